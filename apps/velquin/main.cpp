@@ -1,0 +1,60 @@
+// velquin: the command-line tool. Runs with no display.
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <span>
+#include <string_view>
+
+#include "base/vqxVersion.h"
+
+namespace {
+
+struct Command {
+  std::string_view Name;
+  std::string_view Usage;
+  std::string_view Summary;
+  int (*Run)(std::span<char*> args);
+};
+
+int PrintVersion(std::span<char*>) {
+  std::printf("velquin %s\n", vqx::kVersion);
+  return 0;
+}
+
+int PrintHelp(std::span<char*>);
+
+constexpr Command kCommands[] = {
+    {"--version", "--version", "print the version", PrintVersion},
+    {"--help", "--help", "print this help", PrintHelp},
+};
+
+int PrintHelp(std::span<char*>) {
+  std::printf("velquin %s: banded reports from the command line\n\nusage: velquin COMMAND [ARGS...]\n\n",
+              vqx::kVersion);
+  for (const Command& c : kCommands)
+    std::printf("  %-28.*s %.*s\n", static_cast<int>(c.Usage.size()), c.Usage.data(),
+                static_cast<int>(c.Summary.size()), c.Summary.data());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    PrintHelp({});
+    return 2;
+  }
+  const std::string_view name = argv[1];
+  for (const Command& c : kCommands) {
+    if (c.Name != name && !(name == "-h" && c.Name == "--help") && !(name == "help" && c.Name == "--help")) continue;
+    try {
+      return c.Run(std::span<char*>(argv + 2, static_cast<size_t>(argc - 2)));
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "velquin: %s\n", e.what());
+      return 1;
+    }
+  }
+  std::fprintf(stderr, "velquin: unknown command '%s' (try velquin --help)\n", argv[1]);
+  return 2;
+}

@@ -1,0 +1,10 @@
+#include "base/vqxFormatSettings.h"
+
+namespace vqx {
+
+FormatSettings& vqxFormatSettings() noexcept {
+  static FormatSettings settings;
+  return settings;
+}
+
+}  // namespace vqx

@@ -1,0 +1,84 @@
+#pragma once
+// Byte streams: the abstract stream, a growable memory stream and a file stream.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace vqx {
+
+enum class SeekOrigin { Begin, Current, End };
+
+class Stream {
+public:
+  virtual ~Stream() = default;
+  // Reads up to `count` bytes; answers how many were read (0 at the end).
+  virtual size_t Read(void* buffer, size_t count) = 0;
+  // Writes all `count` bytes or raises EStreamError.
+  virtual void Write(const void* buffer, size_t count) = 0;
+  virtual std::int64_t Seek(std::int64_t offset, SeekOrigin origin) = 0;
+  virtual std::int64_t Size() = 0;
+
+  std::int64_t Position() { return Seek(0, SeekOrigin::Current); }
+  void SetPosition(std::int64_t pos) { Seek(pos, SeekOrigin::Begin); }
+  // Reads exactly `count` bytes or raises EStreamError.
+  void ReadBuffer(void* buffer, size_t count);
+  void Write(std::string_view bytes) { Write(bytes.data(), bytes.size()); }
+  // Everything from the current position to the end.
+  std::string ReadRest();
+  // Copies `count` bytes (all remaining when count is 0) from `source`; answers the count.
+  std::int64_t CopyFrom(Stream& source, std::int64_t count = 0);
+};
+
+class MemoryStream : public Stream {
+public:
+  MemoryStream() = default;
+  explicit MemoryStream(std::string data) : FData(std::move(data)) {}
+
+  size_t Read(void* buffer, size_t count) override;
+  void Write(const void* buffer, size_t count) override;
+  using Stream::Write;
+  std::int64_t Seek(std::int64_t offset, SeekOrigin origin) override;
+  std::int64_t Size() override { return static_cast<std::int64_t>(FData.size()); }
+
+  const std::string& Data() const noexcept { return FData; }
+  std::string_view View() const noexcept { return FData; }
+  std::string TakeData() noexcept;
+  void SetSize(size_t size) { FData.resize(size); FPos = std::min(FPos, size); }
+  void Clear() noexcept { FData.clear(); FPos = 0; }
+
+private:
+  std::string FData;
+  size_t FPos = 0;
+};
+
+class FileStream : public Stream {
+public:
+  enum class Mode { Read, Create, ReadWrite };
+  // Raises EStreamError naming the file when it cannot be opened.
+  FileStream(const std::string& path, Mode mode);
+  ~FileStream() override;
+  FileStream(const FileStream&) = delete;
+  FileStream& operator=(const FileStream&) = delete;
+
+  size_t Read(void* buffer, size_t count) override;
+  void Write(const void* buffer, size_t count) override;
+  using Stream::Write;
+  std::int64_t Seek(std::int64_t offset, SeekOrigin origin) override;
+  std::int64_t Size() override;
+  // Flushes and closes; raises EStreamError when buffered data could not be written.
+  void Close();
+  const std::string& Path() const noexcept { return FPath; }
+
+private:
+  std::FILE* FFile = nullptr;
+  std::string FPath;
+};
+
+// Whole-file helpers.
+std::string ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, std::string_view bytes);
+
+}  // namespace vqx
