@@ -1,6 +1,9 @@
 #include "base/vqxStream.h"
 
 #include <algorithm>
+#include <atomic>
+#include <fcntl.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstring>
 
@@ -128,9 +131,34 @@ std::string ReadFileBytes(const std::string& path) {
 }
 
 void WriteFileBytes(const std::string& path, std::string_view bytes) {
-  FileStream f(path, FileStream::Mode::Create);
-  f.Write(bytes);
-  f.Close();
+  SaveFileSafely(path, [bytes](Stream& s) { s.Write(bytes); });
+}
+
+void SaveFileSafely(const std::string& path, const std::function<void(Stream&)>& write) {
+  // A unique sibling name; O_EXCL makes sure no other file is taken over.
+  static std::atomic<unsigned> counter{0};
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    temp = path + ".~" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    fd = ::open(temp.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) throw EStreamError("Cannot create file \"" + path + "\". " + std::strerror(errno));
+  ::close(fd);
+  try {
+    FileStream f(temp, FileStream::Mode::ReadWrite);
+    write(f);
+    f.Close();
+  } catch (...) {
+    std::remove(temp.c_str());
+    throw;
+  }
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    const int err = errno;
+    std::remove(temp.c_str());
+    throw EStreamError("Cannot create file \"" + path + "\". " + std::strerror(err));
+  }
 }
 
 }  // namespace vqx

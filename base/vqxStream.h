@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -76,6 +77,10 @@ private:
   std::FILE* FFile = nullptr;
   std::string FPath;
 };
+
+// Writes `path` through `write` into a new file beside it and puts it in place of the old
+// file only when it is complete, so a failed save never destroys what was there.
+void SaveFileSafely(const std::string& path, const std::function<void(Stream&)>& write);
 
 // Whole-file helpers.
 std::string ReadFileBytes(const std::string& path);
