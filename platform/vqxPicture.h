@@ -1,0 +1,78 @@
+#pragma once
+// A picture: a raster image decoded from BMP, PNG, JPEG, GIF or TIFF bytes, or drawing
+// commands saved by a RecordingCanvas. The original bytes are kept exactly, so saving
+// writes them back unchanged. Copies share the decoded content, which never changes.
+//
+// Pictures come from templates, prepared reports, files and data fields: input that is
+// not trusted. Decoding checks that the data are complete and refuses images above
+// kMaxPicturePixels, raising EPictureError; it never crashes on bad data.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "base/vqxError.h"
+
+namespace vqx {
+
+class Stream;
+class RecordingCanvas;
+
+// Recording: drawing commands saved by a RecordingCanvas (a picture held as drawing
+// commands), drawn by replaying them.
+enum class PictureFormat : std::uint8_t { None, Bmp, Png, Jpeg, Gif, Tiff, Recording };
+
+class EPictureError : public EVqxError {
+public:
+  using EVqxError::EVqxError;
+};
+
+constexpr std::int64_t kMaxPicturePixels = 100'000'000;
+
+// The format the leading bytes announce, or None.
+PictureFormat DetectPictureFormat(std::string_view bytes) noexcept;
+// "bmp", "png", "jpeg", "gif", "tiff", "recording"; empty for None.
+std::string_view PictureFormatName(PictureFormat format) noexcept;
+
+class Picture {
+public:
+  Picture();
+  ~Picture();
+  Picture(const Picture&);
+  Picture& operator=(const Picture&);
+  Picture(Picture&&) noexcept;
+  Picture& operator=(Picture&&) noexcept;
+
+  // Decodes `bytes`; on failure raises EPictureError and leaves the picture unchanged.
+  void LoadFromBytes(std::string bytes);
+  void LoadFromFile(const std::string& path);
+  // The rest of the stream.
+  void LoadFromStream(Stream& stream);
+  void SaveToFile(const std::string& path) const;
+  void SaveToStream(Stream& stream) const;
+  void Clear() noexcept;
+
+  // A picture of drawing commands, the size of the recording's bounds.
+  static Picture FromRecording(const RecordingCanvas& recording);
+
+  bool Empty() const noexcept { return !FData; }
+  int Width() const noexcept;
+  int Height() const noexcept;
+  PictureFormat Format() const noexcept;
+  // The bytes the picture was loaded from; empty for an empty picture.
+  const std::string& Bytes() const noexcept;
+  // The drawing commands of a Recording picture, else nullptr.
+  const RecordingCanvas* Recording() const noexcept;
+
+  struct Data;  // the decoded image, in the platform's sources
+
+private:
+  friend const Data* PictureData(const Picture&) noexcept;
+  friend class RecordingCanvas;
+  // `depth` counts recordings nested in recordings, which bad data could make endless.
+  void Load(std::string bytes, int depth);
+  std::shared_ptr<const Data> FData;
+};
+
+}  // namespace vqx
