@@ -74,6 +74,10 @@ public:
       Store(static_cast<std::int64_t>(value));
     }
   }
+  // Enumerations travel as their ordinals.
+  template <class E>
+    requires std::is_enum_v<E>
+  Variant(E value) noexcept : Variant(static_cast<std::int32_t>(value)) {}
   template <class T>
     requires std::is_floating_point_v<T>
   Variant(T value) noexcept : FKind(VarKind::Double) {

@@ -1,0 +1,82 @@
+#include "report/vqxHyperlink.h"
+
+#include "base/vqxClassDef.h"
+#include "base/vqxNumbers.h"
+#include "report/vqxXML.h"
+
+namespace vqx {
+namespace {
+
+constexpr std::string_view kKinds[] = {"hkURL", "hkAnchor", "hkPageNumber", "hkDetailReport", "hkDetailPage", "hkCustom"};
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (size_t p; (p = text.find(separator, start)) != std::string::npos; start = p + 1)
+    parts.push_back(text.substr(start, p - start));
+  parts.push_back(text.substr(start));
+  return parts;
+}
+
+}  // namespace
+
+const EnumInfo kHyperlinkKindInfo{"TvqxHyperlinkKind", kKinds};
+
+const ClassInfo& TvqxHyperlink::StaticClass() {
+  static const ClassInfo info = ClassDef<TvqxHyperlink>("TvqxHyperlink")
+                                    .Prop<&TvqxHyperlink::Kind>("Kind").Enum(kHyperlinkKindInfo).Default(hkURL)
+                                    .Prop<&TvqxHyperlink::DetailReport>("DetailReport")
+                                    .Prop<&TvqxHyperlink::DetailPage>("DetailPage")
+                                    .Prop<&TvqxHyperlink::Expression>("Expression")
+                                    .Prop<&TvqxHyperlink::ReportVariable>("ReportVariable")
+                                    .Prop<&TvqxHyperlink::TabCaption>("TabCaption")
+                                    .Prop<&TvqxHyperlink::Value>("Value")
+                                    .Prop<&TvqxHyperlink::ValuesSeparator>("ValuesSeparator").NoDefault()
+                                        .Stored<&TvqxHyperlink::IsSeparatorStored>()
+                                    .Build();
+  return info;
+}
+
+void TvqxHyperlink::Assign(const Persistent& source) {
+  if (const auto* h = dynamic_cast<const TvqxHyperlink*>(&source); h && h != this) *this = *h;
+}
+
+std::string TvqxHyperlink::Diff(const TvqxHyperlink& other, std::string_view prefix) const {
+  std::string out;
+  const auto attr = [&](std::string_view name, const std::string& value) {
+    out += ' ';
+    out += prefix;
+    out += '.';
+    out += name;
+    out += "=\"";
+    out += value;
+    out += '"';
+  };
+  if (Kind != other.Kind) attr("Kind", IntToStr(Kind));
+  if (DetailReport != other.DetailReport) attr("DetailReport", vqxStrToXML(DetailReport));
+  if (DetailPage != other.DetailPage) attr("DetailPage", vqxStrToXML(DetailPage));
+  if (ReportVariable != other.ReportVariable) attr("ReportVariable", vqxStrToXML(ReportVariable));
+  if (TabCaption != other.TabCaption) attr("TabCaption", vqxStrToXML(TabCaption));
+  if (Value != other.Value) attr("Value", vqxStrToXML(Value));
+  if (ValuesSeparator != other.ValuesSeparator) attr("ValuesSeparator", vqxStrToXML(ValuesSeparator));
+  return out;
+}
+
+std::vector<std::pair<std::string, std::string>> TvqxHyperlink::VariableAssignments() const {
+  std::vector<std::pair<std::string, std::string>> out;
+  if (ValuesSeparator.empty() || ReportVariable.find(ValuesSeparator) == std::string::npos) {
+    out.emplace_back(ReportVariable, Value);
+    return out;
+  }
+  const char separator = ValuesSeparator[0];
+  const std::vector<std::string> names = Split(ReportVariable, separator);
+  const std::vector<std::string> values = Value.empty() ? std::vector<std::string>{} : Split(Value, separator);
+  std::string current = Value;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i < values.size()) current = values[i];
+    out.emplace_back(names[i], current);
+  }
+  return out;
+}
+
+}  // namespace vqx

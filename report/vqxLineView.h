@@ -1,0 +1,34 @@
+#pragma once
+// The line object: a horizontal or vertical line drawn as its single frame line, or a
+// diagonal, with optional arrows at either end.
+
+#include <cstdint>
+
+#include "report/vqxView.h"
+
+namespace vqx {
+
+class TvqxCustomLineView : public TvqxStretcheable {
+  VQX_CLASS(TvqxCustomLineView)
+  explicit TvqxCustomLineView(TComponent* owner);
+  void Draw(Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) override;
+
+  TColor FColor = clBlack;  // the brush while a diagonal is drawn
+  bool FDiagonal = false;
+  bool FArrowEnd = false;
+  std::int32_t FArrowLength = 20;
+  bool FArrowSolid = false;
+  bool FArrowStart = false;
+  std::int32_t FArrowWidth = 5;
+
+private:
+  void DrawArrow(double x1, double y1, double x2, double y2);
+};
+
+class TvqxLineView : public TvqxCustomLineView {
+  VQX_CLASS(TvqxLineView)
+  using TvqxCustomLineView::TvqxCustomLineView;
+  std::string GetDescription() const override { return "Line object"; }
+};
+
+}  // namespace vqx

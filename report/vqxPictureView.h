@@ -1,0 +1,53 @@
+#pragma once
+// The picture object: a picture scaled into the object's rectangle (keeping its aspect
+// ratio, centred, or at its own size clipped to the rectangle), optionally loaded from a file
+// or a data field when the report runs.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/vqxCanvas.h"
+#include "platform/vqxPicture.h"
+#include "report/vqxView.h"
+
+namespace vqx {
+
+class Stream;
+
+class TvqxPictureView : public TvqxView {
+  VQX_CLASS(TvqxPictureView)
+  explicit TvqxPictureView(TComponent* owner);
+  std::string GetDescription() const override { return "Picture object"; }
+  void Draw(Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) override;
+
+  const Picture& GetPicture() const noexcept { return FPicture; }
+  void SetPicture(Picture picture);
+  // Loads from the stream's start (or its current position); answers 0, or the
+  // invalid-argument code 0x80070057 when the data hold no picture.
+  virtual std::uint32_t LoadPictureFromStream(Stream& stream, bool resetStreamPos);
+  bool AutoSize() const noexcept { return FAutoSize; }
+  void SetAutoSize(bool on);
+  // The target rectangle the picture is drawn into for the current device rectangle.
+  RectD PictureRect() const;
+
+  bool FAutoSize = false;
+  bool FCenter = false;
+  std::string FFileLink;
+  std::int32_t FImageIndex = 0;
+  bool FIsImageIndexStored = false;
+  bool FIsPictureStored = true;
+  bool FKeepAspectRatio = true;
+  bool FPictureChanged = false;
+  bool FStretched = true;
+  bool FHightQuality = false;
+  bool FTransparent = false;
+  TColor FTransparentColor = clWhite;
+
+private:
+  void PictureChanged();
+  bool IsImageIndexStored() const noexcept { return FIsImageIndexStored; }
+
+  Picture FPicture;
+};
+
+}  // namespace vqx

@@ -1,0 +1,35 @@
+#pragma once
+// The shape object: rectangle, rounded rectangle, ellipse, triangle, diamond or diagonal,
+// outlined in the frame's colour and filled with the view's fill colour.
+
+#include <cstdint>
+
+#include "report/vqxView.h"
+
+namespace vqx {
+
+enum TvqxShapeKind : std::uint8_t {
+  skRectangle,
+  skRoundRectangle,
+  skEllipse,
+  skTriangle,
+  skDiamond,
+  skDiagonal1,
+  skDiagonal2
+};
+extern const EnumInfo kShapeKindInfo;  // "TvqxShapeKind"
+
+class TvqxShapeView : public TvqxView {
+  VQX_CLASS(TvqxShapeView)
+  explicit TvqxShapeView(TComponent* owner);
+  std::string GetDescription() const override { return "Shape object"; }
+  void Draw(Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) override;
+
+  std::int32_t FCurve = 0;
+  TvqxShapeKind FShape = skRectangle;
+
+private:
+  void DrawShape();
+};
+
+}  // namespace vqx
