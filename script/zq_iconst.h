@@ -1,0 +1,52 @@
+#pragma once
+// Message texts of the script engine and its exception class. The script library knows
+// nothing of the report's string table, so its texts live here.
+
+#include <string>
+#include <string_view>
+
+#include "base/vqxError.h"
+
+namespace vqx {
+
+// Raised for a broken grammar, an unknown language or malformed XML; syntax errors in script
+// text are returned, never raised.
+class EzqError : public EVqxError {
+public:
+  using EVqxError::EVqxError;
+};
+
+inline constexpr std::string_view SInvalidLanguage = "Invalid language definition";
+inline constexpr std::string_view SLangNotFound = "Language '%s' not found";
+inline constexpr std::string_view SInvalidFileFormat = "Invalid file format";
+
+inline constexpr std::string_view SIdRedeclared = "Identifier redeclared: ";
+inline constexpr std::string_view SUnknownType = "Unknown type: ";
+inline constexpr std::string_view SIncompatibleTypes = "Incompatible types";
+inline constexpr std::string_view SIdUndeclared = "Undeclared identifier: ";
+inline constexpr std::string_view SClassRequired = "Class type required";
+inline constexpr std::string_view SIndexRequired = "Index required";
+inline constexpr std::string_view SStringError = "Strings doesn't have properties or methods";
+inline constexpr std::string_view SClassError = "Class %s does not have a default property";
+inline constexpr std::string_view SArrayRequired = "Array type required";
+inline constexpr std::string_view SVarRequired = "Variable required";
+inline constexpr std::string_view SNotEnoughParams = "Not enough actual parameters";
+inline constexpr std::string_view STooManyParams = "Too many actual parameters";
+inline constexpr std::string_view SLeftCantAssigned = "Left side cannot be assigned to";
+inline constexpr std::string_view SForError = "For loop variable must be numeric variable";
+inline constexpr std::string_view SEventError = "Event handler must be a procedure";
+
+// Text left over where no statement can be read, in every language.
+inline constexpr std::string_view SStatementExpected = "Statement expected";
+// Nesting deeper than the parser follows (untrusted text must not exhaust the stack).
+inline constexpr std::string_view SNestingTooDeep = "Nesting too deep";
+
+// The message with its one "%s" replaced by `arg`.
+inline std::string zqFormat(std::string_view pattern, std::string_view arg) {
+  std::string out(pattern);
+  const size_t at = out.find("%s");
+  if (at != std::string::npos) out.replace(at, 2, arg);
+  return out;
+}
+
+}  // namespace vqx
