@@ -15,6 +15,8 @@ namespace vqx {
 
 class ClassInfo;
 class Persistent;
+class PropReader;
+class PropWriter;
 class StringList;
 
 enum class PropKind : std::uint8_t {
@@ -141,6 +143,12 @@ public:
   // property that both classes share (nested objects recursively); classes with more
   // state override it.
   virtual void Assign(const Persistent& source);
+
+  // Values a class stores outside its published properties, as records (a name and a
+  // value) of the binary property stream. Reading answers false for a name the class does
+  // not define; the caller then skips the value.
+  virtual void WriteDefinedProperties(PropWriter&) const {}
+  virtual bool ReadDefinedProperty(std::string_view /*name*/, PropReader&) { return false; }
 
 protected:
   void AssignProperties(const Persistent& source);

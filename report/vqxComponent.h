@@ -160,6 +160,17 @@ class TvqxComponent : public TComponent {
   TvqxXMLItem* SerializedItem() const noexcept { return FSerializedItem; }
   void SetSerializedItem(TvqxXMLItem* item) noexcept { FSerializedItem = item; }
 
+  // ---- storage hooks of the template format ----
+  // A text object's text travels as the attribute "Text" after the properties.
+  virtual bool HasTextAttribute() const { return false; }
+  virtual std::string TextAttribute() const { return {}; }
+  virtual void SetTextAttribute(const std::string&) {}
+  // Objects with cstNestedProps write and read child elements of their own.
+  virtual void WriteNestedProperties(TvqxXMLItem&, const TvqxComponent* /*ancestor*/) {}
+  virtual bool ReadNestedProperty(TvqxXMLItem&) { return false; }
+  // Runs once a read has finished and references are resolved.
+  virtual void Loaded() {}
+
   // Kind tests the tree needs without knowing every class.
   virtual TvqxReport* AsReport() noexcept { return nullptr; }
   virtual TvqxPage* AsPage() noexcept { return nullptr; }
