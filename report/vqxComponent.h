@@ -18,6 +18,8 @@
 
 namespace vqx {
 
+class Stream;
+class StringList;
 class TFont;
 class TvqxComponent;
 class TvqxPage;
@@ -160,6 +162,28 @@ class TvqxComponent : public TComponent {
   TvqxXMLItem* SerializedItem() const noexcept { return FSerializedItem; }
   void SetSerializedItem(TvqxXMLItem* item) noexcept { FSerializedItem = item; }
 
+  // ---- storage ----
+  // The object (and, with saveChildren, its subtree) as one XML document.
+  void SaveToStream(Stream& stream, bool saveChildren = true, bool saveDefaultValues = false, bool streaming = false);
+  // Frees the children first (unless only ancestor differences are read), then reads.
+  void LoadFromStream(Stream& stream);
+  // From another report object: all its properties through the template format, no children.
+  void Assign(const Persistent& source) override;
+  void AssignAll(const TvqxComponent& source, bool streaming = false);
+  bool AncestorOnlyStream() const noexcept { return FAncestorOnlyStream; }
+  void SetAncestorOnlyStream(bool on) noexcept { FAncestorOnlyStream = on; }
+
+  // Difference texts for prepared pages: attributes that differ from `other`, each " name=\"value\"".
+  virtual std::string Diff(const TvqxComponent& other);
+  std::string InternalDiff(const TvqxComponent& other);
+  // Published properties against `other` (as the serializer writes them), then InternalDiff.
+  std::string AllDiff(const TvqxComponent* other);
+  static std::string DiffFont(const TFont& font, const TFont& other, std::string_view add);
+  // A text object that sizes itself leaves its width out of difference texts.
+  virtual bool IsAutoWidth() const { return false; }
+  // The report keeps the error lines a load collects.
+  virtual void AddLoadErrors(const StringList&) {}
+
   // ---- storage hooks of the template format ----
   // A text object's text travels as the attribute "Text" after the properties.
   virtual bool HasTextAttribute() const { return false; }
@@ -213,6 +237,7 @@ private:
   std::string FAliasName;
   mutable std::string FBaseName;
   bool FAncestor = false;
+  bool FAncestorOnlyStream = false;
   TvqxComponent* FOriginalComponent = nullptr;
   TvqxXMLItem* FSerializedItem = nullptr;
 };

@@ -19,6 +19,7 @@ class TvqxPictureView : public TvqxView {
   explicit TvqxPictureView(TComponent* owner);
   std::string GetDescription() const override { return "Picture object"; }
   void Draw(Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) override;
+  std::string Diff(const TvqxComponent& other) override;
 
   const Picture& GetPicture() const noexcept { return FPicture; }
   void SetPicture(Picture picture);

@@ -24,6 +24,7 @@ class TvqxShapeView : public TvqxView {
   explicit TvqxShapeView(TComponent* owner);
   std::string GetDescription() const override { return "Shape object"; }
   void Draw(Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) override;
+  std::string Diff(const TvqxComponent& other) override;
 
   std::int32_t FCurve = 0;
   TvqxShapeKind FShape = skRectangle;

@@ -107,6 +107,7 @@ class TvqxView : public TvqxReportComponent {
   }
   void BeforePrint() override;
   void AfterPrint() override;
+  std::string Diff(const TvqxComponent& other) override;
 
   // Published members that descendants publish as their own.
   TvqxAlign FAlign = baNone;

@@ -207,7 +207,7 @@ void TvqxXMLSerializer::AppendProperty(std::string& out, const Persistent& obj, 
       const Variant v = p.Get(src);
       if (!SerializeDefaultValues) {
         if (ap) {
-          if (SameValue(p, v, ap->Get(*ancestor))) return;
+          if (SameValue(p, v, ap->Get(*ancestor)) && !(WriteUndefaulted && !p.HasDefault)) return;
         } else if (p.HasDefault && p.Kind != PropKind::Float && p.Kind != PropKind::DateTime &&
                    p.Kind != PropKind::Variant && v == p.Default) {
           return;

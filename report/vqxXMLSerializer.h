@@ -40,6 +40,9 @@ public:
   bool HandleNestedProperties = false;
   bool SaveAncestorOnly = false;
   bool IgnoreName = false;
+  // Against an ancestor, still write the properties that have no declared default (the
+  // difference texts of prepared pages keep them).
+  bool WriteUndefaulted = false;
   // Supplies the ancestor object of an object name when templates inherit.
   std::function<Persistent*(const std::string& name)> OnGetAncestor;
   std::function<void(TvqxXMLItem& item)> OnGetCustomDataEvent;

@@ -220,3 +220,43 @@ TEST(Serializer, HexadecimalStreams) {
   EXPECT_THROW(vqxStringToStream("0"), EConvertError);
   EXPECT_THROW(vqxStringToStream("0G"), EConvertError);
 }
+
+TEST(Serializer, AssignCopiesPropertiesButNotChildrenOrPlace) {
+  RegisterTestClasses();
+  TvqxTestRoot page(nullptr), other(nullptr);
+  auto* source = new TvqxShapeView(&page);
+  source->SetName("Source");
+  source->SetBounds(1, 2, 3, 4);
+  source->FShape = skTriangle;
+  new TvqxShapeView(source);  // a child, not copied
+  auto* target = new TvqxShapeView(&other);
+  target->SetName("Target");
+  target->Assign(*source);
+  EXPECT_EQ(target->Name(), "Target");
+  EXPECT_EQ(target->Parent(), &other);
+  EXPECT_EQ(target->FShape, skTriangle);
+  EXPECT_EQ(target->Height(), 4);
+  EXPECT_EQ(target->Objects().Count(), 0u);
+}
+
+TEST(Serializer, DifferenceTexts) {
+  RegisterTestClasses();
+  TvqxShapeView original(nullptr), copy(nullptr);
+  original.SetBounds(10, 10, 50, 20);
+  copy.Assign(original);
+  // Against itself only what is always written remains, and no base differences.
+  EXPECT_EQ(original.AllDiff(&original),
+            "AllowVectorExport=\"1\" Left=\"10\" Top=\"10\" Width=\"50\" Height=\"20\" Frame.Typ=\"0\" ");
+  copy.SetLeft(12.5);
+  copy.FShape = skDiamond;
+  copy.Frame().SetTyp({ftTop});
+  copy.SetColor(clRed);
+  EXPECT_EQ(copy.Diff(original),
+            " l=\"12.5\" Frame.Typ=\"4\" Fill.BackColor=\"255\" Shape=\"4\"");
+  TFont a, b;
+  b.SetName("Courier New");
+  b.SetSize(12);
+  b.SetStyle({fsBold, fsUnderline});
+  EXPECT_EQ(TvqxComponent::DiffFont(b, a, " "),
+            " Font.Name=\"Courier New\" Font.Size=\"12\" Font.Style=\"5\"");
+}

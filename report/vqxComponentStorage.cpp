@@ -1,0 +1,153 @@
+// Storage of report objects: whole objects through the template format, copies, and the
+// difference texts prepared pages keep.
+
+#include <cmath>
+
+#include "base/vqxNumbers.h"
+#include "base/vqxStream.h"
+#include "platform/vqxFont.h"
+#include "report/vqxComponent.h"
+#include "report/vqxPictureView.h"
+#include "report/vqxShapeView.h"
+#include "report/vqxView.h"
+#include "report/vqxXML.h"
+#include "report/vqxXMLSerializer.h"
+
+namespace vqx {
+namespace {
+
+void Attr(std::string& out, std::string_view name, const std::string& value) {
+  out += ' ';
+  out += name;
+  out += "=\"";
+  out += value;
+  out += '"';
+}
+
+bool Moved(double a, double b) { return std::fabs(a - b) > 0.0001; }
+
+}  // namespace
+
+void TvqxComponent::SaveToStream(Stream& stream, bool saveChildren, bool saveDefaultValues, bool streaming) {
+  TvqxXMLSerializer s(&stream);
+  s.HandleNestedProperties = true;
+  s.SaveAncestorOnly = FAncestorOnlyStream;
+  s.SetOwner(ReportNode());
+  s.SerializeDefaultValues = saveDefaultValues;
+  s.IgnoreName = FOriginalComponent && FComponentStyle.Contains(cstChildContainer);
+  s.WriteRootComponent(this, saveChildren, nullptr, streaming);
+}
+
+void TvqxComponent::LoadFromStream(Stream& stream) {
+  if (!FAncestorOnlyStream) Clear();
+  TvqxXMLSerializer s(&stream);
+  s.HandleNestedProperties = true;
+  TvqxComponent* report = ReportNode();
+  s.SetOwner(report);
+  s.ReadRootComponent(this);
+  if (report) report->AddLoadErrors(s.Errors());
+}
+
+void TvqxComponent::Assign(const Persistent& source) {
+  const auto* c = dynamic_cast<const TvqxComponent*>(&source);
+  if (!c || c == this) return;
+  MemoryStream m;
+  const_cast<TvqxComponent*>(c)->SaveToStream(m, false, true);
+  m.SetPosition(0);
+  LoadFromStream(m);
+}
+
+void TvqxComponent::AssignAll(const TvqxComponent& source, bool streaming) {
+  if (&source == this) return;
+  MemoryStream m;
+  const_cast<TvqxComponent&>(source).SaveToStream(m, true, true, streaming);
+  m.SetPosition(0);
+  LoadFromStream(m);
+}
+
+std::string TvqxComponent::DiffFont(const TFont& f, const TFont& o, std::string_view add) {
+  std::string out;
+  const auto attr = [&](std::string_view name, const std::string& value) {
+    out += add;
+    out += name;
+    out += "=\"";
+    out += value;
+    out += '"';
+  };
+  if (f.Name() != o.Name()) attr("Font.Name", vqxStrToXML(f.Name()));
+  if (f.Size() != o.Size()) attr("Font.Size", IntToStr(f.Size()));
+  if (f.Color() != o.Color()) attr("Font.Color", IntToStr(f.Color()));
+  if (f.Style() != o.Style()) attr("Font.Style", IntToStr(f.Style().Bits()));
+  if (f.CharSet() != o.CharSet()) attr("Font.Charset", IntToStr(f.CharSet()));
+  return out;
+}
+
+std::string TvqxComponent::InternalDiff(const TvqxComponent& o) {
+  std::string out;
+  if (Moved(FLeft, o.FLeft) && IsLeftStored()) Attr(out, "l", FloatToStr(FLeft));
+  if ((IsBand() || Moved(FTop, o.FTop)) && IsTopStored()) Attr(out, "t", FloatToStr(FTop));
+  if (IsWidthStored() && Moved(FWidth, o.FWidth) && !IsAutoWidth()) Attr(out, "w", FloatToStr(FWidth));
+  if (Moved(FHeight, o.FHeight) && IsHeightStored()) Attr(out, "h", FloatToStr(FHeight));
+  if (FVisible != o.FVisible) Attr(out, "Visible", FVisible ? "1" : "0");
+  if (!FParentFont) out += DiffFont(*FFont, *o.FFont, " ");
+  if (FParentFont != o.FParentFont) Attr(out, "ParentFont", FParentFont ? "1" : "0");
+  if (Tag() != o.Tag()) Attr(out, "Tag", IntToStr(Tag()));
+  if (FAllowMirrorMode != o.FAllowMirrorMode) Attr(out, "AllowMirrorMode", FAllowMirrorMode ? "1" : "0");
+  return out;
+}
+
+std::string TvqxComponent::Diff(const TvqxComponent& other) { return InternalDiff(other); }
+
+std::string TvqxComponent::AllDiff(const TvqxComponent* other) {
+  MemoryStream m;
+  TvqxXMLSerializer s(&m);
+  s.SetOwner(ReportNode());
+  s.WriteUndefaulted = true;
+  s.WriteComponent(this, other);
+  std::string text = m.TakeData();
+  // Keep the attributes: drop "<", the class name and the closing "/>".
+  const size_t space = text.find(' ');
+  text = space == std::string::npos ? std::string() : text.substr(space + 1);
+  if (text.size() >= 2 && text.compare(text.size() - 2, 2, "/>") == 0) text.resize(text.size() - 2);
+  if (other) text += " " + InternalDiff(*other);
+  if (IsNullBand()) {
+    Attr(text, "l", FloatToStr(FLeft));
+    Attr(text, "t", FloatToStr(FTop));
+  }
+  return text;
+}
+
+std::string TvqxView::Diff(const TvqxComponent& other) {
+  std::string out = TvqxComponent::Diff(other);
+  const auto* o = dynamic_cast<const TvqxView*>(&other);
+  if (!o) return out;
+  if (FAlign != o->FAlign) Attr(out, "Align", IntToStr(FAlign));
+  out += Frame().Diff(o->Frame());
+  if (FCursor != o->FCursor) Attr(out, "Cursor", IntToStr(FCursor));
+  if (Visibility() != o->Visibility()) Attr(out, "Visibility", IntToStr(Visibility().Bits()));
+  if (FTagStr != o->FTagStr) Attr(out, "TagStr", vqxStrToXML(FTagStr));
+  if (FillType() != o->FillType()) Attr(out, "FillType", IntToStr(FillType()));
+  out += Fill().Diff(&o->Fill(), "Fill");
+  out += Hyperlink().Diff(o->Hyperlink(), "Hyperlink");
+  return out;
+}
+
+std::string TvqxShapeView::Diff(const TvqxComponent& other) {
+  std::string out = TvqxView::Diff(other);
+  if (const auto* o = dynamic_cast<const TvqxShapeView*>(&other); o && FShape != o->FShape)
+    Attr(out, "Shape", IntToStr(FShape));
+  return out;
+}
+
+std::string TvqxPictureView::Diff(const TvqxComponent& other) {
+  // A changed picture goes to the prepared pages' picture cache first (which sets
+  // ImageIndex); that store arrives with the prepared pages.
+  FPictureChanged = false;
+  std::string out = TvqxView::Diff(other);
+  Attr(out, "ImageIndex", IntToStr(FImageIndex));
+  if (FTransparent) Attr(out, "Transparent", "1");
+  if (FTransparentColor != clWhite) Attr(out, "TransparentColor", IntToStr(FTransparentColor));
+  return out;
+}
+
+}  // namespace vqx
