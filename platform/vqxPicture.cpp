@@ -1,5 +1,8 @@
 #include "platform/vqxPicture.h"
 
+#include "base/vqxClassDef.h"
+#include "base/vqxPropStream.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <mutex>
@@ -293,6 +296,39 @@ QImage PictureImageWithout(const Picture& picture, TColor color) {
     d->CachedColor = color;
   }
   return d->CachedImage;
+}
+
+// ---- persistent picture -----------------------------------------------------------------------
+
+const ClassInfo& TPicture::StaticClass() {
+  static const ClassInfo info = ClassDef<TPicture>("TPicture")
+                                    .Prop<&TPicture::Width>("Width").NotStored()
+                                    .Prop<&TPicture::Height>("Height").NotStored()
+                                    .Build();
+  return info;
+}
+
+void TPicture::Assign(const Persistent& source) {
+  if (const auto* p = dynamic_cast<const TPicture*>(&source); p && p != this) SetValue(p->FValue);
+}
+
+void TPicture::SetValue(Picture picture) {
+  FValue = std::move(picture);
+  if (FOnChange) FOnChange();
+}
+
+void TPicture::WriteDefinedProperties(PropWriter& writer) const {
+  if (FValue.Empty()) return;
+  writer.WritePropName("Data");
+  writer.WriteBinary(FValue.Bytes());
+}
+
+bool TPicture::ReadDefinedProperty(std::string_view name, PropReader& reader) {
+  if (name != "Data") return false;
+  Picture p;
+  p.LoadFromBytes(reader.ReadBinary());
+  SetValue(std::move(p));
+  return true;
 }
 
 }  // namespace vqx

@@ -8,11 +8,13 @@
 // kMaxPicturePixels, raising EPictureError; it never crashes on bad data.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "base/vqxError.h"
+#include "base/vqxReflection.h"
 
 namespace vqx {
 
@@ -73,6 +75,27 @@ private:
   // `depth` counts recordings nested in recordings, which bad data could make endless.
   void Load(std::string bytes, int depth);
   std::shared_ptr<const Data> FData;
+};
+
+// A picture as a persistent property of report objects. Templates hold its bytes as the
+// defined property "Data" (a binary value), so a saved picture reads back byte for byte.
+class TPicture : public Persistent {
+  VQX_CLASS(TPicture)
+  TPicture() = default;
+  void Assign(const Persistent& source) override;
+  void WriteDefinedProperties(PropWriter& writer) const override;
+  bool ReadDefinedProperty(std::string_view name, PropReader& reader) override;
+
+  const Picture& Value() const noexcept { return FValue; }
+  void SetValue(Picture picture);
+  int Width() const noexcept { return FValue.Width(); }
+  int Height() const noexcept { return FValue.Height(); }
+  // Called after every change.
+  void SetOnChange(std::function<void()> handler) { FOnChange = std::move(handler); }
+
+private:
+  Picture FValue;
+  std::function<void()> FOnChange;
 };
 
 }  // namespace vqx

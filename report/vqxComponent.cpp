@@ -104,6 +104,14 @@ TvqxComponent::~TvqxComponent() {
   if (FOriginalComponent) FOriginalComponent->RemoveFreeNotification(this);
 }
 
+TvqxComponent* TvqxComponent::DesignCreate(const ClassInfo& cls, TComponent* owner, std::uint16_t flags) {
+  if (!cls.InheritsFrom(StaticClass())) throw EVqxError(std::string(cls.Name()) + " is no report object class");
+  auto* c = static_cast<TvqxComponent*>(cls.Create(owner));
+  c->FIsDesigning = true;
+  c->DesignCreated(flags);
+  return c;
+}
+
 // ---- tree ---------------------------------------------------------------------------------------
 
 std::vector<TvqxComponent*> TvqxComponent::AllObjects() const {

@@ -50,6 +50,11 @@ class TvqxComponent : public TComponent {
   explicit TvqxComponent(TComponent* owner);
   ~TvqxComponent() override;
 
+  // An object of `cls` as the designer inserts one: designing, with the class's defaults for
+  // the designer's insertion flags.
+  static TvqxComponent* DesignCreate(const ClassInfo& cls, TComponent* owner, std::uint16_t flags);
+  virtual void DesignCreated(std::uint16_t /*flags*/) {}
+
   // ---- tree ----
   const TvqxObjectList& Objects() const noexcept { return FObjects; }
   TvqxObjectList& Objects() noexcept { return FObjects; }

@@ -12,6 +12,12 @@ class TvqxCustomLineView : public TvqxStretcheable {
   VQX_CLASS(TvqxCustomLineView)
   explicit TvqxCustomLineView(TComponent* owner);
   void Draw(Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) override;
+  // Flags: 0 a straight line, anything else a diagonal; 2 or 4 an end arrow, 3 or 4 a start arrow.
+  void DesignCreated(std::uint16_t flags) override {
+    FDiagonal = flags != 0;
+    FArrowEnd = flags == 2 || flags == 4;
+    FArrowStart = flags == 3 || flags == 4;
+  }
 
   TColor FColor = clBlack;  // the brush while a diagonal is drawn
   bool FDiagonal = false;

@@ -21,6 +21,8 @@ const ClassInfo& TvqxPictureView::StaticClass() {
           .Prop<&TvqxPictureView::FFileLink>("FileLink")
           .Prop<&TvqxPictureView::FImageIndex>("ImageIndex").Stored<&TvqxPictureView::IsImageIndexStored>()
           .Prop<&TvqxPictureView::FKeepAspectRatio>("KeepAspectRatio").Default(true)
+          .Prop<&TvqxPictureView::PictureProperty, &TvqxPictureView::SetPictureProperty>("Picture")
+              .Stored<&TvqxPictureView::IsPictureStored>()
           .Prop<&TvqxPictureView::FStretched>("Stretched").Default(true)
           .Prop<&TvqxView::FTagStr>("TagStr")
           .Prop<&TvqxView::URL, &TvqxView::SetURL>("URL").NotStored()
@@ -31,11 +33,9 @@ const ClassInfo& TvqxPictureView::StaticClass() {
   return info;
 }
 
-TvqxPictureView::TvqxPictureView(TComponent* owner) : TvqxView(owner) { FComponentStyle.Exclude(cstFullDiff); }
-
-void TvqxPictureView::SetPicture(Picture picture) {
-  FPicture = std::move(picture);
-  PictureChanged();
+TvqxPictureView::TvqxPictureView(TComponent* owner) : TvqxView(owner) {
+  FComponentStyle.Exclude(cstFullDiff);
+  FPicture.SetOnChange([this] { PictureChanged(); });
 }
 
 void TvqxPictureView::PictureChanged() {
@@ -45,7 +45,7 @@ void TvqxPictureView::PictureChanged() {
 
 void TvqxPictureView::SetAutoSize(bool on) {
   FAutoSize = on;
-  if (on && !FPicture.Empty()) {
+  if (on && !GetPicture().Empty()) {
     FWidth = FPicture.Width();
     FHeight = FPicture.Height();
   }
@@ -92,7 +92,7 @@ RectD TvqxPictureView::PictureRect() const {
 void TvqxPictureView::Draw(Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) {
   BeginDraw(canvas, scaleX, scaleY, offsetX, offsetY);
   if (!FDrawAsMask) DrawBackground();
-  if (!FPicture.Empty()) {
+  if (!GetPicture().Empty()) {
     PictureDrawOptions options;
     options.Smooth = FHightQuality;
     if (FTransparent && FTransparentColor != clNone) options.TransparentColor = FTransparentColor;
@@ -100,7 +100,7 @@ void TvqxPictureView::Draw(Canvas& canvas, double scaleX, double scaleY, double 
     if (!FStretched)
       canvas.IntersectClipRect({static_cast<double>(FX), static_cast<double>(FY), static_cast<double>(FX1),
                                 static_cast<double>(FY1)});
-    canvas.StretchDraw(PictureRect(), FPicture, options);
+    canvas.StretchDraw(PictureRect(), GetPicture(), options);
     canvas.Restore();
   }
   DrawFrame();

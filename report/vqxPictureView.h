@@ -21,8 +21,10 @@ class TvqxPictureView : public TvqxView {
   void Draw(Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) override;
   std::string Diff(const TvqxComponent& other) override;
 
-  const Picture& GetPicture() const noexcept { return FPicture; }
-  void SetPicture(Picture picture);
+  const Picture& GetPicture() const noexcept { return FPicture.Value(); }
+  void SetPicture(Picture picture) { FPicture.SetValue(std::move(picture)); }
+  TPicture& PictureProperty() const noexcept { return const_cast<TPicture&>(FPicture); }
+  void SetPictureProperty(const TPicture& picture) { FPicture.Assign(picture); }
   // Loads from the stream's start (or its current position); answers 0, or the
   // invalid-argument code 0x80070057 when the data hold no picture.
   virtual std::uint32_t LoadPictureFromStream(Stream& stream, bool resetStreamPos);
@@ -47,8 +49,9 @@ class TvqxPictureView : public TvqxView {
 private:
   void PictureChanged();
   bool IsImageIndexStored() const noexcept { return FIsImageIndexStored; }
+  bool IsPictureStored() const noexcept { return FIsPictureStored; }
 
-  Picture FPicture;
+  TPicture FPicture;
 };
 
 }  // namespace vqx

@@ -23,6 +23,10 @@ class TvqxShapeView : public TvqxView {
   VQX_CLASS(TvqxShapeView)
   explicit TvqxShapeView(TComponent* owner);
   std::string GetDescription() const override { return "Shape object"; }
+  // The insertion flags name the figure.
+  void DesignCreated(std::uint16_t flags) override {
+    if (flags <= skDiagonal2) FShape = static_cast<TvqxShapeKind>(flags);
+  }
   void Draw(Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) override;
   std::string Diff(const TvqxComponent& other) override;
 

@@ -236,3 +236,34 @@ TEST(Views, PictureKeepsItsAspectRatioAndCentres) {
   EXPECT_EQ(view.LoadPictureFromStream(bad, true), 0x80070057u);
   EXPECT_EQ(view.GetPicture().Width(), 4);  // unchanged
 }
+
+TEST(Views, PicturesTravelThroughTemplatesByteForByte) {
+  vqxRegisterReportClasses();
+  TvqxComponent page(nullptr);
+  auto* view = new TvqxPictureView(&page);
+  view->SetName("Picture1");
+  Picture p;
+  p.LoadFromBytes(Bmp(3, 5));
+  view->SetPicture(p);
+  MemoryStream m;
+  page.SaveToStream(m);
+  EXPECT_NE(m.Data().find(" Picture.PropData=\"0444617461"), std::string::npos);
+  m.SetPosition(0);
+  TvqxComponent back(nullptr);
+  back.LoadFromStream(m);
+  auto* view2 = dynamic_cast<TvqxPictureView*>(back.Objects()[0]);
+  ASSERT_NE(view2, nullptr);
+  EXPECT_EQ(view2->GetPicture().Bytes(), Bmp(3, 5));
+  EXPECT_EQ(view2->GetPicture().Height(), 5);
+}
+
+TEST(Views, DesignerInsertionFlags) {
+  TvqxComponent page(nullptr);
+  auto* shape = dynamic_cast<TvqxShapeView*>(TvqxComponent::DesignCreate(TvqxShapeView::StaticClass(), &page, 2));
+  EXPECT_EQ(shape->FShape, skEllipse);
+  EXPECT_TRUE(shape->IsDesigning());
+  auto* line = dynamic_cast<TvqxLineView*>(TvqxComponent::DesignCreate(TvqxLineView::StaticClass(), &page, 4));
+  EXPECT_TRUE(line->FDiagonal);
+  EXPECT_TRUE(line->FArrowEnd);
+  EXPECT_TRUE(line->FArrowStart);
+}
