@@ -1,0 +1,183 @@
+// Iterating 1,000,000 rows of a 6-column DBF table and of an SQLite table, reading every
+// field; the files are generated into the temporary folder at the first benchmark. Next to
+// the SQLite figure the sqlite3 tool's own time for the same query is measured when the tool
+// is installed.
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "base/vqxStream.h"
+#include "db/vqxDBFTable.h"
+#include "db/vqxSQLite.h"
+
+namespace {
+
+constexpr int kRows = 1000000;
+const char* const kQuery = "select name, qty, price, day, paid, code from items";
+
+// Removed again when the benchmark program ends.
+struct Files {
+  std::string Dbf;
+  std::string Sqlite;
+  ~Files() {
+    std::error_code ec;
+    std::filesystem::remove(Dbf, ec);
+    std::filesystem::remove(Sqlite, ec);
+  }
+};
+
+void Put16(std::string& b, size_t pos, unsigned v) {
+  b[pos] = static_cast<char>(v & 0xFF);
+  b[pos + 1] = static_cast<char>(v >> 8);
+}
+
+std::string MakeDbf() {
+  struct F {
+    const char* Name;
+    char Type;
+    int Len, Dec;
+  };
+  const F fields[] = {{"NAME", 'C', 20, 0}, {"QTY", 'N', 10, 0}, {"PRICE", 'N', 12, 2},
+                      {"DAY", 'D', 8, 0},   {"PAID", 'L', 1, 0},  {"CODE", 'C', 10, 0}};
+  const unsigned headerLen = 32 + 32 * 6 + 1, recordLen = 1 + 20 + 10 + 12 + 8 + 1 + 10;
+  std::string b(headerLen, '\0');
+  b[0] = 0x03;
+  b[1] = 124, b[2] = 1, b[3] = 1;
+  const std::uint32_t count = kRows;
+  std::memcpy(&b[4], &count, 4);
+  Put16(b, 8, headerLen);
+  Put16(b, 10, recordLen);
+  b[29] = 0x03;
+  for (int i = 0; i < 6; ++i) {
+    char* d = &b[32 + 32 * static_cast<size_t>(i)];
+    std::memcpy(d, fields[i].Name, std::strlen(fields[i].Name));
+    d[11] = fields[i].Type;
+    d[16] = static_cast<char>(fields[i].Len);
+    d[17] = static_cast<char>(fields[i].Dec);
+  }
+  b[headerLen - 1] = 0x0D;
+  b.reserve(b.size() + static_cast<size_t>(kRows) * recordLen + 1);
+  char rec[128];
+  for (int r = 0; r < kRows; ++r) {
+    std::snprintf(rec, sizeof rec, " Item %-15d%10d%12.2f%04d%02d%02d%cC%-9d", r, r % 1000, r * 0.25, 1990 + r % 30,
+                  1 + r % 12, 1 + r % 28, r % 2 ? 'T' : 'F', r % 97);
+    b.append(rec, recordLen);
+  }
+  b += '\x1A';
+  return b;
+}
+
+void MakeSqlite(const std::string& path) {
+  std::filesystem::remove(path);
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  sqlite3_exec(db,
+               "create table items (name varchar(20), qty integer, price numeric(12,2), day date, paid boolean, "
+               "code varchar(10)); begin",
+               nullptr, nullptr, nullptr);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "insert into items values (?, ?, ?, ?, ?, ?)", -1, &st, nullptr);
+  char day[16], name[32], code[16];
+  for (int r = 0; r < kRows; ++r) {
+    std::snprintf(name, sizeof name, "Item %d", r);
+    std::snprintf(code, sizeof code, "C%d", r % 97);
+    std::snprintf(day, sizeof day, "%04d-%02d-%02d", 1990 + r % 30, 1 + r % 12, 1 + r % 28);
+    sqlite3_bind_text(st, 1, name, -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(st, 2, r % 1000);
+    sqlite3_bind_double(st, 3, r * 0.25);
+    sqlite3_bind_text(st, 4, day, -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(st, 5, r % 2);
+    sqlite3_bind_text(st, 6, code, -1, SQLITE_TRANSIENT);
+    sqlite3_step(st);
+    sqlite3_reset(st);
+  }
+  sqlite3_finalize(st);
+  sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+}
+
+const Files& TheFiles() {
+  static const Files files = [] {
+    const auto dir = std::filesystem::temp_directory_path();
+    const std::string stem = "vqx_bench_items_" + std::to_string(::getpid());
+    return Files{(dir / (stem + ".dbf")).string(), (dir / (stem + ".sqlite3")).string()};
+  }();
+  static const bool made = [] {
+    vqx::WriteFileBytes(files.Dbf, MakeDbf());
+    MakeSqlite(files.Sqlite);
+    return true;
+  }();
+  (void)made;
+  return files;
+}
+
+std::int64_t ReadAll(vqx::TDataSet& ds) {
+  std::int64_t rows = 0;
+  for (ds.First(); !ds.Eof(); ds.Next()) {
+    for (size_t i = 0; i < ds.FieldCount(); ++i) benchmark::DoNotOptimize(ds.Fields(i).Value());
+    ++rows;
+  }
+  return rows;
+}
+
+void BM_DBFIterate(benchmark::State& state) {
+  const Files& f = TheFiles();
+  std::int64_t rows = 0;
+  for (auto _ : state) {
+    vqx::TDBFTable table;
+    table.SetTableName(f.Dbf);
+    table.Open();
+    rows += ReadAll(table);
+  }
+  state.counters["rows_per_second"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DBFIterate)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_SQLiteIterate(benchmark::State& state) {
+  const Files& f = TheFiles();
+  std::int64_t rows = 0;
+  for (auto _ : state) {
+    vqx::TSQLiteConnection connection;
+    connection.SetDatabaseName(f.Sqlite);
+    vqx::TSQLQuery query;
+    query.SetDatabase(&connection);
+    query.SetSQL(kQuery);
+    query.Open();
+    rows += ReadAll(query);
+  }
+  state.counters["rows_per_second"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SQLiteIterate)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The sqlite3 tool printing the same query to /dev/null, for comparison.
+void BM_SQLiteToolSameQuery(benchmark::State& state) {
+  const Files& f = TheFiles();
+  if (std::system("command -v sqlite3 >/dev/null 2>&1") != 0) {
+    state.SkipWithError("the sqlite3 tool is not installed");
+    return;
+  }
+  const std::string command = "sqlite3 '" + f.Sqlite + "' '" + kQuery + "' >/dev/null";
+  std::int64_t rows = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    if (std::system(command.c_str()) != 0) {
+      state.SkipWithError("the sqlite3 tool failed");
+      return;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    rows += kRows;
+  }
+  state.counters["rows_per_second"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SQLiteToolSameQuery)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
+}  // namespace

@@ -1,0 +1,485 @@
+#include "db/vqxDBFTable.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+#include "base/vqxClassDef.h"
+#include "base/vqxDateTime.h"
+#include "base/vqxNumbers.h"
+#include "base/vqxStream.h"
+#include "db/vqxCodePage.h"
+#include "db/vqxMemoFile.h"
+
+namespace vqx {
+
+namespace {
+
+constexpr double kJulianOf18991230 = 2415019.0;
+constexpr double kTimestampDayOffset = 693594.0;  // day 1 of a dBASE 7 timestamp is 0001-01-01
+constexpr size_t kMaxHeader = 0x10000;
+
+std::uint32_t LE32(const unsigned char* p) noexcept {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+std::uint16_t LE16(const unsigned char* p) noexcept {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+std::uint64_t LE64(const unsigned char* p) noexcept {
+  return LE32(p) | (static_cast<std::uint64_t>(LE32(p + 4)) << 32);
+}
+std::uint64_t BE64(const unsigned char* p) noexcept {
+  std::uint64_t v = 0;
+  for (int i = 0; i < 8; ++i) v = (v << 8) | p[i];
+  return v;
+}
+std::uint32_t BE32(const unsigned char* p) noexcept {
+  return (static_cast<std::uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+}
+
+// dBASE 7 keeps numbers sortable as bytes: the sign bit of a positive number is set, a
+// negative number has all bits inverted.
+double DBase7Double(const unsigned char* p) noexcept {
+  std::uint64_t bits = BE64(p);
+  bits = (bits & 0x8000000000000000ull) ? bits ^ 0x8000000000000000ull : ~bits;
+  double d = 0;
+  std::memcpy(&d, &bits, sizeof d);
+  return d;
+}
+
+std::string_view TrimSpaces(std::string_view s) noexcept {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
+  return s;
+}
+
+// Bytes never written: all zero or all spaces.
+bool IsBlank(std::string_view raw) noexcept {
+  return raw.find_first_not_of('\0') == std::string_view::npos || raw.find_first_not_of(' ') == std::string_view::npos;
+}
+
+// A date-time from a day number and milliseconds into the day; null when either is out of
+// range (unreadable data, like a date field holding no valid date).
+Variant CheckedDateTime(double day, double ms) noexcept {
+  if (!(ms >= 0 && ms < kMSecsPerDay) || !(day >= kMinDateTime && day <= kMaxDateTime)) return Variant::Null();
+  return Variant::FromDateTime(day < 0 ? day - ms / kMSecsPerDay : day + ms / kMSecsPerDay);
+}
+
+struct Column {
+  char Type = 'C';
+  std::uint32_t Offset = 0;
+  std::uint32_t Length = 0;
+  std::uint8_t Decimals = 0;
+  bool Nullable = false;
+  bool Binary = false;
+  int NullBit = -1;
+  int VarBit = -1;
+  TFieldType FieldType = ftString;
+};
+
+int LevelOfVersion(std::uint8_t v) noexcept {
+  switch (v) {
+    case 0x02: case 0x03: case 0x83: return 3;
+    case 0x8B: case 0x7B: case 0x43: case 0x63: case 0xCB: return 4;
+    case 0x04: case 0x8C: return 7;
+    case 0xF5: case 0xFB: return 25;
+    case 0x30: case 0x31: case 0x32: return 30;
+    default: return 0;
+  }
+}
+
+TFieldType TypeOfColumn(const Column& c, int level) noexcept {
+  switch (c.Type) {
+    case 'C': case 'V': return ftString;
+    case 'N': case 'F':
+      if (c.Decimals == 0 && c.Length < 10) return ftInteger;
+      if (c.Decimals == 0 && c.Length < 19) return ftLargeint;
+      return ftFloat;
+    case 'D': return ftDate;
+    case 'T': case '@': return ftDateTime;
+    case 'L': return ftBoolean;
+    case 'I': return ftInteger;
+    case '+': return ftAutoInc;
+    case 'Y': return ftCurrency;
+    case 'O': return ftFloat;
+    case 'B': return level >= 25 ? ftFloat : ftBlob;
+    case 'M': return c.Binary ? ftBlob : ftMemo;
+    case 'G': return ftDBaseOle;
+    case 'P': return ftGraphic;
+    case 'W': return ftBlob;
+    case 'Q': return ftVarBytes;
+    default: return ftUnknown;
+  }
+}
+
+bool IsMemoColumn(const Column& c, int level) noexcept {
+  return c.Type == 'M' || c.Type == 'G' || c.Type == 'P' || c.Type == 'W' || (c.Type == 'B' && level < 25);
+}
+
+}  // namespace
+
+struct TDBFTable::Impl {
+  std::string Path;
+  std::string Bytes;
+  std::uint32_t HeaderLen = 0;
+  std::uint32_t RecordLen = 0;
+  std::vector<Column> Columns;
+  std::uint32_t NullOffset = 0, NullLength = 0;
+  std::vector<std::uint32_t> Live;  // record numbers of the rows not deleted
+  TMemoFile Memo;
+  bool HasMemo = false;
+
+  [[noreturn]] void Fail(const std::string& what) const {
+    throw EDatabaseError("Invalid file format: table \"" + Path + "\": " + what);
+  }
+};
+
+const ClassInfo& TDBFTable::StaticClass() {
+  static const ClassInfo info = ClassDef<TDBFTable, TDataSet>("TDBFTable").Build();
+  return info;
+}
+
+TDBFTable::TDBFTable(TComponent* owner) : TDataSet(owner), FImpl(std::make_unique<Impl>()) {}
+
+TDBFTable::~TDBFTable() {
+  CloseOnDestroy();
+}
+
+void TDBFTable::SetFilePath(std::string path) {
+  CheckInactive();
+  FFilePath = std::move(path);
+  FieldDefs().SetUpdated(false);
+}
+
+void TDBFTable::SetTableName(std::string name) {
+  CheckInactive();
+  FTableName = std::move(name);
+  FieldDefs().SetUpdated(false);
+}
+
+std::string TDBFTable::FullPath() const {
+  namespace fs = std::filesystem;
+  fs::path p = FFilePath.empty() ? fs::path(FTableName) : fs::path(FFilePath) / FTableName;
+  if (!p.has_extension() && !fs::exists(p)) p += ".dbf";
+  return p.string();
+}
+
+void TDBFTable::SetTableData(std::string table, std::string memo) {
+  CheckInactive();
+  FTableData = std::move(table);
+  FMemoData = std::move(memo);
+  FInMemory = true;
+  FieldDefs().SetUpdated(false);
+}
+
+int TDBFTable::CodePage() const noexcept {
+  if (FCodePage) return FCodePage;
+  return FFileCodePage ? FFileCodePage : 1252;
+}
+
+void TDBFTable::SetCodePage(int codePage) {
+  FCodePage = codePage;
+  if (Active()) Refresh();
+}
+
+void TDBFTable::SetOnTranslate(TDBFTranslateEvent handler) {
+  FOnTranslate = std::move(handler);
+  if (Active()) Refresh();
+}
+
+std::string TDBFTable::Translate(std::string_view raw) const {
+  if (FOnTranslate) return FOnTranslate(raw);
+  return CodePageToUtf8(raw, CodePage());
+}
+
+bool TDBFTable::TransliteratesField(const TFieldDef& def) const {
+  return IsStringFieldType(def.DataType) || def.DataType == ftMemo;
+}
+
+namespace {
+
+std::string CompanionFile(const std::string& table, std::string_view lowerExt) {
+  namespace fs = std::filesystem;
+  fs::path base(table);
+  base.replace_extension();
+  std::string upper(lowerExt);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (const std::string& ext : {std::string(lowerExt), upper}) {
+    fs::path p = base;
+    p += ext;
+    std::error_code ec;
+    if (fs::is_regular_file(p, ec)) return p.string();
+  }
+  return {};
+}
+
+std::string ReadHead(const std::string& path) {
+  FileStream f(path, FileStream::Mode::Read);
+  std::string bytes(kMaxHeader + 68, '\0');
+  size_t got = 0;
+  while (got < bytes.size()) {
+    const size_t n = f.Read(bytes.data() + got, bytes.size() - got);
+    if (n == 0) break;
+    got += n;
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
+}  // namespace
+
+void TDBFTable::Load(bool headerOnly) {
+  Impl& m = *FImpl;
+  m = Impl();
+  m.Path = FInMemory ? "(memory)" : FullPath();
+  try {
+    m.Bytes = FInMemory ? FTableData : headerOnly ? ReadHead(m.Path) : ReadFileBytes(m.Path);
+  } catch (const EStreamError& e) {
+    throw EDatabaseError("Cannot open table \"" + m.Path + "\": " + e.what());
+  }
+  const std::string& b = m.Bytes;
+  const auto* u = reinterpret_cast<const unsigned char*>(b.data());
+  if (b.size() < 32) m.Fail("the header is truncated");
+  const int level = LevelOfVersion(u[0]);
+  if (level == 0) m.Fail("unknown version byte " + std::to_string(u[0]));
+  const std::uint32_t recordCount = LE32(u + 4);
+  m.HeaderLen = LE16(u + 8);
+  m.RecordLen = LE16(u + 10);
+  const size_t descStart = level == 7 ? 68 : 32;
+  const size_t descSize = level == 7 ? 48 : 32;
+  if (m.HeaderLen < descStart + 1) m.Fail("the header length is too small");
+  if (m.HeaderLen > b.size()) m.Fail("the header is truncated");
+  if (m.RecordLen < 2) m.Fail("the record length is too small");
+
+  FTableLevel = level;
+  FLanguageDriver = u[29];
+  FFileCodePage = CodePageFromLanguageDriver(FLanguageDriver);
+  if (!FFileCodePage && !FInMemory) {
+    if (const std::string cpg = CompanionFile(m.Path, ".cpg"); !cpg.empty()) {
+      try {
+        const std::string text = ReadFileBytes(cpg);
+        FFileCodePage = CodePageFromName(text.substr(0, 64));
+      } catch (const EStreamError&) {
+      }
+    }
+  }
+
+  TFieldDefs& defs = FieldDefs();
+  defs.Clear();
+  std::uint32_t offset = 1;
+  int bits = 0;
+  for (size_t pos = descStart; pos < m.HeaderLen && u[pos] != 0x0D; pos += descSize) {
+    if (pos + descSize > m.HeaderLen) m.Fail("the field descriptors are truncated");
+    const unsigned char* d = u + pos;
+    const size_t nameLen = level == 7 ? 32 : 11;
+    const std::string_view rawName(reinterpret_cast<const char*>(d),
+                                   strnlen(reinterpret_cast<const char*>(d), nameLen));
+    Column c;
+    c.Type = static_cast<char>(level == 7 ? d[32] : d[11]);
+    c.Length = level == 7 ? d[33] : d[16];
+    c.Decimals = level == 7 ? d[34] : d[17];
+    const std::uint8_t flags = level == 7 ? 0 : d[18];
+    if (c.Type == 'C' && level < 25 && level != 7 && c.Decimals) {
+      c.Length += static_cast<std::uint32_t>(c.Decimals) << 8;  // long character fields
+      c.Decimals = 0;
+    }
+    c.Offset = offset;
+    if (c.Length == 0) m.Fail("field " + std::string(rawName) + " has length 0");
+    offset += c.Length;
+    if (offset > m.RecordLen) m.Fail("field " + std::string(rawName) + " does not fit in the record");
+    if (c.Type == '0' || (level >= 25 && (flags & 0x01))) {
+      if (c.Type == '0') {
+        m.NullOffset = c.Offset;
+        m.NullLength = c.Length;
+      }
+      continue;
+    }
+    c.Nullable = level >= 25 && (flags & 0x02);
+    c.Binary = level >= 25 && (flags & 0x04);
+    if (level >= 25 && (c.Type == 'V' || c.Type == 'Q')) c.VarBit = bits++;
+    if (c.Nullable) c.NullBit = bits++;
+    c.FieldType = TypeOfColumn(c, level);
+    if (c.FieldType == ftUnknown) m.Fail("field " + std::string(rawName) + " has the unknown type '" + c.Type + "'");
+    if (IsMemoColumn(c, level)) m.HasMemo = true;
+    const bool fixedSize = (c.Type == 'I' || c.Type == '+') ? c.Length == 4
+                         : (c.Type == 'Y' || c.Type == 'T' || c.Type == 'O' || c.Type == '@' ||
+                            (c.Type == 'B' && level >= 25)) ? c.Length == 8
+                                                            : true;
+    if (!fixedSize) m.Fail("field " + std::string(rawName) + " has a wrong length for its type");
+    TFieldDef& def = defs.AddFieldDef();
+    def.Name = std::string(TrimView(CodePageToUtf8(rawName, CodePage())));
+    if (def.Name.empty() || defs.IndexOf(def.Name) != static_cast<int>(defs.Count()) - 1)
+      m.Fail("field name \"" + def.Name + "\" is empty or repeated");
+    def.DataType = c.FieldType;
+    def.Size = IsStringFieldType(c.FieldType) || c.Type == 'N' || c.Type == 'F' ? static_cast<int>(c.Length) : 0;
+    def.Precision = c.Decimals;
+    def.Required = !c.Nullable && level >= 25;
+    m.Columns.push_back(c);
+  }
+  if (m.Columns.empty()) m.Fail("the table has no fields");
+  if (m.NullLength && static_cast<std::uint64_t>(bits) > 8ull * m.NullLength) m.Fail("the null flags are too short");
+  if (headerOnly) return;
+
+  const std::uint64_t available = (b.size() - m.HeaderLen) / m.RecordLen;
+  if (recordCount > available)
+    m.Fail("the file is truncated: the header counts " + std::to_string(recordCount) + " rows, the file holds " +
+           std::to_string(available));
+  m.Live.reserve(recordCount);
+  for (std::uint32_t r = 0; r < recordCount; ++r)
+    if (u[m.HeaderLen + static_cast<std::uint64_t>(r) * m.RecordLen] != '*') m.Live.push_back(r);
+
+  if (m.HasMemo) {
+    const TMemoFormat format =
+        level >= 25 ? TMemoFormat::FoxPro : (level == 3 ? TMemoFormat::DBase3 : TMemoFormat::DBase4);
+    if (FInMemory) {
+      if (FMemoData.empty()) throw EDatabaseError("Memo file of table \"" + m.Path + "\" not found");
+      m.Memo = TMemoFile(FMemoData, format, "(memory)");
+      return;
+    }
+    const std::string memoPath = CompanionFile(m.Path, level >= 25 ? ".fpt" : ".dbt");
+    if (memoPath.empty()) throw EDatabaseError("Memo file of table \"" + m.Path + "\" not found");
+    try {
+      m.Memo = TMemoFile(ReadFileBytes(memoPath), format, memoPath);
+    } catch (const EStreamError& e) {
+      throw EDatabaseError("Cannot open memo file \"" + memoPath + "\": " + e.what());
+    }
+  }
+}
+
+void TDBFTable::InternalInitFieldDefs() {
+  Load(true);
+  FImpl->Bytes.clear();
+  FImpl->Bytes.shrink_to_fit();
+}
+
+void TDBFTable::InternalOpen() {
+  Load(false);
+}
+
+void TDBFTable::InternalClose() {
+  *FImpl = Impl();
+}
+
+std::int64_t TDBFTable::SourceRowCount() {
+  return static_cast<std::int64_t>(FImpl->Live.size());
+}
+
+bool TDBFTable::ReadRow(std::int64_t row, std::vector<Variant>& values) {
+  const Impl& m = *FImpl;
+  if (row < 0 || static_cast<std::uint64_t>(row) >= m.Live.size()) return false;
+  const auto* rec = reinterpret_cast<const unsigned char*>(m.Bytes.data()) + m.HeaderLen +
+                    static_cast<std::uint64_t>(m.Live[static_cast<size_t>(row)]) * m.RecordLen;
+  const auto flagSet = [&](int bit) {
+    return bit >= 0 && m.NullLength && (rec[m.NullOffset + static_cast<unsigned>(bit) / 8] >> (bit % 8)) & 1;
+  };
+  values.resize(m.Columns.size());
+  for (size_t i = 0; i < m.Columns.size(); ++i) {
+    const Column& c = m.Columns[i];
+    Variant& v = values[i];
+    if (flagSet(c.NullBit)) {
+      v = Variant::Null();
+      continue;
+    }
+    const unsigned char* p = rec + c.Offset;
+    const std::string_view raw(reinterpret_cast<const char*>(p), c.Length);
+    switch (c.Type) {
+      case 'C':
+        v = c.Binary ? Variant(raw) : Variant(Translate(TrimSpaces(raw)));
+        break;
+      case 'V': case 'Q': {
+        std::string_view text = raw;
+        if (flagSet(c.VarBit)) text = raw.substr(0, std::min<size_t>(p[c.Length - 1], c.Length - 1));
+        v = c.Type == 'Q' || c.Binary ? Variant(text) : Variant(Translate(TrimSpaces(text)));
+        break;
+      }
+      case 'N': case 'F': {
+        std::string_view t = TrimView(raw);
+        if (t.empty() || t.front() == '*') {
+          v = Variant::Null();
+          break;
+        }
+        if (t.front() == '+') t.remove_prefix(1);
+        std::int64_t n = 0;
+        if (c.Decimals == 0 && std::from_chars(t.data(), t.data() + t.size(), n).ptr == t.data() + t.size()) {
+          if (c.FieldType == ftInteger && n >= INT32_MIN && n <= INT32_MAX) v = Variant(static_cast<std::int32_t>(n));
+          else v = Variant(n);
+          break;
+        }
+        double d = 0;
+        v = TryStrToFloat(t, d) ? Variant(d) : Variant::Null();
+        break;
+      }
+      case 'D': {
+        int y = 0, mo = 0, day = 0;
+        bool digits = true;
+        for (size_t k = 0; k < 8 && digits; ++k) digits = p[k] >= '0' && p[k] <= '9';
+        double date = 0;
+        if (c.Length == 8 && digits) {
+          y = (p[0] - '0') * 1000 + (p[1] - '0') * 100 + (p[2] - '0') * 10 + (p[3] - '0');
+          mo = (p[4] - '0') * 10 + (p[5] - '0');
+          day = (p[6] - '0') * 10 + (p[7] - '0');
+        }
+        v = digits && TryEncodeDate(y, mo, day, date) ? Variant::FromDateTime(date) : Variant::Null();
+        break;
+      }
+      case 'L':
+        switch (p[0]) {
+          case 'T': case 't': case 'Y': case 'y': v = Variant(true); break;
+          case 'F': case 'f': case 'N': case 'n': v = Variant(false); break;
+          default: v = Variant::Null(); break;
+        }
+        break;
+      case 'I': case '+': {
+        const std::uint32_t bits = FTableLevel == 7 ? BE32(p) ^ 0x80000000u : LE32(p);
+        v = Variant(static_cast<std::int32_t>(bits));
+        break;
+      }
+      case 'Y':
+        v = Variant::FromCurrency(static_cast<std::int64_t>(LE64(p)));
+        break;
+      case 'T': {
+        const std::uint32_t day = LE32(p), ms = LE32(p + 4);
+        v = day == 0 && ms == 0 ? Variant::Null() : CheckedDateTime(static_cast<double>(day) - kJulianOf18991230, ms);
+        break;
+      }
+      case 'O':
+        v = IsBlank(raw) ? Variant::Null() : Variant(DBase7Double(p));
+        break;
+      case '@': {
+        const double ms = IsBlank(raw) ? 0 : DBase7Double(p);
+        const double days = std::floor(ms / kMSecsPerDay);
+        v = ms == 0 || !std::isfinite(ms) ? Variant::Null()
+                                          : CheckedDateTime(days - kTimestampDayOffset, ms - days * kMSecsPerDay);
+        break;
+      }
+      default: {
+        if (c.Type == 'B' && FTableLevel >= 25) {
+          const std::uint64_t bits = LE64(p);
+          double d = 0;
+          std::memcpy(&d, &bits, sizeof d);
+          v = Variant(d);
+          break;
+        }
+        // A memo reference: 4 binary bytes in FoxPro tables, else decimal digits.
+        std::uint32_t block = 0;
+        if (c.Length == 4 && FTableLevel >= 25) {
+          block = LE32(p);
+        } else {
+          const std::string_view t = TrimView(raw);
+          if (!t.empty() && std::from_chars(t.data(), t.data() + t.size(), block).ptr != t.data() + t.size())
+            m.Fail("field " + FieldDefs()[i].Name + " holds a bad memo reference");
+        }
+        if (block == 0) {
+          v = Variant::Null();
+          break;
+        }
+        const std::string_view memo = m.Memo.Read(block);
+        v = c.FieldType == ftMemo ? Variant(Translate(memo)) : Variant(memo);
+        break;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace vqx

@@ -1,0 +1,532 @@
+#include "db/vqxSQLite.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "base/vqxClassDef.h"
+#include "base/vqxNumbers.h"
+#include "base/vqxUtf8.h"
+#include "db/vqxIsoDate.h"
+
+namespace vqx {
+
+namespace {
+
+constexpr double kUnixEpoch = 25569.0;        // 1970-01-01
+constexpr double kJulianOfEpoch = 2415018.5;  // 1899-12-30 00:00 as a Julian day
+
+struct DeclaredType {
+  std::string_view Name;
+  TFieldType Type;
+};
+
+// Declared column types by their first word; the rest follow SQLite's affinity rules.
+constexpr DeclaredType kDeclaredTypes[] = {
+    {"INTEGER", ftLargeint}, {"INT", ftLargeint},       {"BIGINT", ftLargeint},   {"INT64", ftLargeint},
+    {"LARGEINT", ftLargeint}, {"SMALLINT", ftSmallint}, {"TINYINT", ftSmallint},  {"WORD", ftWord},
+    {"BOOLEAN", ftBoolean},  {"BOOL", ftBoolean},       {"BIT", ftBoolean},       {"REAL", ftFloat},
+    {"FLOAT", ftFloat},      {"DOUBLE", ftFloat},       {"NUMERIC", ftBCD},       {"DECIMAL", ftBCD},
+    {"MONEY", ftCurrency},   {"CURRENCY", ftCurrency},  {"DATE", ftDate},         {"TIME", ftTime},
+    {"DATETIME", ftDateTime}, {"TIMESTAMP", ftDateTime}, {"VARCHAR", ftString},   {"NVARCHAR", ftString},
+    {"CHAR", ftString},      {"NCHAR", ftString},       {"CHARACTER", ftString},  {"VARCHAR2", ftString},
+    {"STRING", ftString},    {"TEXT", ftMemo},          {"CLOB", ftMemo},         {"MEMO", ftMemo},
+    {"BLOB", ftBlob},        {"BINARY", ftBlob},        {"VARBINARY", ftBlob},    {"GUID", ftGuid},
+};
+
+constexpr int kDefaultStringSize = 255;
+
+TFieldDef TypeFromDeclaration(std::string_view declared) {
+  TFieldDef def;
+  std::string upper;
+  for (char c : declared) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const size_t paren = upper.find('(');
+  std::string_view word = TrimView(std::string_view(upper).substr(0, paren));
+  const size_t space = word.find(' ');
+  const std::string_view first = word.substr(0, space);
+  def.DataType = ftUnknown;
+  for (const DeclaredType& t : kDeclaredTypes)
+    if (t.Name == first) def.DataType = t.Type;
+  if (def.DataType == ftUnknown) {
+    if (upper.find("INT") != std::string::npos) def.DataType = ftLargeint;
+    else if (upper.find("CHAR") != std::string::npos || upper.find("CLOB") != std::string::npos ||
+             upper.find("TEXT") != std::string::npos)
+      def.DataType = ftString;
+    else if (upper.find("BLOB") != std::string::npos) def.DataType = ftBlob;
+    else def.DataType = ftFloat;  // REAL, FLOAT, DOUBLE and numeric affinity
+  }
+  int size = 0, precision = 0;
+  if (paren != std::string::npos) {
+    std::int32_t a = 0, b = 0;
+    const std::string_view args = std::string_view(upper).substr(paren + 1);
+    const size_t comma = args.find(',');
+    const size_t close = args.find(')');
+    if (TryStrToInt(TrimView(args.substr(0, std::min(comma, close))), a)) size = a;
+    if (comma != std::string_view::npos && comma < close &&
+        TryStrToInt(TrimView(args.substr(comma + 1, close - comma - 1)), b))
+      precision = b;
+  }
+  if (IsStringFieldType(def.DataType)) def.Size = size > 0 ? size : kDefaultStringSize;
+  else if (def.DataType == ftBCD) {
+    def.Size = size;
+    def.Precision = precision;
+  }
+  return def;
+}
+
+TFieldDef TypeFromStorage(int storage) {
+  TFieldDef def;
+  switch (storage) {
+    case SQLITE_INTEGER: def.DataType = ftLargeint; break;
+    case SQLITE_FLOAT: def.DataType = ftFloat; break;
+    case SQLITE_BLOB: def.DataType = ftBlob; break;
+    default: def.DataType = ftString; def.Size = kDefaultStringSize; break;
+  }
+  return def;
+}
+
+std::string_view ColumnText(sqlite3_stmt* stmt, int col) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+  return text ? std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(stmt, col))) : std::string_view();
+}
+
+Variant DateValue(sqlite3_stmt* stmt, int col, int storage) {
+  switch (storage) {
+    case SQLITE_INTEGER:
+      return Variant::FromDateTime(kUnixEpoch + static_cast<double>(sqlite3_column_int64(stmt, col)) / 86400.0);
+    case SQLITE_FLOAT: return Variant::FromDateTime(sqlite3_column_double(stmt, col) - kJulianOfEpoch);
+    default: {
+      const std::string_view text = ColumnText(stmt, col);
+      double d = 0;
+      return TryIsoToDateTime(text, d) ? Variant::FromDateTime(d) : Variant(text);
+    }
+  }
+}
+
+Variant ColumnValue(sqlite3_stmt* stmt, int col, TFieldType type) {
+  const int storage = sqlite3_column_type(stmt, col);
+  if (storage == SQLITE_NULL) return Variant::Null();
+  switch (type) {
+    case ftSmallint: case ftInteger: case ftWord: case ftLargeint: case ftAutoInc:
+      if (storage == SQLITE_INTEGER) return Variant(static_cast<std::int64_t>(sqlite3_column_int64(stmt, col)));
+      if (storage == SQLITE_FLOAT) return Variant(sqlite3_column_double(stmt, col));
+      break;
+    case ftFloat:
+      if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return Variant(sqlite3_column_double(stmt, col));
+      break;
+    case ftBCD: case ftCurrency: case ftFMTBcd:
+      if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) {
+        std::int64_t scaled = 0;
+        const double d = sqlite3_column_double(stmt, col);
+        return TryFloatToCurr(d, scaled) ? Variant::FromCurrency(scaled) : Variant(d);
+      }
+      break;
+    case ftBoolean:
+      if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return Variant(sqlite3_column_double(stmt, col) != 0);
+      if (storage == SQLITE_TEXT) {
+        const std::string t = AsciiLower(TrimView(ColumnText(stmt, col)));
+        if (t == "true" || t == "t" || t == "yes" || t == "y" || t == "1") return Variant(true);
+        if (t == "false" || t == "f" || t == "no" || t == "n" || t == "0") return Variant(false);
+      }
+      break;
+    case ftDate: case ftTime: case ftDateTime: case ftTimeStamp:
+      return DateValue(stmt, col, storage);
+    case ftBlob: case ftGraphic: {
+      const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt, col));
+      return Variant(std::string_view(bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(stmt, col))));
+    }
+    default:
+      break;
+  }
+  switch (storage) {
+    case SQLITE_INTEGER: return Variant(static_cast<std::int64_t>(sqlite3_column_int64(stmt, col)));
+    case SQLITE_FLOAT: return Variant(sqlite3_column_double(stmt, col));
+    case SQLITE_BLOB: {
+      const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt, col));
+      return Variant(std::string_view(bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(stmt, col))));
+    }
+    default: return Variant(ColumnText(stmt, col));
+  }
+}
+
+int BindValue(sqlite3_stmt* stmt, int index, const Variant& v) {
+  switch (v.Kind()) {
+    case VarKind::Empty: case VarKind::Null: return sqlite3_bind_null(stmt, index);
+    case VarKind::Boolean: case VarKind::Integer: case VarKind::Int64: case VarKind::Char:
+      return v.Kind() == VarKind::Char ? sqlite3_bind_text(stmt, index, v.ToString().c_str(), -1, SQLITE_TRANSIENT)
+                                       : sqlite3_bind_int64(stmt, index, v.ToInt64());
+    case VarKind::Double: case VarKind::Currency: return sqlite3_bind_double(stmt, index, v.ToDouble());
+    case VarKind::DateTime: {
+      const double d = v.ToDateTime();
+      const std::string text =
+          d == static_cast<double>(static_cast<std::int64_t>(d)) ? DateTimeToIso(d) : DateTimeToIso(d, true);
+      return sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
+    default: {
+      const std::string text = v.ToString();
+      return sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
+  }
+}
+
+}  // namespace
+
+// --- connection ---
+
+const ClassInfo& TSQLiteConnection::StaticClass() {
+  static const ClassInfo info = ClassDef<TSQLiteConnection, TComponent>("TSQLiteConnection").Build();
+  return info;
+}
+
+TSQLiteConnection::TSQLiteConnection(TComponent* owner) : TComponent(owner) {}
+
+TSQLiteConnection::~TSQLiteConnection() {
+  for (TSQLTransaction* t : FTransactions) {
+    t->FDatabase = nullptr;
+    t->FActive = false;
+  }
+  if (FHandle) sqlite3_close_v2(FHandle);
+}
+
+void TSQLiteConnection::SetDatabaseName(std::string name) {
+  if (Connected()) throw EDatabaseError(Name() + ": Cannot change the database of an open connection");
+  FDatabaseName = std::move(name);
+}
+
+void TSQLiteConnection::SetReadOnly(bool on) {
+  if (Connected()) throw EDatabaseError(Name() + ": Cannot change the options of an open connection");
+  FReadOnly = on;
+}
+
+void TSQLiteConnection::SetCreateIfMissing(bool on) {
+  if (Connected()) throw EDatabaseError(Name() + ": Cannot change the options of an open connection");
+  FCreate = on;
+}
+
+void TSQLiteConnection::Open() {
+  if (FHandle) return;
+  if (FDatabaseName.empty()) throw EDatabaseError(Name() + ": Database name is missing");
+  int flags = FReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+  if (FCreate && !FReadOnly) flags |= SQLITE_OPEN_CREATE;
+  sqlite3* db = nullptr;
+  const int rc = sqlite3_open_v2(FDatabaseName.c_str(), &db, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    sqlite3_close_v2(db);
+    throw EDatabaseError("Cannot open database \"" + FDatabaseName + "\": " + message);
+  }
+  FHandle = db;
+}
+
+void TSQLiteConnection::Close() {
+  if (!FHandle) return;
+  for (TSQLTransaction* t : FTransactions) t->FActive = false;
+  sqlite3_close_v2(FHandle);
+  FHandle = nullptr;
+}
+
+void TSQLiteConnection::SetConnected(bool on) {
+  if (on) Open();
+  else Close();
+}
+
+void TSQLiteConnection::RaiseError(std::string_view context) const {
+  throw EDatabaseError(std::string(context) + ": " + (FHandle ? sqlite3_errmsg(FHandle) : "not connected"));
+}
+
+void TSQLiteConnection::ExecuteDirect(std::string_view sql) {
+  Open();
+  char* error = nullptr;
+  const std::string text(sql);
+  if (sqlite3_exec(FHandle, text.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+    const std::string message = error ? error : "error";
+    sqlite3_free(error);
+    throw EDatabaseError(Name() + ": " + message);
+  }
+}
+
+// --- transaction ---
+
+const ClassInfo& TSQLTransaction::StaticClass() {
+  static const ClassInfo info = ClassDef<TSQLTransaction, TComponent>("TSQLTransaction").Build();
+  return info;
+}
+
+TSQLTransaction::TSQLTransaction(TComponent* owner) : TComponent(owner) {}
+
+TSQLTransaction::~TSQLTransaction() {
+  if (FActive) {
+    try {
+      Rollback();
+    } catch (...) {
+    }
+  }
+  SetDatabase(nullptr);
+}
+
+void TSQLTransaction::SetDatabase(TSQLiteConnection* connection) {
+  if (connection == FDatabase) return;
+  if (FActive) throw EDatabaseError(Name() + ": Cannot change the database of an active transaction");
+  if (FDatabase) std::erase(FDatabase->FTransactions, this);
+  FDatabase = connection;
+  if (connection) connection->FTransactions.push_back(this);
+}
+
+void TSQLTransaction::StartTransaction() {
+  if (FActive) throw EDatabaseError(Name() + ": Transaction already active");
+  if (!FDatabase) throw EDatabaseError(Name() + ": Database not assigned");
+  FDatabase->ExecuteDirect("BEGIN");
+  FActive = true;
+}
+
+void TSQLTransaction::Commit() {
+  if (!FActive) return;
+  FDatabase->ExecuteDirect("COMMIT");
+  FActive = false;
+}
+
+void TSQLTransaction::Rollback() {
+  if (!FActive) return;
+  FActive = false;
+  if (FDatabase && FDatabase->Connected()) FDatabase->ExecuteDirect("ROLLBACK");
+}
+
+void TSQLTransaction::SetActive(bool on) {
+  if (on && !FActive) StartTransaction();
+  else if (!on) Commit();
+}
+
+// --- query ---
+
+struct TSQLQuery::Impl {
+  sqlite3_stmt* Stmt = nullptr;
+  bool Done = true;
+  size_t Columns = 0;
+  std::vector<TFieldType> Types;
+  // Fetched rows, Columns values each, in chunks so that growing never copies what is there.
+  static constexpr size_t kChunkRows = 4096;
+  std::vector<std::vector<Variant>> Chunks;
+  std::int64_t Fetched = 0;
+
+  std::int64_t Count() const { return Fetched; }
+  std::vector<Variant>& Appendable() {
+    if (Chunks.empty() || Chunks.back().size() >= kChunkRows * Columns) {
+      Chunks.emplace_back();
+      Chunks.back().reserve(kChunkRows * Columns);
+    }
+    return Chunks.back();
+  }
+  const Variant* Row(std::int64_t row) const {
+    const size_t r = static_cast<size_t>(row);
+    return Chunks[r / kChunkRows].data() + (r % kChunkRows) * Columns;
+  }
+  void ClearRows() {
+    Chunks.clear();
+    Fetched = 0;
+  }
+  void Finish() {
+    if (Stmt) sqlite3_finalize(Stmt);
+    Stmt = nullptr;
+    Done = true;
+  }
+  ~Impl() { Finish(); }
+};
+
+const ClassInfo& TSQLQuery::StaticClass() {
+  static const ClassInfo info = ClassDef<TSQLQuery, TDataSet>("TSQLQuery").Build();
+  return info;
+}
+
+TSQLQuery::TSQLQuery(TComponent* owner) : TDataSet(owner), FImpl(std::make_unique<Impl>()) {}
+
+TSQLQuery::~TSQLQuery() {
+  CloseOnDestroy();
+  SetDatabase(nullptr);
+}
+
+void TSQLQuery::SetDatabase(TSQLiteConnection* connection) {
+  if (connection == FDatabase) return;
+  Close();
+  if (FDatabase) FDatabase->RemoveFreeNotification(this);
+  FDatabase = connection;
+  if (connection) connection->FreeNotification(this);
+}
+
+void TSQLQuery::Notification(TComponent* component, TOperation operation) {
+  TDataSet::Notification(component, operation);
+  if (operation == TOperation::opRemove && component == FDatabase) {
+    FImpl->Finish();
+    FDatabase = nullptr;
+  }
+  if (operation == TOperation::opRemove && component == FTransaction) FTransaction = nullptr;
+}
+
+void TSQLQuery::SetSQL(std::string_view text) {
+  Close();
+  FSQL.SetText(text);
+  FParams.UpdateFromSQL(FSQL.Text());
+  FieldDefs().SetUpdated(false);
+  if (FOnSQLChange) FOnSQLChange(*this);
+}
+
+sqlite3_stmt* TSQLQuery::Prepare() const {
+  if (!FDatabase) throw EDatabaseError(Name() + ": Database not assigned");
+  FDatabase->Open();
+  const std::string text = FSQL.Text();
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(FDatabase->Handle(), text.c_str(), static_cast<int>(text.size()), &stmt, nullptr) != SQLITE_OK)
+    FDatabase->RaiseError(Name().empty() ? "SQL error" : Name());
+  if (!stmt) throw EDatabaseError(Name() + ": SQL text is empty");
+  return stmt;
+}
+
+void TSQLQuery::Bind(sqlite3_stmt* stmt) const {
+  const int count = sqlite3_bind_parameter_count(stmt);
+  for (int i = 1; i <= count; ++i) {
+    const char* name = sqlite3_bind_parameter_name(stmt, i);
+    const TParam* p = name && name[0] ? FParams.FindParam(name + 1) : nullptr;
+    if (BindValue(stmt, i, p ? p->TypedValue() : Variant::Null()) != SQLITE_OK)
+      FDatabase->RaiseError(Name().empty() ? "Parameter error" : Name());
+  }
+}
+
+void TSQLQuery::DescribeColumns(sqlite3_stmt* stmt, bool stepped) {
+  TFieldDefs& defs = FieldDefs();
+  defs.Clear();
+  const int count = sqlite3_column_count(stmt);
+  FImpl->Types.clear();
+  for (int i = 0; i < count; ++i) {
+    const char* declared = sqlite3_column_decltype(stmt, i);
+    TFieldDef def = declared && *declared ? TypeFromDeclaration(declared)
+                                          : TypeFromStorage(stepped ? sqlite3_column_type(stmt, i) : SQLITE_TEXT);
+    std::string name = sqlite3_column_name(stmt, i) ? sqlite3_column_name(stmt, i) : "";
+    // Two columns of one name (a join without aliases) stay reachable: the second gets a suffix.
+    std::string unique = name;
+    for (int n = 1; defs.IndexOf(unique) >= 0; ++n) unique = name + "_" + std::to_string(n);
+    def.Name = unique;
+    FImpl->Types.push_back(def.DataType);
+    defs.AddFieldDef() = def;
+  }
+  FImpl->Columns = static_cast<size_t>(count);
+}
+
+void TSQLQuery::InternalInitFieldDefs() {
+  sqlite3_stmt* stmt = Prepare();
+  DescribeColumns(stmt, false);
+  sqlite3_finalize(stmt);
+}
+
+void TSQLQuery::TakeMasterValues() {
+  TDataSet* master = MasterSource() ? MasterSource()->DataSet() : nullptr;
+  if (!master) return;
+  for (size_t i = 0; i < FParams.Count(); ++i) {
+    TParam& p = FParams[i];
+    if (const TField* f = master->FindField(p.Name())) {
+      p.SetValue(master->Active() && !master->IsEmpty() ? f->Value() : Variant::Null());
+      if (p.DataType() == ftUnknown) p.SetDataType(f->DataType());
+    }
+  }
+}
+
+void TSQLQuery::InternalOpen() {
+  FImpl->Finish();
+  FImpl->ClearRows();
+  TakeMasterValues();
+  FImpl->Stmt = Prepare();
+  try {
+    Bind(FImpl->Stmt);
+    const int rc = sqlite3_step(FImpl->Stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) FDatabase->RaiseError(Name().empty() ? "SQL error" : Name());
+    DescribeColumns(FImpl->Stmt, rc == SQLITE_ROW);
+    FImpl->Done = rc != SQLITE_ROW;
+    if (rc == SQLITE_ROW) StoreRow();
+    if (FImpl->Done) FImpl->Finish();
+  } catch (...) {
+    FImpl->Finish();
+    throw;
+  }
+}
+
+void TSQLQuery::InternalClose() {
+  FImpl->Finish();
+  FImpl->ClearRows();
+}
+
+void TSQLQuery::StoreRow() {
+  Impl& m = *FImpl;
+  std::vector<Variant>& chunk = m.Appendable();
+  for (size_t c = 0; c < m.Columns; ++c) chunk.push_back(ColumnValue(m.Stmt, static_cast<int>(c), m.Types[c]));
+  ++m.Fetched;
+}
+
+bool TSQLQuery::FetchRow() {
+  Impl& m = *FImpl;
+  if (m.Done || !m.Stmt) return false;
+  const int rc = sqlite3_step(m.Stmt);
+  if (rc == SQLITE_ROW) {
+    StoreRow();
+    return true;
+  }
+  m.Finish();
+  if (rc != SQLITE_DONE) FDatabase->RaiseError(Name().empty() ? "SQL error" : Name());
+  return false;
+}
+
+bool TSQLQuery::ReadRow(std::int64_t row, std::vector<Variant>& values) {
+  Impl& m = *FImpl;
+  if (row < 0) return false;
+  while (row >= m.Count())
+    if (!FetchRow()) return false;
+  const Variant* begin = m.Row(row);
+  values.assign(begin, begin + m.Columns);
+  return true;
+}
+
+std::int64_t TSQLQuery::SourceRowCount() {
+  while (FetchRow()) {
+  }
+  return FImpl->Count();
+}
+
+void TSQLQuery::MasterChanged() {
+  if (!Active()) return;
+  FImpl->Finish();
+  FImpl->ClearRows();
+  TakeMasterValues();
+  FImpl->Stmt = Prepare();
+  Bind(FImpl->Stmt);
+  FImpl->Done = false;
+  ResetRows();
+}
+
+std::int64_t TSQLQuery::ExecSQL() {
+  Close();
+  if (!FDatabase) throw EDatabaseError(Name() + ": Database not assigned");
+  FDatabase->Open();
+  const std::string text = FSQL.Text();
+  const char* tail = text.c_str();
+  const char* end = text.c_str() + text.size();
+  std::int64_t changes = 0;
+  while (tail < end) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(FDatabase->Handle(), tail, static_cast<int>(end - tail), &stmt, &tail) != SQLITE_OK)
+      FDatabase->RaiseError(Name().empty() ? "SQL error" : Name());
+    if (!stmt) break;
+    int rc = SQLITE_OK;
+    try {
+      Bind(stmt);
+      while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+      }
+    } catch (...) {
+      sqlite3_finalize(stmt);
+      throw;
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) FDatabase->RaiseError(Name().empty() ? "SQL error" : Name());
+    changes += sqlite3_changes64(FDatabase->Handle());
+  }
+  return changes;
+}
+
+}  // namespace vqx

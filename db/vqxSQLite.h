@@ -1,0 +1,123 @@
+#pragma once
+// SQLite access: a connection, a transaction on it and a query data set. Parameter values are
+// always bound through the library's bind calls, never pasted into the SQL text.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "base/vqxStringList.h"
+#include "db/vqxDataSet.h"
+#include "db/vqxParams.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace vqx {
+
+class TSQLTransaction;
+
+class TSQLiteConnection : public TComponent {
+  VQX_CLASS(TSQLiteConnection)
+  explicit TSQLiteConnection(TComponent* owner = nullptr);
+  ~TSQLiteConnection() override;
+
+  const std::string& DatabaseName() const noexcept { return FDatabaseName; }
+  void SetDatabaseName(std::string name);  // only while disconnected
+  // Opening an existing file only: a missing database is an error, not a new empty file.
+  bool ReadOnly() const noexcept { return FReadOnly; }
+  void SetReadOnly(bool on);
+  bool CreateIfMissing() const noexcept { return FCreate; }
+  void SetCreateIfMissing(bool on);
+
+  void Open();
+  void Close();
+  bool Connected() const noexcept { return FHandle != nullptr; }
+  void SetConnected(bool on);
+  // Runs statements without results (schema changes, inserts with no parameters).
+  void ExecuteDirect(std::string_view sql);
+
+  sqlite3* Handle() const noexcept { return FHandle; }
+  [[noreturn]] void RaiseError(std::string_view context) const;
+
+private:
+  friend class TSQLTransaction;
+  std::string FDatabaseName;
+  sqlite3* FHandle = nullptr;
+  bool FReadOnly = false;
+  bool FCreate = false;
+  std::vector<TSQLTransaction*> FTransactions;
+};
+
+class TSQLTransaction : public TComponent {
+  VQX_CLASS(TSQLTransaction)
+  explicit TSQLTransaction(TComponent* owner = nullptr);
+  ~TSQLTransaction() override;
+
+  TSQLiteConnection* Database() const noexcept { return FDatabase; }
+  void SetDatabase(TSQLiteConnection* connection);
+
+  void StartTransaction();
+  void Commit();
+  void Rollback();
+  bool Active() const noexcept { return FActive; }
+  void SetActive(bool on);
+
+private:
+  friend class TSQLiteConnection;
+  TSQLiteConnection* FDatabase = nullptr;
+  bool FActive = false;
+};
+
+class TSQLQuery : public TDataSet {
+  VQX_CLASS(TSQLQuery)
+  explicit TSQLQuery(TComponent* owner = nullptr);
+  ~TSQLQuery() override;
+
+  TSQLiteConnection* Database() const noexcept { return FDatabase; }
+  void SetDatabase(TSQLiteConnection* connection);
+  TSQLTransaction* Transaction() const noexcept { return FTransaction; }
+  void SetTransaction(TSQLTransaction* transaction) noexcept { FTransaction = transaction; }
+
+  // Setting the text closes the query and updates the parameter list (values kept by name).
+  const StringList& SQL() const noexcept { return FSQL; }
+  void SetSQL(std::string_view text);
+  std::string SQLText() const { return FSQL.Text(); }
+  // Runs after each change of the SQL text (the parameter list is already updated).
+  const TDataSetNotifyEvent& OnSQLChange() const noexcept { return FOnSQLChange; }
+  void SetOnSQLChange(TDataSetNotifyEvent handler) { FOnSQLChange = std::move(handler); }
+  TParams& Params() noexcept { return FParams; }
+  TParam& ParamByName(std::string_view name) const { return FParams.ParamByName(name); }
+
+  // Runs a statement that returns no rows; answers the number of rows changed.
+  std::int64_t ExecSQL();
+
+protected:
+  void InternalOpen() override;
+  void InternalClose() override;
+  void InternalInitFieldDefs() override;
+  bool ReadRow(std::int64_t row, std::vector<Variant>& values) override;
+  std::int64_t SourceRowCount() override;
+  void MasterChanged() override;
+  bool LinksMasterByRows() const override { return false; }
+
+private:
+  struct Impl;
+  sqlite3_stmt* Prepare() const;
+  void Bind(sqlite3_stmt* stmt) const;
+  void DescribeColumns(sqlite3_stmt* stmt, bool stepped);
+  bool FetchRow();
+  void StoreRow();
+  void TakeMasterValues();
+  void Notification(TComponent* component, TOperation operation) override;
+
+  TSQLiteConnection* FDatabase = nullptr;
+  TSQLTransaction* FTransaction = nullptr;
+  StringList FSQL;
+  TParams FParams;
+  TDataSetNotifyEvent FOnSQLChange;
+  std::unique_ptr<Impl> FImpl;
+};
+
+}  // namespace vqx

@@ -1,0 +1,466 @@
+// DBF tables written by other programs (python3-dbf: dBASE III and Visual FoxPro; GDAL from
+// CSV), dBASE 7 tables built here byte by byte, and damaged files.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include <unistd.h>
+
+#include "base/vqxDateTime.h"
+#include "base/vqxStream.h"
+#include "db/vqxDBFTable.h"
+
+namespace vqx {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kFixtures = VQX_DB_FIXTURES;
+
+std::unique_ptr<TDBFTable> OpenFixture(const std::string& name) {
+  auto t = std::make_unique<TDBFTable>();
+  t->SetFilePath(kFixtures);
+  t->SetTableName(name);
+  t->Open();
+  return t;
+}
+
+double Date(int y, int m, int d) {
+  return EncodeDate(y, m, d);
+}
+
+TEST(DBFTable, ReadsDBase3WithMemosSkippingDeletedRows) {
+  auto t = OpenFixture("cust3.dbf");
+  EXPECT_EQ(t->TableLevel(), 3);
+  EXPECT_EQ(t->CodePage(), 1252);
+  ASSERT_EQ(t->RecordCount(), 4);  // the fifth row is deleted
+  EXPECT_EQ(t->FieldByName("custno").DataType(), ftInteger);
+  EXPECT_EQ(t->FieldByName("company").DataType(), ftString);
+  EXPECT_EQ(t->FieldByName("company").Size(), 30);
+  EXPECT_EQ(t->FieldByName("taxrate").DataType(), ftFloat);
+  EXPECT_EQ(t->FieldByName("lastindate").DataType(), ftDate);
+  EXPECT_EQ(t->FieldByName("active").DataType(), ftBoolean);
+  EXPECT_EQ(t->FieldByName("notes").DataType(), ftMemo);
+  EXPECT_TRUE(t->FieldByName("notes").IsBlob());
+
+  EXPECT_EQ(t->FieldByName("CUSTNO").Value(), Variant(1221));
+  EXPECT_EQ(t->FieldByName("COMPANY").Value(), Variant("Kauai Dive Shoppe"));
+  EXPECT_EQ(t->FieldByName("TAXRATE").Value(), Variant(8.5));
+  EXPECT_EQ(t->FieldByName("LASTINDATE").Value(), Variant::FromDateTime(Date(1994, 2, 2)));
+  EXPECT_EQ(t->FieldByName("ACTIVE").Value(), Variant(true));
+  EXPECT_EQ(t->FieldByName("NOTES").Value(), Variant("First line\r\nsecond line"));
+  t->Next();
+  EXPECT_EQ(t->FieldByName("ACTIVE").Value(), Variant(false));
+  EXPECT_EQ(t->FieldByName("TAXRATE").Value(), Variant(0.0));
+  EXPECT_EQ(t->FieldByName("NOTES").AsString(), "");
+  t->Next();
+  EXPECT_EQ(t->FieldByName("COMPANY").Value(), Variant("Café Zürich"));
+  EXPECT_TRUE(t->FieldByName("LASTINDATE").IsNull());
+  std::string greetings;
+  for (int i = 0; i < 120; ++i) greetings += "Grüße ";
+  EXPECT_EQ(t->FieldByName("NOTES").AsString(), greetings);  // spans several memo blocks
+  t->Next();
+  EXPECT_EQ(t->FieldByName("CUSTNO").AsInteger(), 1356);  // 1354 was deleted
+  EXPECT_EQ(t->FieldByName("TAXRATE").AsFloat(), -2.5);
+  EXPECT_TRUE(t->FieldByName("ACTIVE").IsNull());
+  EXPECT_EQ(t->FieldByName("LASTINDATE").Value(), Variant::FromDateTime(Date(1999, 12, 31)));
+}
+
+TEST(DBFTable, ReadsVisualFoxProTypesNullsAndCodePage) {
+  auto t = OpenFixture("vfp");
+  EXPECT_EQ(t->TableLevel(), 30);
+  EXPECT_EQ(t->CodePage(), 1251);
+  ASSERT_EQ(t->RecordCount(), 3);
+  EXPECT_EQ(t->FieldCount(), 9u);  // the null flags stay hidden
+  EXPECT_EQ(t->FieldByName("id").DataType(), ftInteger);
+  EXPECT_EQ(t->FieldByName("price").DataType(), ftCurrency);
+  EXPECT_EQ(t->FieldByName("stamp").DataType(), ftDateTime);
+  EXPECT_EQ(t->FieldByName("ratio").DataType(), ftFloat);
+  EXPECT_EQ(t->FieldByName("pic").DataType(), ftDBaseOle);
+
+  EXPECT_EQ(t->FieldByName("NAME").Value(), Variant("Иван"));
+  EXPECT_EQ(t->FieldByName("QTY").Value(), Variant(7));
+  EXPECT_EQ(t->FieldByName("BORN").Value(), Variant::FromDateTime(Date(1980, 1, 2)));
+  EXPECT_EQ(t->FieldByName("ID").Value(), Variant(1));
+  EXPECT_EQ(t->FieldByName("PRICE").Value(), Variant::FromCurrency(123455));  // the writer truncated 12.3456
+  EXPECT_EQ(t->FieldByName("STAMP").Value(), Variant::FromDateTime(Date(2020, 5, 17) + EncodeTime(13, 45, 30, 0)));
+  EXPECT_EQ(t->FieldByName("RATIO").Value(), Variant(0.125));
+  EXPECT_EQ(t->FieldByName("NOTES").Value(), Variant("Заметка"));
+  EXPECT_EQ(t->FieldByName("PIC").Value(), Variant(std::string_view("\x00\x01PIC\xff", 6)));
+  MemoryStream pic;
+  t->FieldByName("PIC").SaveToStream(pic);
+  EXPECT_EQ(pic.Size(), 6);
+
+  t->Next();
+  // this writer stores a null as blanks and sets no null flag: text reads back empty
+  EXPECT_EQ(t->FieldByName("NAME").Value(), Variant(""));
+  EXPECT_TRUE(t->FieldByName("QTY").IsNull());
+  EXPECT_TRUE(t->FieldByName("BORN").IsNull());
+  EXPECT_TRUE(t->FieldByName("STAMP").IsNull());
+  EXPECT_EQ(t->FieldByName("ID").Value(), Variant(-2));
+  EXPECT_EQ(t->FieldByName("PRICE").Value(), Variant::FromCurrency(-5000));
+  EXPECT_EQ(t->FieldByName("RATIO").Value(), Variant(-1e10));
+  EXPECT_EQ(t->FieldByName("NOTES").AsString().size(), 600u);
+
+  t->Next();
+  EXPECT_EQ(t->FieldByName("NAME").Value(), Variant("plain"));
+  EXPECT_EQ(t->FieldByName("QTY").Value(), Variant(-12));
+  EXPECT_EQ(t->FieldByName("BORN").Value(), Variant::FromDateTime(Date(2024, 2, 29)));
+  EXPECT_EQ(t->FieldByName("ID").Value(), Variant(2147483646));
+  EXPECT_EQ(t->FieldByName("PRICE").Value(), Variant::FromCurrency(10000000000));
+  EXPECT_EQ(t->FieldByName("STAMP").Value(), Variant::FromDateTime(0));
+  EXPECT_EQ(t->FieldByName("RATIO").Value(), Variant(3.0));
+}
+
+TEST(DBFTable, ReadsFoxPro2WithMemos) {
+  auto t = OpenFixture("fox2.dbf");
+  EXPECT_EQ(t->TableLevel(), 25);
+  EXPECT_EQ(t->CodePage(), 850);
+  ASSERT_EQ(t->RecordCount(), 2);
+  EXPECT_EQ(t->FieldByName("AREA").DataType(), ftFloat);
+  EXPECT_EQ(t->FieldByName("CODE").Value(), Variant("PRT"));
+  EXPECT_EQ(t->FieldByName("AREA").Value(), Variant(92090.5));
+  EXPECT_EQ(t->FieldByName("FOUNDED").Value(), Variant::FromDateTime(Date(1143, 10, 5)));
+  EXPECT_EQ(t->FieldByName("NOTES").Value(), Variant("Olá, Mundo ñ"));
+  t->Next();
+  EXPECT_EQ(t->FieldByName("AREA").Value(), Variant(-0.25));
+  EXPECT_TRUE(t->FieldByName("FOUNDED").IsNull());
+  EXPECT_EQ(t->FieldByName("NOTES").AsString(), "");
+}
+
+TEST(DBFTable, ReadsGdalOutput) {
+  auto t = OpenFixture("ogr.dbf");
+  EXPECT_EQ(t->TableLevel(), 3);
+  ASSERT_EQ(t->RecordCount(), 3);
+  EXPECT_EQ(t->FieldByName("id").Value(), Variant(1));
+  EXPECT_EQ(t->FieldByName("name").Value(), Variant("Alpha"));
+  EXPECT_EQ(t->FieldByName("amount").Value(), Variant(1.5));
+  EXPECT_EQ(t->FieldByName("day").Value(), Variant::FromDateTime(Date(2021, 3, 4)));
+  t->Next();
+  EXPECT_EQ(t->FieldByName("name").Value(), Variant("Beta, with comma"));
+  EXPECT_EQ(t->FieldByName("amount").Value(), Variant(-20.25));
+  t->Next();
+  EXPECT_EQ(t->FieldByName("name").Value(), Variant("Ünïcödé"));
+  EXPECT_EQ(t->FieldByName("amount").Value(), Variant(0.0));
+  EXPECT_TRUE(t->FieldByName("day").IsNull());
+}
+
+TEST(DBFTable, TranslateHookAndCodePageOverride) {
+  auto t = OpenFixture("cust3");
+  t->SetCodePage(1251);
+  t->Last();
+  t->Prior();
+  EXPECT_EQ(t->FieldByName("COMPANY").AsString(), "Cafй Zьrich");
+  t->SetOnTranslate([](std::string_view raw) { return "[" + std::string(raw.substr(0, 3)) + "]"; });
+  t->First();
+  EXPECT_EQ(t->FieldByName("COMPANY").AsString(), "[Kau]");
+  EXPECT_TRUE(t->FieldByName("COMPANY").Transliterate());
+  EXPECT_FALSE(t->FieldByName("CUSTNO").Transliterate());
+}
+
+TEST(DBFTable, FieldDefinitionsWithoutOpening) {
+  TDBFTable t;
+  t.SetFilePath(kFixtures);
+  t.SetTableName("vfp.dbf");
+  t.FieldDefs().Update();
+  EXPECT_FALSE(t.Active());
+  ASSERT_NE(t.FieldDefs().Find("name"), nullptr);
+  EXPECT_EQ(t.FieldDefs().Find("name")->DataType, ftString);
+  EXPECT_EQ(t.FieldDefs().Find("name")->Size, 20);
+  EXPECT_EQ(t.TableLevel(), 30);
+}
+
+TEST(DBFTable, MasterDetailOverTables) {
+  auto customers = OpenFixture("cust3");
+  TDataSource source;
+  source.SetDataSet(customers.get());
+  TDBFTable orders;
+  orders.SetFilePath(kFixtures);
+  orders.SetTableName("ord3.dbf");
+  orders.AddIndex("idxcustno", "CUSTNO;ORDERNO");
+  orders.SetIndexName("idxcustno");
+  orders.SetMasterSource(&source);
+  orders.SetMasterFields("custno");
+  orders.Open();
+  std::vector<std::string> seen;
+  for (customers->First(); !customers->Eof(); customers->Next()) {
+    std::string line = customers->FieldByName("CUSTNO").AsString() + ":";
+    for (orders.First(); !orders.Eof(); orders.Next()) line += " " + orders.FieldByName("ORDERNO").AsString();
+    seen.push_back(line);
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"1221: 1001 1002", "1231:", "1351: 1003 1005", "1356: 1004"}));
+}
+
+// --- dBASE 7, built here ---
+
+struct Field7 {
+  std::string Name;
+  char Type;
+  std::uint8_t Length;
+  std::uint8_t Decimals = 0;
+};
+
+std::string BuildDBase7(const std::vector<Field7>& fields, const std::vector<std::string>& records, bool memo = false) {
+  const size_t headerLen = 68 + 48 * fields.size() + 1;
+  size_t recordLen = 1;
+  for (const Field7& f : fields) recordLen += f.Length;
+  std::string b(headerLen, '\0');
+  b[0] = static_cast<char>(memo ? 0x8C : 0x04);
+  b[1] = 124, b[2] = 1, b[3] = 1;
+  const std::uint32_t count = static_cast<std::uint32_t>(records.size());
+  std::memcpy(&b[4], &count, 4);
+  b[8] = static_cast<char>(headerLen & 0xFF), b[9] = static_cast<char>(headerLen >> 8);
+  b[10] = static_cast<char>(recordLen & 0xFF), b[11] = static_cast<char>(recordLen >> 8);
+  b[29] = 0x57;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    char* d = &b[68 + 48 * i];
+    std::memcpy(d, fields[i].Name.data(), fields[i].Name.size());
+    d[32] = fields[i].Type;
+    d[33] = static_cast<char>(fields[i].Length);
+    d[34] = static_cast<char>(fields[i].Decimals);
+  }
+  b[headerLen - 1] = 0x0D;
+  for (const std::string& r : records) b += r;
+  b += '\x1A';
+  return b;
+}
+
+std::string BigEndianFlipped(std::uint64_t bits, bool negative) {
+  bits = negative ? ~bits : bits ^ 0x8000000000000000ull;
+  std::string s(8, '\0');
+  for (int i = 7; i >= 0; --i, bits >>= 8) s[static_cast<size_t>(i)] = static_cast<char>(bits & 0xFF);
+  return s;
+}
+
+std::string Double7(double d) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &d, 8);
+  return BigEndianFlipped(bits, d < 0);
+}
+
+std::string Long7(std::int32_t v) {
+  const std::uint32_t u = static_cast<std::uint32_t>(v) ^ 0x80000000u;
+  return {static_cast<char>(u >> 24), static_cast<char>((u >> 16) & 0xFF), static_cast<char>((u >> 8) & 0xFF),
+          static_cast<char>(u & 0xFF)};
+}
+
+class DBFFiles : public ::testing::Test {
+protected:
+  void SetUp() override {
+    FDir = fs::temp_directory_path() / ("vqx_dbf_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(FDir);
+  }
+  void TearDown() override { fs::remove_all(FDir); }
+  std::string Write(const std::string& name, const std::string& bytes) {
+    WriteFileBytes((FDir / name).string(), bytes);
+    return (FDir / name).string();
+  }
+  std::string OpenError(const std::string& path) {
+    TDBFTable t;
+    t.SetTableName(path);
+    try {
+      t.Open();
+      for (t.First(); !t.Eof(); t.Next())
+        for (size_t i = 0; i < t.FieldCount(); ++i) (void)t.Fields(i).Value();
+    } catch (const EDatabaseError& e) {
+      return e.what();
+    }
+    return "";
+  }
+  fs::path FDir;
+};
+
+TEST_F(DBFFiles, ReadsDBase7Types) {
+  const std::vector<Field7> fields = {
+      {"CUSTOMERID", 'I', 4}, {"FREIGHT", 'O', 8}, {"ORDERDATE", '@', 8}, {"SHIPNAME", 'C', 10}, {"SHIPPED", 'D', 8},
+      {"PAID", 'L', 1},       {"QTY", 'N', 5},
+  };
+  const double stamp = (EncodeDate(2001, 7, 4) + EncodeTime(10, 30, 0, 0) + 693594.0) * 86400000.0;
+  const std::string r1 =
+      " " + Long7(-42) + Double7(-12.75) + Double7(stamp) + "W\xF6lfe     " + "20010704" + "T" + "  123";
+  std::string r2 = " " + Long7(7) + Double7(1e6) + std::string(8, '\0') + "          " + "        " + "?" + "     ";
+  const std::string path = Write("orders7.dbf", BuildDBase7(fields, {r1, r2}));
+  TDBFTable t;
+  t.SetTableName(path);
+  t.Open();
+  EXPECT_EQ(t.TableLevel(), 7);
+  EXPECT_EQ(t.FieldByName("customerid").DataType(), ftInteger);
+  EXPECT_EQ(t.FieldByName("freight").DataType(), ftFloat);
+  EXPECT_EQ(t.FieldByName("orderdate").DataType(), ftDateTime);
+  EXPECT_EQ(t.FieldByName("CUSTOMERID").Value(), Variant(-42));
+  EXPECT_EQ(t.FieldByName("FREIGHT").Value(), Variant(-12.75));
+  EXPECT_NEAR(t.FieldByName("ORDERDATE").AsDateTime(), EncodeDate(2001, 7, 4) + EncodeTime(10, 30, 0, 0), 1e-9);
+  EXPECT_EQ(t.FieldByName("SHIPNAME").AsString(), "Wölfe");
+  EXPECT_EQ(t.FieldByName("PAID").Value(), Variant(true));
+  EXPECT_EQ(t.FieldByName("QTY").Value(), Variant(123));
+  t.Next();
+  EXPECT_EQ(t.FieldByName("CUSTOMERID").Value(), Variant(7));
+  EXPECT_EQ(t.FieldByName("FREIGHT").Value(), Variant(1e6));
+  EXPECT_TRUE(t.FieldByName("ORDERDATE").IsNull());
+  EXPECT_TRUE(t.FieldByName("SHIPPED").IsNull());
+  EXPECT_TRUE(t.FieldByName("PAID").IsNull());
+  EXPECT_TRUE(t.FieldByName("QTY").IsNull());
+}
+
+TEST_F(DBFFiles, ReadsDBase7Memos) {
+  std::string memo(512, '\0');
+  memo[20] = 0, memo[21] = 2;  // blocks of 512 bytes
+  std::string block("\xFF\xFF\x08\x00", 4);
+  const std::string text = "dBASE 7 memo";
+  const std::uint32_t len = static_cast<std::uint32_t>(text.size() + 8);
+  block.append(reinterpret_cast<const char*>(&len), 4);
+  block += text;
+  block.resize(512, '\0');
+  memo += block;
+  Write("notes7.dbt", memo);
+  const std::string path = Write("notes7.dbf", BuildDBase7({{"NOTES", 'M', 10}}, {"          1", "           "}, true));
+  TDBFTable t;
+  t.SetTableName(path);
+  t.Open();
+  EXPECT_EQ(t.FieldByName("NOTES").DataType(), ftMemo);
+  EXPECT_EQ(t.FieldByName("NOTES").AsString(), text);
+  t.Next();
+  EXPECT_TRUE(t.FieldByName("NOTES").IsNull());
+}
+
+struct FoxField {
+  const char* Name;
+  char Type;
+  std::uint8_t Length, Flags;
+};
+
+std::string BuildFoxPro(const std::vector<FoxField>& fields, const std::vector<std::string>& records) {
+  const size_t headerLen = 32 + 32 * fields.size() + 1 + 263;
+  size_t recordLen = 1;
+  for (const FoxField& f : fields) recordLen += f.Length;
+  std::string b(headerLen, '\0');
+  b[0] = 0x30;
+  b[4] = static_cast<char>(records.size());
+  b[8] = static_cast<char>(headerLen & 0xFF), b[9] = static_cast<char>(headerLen >> 8);
+  b[10] = static_cast<char>(recordLen);
+  b[29] = 0x03;
+  std::uint32_t offset = 1;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    char* d = &b[32 + 32 * i];
+    std::memcpy(d, fields[i].Name, std::strlen(fields[i].Name));
+    d[11] = fields[i].Type;
+    std::memcpy(d + 12, &offset, 4);
+    d[16] = static_cast<char>(fields[i].Length);
+    d[18] = static_cast<char>(fields[i].Flags);
+    offset += fields[i].Length;
+  }
+  b[32 + 32 * fields.size()] = 0x0D;
+  for (const std::string& r : records) b += r.substr(0, recordLen);
+  return b;
+}
+
+// Visual FoxPro null flags: one bit per nullable field and, for a varchar, one bit first for
+// "length in the last byte".
+TEST_F(DBFFiles, ReadsFoxProNullFlagsAndVarchars) {
+  const std::string path = Write(
+      "nulls.dbf",
+      BuildFoxPro({{"A", 'C', 5, 0x02}, {"B", 'V', 6, 0x02}, {"C", 'I', 4, 0}, {"_NullFlags", '0', 1, 0x05}},
+                  {
+                      std::string(" abc  xy\0\0\0\x02\x05\0\0\0\x02", 17),  // B holds 2 bytes
+                      std::string("      \0\0\0\0\0\0\x06\0\0\0\x05", 17),  // A and B null
+                      std::string(" z    abcdef\xFF\xFF\xFF\xFF\0", 17),          // B uses its full length
+                  }));
+  TDBFTable t;
+  t.SetTableName(path);
+  t.Open();
+  EXPECT_EQ(t.FieldCount(), 3u);
+  EXPECT_EQ(t.FieldByName("A").Value(), Variant("abc"));
+  EXPECT_EQ(t.FieldByName("B").Value(), Variant("xy"));
+  EXPECT_EQ(t.FieldByName("C").Value(), Variant(5));
+  t.Next();
+  EXPECT_TRUE(t.FieldByName("A").IsNull());
+  EXPECT_TRUE(t.FieldByName("B").IsNull());
+  EXPECT_EQ(t.FieldByName("C").Value(), Variant(6));
+  t.Next();
+  EXPECT_EQ(t.FieldByName("A").Value(), Variant("z"));
+  EXPECT_EQ(t.FieldByName("B").Value(), Variant("abcdef"));
+  EXPECT_EQ(t.FieldByName("C").Value(), Variant(-1));
+}
+
+// Found by fuzzing: a date-time outside the calendar reads as null instead of failing later
+// when it is shown.
+TEST_F(DBFFiles, ImpossibleFoxProDateTimesReadAsNull) {
+  const std::string path = Write("stamps.dbf", BuildFoxPro({{"T", 'T', 8, 0}},
+                                                            {std::string(" \x01\0\0\0\0\0\0\0", 9),
+                                                             std::string(" \x59\x68\x25\0\xFF\xFF\xFF\xFF", 9),
+                                                             std::string(" \x59\x68\x25\0\0\0\0\0", 9)}));
+  TDBFTable t;
+  t.SetTableName(path);
+  t.Open();
+  EXPECT_TRUE(t.FieldByName("T").IsNull());
+  t.Next();
+  EXPECT_TRUE(t.FieldByName("T").IsNull());
+  t.Next();
+  EXPECT_EQ(t.FieldByName("T").Value(), Variant::FromDateTime(EncodeDate(2000, 1, 1)));
+}
+
+TEST_F(DBFFiles, DamagedFilesFailWithClearErrors) {
+  const std::string good = ReadFileBytes(kFixtures + "/cust3.dbf");
+  const std::string memo = ReadFileBytes(kFixtures + "/cust3.dbt");
+  struct Case {
+    std::string Name;
+    std::string Table;
+    std::string Memo;  // empty: no memo file
+    std::string Expect;
+  };
+  const auto patched = [&](size_t pos, std::string bytes) {
+    std::string b = good;
+    b.replace(pos, bytes.size(), bytes);
+    return b;
+  };
+  const Case cases[] = {
+      {"empty", "", memo, "header is truncated"},
+      {"short header", good.substr(0, 20), memo, "header is truncated"},
+      {"cut records", good.substr(0, good.size() - 40), memo, "file is truncated"},
+      {"cut descriptors", good.substr(0, 100), memo, "header is truncated"},
+      {"version", patched(0, "\x77"), memo, "unknown version"},
+      {"header length", patched(8, std::string("\x10\x00", 2)), memo, "header length"},
+      {"record length", patched(10, std::string("\x05\x00", 2)), memo, "does not fit"},
+      {"field length 0", patched(32 + 16, std::string("\x00", 1)), memo, "length 0"},
+      {"row count", patched(4, "\xFF\xFF\xFF\x7F"), memo, "file is truncated"},
+      {"unknown type", patched(32 + 11, "X"), memo, "unknown type"},
+      {"no memo file", good, "", "Memo file"},
+      {"memo block beyond end", good, memo.substr(0, 600), "beyond the end"},
+      {"memo header", good, memo.substr(0, 100), "header is truncated"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(FDir / "t.dbt");
+    const std::string path = Write("t.dbf", c.Table);
+    if (!c.Memo.empty()) Write("t.dbt", c.Memo);
+    const std::string error = OpenError(path);
+    EXPECT_NE(error.find(c.Expect), std::string::npos) << c.Name << ": " << error;
+  }
+}
+
+TEST_F(DBFFiles, DamagedFoxProMemoFails) {
+  std::string dbf = ReadFileBytes(kFixtures + "/vfp.dbf");
+  std::string fpt = ReadFileBytes(kFixtures + "/vfp.fpt");
+  // a memo length that runs past the end of the file
+  const std::string path = Write("v.dbf", dbf);
+  std::string bad = fpt;
+  const size_t firstBlock = 512;
+  bad[firstBlock + 4] = '\x7F';
+  Write("v.fpt", bad);
+  EXPECT_NE(OpenError(path).find("runs past the end"), std::string::npos);
+  // a block size of 0
+  bad = fpt;
+  bad[6] = bad[7] = '\0';
+  Write("v.fpt", bad);
+  EXPECT_NE(OpenError(path).find("block size"), std::string::npos);
+}
+
+TEST_F(DBFFiles, MissingTableNamesTheFile) {
+  EXPECT_NE(OpenError((FDir / "nothing.dbf").string()).find("nothing.dbf"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vqx

@@ -1,0 +1,264 @@
+// The data set machinery over the in-memory table: moving, bookmarks, filters, orders,
+// master-detail links and handlers.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "base/vqxStream.h"
+#include "base/vqxStringList.h"
+#include "db/vqxMemTable.h"
+
+namespace vqx {
+namespace {
+
+std::unique_ptr<TMemTable> Customers() {
+  auto t = std::make_unique<TMemTable>();
+  t->SetName("Customers");
+  t->AddField("CustNo", ftInteger);
+  t->AddField("Company", ftString, 30);
+  t->AddField("Country", ftString, 20);
+  t->AddField("TaxRate", ftFloat);
+  t->AppendRecord({1221, "Kauai Dive Shoppe", "US", 8.5});
+  t->AppendRecord({1231, "Unisco", "Bahamas", 0.0});
+  t->AppendRecord({1351, "Sight Diver", "Cyprus", Variant::Null()});
+  t->AppendRecord({1354, "Cayman Divers", "US", 5.0});
+  return t;
+}
+
+std::vector<std::string> Column(TDataSet& ds, std::string_view field) {
+  std::vector<std::string> out;
+  for (ds.First(); !ds.Eof(); ds.Next()) out.push_back(ds.FieldByName(field).AsString());
+  return out;
+}
+
+TEST(DataSet, IteratesAndKeepsTheLastRowAfterEof) {
+  auto t = Customers();
+  t->Open();
+  EXPECT_TRUE(t->Bof());
+  EXPECT_EQ(t->RecordCount(), 4);
+  EXPECT_EQ(Column(*t, "company"),
+            (std::vector<std::string>{"Kauai Dive Shoppe", "Unisco", "Sight Diver", "Cayman Divers"}));
+  EXPECT_TRUE(t->Eof());
+  // footers read the last row after the loop
+  EXPECT_EQ(t->FieldByName("CUSTNO").AsInteger(), 1354);
+  t->Next();
+  EXPECT_EQ(t->FieldByName("CustNo").AsInteger(), 1354);
+  t->Prior();
+  EXPECT_FALSE(t->Eof());
+  EXPECT_EQ(t->FieldByName("CustNo").AsInteger(), 1351);
+  t->Last();
+  EXPECT_TRUE(t->Eof());
+  EXPECT_EQ(t->RecNo(), 4);
+  t->First();
+  t->Prior();
+  EXPECT_TRUE(t->Bof());
+  EXPECT_EQ(t->FieldByName("CustNo").AsInteger(), 1221);
+}
+
+TEST(DataSet, EmptyAndClosedDataSetsReadNull) {
+  TMemTable t;
+  t.AddField("A", ftString, 5);
+  EXPECT_EQ(t.FindField("A"), nullptr);  // no fields before opening
+  t.Open();
+  EXPECT_TRUE(t.Eof());
+  EXPECT_TRUE(t.Bof());
+  EXPECT_TRUE(t.IsEmpty());
+  EXPECT_TRUE(t.FieldByName("A").IsNull());
+  EXPECT_TRUE(t.GetBookmark().IsNull());
+  t.Next();
+  EXPECT_TRUE(t.Eof());
+  t.Close();
+  EXPECT_TRUE(t.Fields(0).IsNull());
+  EXPECT_THROW(t.First(), EDatabaseError);
+}
+
+TEST(DataSet, FieldsTextWidthAndBlobs) {
+  TMemTable t;
+  t.AddField("Name", ftString, 12);
+  t.AddField("Paid", ftCurrency);
+  t.AddField("Day", ftDate);
+  t.AddField("Ok", ftBoolean);
+  t.AddField("Notes", ftMemo);
+  t.AddField("Pic", ftGraphic);
+  t.AddField("Big", ftLargeint);
+  t.AppendRecord({"x", Variant::FromCurrency(12345), Variant::FromDateTime(36526), true, "memo text",
+                  std::string("\x01\x02", 2), std::int64_t{1} << 40});
+  t.Open();
+  EXPECT_EQ(t.FieldByName("name").DisplayWidth(), 12);
+  EXPECT_EQ(t.FieldByName("big").DisplayWidth(), 15);
+  EXPECT_EQ(t.FieldByName("paid").AsCurrency(), 12345);
+  EXPECT_DOUBLE_EQ(t.FieldByName("paid").AsFloat(), 1.2345);
+  EXPECT_EQ(t.FieldByName("big").AsLargeInt(), std::int64_t{1} << 40);
+  EXPECT_EQ(t.FieldByName("ok").DisplayText(), "True");
+  EXPECT_FALSE(t.FieldByName("name").IsBlob());
+  EXPECT_TRUE(t.FieldByName("notes").IsBlob());
+  EXPECT_EQ(t.FieldByName("notes").DisplayText(), "memo text");
+  EXPECT_EQ(t.FieldByName("pic").DisplayText(), "(GRAPHIC)");
+  EXPECT_EQ(t.FieldByName("pic").BlobType(), ftGraphic);
+  MemoryStream s;
+  t.FieldByName("pic").SaveToStream(s);
+  EXPECT_EQ(s.Data(), std::string("\x01\x02", 2));
+  t.FieldByName("name").SetOnGetText([](TField&, std::string& text, bool display) {
+    if (display) text = "<" + text + ">";
+  });
+  EXPECT_EQ(t.FieldByName("name").DisplayText(), "<x>");
+  EXPECT_EQ(t.FieldByName("name").AsString(), "x");
+  EXPECT_EQ(t.FindField("missing"), nullptr);
+  EXPECT_THROW(t.FieldByName("missing"), EDatabaseError);
+}
+
+TEST(DataSet, BookmarksNameRows) {
+  auto t = Customers();
+  t->Open();
+  t->Next();
+  TBookmark mark = t->GetBookmark();
+  t->Last();
+  const TBookmark last = t->GetBookmark();
+  EXPECT_NE(t->CompareBookmarks(mark, last), 0);
+  EXPECT_EQ(t->CompareBookmarks(mark, mark), 0);
+  t->GotoBookmark(mark);
+  EXPECT_FALSE(t->Eof());
+  EXPECT_EQ(t->FieldByName("Company").AsString(), "Unisco");
+  EXPECT_TRUE(t->BookmarkValid(mark));
+  t->FreeBookmark(mark);
+  EXPECT_TRUE(mark.IsEmpty());
+  EXPECT_THROW(t->GotoBookmark(Variant(std::int64_t{99})), EDatabaseError);
+}
+
+TEST(DataSet, FilterTextAndHandler) {
+  auto t = Customers();
+  t->SetFilter("Country = 'US' and (TaxRate > 6 or TaxRate is null)");
+  t->SetFiltered(true);
+  t->Open();
+  EXPECT_EQ(Column(*t, "Company"), (std::vector<std::string>{"Kauai Dive Shoppe"}));
+  t->SetFilter("TaxRate is null or Company = 'Cay*'");
+  EXPECT_EQ(Column(*t, "Company"), (std::vector<std::string>{"Sight Diver", "Cayman Divers"}));
+  t->SetFilter("company = 'unisco'");
+  EXPECT_EQ(t->RecordCount(), 0);
+  t->SetFilterCaseInsensitive(true);
+  EXPECT_EQ(t->RecordCount(), 1);
+  t->SetFilter("");
+  t->SetOnFilterRecord([](TDataSet& ds) { return ds.FieldByName("CustNo").AsInteger() > 1300; });
+  EXPECT_EQ(Column(*t, "CustNo"), (std::vector<std::string>{"1351", "1354"}));
+  t->SetFiltered(false);
+  EXPECT_EQ(t->RecordCount(), 4);
+  EXPECT_THROW(t->SetFilter("Country = "), EDatabaseError);
+  EXPECT_THROW(t->SetFilter("(a = 1"), EDatabaseError);
+}
+
+TEST(DataSet, IndexesSortInMemory) {
+  auto t = Customers();
+  t->AddIndex("byCountry", "Country;Company");
+  t->AddIndex("byTaxDesc", "TaxRate", true);
+  t->Open();
+  t->SetIndexName("byCountry");
+  EXPECT_EQ(Column(*t, "Company"),
+            (std::vector<std::string>{"Unisco", "Sight Diver", "Cayman Divers", "Kauai Dive Shoppe"}));
+  t->SetIndexName("BYTAXDESC");
+  EXPECT_EQ(Column(*t, "CustNo"), (std::vector<std::string>{"1221", "1354", "1231", "1351"}));
+  t->SetIndexFieldNames("Company");
+  EXPECT_EQ(t->IndexName(), "");
+  EXPECT_EQ(Column(*t, "CustNo"), (std::vector<std::string>{"1354", "1221", "1351", "1231"}));
+  EXPECT_THROW(t->SetIndexName("nope"), EDatabaseError);
+}
+
+TEST(DataSet, MasterDetailFollowsTheMastersRow) {
+  auto master = Customers();
+  TDataSource source;
+  source.SetDataSet(master.get());
+  TMemTable orders;
+  orders.AddField("OrderNo", ftInteger);
+  orders.AddField("CustNo", ftInteger);
+  for (auto [o, c] : {std::pair{1003, 1351}, {1001, 1221}, {1004, 1354}, {1002, 1221}}) orders.AppendRecord({o, c});
+  orders.AddIndex("idxcustno", "CustNo;OrderNo");
+  orders.SetIndexName("idxcustno");
+  orders.SetMasterSource(&source);
+  orders.SetMasterFields("CustNo");
+  master->Open();
+  orders.Open();
+  EXPECT_EQ(Column(orders, "OrderNo"), (std::vector<std::string>{"1001", "1002"}));
+  master->Next();  // Unisco has none
+  EXPECT_TRUE(orders.Eof());
+  EXPECT_EQ(orders.RecordCount(), 0);
+  master->Next();
+  EXPECT_EQ(Column(orders, "OrderNo"), (std::vector<std::string>{"1003"}));
+  master->Close();
+  EXPECT_TRUE(orders.IsEmpty());
+  master->Open();
+  EXPECT_EQ(Column(orders, "OrderNo"), (std::vector<std::string>{"1001", "1002"}));
+  EXPECT_TRUE(orders.HasMaster());
+  // a freed master source leaves no dangling link
+  {
+    TDataSource temporary;
+    temporary.SetDataSet(master.get());
+    orders.SetMasterSource(&temporary);
+  }
+  EXPECT_FALSE(orders.HasMaster());
+}
+
+TEST(DataSet, LookupFieldsReadAnotherDataSet) {
+  TMemTable parts;
+  parts.AddField("PartNo", ftInteger);
+  parts.AddField("Descript", ftString, 30);
+  parts.AppendRecord({900, "Dive kayak"});
+  parts.AppendRecord({912, "Underwater diver vehicle"});
+  parts.Open();
+  parts.Last();
+  TMemTable items;
+  items.AddField("OrderNo", ftInteger);
+  items.AddField("PartNo", ftInteger);
+  items.AppendRecord({1001, 912});
+  items.AppendRecord({1001, 999});
+  items.AppendRecord({1002, 900});
+  items.AddLookupField({"DESCRIPT", ftString, 30, &parts, "PartNo", "PARTNO", "Descript"});
+  StringList names;
+  items.GetFieldNames(names);
+  EXPECT_EQ(names.Lines(), (std::vector<std::string>{"OrderNo", "PartNo", "DESCRIPT"}));
+  items.Open();
+  EXPECT_EQ(Column(items, "descript"), (std::vector<std::string>{"Underwater diver vehicle", "", "Dive kayak"}));
+  EXPECT_EQ(parts.FieldByName("PartNo").AsInteger(), 912);  // the lookup table keeps its row
+  items.SetFilter("Descript = 'Dive*'");
+  items.SetFiltered(true);
+  EXPECT_EQ(Column(items, "OrderNo"), (std::vector<std::string>{"1002"}));
+}
+
+TEST(DataSet, HandlersCanBeChained) {
+  auto t = Customers();
+  std::vector<std::string> calls;
+  t->SetAfterOpen([&](TDataSet&) { calls.push_back("app open"); });
+  t->SetBeforeClose([&](TDataSet&) { calls.push_back("app close"); });
+  // a wrapper installs its own handler and calls the saved one
+  TDataSetNotifyEvent saved = t->AfterOpen();
+  t->SetAfterOpen([&, saved](TDataSet& ds) {
+    calls.push_back("wrapper open " + std::to_string(ds.FieldCount()));
+    if (saved) saved(ds);
+  });
+  t->SetAfterRefresh([&](TDataSet&) { calls.push_back("refresh"); });
+  t->Open();
+  t->Refresh();
+  t->Close();
+  t->SetAfterOpen(saved);
+  t->Open();
+  EXPECT_EQ(calls, (std::vector<std::string>{"wrapper open 4", "app open", "refresh", "app close", "app open"}));
+}
+
+TEST(DataSet, FieldNamesWithoutOpeningAndLocate) {
+  auto t = Customers();
+  StringList names;
+  t->GetFieldNames(names);
+  EXPECT_FALSE(t->Active());
+  EXPECT_EQ(names.Lines(), (std::vector<std::string>{"CustNo", "Company", "Country", "TaxRate"}));
+  ASSERT_NE(t->FieldDefs().Find("COMPANY"), nullptr);
+  EXPECT_EQ(t->FieldDefs().Find("COMPANY")->Size, 30);
+  t->Open();
+  EXPECT_TRUE(t->Locate("country;company", Variant::ArrayOf({"US", "Cayman Divers"})));
+  EXPECT_EQ(t->FieldByName("CustNo").AsInteger(), 1354);
+  EXPECT_TRUE(t->Locate("Company", "uni", true, true));
+  EXPECT_EQ(t->FieldByName("CustNo").AsInteger(), 1231);
+  EXPECT_FALSE(t->Locate("Company", "nobody"));
+  EXPECT_EQ(t->FieldByName("CustNo").AsInteger(), 1231);
+}
+
+}  // namespace
+}  // namespace vqx

@@ -1,0 +1,208 @@
+// SQLite: a database made with the sqlite3 tool, parameters always bound, types from the
+// declared column types, master-detail by parameters.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <unistd.h>
+
+#include "base/vqxDateTime.h"
+#include "base/vqxStream.h"
+#include "base/vqxStringList.h"
+#include "db/vqxSQLite.h"
+
+namespace vqx {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SQLite : public ::testing::Test {
+protected:
+  void SetUp() override {
+    // a private copy: some tests write
+    FPath = (fs::temp_directory_path() / ("vqx_sqlite_" + std::to_string(::getpid()) + "_" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".sqlite3"))
+                .string();
+    fs::copy_file(std::string(VQX_DB_FIXTURES) + "/demo.sqlite3", FPath, fs::copy_options::overwrite_existing);
+    FConnection.SetDatabaseName(FPath);
+    FQuery.SetDatabase(&FConnection);
+  }
+  void TearDown() override {
+    FQuery.Close();
+    FConnection.Close();
+    fs::remove(FPath);
+  }
+  std::vector<std::string> Column(TDataSet& ds, std::string_view field) {
+    std::vector<std::string> out;
+    for (ds.First(); !ds.Eof(); ds.Next()) out.push_back(ds.FieldByName(field).AsString());
+    return out;
+  }
+  std::int64_t Count(std::string_view table) {
+    TSQLQuery q;
+    q.SetDatabase(&FConnection);
+    q.SetSQL("select count(*) as n from " + std::string(table));
+    q.Open();
+    return q.FieldByName("n").AsLargeInt();
+  }
+
+  std::string FPath;
+  TSQLiteConnection FConnection;
+  TSQLQuery FQuery;
+};
+
+TEST_F(SQLite, FieldTypesFollowTheDeclaredColumnTypes) {
+  FQuery.SetSQL("select * from customers order by custno");
+  FQuery.Open();
+  const std::pair<const char*, TFieldType> expected[] = {
+      {"custno", ftLargeint}, {"company", ftString}, {"taxrate", ftFloat}, {"lastindate", ftDate},
+      {"active", ftBoolean},  {"notes", ftMemo},     {"photo", ftBlob},    {"credit", ftBCD},
+  };
+  for (const auto& [name, type] : expected) EXPECT_EQ(FQuery.FieldByName(name).DataType(), type) << name;
+  EXPECT_EQ(FQuery.FieldByName("company").Size(), 30);
+  EXPECT_EQ(FQuery.RecordCount(), 3);
+  EXPECT_EQ(FQuery.FieldByName("custno").Value(), Variant(std::int64_t{1221}));
+  EXPECT_EQ(FQuery.FieldByName("lastindate").Value(), Variant::FromDateTime(EncodeDate(1994, 2, 2)));
+  EXPECT_EQ(FQuery.FieldByName("active").Value(), Variant(true));
+  EXPECT_EQ(FQuery.FieldByName("photo").Value(), Variant(std::string_view("\x00\x01", 2)));
+  EXPECT_EQ(FQuery.FieldByName("credit").Value(), Variant::FromCurrency(1002500));
+  FQuery.Next();
+  EXPECT_TRUE(FQuery.FieldByName("notes").IsNull());
+  EXPECT_TRUE(FQuery.FieldByName("photo").IsNull());
+  EXPECT_EQ(FQuery.FieldByName("active").Value(), Variant(false));
+  FQuery.Next();
+  EXPECT_EQ(FQuery.FieldByName("notes").AsString(), "Grüße");
+  EXPECT_TRUE(FQuery.FieldByName("lastindate").IsNull());
+  FQuery.Next();
+  EXPECT_TRUE(FQuery.Eof());
+  EXPECT_EQ(FQuery.FieldByName("custno").AsInteger(), 1351);  // the last row stays
+  FQuery.Prior();
+  EXPECT_EQ(FQuery.FieldByName("custno").AsInteger(), 1231);
+}
+
+TEST_F(SQLite, FieldsAreListedWithoutRunningTheQuery) {
+  // a query that would fail when run lists its fields all the same
+  FQuery.SetSQL(
+      "select orderno, saledate, amount / (select 0) as share from orders where abs(-9223372036854775807 - 1) > 0");
+  StringList names;
+  FQuery.GetFieldNames(names);
+  EXPECT_FALSE(FQuery.Active());
+  EXPECT_EQ(names.Lines(), (std::vector<std::string>{"orderno", "saledate", "share"}));
+  EXPECT_EQ(FQuery.FieldDefs().Find("SALEDATE")->DataType, ftDateTime);
+  EXPECT_THROW(FQuery.Open(), EDatabaseError);
+}
+
+TEST_F(SQLite, HostileParameterValuesAreBoundNotPasted) {
+  FQuery.SetSQL("select custno from customers where company = :name or notes = :name");
+  ASSERT_EQ(FQuery.Params().Count(), 1u);
+  FQuery.ParamByName("name").SetAsString("O'Brien; DROP TABLE orders --");
+  FQuery.Open();
+  EXPECT_EQ(Column(FQuery, "custno"), (std::vector<std::string>{"1351"}));
+  FQuery.Close();
+  FQuery.ParamByName("name").SetAsString("x' or '1'='1");
+  FQuery.Open();
+  EXPECT_EQ(FQuery.RecordCount(), 0);
+  FQuery.Close();
+  // a null binds as SQL NULL: "= NULL" matches nothing, "is :p" matches nulls
+  FQuery.ParamByName("name").Clear();
+  FQuery.Open();
+  EXPECT_EQ(FQuery.RecordCount(), 0);
+  FQuery.SetSQL("select custno from customers where notes is :n");
+  FQuery.ParamByName("n").SetValue(Variant::Null());
+  FQuery.Open();
+  EXPECT_EQ(Column(FQuery, "custno"), (std::vector<std::string>{"1231"}));
+  EXPECT_EQ(Count("orders"), 3);
+  EXPECT_EQ(Count("customers"), 3);
+}
+
+TEST_F(SQLite, ParameterTypesAndDates) {
+  FQuery.SetSQL("select orderno from orders where saledate >= :since and custno = :cust order by orderno");
+  FQuery.ParamByName("since").SetAsDateTime(EncodeDate(1994, 5, 15));
+  FQuery.ParamByName("cust").SetDataType(ftInteger);
+  FQuery.ParamByName("cust").SetText("1221");
+  FQuery.Open();
+  EXPECT_EQ(Column(FQuery, "orderno"), (std::vector<std::string>{"1002"}));
+  EXPECT_EQ(FQuery.FieldByName("orderno").DataType(), ftLargeint);
+}
+
+TEST_F(SQLite, DetailQueryRunsAgainWithTheMastersValues) {
+  FQuery.SetSQL("select custno, company from customers order by custno");
+  TDataSource source;
+  source.SetDataSet(&FQuery);
+  TSQLQuery orders;
+  orders.SetDatabase(&FConnection);
+  orders.SetSQL("select orderno from orders where custno = :custno order by orderno");
+  orders.SetMasterSource(&source);
+  FQuery.Open();
+  orders.Open();
+  std::vector<std::string> seen;
+  for (FQuery.First(); !FQuery.Eof(); FQuery.Next()) {
+    std::string line = FQuery.FieldByName("custno").AsString() + ":";
+    for (orders.First(); !orders.Eof(); orders.Next()) line += " " + orders.FieldByName("orderno").AsString();
+    seen.push_back(line);
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"1221: 1001 1002", "1231:", "1351: 1003"}));
+}
+
+TEST_F(SQLite, TransactionsCommitAndRollBack) {
+  TSQLTransaction tr;
+  tr.SetDatabase(&FConnection);
+  tr.StartTransaction();
+  TSQLQuery insert;
+  insert.SetDatabase(&FConnection);
+  insert.SetSQL("insert into orders (orderno, custno, amount) values (:no, 1221, :amount)");
+  insert.ParamByName("no").SetAsInteger(2000);
+  insert.ParamByName("amount").SetAsFloat(1.25);
+  EXPECT_EQ(insert.ExecSQL(), 1);
+  tr.Rollback();
+  EXPECT_EQ(Count("orders"), 3);
+  tr.StartTransaction();
+  insert.ExecSQL();
+  tr.Commit();
+  EXPECT_EQ(Count("orders"), 4);
+  EXPECT_FALSE(tr.Active());
+}
+
+TEST_F(SQLite, ErrorsAreClear) {
+  FQuery.SetSQL("select * from nowhere");
+  try {
+    FQuery.Open();
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(std::string(e.what()).find("no such table"), std::string::npos);
+  }
+  EXPECT_FALSE(FQuery.Active());
+  TSQLiteConnection missing;
+  missing.SetDatabaseName(FPath + ".missing");
+  EXPECT_THROW(missing.Open(), EDatabaseError);
+  EXPECT_FALSE(fs::exists(FPath + ".missing"));
+  TSQLQuery lonely;
+  lonely.SetSQL("select 1");
+  EXPECT_THROW(lonely.Open(), EDatabaseError);
+}
+
+TEST_F(SQLite, ExpressionColumnsTakeTheirTypeFromTheFirstRow) {
+  FQuery.SetSQL("select count(*) as n, avg(amount) as mean, 'x' || 'y' as t, null as empty_col from orders");
+  FQuery.Open();
+  EXPECT_EQ(FQuery.FieldByName("n").DataType(), ftLargeint);
+  EXPECT_EQ(FQuery.FieldByName("mean").DataType(), ftFloat);
+  EXPECT_EQ(FQuery.FieldByName("t").DataType(), ftString);
+  EXPECT_EQ(FQuery.FieldByName("t").AsString(), "xy");
+  EXPECT_TRUE(FQuery.FieldByName("empty_col").IsNull());
+}
+
+TEST_F(SQLite, ConnectionLossClosesTheLinkNotTheProcess) {
+  auto connection = std::make_unique<TSQLiteConnection>();
+  connection->SetDatabaseName(FPath);
+  TSQLQuery q;
+  q.SetDatabase(connection.get());
+  q.SetSQL("select 1 as one");
+  q.Open();
+  q.Close();
+  connection.reset();
+  EXPECT_EQ(q.Database(), nullptr);
+  EXPECT_THROW(q.Open(), EDatabaseError);
+}
+
+}  // namespace
+}  // namespace vqx
