@@ -210,6 +210,7 @@ class TvqxComponent : public TComponent {
 
 protected:
   virtual TvqxRestrictions GetRestrictions() const { return FRestrictions; }
+  void SetBaseName(std::string name) { FBaseName = std::move(name); }
   virtual void FontChanged();
   // Told about every child inserted into or removed from Objects.
   virtual void ObjectListNotify(TvqxComponent* child, TOperation operation);

@@ -1,15 +1,21 @@
 #include "report/vqxRegistration.h"
 
 #include "base/vqxClassRegistry.h"
+#include "report/vqxBand.h"
 #include "report/vqxFrame.h"
 #include "report/vqxLineView.h"
+#include "report/vqxPage.h"
 #include "report/vqxPictureView.h"
 #include "report/vqxShapeView.h"
 
 namespace vqx {
 
 void vqxRegisterReportClasses() {
-  RegisterClasses<TvqxFrame, TvqxShapeView, TvqxCustomLineView, TvqxLineView, TvqxPictureView>();
+  RegisterClasses<TvqxChild, TvqxColumnFooter, TvqxColumnHeader, TvqxMasterData, TvqxDetailData, TvqxSubdetailData,
+                  TvqxDataBand4, TvqxDataBand5, TvqxDataBand6, TvqxDialogPage, TvqxFooter, TvqxFrame, TvqxGroupFooter,
+                  TvqxGroupHeader, TvqxHeader, TvqxLineView, TvqxOverlay, TvqxPageFooter, TvqxPageHeader,
+                  TvqxPictureView, TvqxReportPage, TvqxReportSummary, TvqxReportTitle, TvqxShapeView, TvqxSubreport,
+                  TvqxNullBand, TvqxCustomLineView, TvqxDataPage>();
 }
 
 }  // namespace vqx
