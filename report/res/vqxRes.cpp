@@ -18,6 +18,7 @@ constexpr std::string_view kLanguageExtension = ".vqc";
 // "GERMAN.vqc" and "german.vqc" both name the language "German".
 std::string LanguageName(std::string_view stem) {
   std::string lower = LowerCase(stem);
+  if (lower.empty()) return lower;
   size_t pos = 0;
   const char32_t first = utf8::Next(lower, pos);
   return utf8::Encode(utf8::ToUpper(first)) + lower.substr(pos);
@@ -27,6 +28,12 @@ bool IsLanguageFile(const std::filesystem::directory_entry& entry) {
   std::error_code ec;
   if (!entry.is_regular_file(ec)) return false;
   return SameText(entry.path().extension().string(), kLanguageExtension);
+}
+
+bool IsUtf8Document(const TvqxXMLItem& root) {
+  const auto& items = root.Children();
+  return std::all_of(items.begin(), items.end(),
+                     [](const TvqxXMLItem* item) { return utf8::IsValid(item->Text()); });
 }
 
 }  // namespace
@@ -39,17 +46,18 @@ size_t TvqxResources::LowerBound(std::string_view name) const noexcept {
   return static_cast<size_t>(it - FNames.begin());
 }
 
-bool TvqxResources::Contains(std::string_view name) const noexcept {
+const std::string* TvqxResources::Find(std::string_view name) const noexcept {
   const size_t i = LowerBound(name);
-  return i < FNames.size() && CompareText(FNames[i].first, name) == 0;
+  if (i == FNames.size() || CompareText(FNames[i].first, name) != 0) return nullptr;
+  return &FTexts[FNames[i].second];
 }
 
 std::string TvqxResources::Get(std::string_view name) const {
-  const size_t i = LowerBound(name);
-  if (i == FNames.size() || CompareText(FNames[i].first, name) != 0) return std::string(name);
-  const std::string& text = FTexts[FNames[i].second];
-  if (!text.empty() && text.front() == '!') return text.substr(1);
-  return text;
+  const std::string* text = Find(name);
+  if (!text) return std::string(name);
+  // A leading "!" is dropped, so a text that must begin with one is stored as "!!".
+  if (!text->empty() && text->front() == '!') return text->substr(1);
+  return *text;
 }
 
 void TvqxResources::AddW(std::string_view name, std::string text) {
@@ -82,8 +90,7 @@ void TvqxResources::LoadFromStream(Stream& stream) {
     FCodePage = StrToInt(root->GetProp("CodePage"));
     // Documents written in UTF-8 keep their bytes; others are converted before the references
     // are resolved, so "&#n;" and 8-bit characters may be mixed.
-    const bool utf8Text = std::all_of(root->Children().begin(), root->Children().end(),
-                                      [](const TvqxXMLItem* item) { return utf8::IsValid(item->Text()); });
+    const bool utf8Text = IsUtf8Document(*root);
     for (TvqxXMLItem* item : root->Children()) {
       if (item->Name() != "StrRes") continue;
       if (!utf8Text) item->SetText(vqxCodePageToUtf8(item->Text(), FCodePage));
@@ -104,7 +111,8 @@ void TvqxResources::LoadFromFile(const std::string& fileName) {
 void TvqxResources::FindLanguages(const std::string& folder) {
   std::vector<std::pair<std::string, std::string>> found;  // name, file
   std::error_code ec;
-  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+  std::filesystem::directory_iterator it(folder, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
     if (IsLanguageFile(*it))
       found.emplace_back(LanguageName(it->path().stem().string()), it->path().string());
   }

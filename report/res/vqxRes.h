@@ -30,7 +30,7 @@ public:
   // converted through the table's code page. AddW takes UTF-8 text as it is.
   void Add(std::string_view name, std::string_view text);
   void AddW(std::string_view name, std::string text);
-  bool Contains(std::string_view name) const noexcept;
+  bool Contains(std::string_view name) const noexcept { return Find(name) != nullptr; }
   size_t Count() const noexcept { return FTexts.size(); }
 
   // Resource documents: a root "Resources" with a "CodePage" and "StrRes" children carrying
@@ -62,6 +62,7 @@ public:
 private:
   // Index into FNames of the first name not less than `name` (ignoring case).
   size_t LowerBound(std::string_view name) const noexcept;
+  const std::string* Find(std::string_view name) const noexcept;
   void CopyScriptMessages() const;
 
   std::vector<std::pair<std::string, size_t>> FNames;  // sorted ignoring case; index into FTexts

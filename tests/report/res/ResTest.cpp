@@ -108,6 +108,11 @@ TEST(Resources, MalformedDocumentFailsAndKeepsEarlierEntries) {
   EXPECT_EQ(r.Count(), 1u);
   EXPECT_THROW(r.AddXML(Document(R"(<StrRes Name="a" Text="b"/>)", "12x")), EConvertError);
   EXPECT_EQ(r.Count(), 1u);
+  // A broken reference stops the load; entries read before it stay.
+  EXPECT_THROW(r.AddXML(Document(R"(<StrRes Name="a" Text="b"/><StrRes Name="c" Text="&#38;#99999999;"/>)")),
+               EConvertError);
+  EXPECT_EQ(r.Get("a"), "b");
+  EXPECT_FALSE(r.Contains("c"));
 }
 
 TEST(Resources, LegacyCodePagesAreConverted) {
@@ -216,6 +221,12 @@ TEST(Resources, BuiltInTexts) {
       {"vt5", "[PAGE#] of [TOTALPAGES#]"},
       {"1", "OK"},
       {"SLangNotFound", "Language '%s' not found"},
+      {"PascalScript", "proc=\"procedure\" begin=\"begin\" endproc=\"end;\" end=\"end\" lastend=\"end.\" "
+                       "openquote=\"{\" closequote=\"}\""},
+      {"TvqxCalcWidthEvent", "PascalScript=(ColumnIndex: Integer; ColumnValues: Variant; var Width: Extended);\r\n"
+                             "C++Script=(int ColumnIndex, variant ColumnValues, float &Width)\r\n"
+                             "BasicScript=(ColumnIndex, ColumnValues, byref Width)\r\n"
+                             "JScript=(ColumnIndex, ColumnValues, &Width)"},
   };
   for (const auto& c : cases) EXPECT_EQ(vqxResources().Get(c.Key), c.Text) << c.Key;
   EXPECT_EQ(vqxGet(6000), "Inherit error");
