@@ -1,4 +1,5 @@
 #include "report/vqxBand.h"
+#include "report/res/vqxRes.h"
 
 #include <string_view>
 #include <vector>
@@ -127,7 +128,7 @@ std::string TvqxBand::GetBandName() const {
 
 void TvqxBand::SetChild(TvqxBand* child) {
   for (TvqxBand* b = child; b; b = b->FChild)
-    if (b == this) throw EVqxError("Circular child reference is not allowed");
+    if (b == this) throw EVqxError(vqxResources().Get("clCirRefNotAllow"));
   if (FChild == child) return;
   if (FChild) FChild->RemoveFreeNotification(this);
   FChild = child;
@@ -303,5 +304,11 @@ void TvqxSubreport::Notification(TComponent* component, TOperation operation) {
   TvqxView::Notification(component, operation);
   if (operation == TOperation::opRemove && component == FPage) FPage = nullptr;
 }
+
+std::string TvqxBand::GetDescription() const { return vqxResources().Get("obBand"); }
+
+std::string TvqxDataBand::GetDescription() const { return vqxResources().Get("obDataBand"); }
+
+std::string TvqxSubreport::GetDescription() const { return vqxResources().Get("obSubRep"); }
 
 }  // namespace vqx

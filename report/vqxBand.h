@@ -35,7 +35,7 @@ class TvqxBand : public TvqxReportComponent {
   virtual int BandNumber() const noexcept = 0;
   // The class name without "Tvqx" and "Band": "MasterData", "PageHeader", "Data4".
   std::string GetBandName() const;
-  std::string GetDescription() const override { return "Band object"; }
+  std::string GetDescription() const override;
 
   TvqxBand* Child() const noexcept { return FChild; }
   // Raises "Circular child reference is not allowed" when the chain of children of `child`
@@ -86,7 +86,7 @@ private:
 class TvqxDataBand : public TvqxBand {
   VQX_CLASS(TvqxDataBand)
   using TvqxBand::TvqxBand;
-  std::string GetDescription() const override { return "Data band"; }
+  std::string GetDescription() const override;
   // Columns beyond the count wrap to 1; column 1 resets the column's lowest point.
   void SetCurColumn(std::int32_t column);
   std::int32_t CurColumn() const noexcept { return FCurColumn; }
@@ -156,7 +156,7 @@ class TvqxSubreport : public TvqxView {
   VQX_CLASS(TvqxSubreport)
   explicit TvqxSubreport(TComponent* owner);
   ~TvqxSubreport() override;
-  std::string GetDescription() const override { return "Subreport object"; }
+  std::string GetDescription() const override;
   TvqxReportPage* Page() const noexcept { return FPage; }
   // The page learns that this subreport uses it.
   void SetPage(TvqxReportPage* page);

@@ -1,4 +1,5 @@
 #include "report/vqxComponent.h"
+#include "report/res/vqxRes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -240,8 +241,12 @@ TvqxComponent* TvqxComponent::IndexedObject(std::string_view name) const {
 void TvqxComponent::SetName(const std::string& name) {
   if (SameText(name, Name())) return;
   NameIndex* index = GetNameIndex();
-  if (!name.empty() && Report() && index && index->Holder(name, this)) throw EVqxError("Duplicate name");
-  if (IsAncestor()) throw EVqxError("Could not rename " + Name() + ", it was introduced in the ancestor report");
+  if (!name.empty() && Report() && index && index->Holder(name, this)) throw EVqxError(vqxResources().Get("prDupl"));
+  if (IsAncestor()) {
+    std::string text = vqxResources().Get("clCantRen");
+    if (const size_t p = text.find("%s"); p != std::string::npos) text.replace(p, 2, Name());
+    throw EVqxError(text);
+  }
   // The owner's checks come before the index changes, so a refused name leaves no trace.
   ValidateRename(name);
   if (index) {

@@ -1,4 +1,5 @@
 #include "report/vqxLineView.h"
+#include "report/res/vqxRes.h"
 
 #include <cmath>
 
@@ -103,5 +104,7 @@ void TvqxCustomLineView::DrawArrow(double x1, double y1, double x2, double y2) {
     c.Polyline(pts);
   }
 }
+
+std::string TvqxLineView::GetDescription() const { return vqxResources().Get("obLine"); }
 
 }  // namespace vqx

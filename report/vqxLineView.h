@@ -34,7 +34,7 @@ private:
 class TvqxLineView : public TvqxCustomLineView {
   VQX_CLASS(TvqxLineView)
   using TvqxCustomLineView::TvqxCustomLineView;
-  std::string GetDescription() const override { return "Line object"; }
+  std::string GetDescription() const override;
 };
 
 }  // namespace vqx

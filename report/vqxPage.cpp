@@ -1,4 +1,5 @@
 #include "report/vqxPage.h"
+#include "report/res/vqxRes.h"
 
 #include <cmath>
 
@@ -263,5 +264,9 @@ TvqxDialogPage::TvqxDialogPage(TComponent* owner) : TvqxPage(owner) {
   f.SetSize(8);
   SetFont(f);
 }
+
+std::string TvqxReportPage::GetDescription() const { return vqxResources().Get("obRepPage"); }
+
+std::string TvqxDialogPage::GetDescription() const { return vqxResources().Get("obDlgPage"); }
 
 }  // namespace vqx

@@ -73,7 +73,7 @@ class TvqxReportPage : public TvqxPage {
   void SetColor(TColor color);
   TvqxFrame& Frame() const;
   void SetFrame(const TvqxFrame& frame);
-  std::string GetDescription() const override { return "Report page"; }
+  std::string GetDescription() const override;
 
   std::int32_t FBin = 7, FBinOtherPages = 7;
   double FLeftMargin = 0, FRightMargin = 0, FTopMargin = 0, FBottomMargin = 0;
@@ -127,7 +127,7 @@ class TvqxDialogPage : public TvqxPage {
   VQX_CLASS(TvqxDialogPage)
   explicit TvqxDialogPage(TComponent* owner);
   bool IsDialogPage() const noexcept override { return true; }
-  std::string GetDescription() const override { return "Dialog form"; }
+  std::string GetDescription() const override;
 
   TFormBorderStyle FBorderStyle = bsSizeable;
   std::string FCaption;

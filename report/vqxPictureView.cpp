@@ -1,4 +1,5 @@
 #include "report/vqxPictureView.h"
+#include "report/res/vqxRes.h"
 
 #include "base/vqxClassDef.h"
 #include "base/vqxNumbers.h"
@@ -106,5 +107,7 @@ void TvqxPictureView::Draw(Canvas& canvas, double scaleX, double scaleY, double 
   DrawFrame();
   DrawDesignMarks();
 }
+
+std::string TvqxPictureView::GetDescription() const { return vqxResources().Get("obPicture"); }
 
 }  // namespace vqx

@@ -17,7 +17,7 @@ class Stream;
 class TvqxPictureView : public TvqxView {
   VQX_CLASS(TvqxPictureView)
   explicit TvqxPictureView(TComponent* owner);
-  std::string GetDescription() const override { return "Picture object"; }
+  std::string GetDescription() const override;
   void Draw(Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) override;
   std::string Diff(const TvqxComponent& other) override;
 

@@ -1,4 +1,5 @@
 #include "report/vqxShapeView.h"
+#include "report/res/vqxRes.h"
 
 #include <algorithm>
 
@@ -124,5 +125,7 @@ void TvqxShapeView::DrawShape() {
   c.SetBrush(brush);
   figure();
 }
+
+std::string TvqxShapeView::GetDescription() const { return vqxResources().Get("obShape"); }
 
 }  // namespace vqx

@@ -22,7 +22,7 @@ extern const EnumInfo kShapeKindInfo;  // "TvqxShapeKind"
 class TvqxShapeView : public TvqxView {
   VQX_CLASS(TvqxShapeView)
   explicit TvqxShapeView(TComponent* owner);
-  std::string GetDescription() const override { return "Shape object"; }
+  std::string GetDescription() const override;
   // The insertion flags name the figure.
   void DesignCreated(std::uint16_t flags) override {
     if (flags <= skDiagonal2) FShape = static_cast<TvqxShapeKind>(flags);

@@ -1,4 +1,5 @@
 #include "report/vqxXMLSerializer.h"
+#include "report/res/vqxRes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -422,7 +423,7 @@ void TvqxXMLSerializer::DoRead(TvqxXMLItem& item, TvqxComponent* parent, bool is
   const ClassInfo* cls = inherited ? nullptr : FindClass(name);
   if (!inherited && (!cls || !cls->InheritsFrom(TvqxComponent::StaticClass()) || !cls->CanCreate())) {
     if (!isRoot) {
-      FErrors.Add("Cannot find class " + name);
+      FErrors.Add(vqxResources().Get("xrCantFindClass") + " " + name);
       return;
     }
   }
@@ -498,7 +499,7 @@ TvqxComponent* TvqxXMLSerializer::ReadComponentStr(TvqxComponent* owner, std::st
   const std::string_view className = text.substr(0, space);
   const ClassInfo* cls = FindClass(className);
   if (!cls || !cls->InheritsFrom(TvqxComponent::StaticClass()) || !cls->CanCreate())
-    throw EVqxError("Cannot find class " + std::string(className));
+    throw EVqxError(vqxResources().Get("xrCantFindClass") + " " + std::string(className));
   auto* obj = static_cast<TvqxComponent*>(cls->Create(owner));
   obj->SetIsLoading(true);
   try {
