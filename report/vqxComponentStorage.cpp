@@ -16,14 +16,6 @@
 namespace vqx {
 namespace {
 
-void Attr(std::string& out, std::string_view name, const std::string& value) {
-  out += ' ';
-  out += name;
-  out += "=\"";
-  out += value;
-  out += '"';
-}
-
 bool Moved(double a, double b) { return std::fabs(a - b) > 0.0001; }
 
 }  // namespace
@@ -84,15 +76,15 @@ std::string TvqxComponent::DiffFont(const TFont& f, const TFont& o, std::string_
 
 std::string TvqxComponent::InternalDiff(const TvqxComponent& o) {
   std::string out;
-  if (Moved(FLeft, o.FLeft) && IsLeftStored()) Attr(out, "l", FloatToStr(FLeft));
-  if ((IsBand() || Moved(FTop, o.FTop)) && IsTopStored()) Attr(out, "t", FloatToStr(FTop));
-  if (IsWidthStored() && Moved(FWidth, o.FWidth) && !IsAutoWidth()) Attr(out, "w", FloatToStr(FWidth));
-  if (Moved(FHeight, o.FHeight) && IsHeightStored()) Attr(out, "h", FloatToStr(FHeight));
-  if (FVisible != o.FVisible) Attr(out, "Visible", FVisible ? "1" : "0");
+  if (Moved(FLeft, o.FLeft) && IsLeftStored()) vqxAppendAttr(out, {"l"}, FloatToStr(FLeft));
+  if ((IsBand() || Moved(FTop, o.FTop)) && IsTopStored()) vqxAppendAttr(out, {"t"}, FloatToStr(FTop));
+  if (IsWidthStored() && Moved(FWidth, o.FWidth) && !IsAutoWidth()) vqxAppendAttr(out, {"w"}, FloatToStr(FWidth));
+  if (Moved(FHeight, o.FHeight) && IsHeightStored()) vqxAppendAttr(out, {"h"}, FloatToStr(FHeight));
+  if (FVisible != o.FVisible) vqxAppendAttr(out, {"Visible"}, FVisible ? "1" : "0");
   if (!FParentFont) out += DiffFont(*FFont, *o.FFont, " ");
-  if (FParentFont != o.FParentFont) Attr(out, "ParentFont", FParentFont ? "1" : "0");
-  if (Tag() != o.Tag()) Attr(out, "Tag", IntToStr(Tag()));
-  if (FAllowMirrorMode != o.FAllowMirrorMode) Attr(out, "AllowMirrorMode", FAllowMirrorMode ? "1" : "0");
+  if (FParentFont != o.FParentFont) vqxAppendAttr(out, {"ParentFont"}, FParentFont ? "1" : "0");
+  if (Tag() != o.Tag()) vqxAppendAttr(out, {"Tag"}, IntToStr(Tag()));
+  if (FAllowMirrorMode != o.FAllowMirrorMode) vqxAppendAttr(out, {"AllowMirrorMode"}, FAllowMirrorMode ? "1" : "0");
   return out;
 }
 
@@ -111,8 +103,8 @@ std::string TvqxComponent::AllDiff(const TvqxComponent* other) {
   if (text.size() >= 2 && text.compare(text.size() - 2, 2, "/>") == 0) text.resize(text.size() - 2);
   if (other) text += " " + InternalDiff(*other);
   if (IsNullBand()) {
-    Attr(text, "l", FloatToStr(FLeft));
-    Attr(text, "t", FloatToStr(FTop));
+    vqxAppendAttr(text, {"l"}, FloatToStr(FLeft));
+    vqxAppendAttr(text, {"t"}, FloatToStr(FTop));
   }
   return text;
 }
@@ -121,12 +113,12 @@ std::string TvqxView::Diff(const TvqxComponent& other) {
   std::string out = TvqxComponent::Diff(other);
   const auto* o = dynamic_cast<const TvqxView*>(&other);
   if (!o) return out;
-  if (FAlign != o->FAlign) Attr(out, "Align", IntToStr(FAlign));
+  if (FAlign != o->FAlign) vqxAppendAttr(out, {"Align"}, IntToStr(FAlign));
   out += Frame().Diff(o->Frame());
-  if (FCursor != o->FCursor) Attr(out, "Cursor", IntToStr(FCursor));
-  if (Visibility() != o->Visibility()) Attr(out, "Visibility", IntToStr(Visibility().Bits()));
-  if (FTagStr != o->FTagStr) Attr(out, "TagStr", vqxStrToXML(FTagStr));
-  if (FillType() != o->FillType()) Attr(out, "FillType", IntToStr(FillType()));
+  if (FCursor != o->FCursor) vqxAppendAttr(out, {"Cursor"}, IntToStr(FCursor));
+  if (Visibility() != o->Visibility()) vqxAppendAttr(out, {"Visibility"}, IntToStr(Visibility().Bits()));
+  if (FTagStr != o->FTagStr) vqxAppendAttr(out, {"TagStr"}, vqxStrToXML(FTagStr));
+  if (FillType() != o->FillType()) vqxAppendAttr(out, {"FillType"}, IntToStr(FillType()));
   out += Fill().Diff(&o->Fill(), "Fill");
   out += Hyperlink().Diff(o->Hyperlink(), "Hyperlink");
   return out;
@@ -135,7 +127,7 @@ std::string TvqxView::Diff(const TvqxComponent& other) {
 std::string TvqxShapeView::Diff(const TvqxComponent& other) {
   std::string out = TvqxView::Diff(other);
   if (const auto* o = dynamic_cast<const TvqxShapeView*>(&other); o && FShape != o->FShape)
-    Attr(out, "Shape", IntToStr(FShape));
+    vqxAppendAttr(out, {"Shape"}, IntToStr(FShape));
   return out;
 }
 
@@ -144,9 +136,9 @@ std::string TvqxPictureView::Diff(const TvqxComponent& other) {
   // ImageIndex); that store arrives with the prepared pages.
   FPictureChanged = false;
   std::string out = TvqxView::Diff(other);
-  Attr(out, "ImageIndex", IntToStr(FImageIndex));
-  if (FTransparent) Attr(out, "Transparent", "1");
-  if (FTransparentColor != clWhite) Attr(out, "TransparentColor", IntToStr(FTransparentColor));
+  vqxAppendAttr(out, {"ImageIndex"}, IntToStr(FImageIndex));
+  if (FTransparent) vqxAppendAttr(out, {"Transparent"}, "1");
+  if (FTransparentColor != clWhite) vqxAppendAttr(out, {"TransparentColor"}, IntToStr(FTransparentColor));
   return out;
 }
 

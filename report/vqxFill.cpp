@@ -7,6 +7,7 @@
 #include "base/vqxNumbers.h"
 #include "platform/vqxCanvas.h"
 #include "report/vqxFrame.h"
+#include "report/vqxXML.h"
 
 namespace vqx {
 namespace {
@@ -16,16 +17,6 @@ constexpr std::string_view kGradientStyles[] = {"gsHorizontal", "gsVertical",   
                                                 "gsRectangle",  "gsVertCenter", "gsHorizCenter"};
 constexpr std::string_view kGlassOrientations[] = {"foVertical", "foHorizontal", "foVerticalMirror",
                                                    "foHorizontalMirror"};
-
-void Attr(std::string& out, std::string_view prefix, std::string_view name, const std::string& value) {
-  out += ' ';
-  out += prefix;
-  out += '.';
-  out += name;
-  out += "=\"";
-  out += value;
-  out += '"';
-}
 
 // Fills a device rectangle (right and bottom exclusive) in one colour, without outline.
 void Fill(Canvas& canvas, double x, double y, double x1, double y1, TColor color) {
@@ -95,9 +86,9 @@ void TvqxBrushFill::Draw(Canvas& canvas, int x, int y, int x1, int y1, double, d
 std::string TvqxBrushFill::Diff(const TvqxCustomFill* other, std::string_view prefix) const {
   const auto* o = dynamic_cast<const TvqxBrushFill*>(other);
   std::string out;
-  if (!o || FBackColor != o->FBackColor) Attr(out, prefix, "BackColor", IntToStr(FBackColor));
-  if (!o || FForeColor != o->FForeColor) Attr(out, prefix, "ForeColor", IntToStr(FForeColor));
-  if (!o || FStyle != o->FStyle) Attr(out, prefix, "Style", IntToStr(FStyle));
+  if (!o || FBackColor != o->FBackColor) vqxAppendAttr(out, {prefix, ".", "BackColor"}, IntToStr(FBackColor));
+  if (!o || FForeColor != o->FForeColor) vqxAppendAttr(out, {prefix, ".", "ForeColor"}, IntToStr(FForeColor));
+  if (!o || FStyle != o->FStyle) vqxAppendAttr(out, {prefix, ".", "Style"}, IntToStr(FStyle));
   return out;
 }
 
@@ -192,9 +183,9 @@ void TvqxGradientFill::Draw(Canvas& canvas, int x, int y, int x1, int y1, double
 std::string TvqxGradientFill::Diff(const TvqxCustomFill* other, std::string_view prefix) const {
   const auto* o = dynamic_cast<const TvqxGradientFill*>(other);
   std::string out;
-  if (!o || FStartColor != o->FStartColor) Attr(out, prefix, "StartColor", IntToStr(FStartColor));
-  if (!o || FEndColor != o->FEndColor) Attr(out, prefix, "EndColor", IntToStr(FEndColor));
-  if (!o || FGradientStyle != o->FGradientStyle) Attr(out, prefix, "GradientStyle", IntToStr(FGradientStyle));
+  if (!o || FStartColor != o->FStartColor) vqxAppendAttr(out, {prefix, ".", "StartColor"}, IntToStr(FStartColor));
+  if (!o || FEndColor != o->FEndColor) vqxAppendAttr(out, {prefix, ".", "EndColor"}, IntToStr(FEndColor));
+  if (!o || FGradientStyle != o->FGradientStyle) vqxAppendAttr(out, {prefix, ".", "GradientStyle"}, IntToStr(FGradientStyle));
   return out;
 }
 
@@ -252,10 +243,10 @@ void TvqxGlassFill::Draw(Canvas& canvas, int x, int y, int x1, int y1, double, d
 std::string TvqxGlassFill::Diff(const TvqxCustomFill* other, std::string_view prefix) const {
   const auto* o = dynamic_cast<const TvqxGlassFill*>(other);
   std::string out;
-  if (!o || FColor != o->FColor) Attr(out, prefix, "Color", IntToStr(FColor));
-  if (!o || FloatsDiffer(FBlend, o->FBlend)) Attr(out, prefix, "Blend", DiffFloat(FBlend));
-  if (!o || FHatch != o->FHatch) Attr(out, prefix, "Hatch", FHatch ? "1" : "0");
-  if (!o || FOrientation != o->FOrientation) Attr(out, prefix, "Orientation", IntToStr(FOrientation));
+  if (!o || FColor != o->FColor) vqxAppendAttr(out, {prefix, ".", "Color"}, IntToStr(FColor));
+  if (!o || FloatsDiffer(FBlend, o->FBlend)) vqxAppendAttr(out, {prefix, ".", "Blend"}, DiffFloat(FBlend));
+  if (!o || FHatch != o->FHatch) vqxAppendAttr(out, {prefix, ".", "Hatch"}, FHatch ? "1" : "0");
+  if (!o || FOrientation != o->FOrientation) vqxAppendAttr(out, {prefix, ".", "Orientation"}, IntToStr(FOrientation));
   return out;
 }
 

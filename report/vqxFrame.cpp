@@ -5,6 +5,7 @@
 #include "base/vqxClassDef.h"
 #include "base/vqxNumbers.h"
 #include "platform/vqxCanvas.h"
+#include "report/vqxXML.h"
 
 namespace vqx {
 namespace {
@@ -30,14 +31,6 @@ TPenStyle PenStyleOf(TvqxFrameStyle s) noexcept {
 }
 
 namespace {
-
-void Attr(std::string& out, std::string_view name, const std::string& value) {
-  out += ' ';
-  out += name;
-  out += "=\"";
-  out += value;
-  out += '"';
-}
 
 }  // namespace
 
@@ -247,13 +240,13 @@ std::string TvqxFrame::Diff(const TvqxFrame& other) const {
   const bool colorChanged = FColor != other.FColor;
   const bool styleChanged = FStyle != other.FStyle;
   const bool widthChanged = FloatsDiffer(FWidth, other.FWidth);
-  if (colorChanged) Attr(out, "Frame.Color", IntToStr(FColor));
-  if (FDropShadow != other.FDropShadow) Attr(out, "Frame.DropShadow", FDropShadow ? "1" : "0");
-  if (FShadowColor != other.FShadowColor) Attr(out, "Frame.ShadowColor", IntToStr(FShadowColor));
-  if (FloatsDiffer(FShadowWidth, other.FShadowWidth)) Attr(out, "Frame.ShadowWidth", DiffFloat(FShadowWidth));
-  if (styleChanged) Attr(out, "Frame.Style", IntToStr(FStyle));
-  if (FTyp != other.FTyp) Attr(out, "Frame.Typ", IntToStr(FTyp.Bits()));
-  if (widthChanged) Attr(out, "Frame.Width", DiffFloat(FWidth));
+  if (colorChanged) vqxAppendAttr(out, {"Frame.Color"}, IntToStr(FColor));
+  if (FDropShadow != other.FDropShadow) vqxAppendAttr(out, {"Frame.DropShadow"}, FDropShadow ? "1" : "0");
+  if (FShadowColor != other.FShadowColor) vqxAppendAttr(out, {"Frame.ShadowColor"}, IntToStr(FShadowColor));
+  if (FloatsDiffer(FShadowWidth, other.FShadowWidth)) vqxAppendAttr(out, {"Frame.ShadowWidth"}, DiffFloat(FShadowWidth));
+  if (styleChanged) vqxAppendAttr(out, {"Frame.Style"}, IntToStr(FStyle));
+  if (FTyp != other.FTyp) vqxAppendAttr(out, {"Frame.Typ"}, IntToStr(FTyp.Bits()));
+  if (widthChanged) vqxAppendAttr(out, {"Frame.Width"}, DiffFloat(FWidth));
   out += FLeftLine.Diff(other.FLeftLine, "Frame.LeftLine", colorChanged, styleChanged, widthChanged);
   out += FTopLine.Diff(other.FTopLine, "Frame.TopLine", colorChanged, styleChanged, widthChanged);
   out += FRightLine.Diff(other.FRightLine, "Frame.RightLine", colorChanged, styleChanged, widthChanged);

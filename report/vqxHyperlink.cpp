@@ -43,22 +43,13 @@ void TvqxHyperlink::Assign(const Persistent& source) {
 
 std::string TvqxHyperlink::Diff(const TvqxHyperlink& other, std::string_view prefix) const {
   std::string out;
-  const auto attr = [&](std::string_view name, const std::string& value) {
-    out += ' ';
-    out += prefix;
-    out += '.';
-    out += name;
-    out += "=\"";
-    out += value;
-    out += '"';
-  };
-  if (Kind != other.Kind) attr("Kind", IntToStr(Kind));
-  if (DetailReport != other.DetailReport) attr("DetailReport", vqxStrToXML(DetailReport));
-  if (DetailPage != other.DetailPage) attr("DetailPage", vqxStrToXML(DetailPage));
-  if (ReportVariable != other.ReportVariable) attr("ReportVariable", vqxStrToXML(ReportVariable));
-  if (TabCaption != other.TabCaption) attr("TabCaption", vqxStrToXML(TabCaption));
-  if (Value != other.Value) attr("Value", vqxStrToXML(Value));
-  if (ValuesSeparator != other.ValuesSeparator) attr("ValuesSeparator", vqxStrToXML(ValuesSeparator));
+  if (Kind != other.Kind) vqxAppendAttr(out, {prefix, ".", "Kind"}, IntToStr(Kind));
+  if (DetailReport != other.DetailReport) vqxAppendAttr(out, {prefix, ".", "DetailReport"}, vqxStrToXML(DetailReport));
+  if (DetailPage != other.DetailPage) vqxAppendAttr(out, {prefix, ".", "DetailPage"}, vqxStrToXML(DetailPage));
+  if (ReportVariable != other.ReportVariable) vqxAppendAttr(out, {prefix, ".", "ReportVariable"}, vqxStrToXML(ReportVariable));
+  if (TabCaption != other.TabCaption) vqxAppendAttr(out, {prefix, ".", "TabCaption"}, vqxStrToXML(TabCaption));
+  if (Value != other.Value) vqxAppendAttr(out, {prefix, ".", "Value"}, vqxStrToXML(Value));
+  if (ValuesSeparator != other.ValuesSeparator) vqxAppendAttr(out, {prefix, ".", "ValuesSeparator"}, vqxStrToXML(ValuesSeparator));
   return out;
 }
 

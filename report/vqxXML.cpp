@@ -117,6 +117,14 @@ std::string vqxXMLToStr(std::string_view s) {
   return out;
 }
 
+void vqxAppendAttr(std::string& out, std::initializer_list<std::string_view> nameParts, std::string_view value) {
+  out += ' ';
+  for (std::string_view part : nameParts) out += part;
+  out += "=\"";
+  out += value;
+  out += '"';
+}
+
 std::string vqxValueToXML(const Variant& value) {
   switch (value.Kind()) {
     case VarKind::Integer:

@@ -6,6 +6,7 @@
 // private temporary file when needed.
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -132,6 +133,10 @@ struct TvqxXMLAttribute {
   size_t End = 0;    // one past the closing quote
 };
 bool vqxNextAttribute(std::string_view text, size_t& pos, TvqxXMLAttribute& attr) noexcept;
+
+// Appends ` name="value"` to an attribute text; the name is the concatenation of the parts
+// (an optional prefix such as "Fill." and the property name), the value is in file syntax.
+void vqxAppendAttr(std::string& out, std::initializer_list<std::string_view> nameParts, std::string_view value);
 
 // Escaping of attribute values: NUL, LF, CR, '"', '&', '<' and '>' become "&#n;".
 std::string vqxStrToXML(std::string_view s);

@@ -33,15 +33,6 @@ std::vector<TComponent*>& GlobalModules() {
 constexpr std::string_view kEmptyValueRecord = "0556616C75650600";
 constexpr std::string_view kDefaultValueRecord = "0556616C7565060764656661756C74";
 
-void Attr(std::string& out, std::string_view prefix, std::string_view name, std::string_view value) {
-  out += ' ';
-  out += prefix;
-  out += name;
-  out += "=\"";
-  out += value;
-  out += '"';
-}
-
 bool SameValue(const PropInfo& p, const Variant& a, const Variant& b) {
   if (p.Kind == PropKind::Float || p.Kind == PropKind::DateTime) return std::fabs(a.ToDouble() - b.ToDouble()) <= 0.000001;
   return a == b;
@@ -187,7 +178,7 @@ void TvqxXMLSerializer::AppendProperty(std::string& out, const Persistent& obj, 
           return;
         }
       }
-      Attr(out, prefix, std::string(p.Name) + ".Text", vqxStrToXML(text));
+      vqxAppendAttr(out, {prefix, p.Name, ".Text"}, vqxStrToXML(text));
       return;
     }
     case PropKind::Component: {
@@ -201,7 +192,7 @@ void TvqxXMLSerializer::AppendProperty(std::string& out, const Persistent& obj, 
         if (!ref && !SerializeDefaultValues) return;
         value = vqxGetFullName(FOwner, ref);
       }
-      Attr(out, prefix, p.Name, vqxStrToXML(value));
+      vqxAppendAttr(out, {prefix, p.Name}, vqxStrToXML(value));
       return;
     }
     default: {
@@ -214,7 +205,7 @@ void TvqxXMLSerializer::AppendProperty(std::string& out, const Persistent& obj, 
           return;
         }
       }
-      Attr(out, prefix, p.Name, ValueText(p, v));
+      vqxAppendAttr(out, {prefix, p.Name}, ValueText(p, v));
       return;
     }
   }
@@ -246,7 +237,7 @@ std::string TvqxXMLSerializer::ObjToXML(const Persistent& obj, std::string_view 
     std::string text = textSource->TextAttribute();
     if (!(ancestorComp && !SaveAncestorOnly && ancestorComp->TextAttribute() == text)) {
       if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0) text.resize(text.size() - 2);
-      Attr(out, prefix, "Text", vqxStrToXML(text));
+      vqxAppendAttr(out, {prefix, "Text"}, vqxStrToXML(text));
     }
   }
 
@@ -261,7 +252,7 @@ std::string TvqxXMLSerializer::ObjToXML(const Persistent& obj, std::string_view 
         ancestor->WriteDefinedProperties(aw);
         same = aw.Data() == w.Data();
       }
-      if (!same) Attr(out, prefix, "PropData", vqxStreamToString(w.Data()));
+      if (!same) vqxAppendAttr(out, {prefix, "PropData"}, vqxStreamToString(w.Data()));
     }
   }
   return out;
