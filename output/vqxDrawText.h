@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "report/vqxTypes.h"
 #include "output/vqxHTMLTags.h"
 #include "platform/vqxCanvas.h"
 #include "platform/vqxFont.h"
@@ -26,15 +27,6 @@
 namespace vqx {
 
 class TvqxAdvanceCache;
-
-enum TvqxHAlign : std::uint8_t { haLeft, haRight, haCenter, haBlock };
-enum TvqxVAlign : std::uint8_t { vaTop, vaBottom, vaCenter };
-enum TvqxUnderlinesTextMode : std::uint8_t {
-  ulmNone,
-  ulmUnderlinesAll,
-  ulmUnderlinesText,
-  ulmUnderlinesTextAndEmptyLines
-};
 
 // Paragraph flags of a wrapped line.
 inline constexpr int kParaFirstLine = 1;

@@ -18,8 +18,16 @@ constexpr std::string_view kProcessAt[] = {"paDefault",        "paReportFinished
                                            "paPageFinished",   "paColumnFinished", "paDataFinished",
                                            "paGroupFinished",  "paCustom"};
 
+constexpr std::string_view kHAligns[] = {"haLeft", "haRight", "haCenter", "haBlock"};
+constexpr std::string_view kVAligns[] = {"vaTop", "vaBottom", "vaCenter"};
+constexpr std::string_view kUnderlines[] = {"ulmNone", "ulmUnderlinesAll", "ulmUnderlinesText",
+                                            "ulmUnderlinesTextAndEmptyLines"};
+
 }  // namespace
 
+const EnumInfo kHAlignInfo{"TvqxHAlign", kHAligns};
+const EnumInfo kVAlignInfo{"TvqxVAlign", kVAligns};
+const EnumInfo kUnderlinesTextModeInfo{"TvqxUnderlinesTextMode", kUnderlines};
 const EnumInfo kAnchorsInfo{"TvqxAnchors", kAnchors};
 const EnumInfo kRestrictionsInfo{"TvqxRestrictions", kRestrictions};
 const EnumInfo kAlignInfo{"TvqxAlign", kAligns};

@@ -90,6 +90,19 @@ enum TvqxComponentStyleFlag : std::uint8_t {
 };
 using TvqxComponentStyle = SetOf<TvqxComponentStyleFlag>;
 
+// Text alignment and underlining of text objects.
+enum TvqxHAlign : std::uint8_t { haLeft, haRight, haCenter, haBlock };
+enum TvqxVAlign : std::uint8_t { vaTop, vaBottom, vaCenter };
+enum TvqxUnderlinesTextMode : std::uint8_t {
+  ulmNone,
+  ulmUnderlinesAll,
+  ulmUnderlinesText,
+  ulmUnderlinesTextAndEmptyLines
+};
+
+extern const EnumInfo kHAlignInfo;            // "TvqxHAlign"
+extern const EnumInfo kVAlignInfo;            // "TvqxVAlign"
+extern const EnumInfo kUnderlinesTextModeInfo;  // "TvqxUnderlinesTextMode"
 extern const EnumInfo kAnchorsInfo;           // "TvqxAnchors"
 extern const EnumInfo kRestrictionsInfo;      // "TvqxRestrictions"
 extern const EnumInfo kAlignInfo;             // "TvqxAlign"
