@@ -7,6 +7,7 @@
 #include "base/vqxClassDef.h"
 #include "base/vqxError.h"
 #include "base/vqxNumbers.h"
+#include "engine/vqxDBSet.h"
 #include "platform/vqxCanvas.h"
 #include "platform/vqxFont.h"
 #include "report/vqxPage.h"
@@ -185,7 +186,7 @@ const ClassInfo& TvqxDataBand::StaticClass() {
     d.Prop<&TvqxDataBand::FColumns>("Columns").Default(0)
         .Prop<&TvqxDataBand::FColumnWidth>("ColumnWidth")
         .Prop<&TvqxDataBand::FColumnGap>("ColumnGap")
-        .Prop<&TvqxDataBand::FDataSet>("DataSet")
+        .Prop<&TvqxDataBand::DataSet, &TvqxDataBand::SetDataSet>("DataSet")
         .Prop<&TvqxDataBand::FDataSetName>("DataSetName")
         .Prop<&TvqxDataBand::FFooterAfterEach>("FooterAfterEach").Default(false)
         .Prop<&TvqxDataBand::FFilter>("Filter");
@@ -201,6 +202,16 @@ const ClassInfo& TvqxDataBand::StaticClass() {
     return d.Build();
   }();
   return info;
+}
+
+void TvqxDataBand::SetDataSet(TvqxDataSet* dataSet) {
+  SetLink(FDataSet, dataSet);
+  if (dataSet) FDataSetName = dataSet->UserName();
+}
+
+void TvqxDataBand::Notification(TComponent* component, TOperation operation) {
+  TvqxBand::Notification(component, operation);
+  if (operation == TOperation::opRemove) ClearLink(FDataSet, component);
 }
 
 void TvqxDataBand::SetCurColumn(std::int32_t column) {

@@ -11,6 +11,7 @@
 
 namespace vqx {
 
+class TvqxDataSet;
 class TvqxReportPage;
 
 enum TvqxShiftEngine : std::uint8_t { seLinear, seTree, seDontShift };
@@ -90,10 +91,12 @@ class TvqxDataBand : public TvqxBand {
   // Columns beyond the count wrap to 1; column 1 resets the column's lowest point.
   void SetCurColumn(std::int32_t column);
   std::int32_t CurColumn() const noexcept { return FCurColumn; }
+  TvqxDataSet* DataSet() const noexcept { return FDataSet; }
+  // Also takes the data set's user name as DataSetName.
+  void SetDataSet(TvqxDataSet* dataSet);
 
   double FColumnGap = 0, FColumnWidth = 0;
   std::int32_t FColumns = 0;
-  TvqxComponent* FDataSet = nullptr;
   std::string FDataSetName;
   std::string FFilter;
   bool FFooterAfterEach = false, FKeepFooter = false, FKeepHeader = false, FKeepTogether = false;
@@ -102,7 +105,11 @@ class TvqxDataBand : public TvqxBand {
   std::string FOnMasterDetail;
   double FMaxY = 0;
 
+protected:
+  void Notification(TComponent* component, TOperation operation) override;
+
 private:
+  TvqxDataSet* FDataSet = nullptr;
   std::int32_t FCurColumn = 0;
 };
 

@@ -211,6 +211,19 @@ class TvqxComponent : public TComponent {
 protected:
   virtual TvqxRestrictions GetRestrictions() const { return FRestrictions; }
   void SetBaseName(std::string name) { FBaseName = std::move(name); }
+  // Points `link` at `target` with free notification, so the link can clear itself: the
+  // class's Notification calls ClearLink when a component is removed.
+  template <class T>
+  void SetLink(T*& link, T* target) {
+    if (link == target) return;
+    if (link) link->RemoveFreeNotification(this);
+    link = target;
+    if (link) link->FreeNotification(this);
+  }
+  template <class T>
+  static void ClearLink(T*& link, const TComponent* removed) noexcept {
+    if (link && static_cast<const TComponent*>(link) == removed) link = nullptr;
+  }
   virtual void FontChanged();
   // Told about every child inserted into or removed from Objects.
   virtual void ObjectListNotify(TvqxComponent* child, TOperation operation);

@@ -5,6 +5,7 @@
 
 #include "base/vqxClassDef.h"
 #include "base/vqxNumbers.h"
+#include "engine/vqxDBSet.h"
 #include "platform/vqxFont.h"
 #include "platform/vqxPicture.h"
 #include "report/vqxBand.h"
@@ -72,7 +73,7 @@ const ClassInfo& TvqxReportPage::StaticClass() {
           .Prop<&TvqxReportPage::FBackPictureStretched>("BackPictureStretched").Default(true)
           .Prop<&TvqxReportPage::PageCount, &TvqxReportPage::SetPageCount>("PageCount").Default(1)
           .Prop<&TvqxReportPage::Color, &TvqxReportPage::SetColor>("Color").Type("TColor").Default(clNone)
-          .Prop<&TvqxReportPage::FDataSet>("DataSet")
+          .Prop<&TvqxReportPage::DataSet, &TvqxReportPage::SetDataSet>("DataSet")
           .Prop<&TvqxReportPage::FDataSetName>("DataSetName")
           .Prop<&TvqxReportPage::FDuplex>("Duplex").Enum(kDuplexModeInfo).Default(dmNone)
           .Prop<&TvqxReportPage::Frame, &TvqxReportPage::SetFrame>("Frame")
@@ -202,6 +203,16 @@ void TvqxReportPage::AlignChildren(bool ignoreInvisible, TvqxMirrorControlModes 
     band->AlignChildren(ignoreInvisible, modes);
   }
   UpdateDimensions();
+}
+
+void TvqxReportPage::SetDataSet(TvqxDataSet* dataSet) {
+  SetLink(FDataSet, dataSet);
+  if (dataSet) FDataSetName = dataSet->UserName();
+}
+
+void TvqxReportPage::Notification(TComponent* component, TOperation operation) {
+  TvqxPage::Notification(component, operation);
+  if (operation == TOperation::opRemove) ClearLink(FDataSet, component);
 }
 
 TPicture& TvqxReportPage::BackPicture() const { return FBackPicture->PictureProperty(); }

@@ -14,6 +14,7 @@ namespace vqx {
 
 class TPicture;
 class TvqxBand;
+class TvqxDataSet;
 class TvqxFrame;
 class TvqxPictureView;
 
@@ -73,13 +74,14 @@ class TvqxReportPage : public TvqxPage {
   void SetColor(TColor color);
   TvqxFrame& Frame() const;
   void SetFrame(const TvqxFrame& frame);
+  TvqxDataSet* DataSet() const noexcept { return FDataSet; }
+  void SetDataSet(TvqxDataSet* dataSet);
   std::string GetDescription() const override;
 
   std::int32_t FBin = 7, FBinOtherPages = 7;
   double FLeftMargin = 0, FRightMargin = 0, FTopMargin = 0, FBottomMargin = 0;
   double FColumnWidth = 0;
   StringList FColumnPositions;
-  TvqxComponent* FDataSet = nullptr;
   std::string FDataSetName;
   TvqxDuplexMode FDuplex = dmNone;
   bool FEndlessHeight = false, FEndlessWidth = false;
@@ -96,7 +98,11 @@ class TvqxReportPage : public TvqxPage {
   TvqxComponent* FReport = nullptr;  // the report of a page in prepared output
   TvqxMirrorControlModes FMirrorMode;
 
+protected:
+  void Notification(TComponent* component, TOperation operation) override;
+
 private:
+  TvqxDataSet* FDataSet = nullptr;
   std::unique_ptr<TvqxPictureView> FBackPicture;
   std::int32_t FColumns = 0;
   TPrinterOrientation FOrientation = poPortrait;

@@ -4,6 +4,7 @@
 #include "base/vqxClassDef.h"
 #include "base/vqxNumbers.h"
 #include "base/vqxStream.h"
+#include "engine/vqxDBSet.h"
 #include "platform/vqxCanvas.h"
 
 namespace vqx {
@@ -15,6 +16,7 @@ const ClassInfo& TvqxPictureView::StaticClass() {
           .Prop<&TvqxPictureView::AutoSize, &TvqxPictureView::SetAutoSize>("AutoSize").Default(false)
           .Prop<&TvqxPictureView::FCenter>("Center").Default(false)
           .Prop<&TvqxView::FDataField>("DataField")
+          .Prop<&TvqxView::DataSet, &TvqxView::SetDataSet>("DataSet")
           .Prop<&TvqxView::FDataSetName>("DataSetName")
           .Prop<&TvqxView::Frame, &TvqxView::SetFrame>("Frame")
           .Prop<&TvqxView::FillType, &TvqxView::SetFillType>("FillType").Enum(kFillTypeInfo).Default(ftBrush)

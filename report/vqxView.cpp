@@ -4,6 +4,7 @@
 
 #include "base/vqxClassDef.h"
 #include "base/vqxNumbers.h"
+#include "engine/vqxDBSet.h"
 #include "platform/vqxCanvas.h"
 
 namespace vqx {
@@ -131,6 +132,16 @@ TvqxView::TvqxView(TComponent* owner)
 }
 
 TvqxView::~TvqxView() = default;
+
+void TvqxView::SetDataSet(TvqxDataSet* dataSet) {
+  SetLink(FDataSet, dataSet);
+  if (dataSet) FDataSetName = dataSet->UserName();
+}
+
+void TvqxView::Notification(TComponent* component, TOperation operation) {
+  TvqxReportComponent::Notification(component, operation);
+  if (operation == TOperation::opRemove) ClearLink(FDataSet, component);
+}
 
 void TvqxView::SetFill(const TvqxCustomFill& fill) {
   SetFillType(fill.FillType());

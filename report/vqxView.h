@@ -16,6 +16,7 @@
 namespace vqx {
 
 class Canvas;
+class TvqxDataSet;
 
 class TvqxReportComponent : public TvqxComponent {
   VQX_CLASS(TvqxReportComponent)
@@ -89,6 +90,10 @@ class TvqxView : public TvqxReportComponent {
   // "@5" jumps to page 5, "#name" to an anchor, anything else is an address.
   std::string URL() const;
   void SetURL(const std::string& url);
+  // The data binding; setting the data set also takes its user name as DataSetName.
+  TvqxDataSet* DataSet() const noexcept { return FDataSet; }
+  void SetDataSet(TvqxDataSet* dataSet);
+  bool IsDataField() const noexcept { return FDataSet && !FDataField.empty(); }
   bool Printable() const noexcept { return FVisibility.Contains(vsPrint); }
   void SetPrintable(bool on) noexcept {
     if (on) FVisibility.Include(vsPrint);
@@ -130,10 +135,12 @@ class TvqxView : public TvqxReportComponent {
   bool FObjAsMetafile = false, FDrawFillOnMetafile = false;
 
 protected:
+  void Notification(TComponent* component, TOperation operation) override;
   // Short corner marks that show an unframed object's extent in the designer.
   void DrawDesignMarks();
 
 private:
+  TvqxDataSet* FDataSet = nullptr;
   std::unique_ptr<TvqxFrame> FFrame;
   std::unique_ptr<TvqxCustomFill> FFill;
   std::unique_ptr<TvqxHyperlink> FHyperlink;

@@ -3,6 +3,7 @@
 #include "base/vqxClassRegistry.h"
 #include "base/vqxError.h"
 #include "base/vqxStream.h"
+#include "engine/vqxUserDataSet.h"
 #include "report/vqxBand.h"
 #include "report/vqxPage.h"
 #include "report/vqxPaper.h"
@@ -137,4 +138,20 @@ TEST(Bands, TemplateWithEveryBandKindRoundTrips) {
   EXPECT_EQ(page2->Orientation(), poLandscape);
   EXPECT_EQ(page2->FLeftMargin, 10);
   EXPECT_EQ(page2->Objects().Count(), 18u);
+}
+
+TEST(Bands, DataSetLinksFollowTheirDataSet) {
+  TvqxComponent root(nullptr);
+  auto* page = new TvqxReportPage(&root);
+  auto* band = new TvqxMasterData(page);
+  auto* ds = new TvqxUserDataSet(&root);
+  ds->SetUserName("Customers");
+  band->SetDataSet(ds);
+  page->SetDataSet(ds);
+  EXPECT_EQ(band->FDataSetName, "Customers");
+  EXPECT_EQ(band->DataSet(), ds);
+  delete ds;  // the links clear themselves; the names stay
+  EXPECT_EQ(band->DataSet(), nullptr);
+  EXPECT_EQ(page->DataSet(), nullptr);
+  EXPECT_EQ(band->FDataSetName, "Customers");
 }
