@@ -134,7 +134,7 @@ void WriteFileBytes(const std::string& path, std::string_view bytes) {
   SaveFileSafely(path, [bytes](Stream& s) { s.Write(bytes); });
 }
 
-void SaveFileSafely(const std::string& path, const std::function<void(Stream&)>& write) {
+std::string SafeFileStream::CreateSibling(const std::string& path) {
   // A unique sibling name; O_EXCL makes sure no other file is taken over.
   static std::atomic<unsigned> counter{0};
   std::string temp;
@@ -146,19 +146,32 @@ void SaveFileSafely(const std::string& path, const std::function<void(Stream&)>&
   }
   if (fd < 0) throw EStreamError("Cannot create file \"" + path + "\". " + std::strerror(errno));
   ::close(fd);
+  return temp;
+}
+
+SafeFileStream::SafeFileStream(const std::string& path)
+    : FileStream(CreateSibling(path), Mode::ReadWrite), FTarget(path) {}
+
+SafeFileStream::~SafeFileStream() {
+  if (FCommitted) return;
   try {
-    FileStream f(temp, FileStream::Mode::ReadWrite);
-    write(f);
-    f.Close();
+    Close();
   } catch (...) {
-    std::remove(temp.c_str());
-    throw;
   }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    const int err = errno;
-    std::remove(temp.c_str());
-    throw EStreamError("Cannot create file \"" + path + "\". " + std::strerror(err));
-  }
+  std::remove(Path().c_str());
+}
+
+void SafeFileStream::Commit() {
+  Close();
+  if (std::rename(Path().c_str(), FTarget.c_str()) != 0)
+    throw EStreamError("Cannot create file \"" + FTarget + "\". " + std::strerror(errno));
+  FCommitted = true;
+}
+
+void SaveFileSafely(const std::string& path, const std::function<void(Stream&)>& write) {
+  SafeFileStream f(path);
+  write(f);
+  f.Commit();
 }
 
 }  // namespace vqx

@@ -78,6 +78,22 @@ private:
   std::string FPath;
 };
 
+// A new file written beside `path` that takes the place of `path` only on Commit; without
+// a commit (a failed save) it is removed and the old file stays as it was.
+class SafeFileStream : public FileStream {
+public:
+  explicit SafeFileStream(const std::string& path);
+  ~SafeFileStream() override;
+  // Closes the file and renames it over `path`; raises EStreamError when that fails.
+  void Commit();
+  const std::string& Target() const noexcept { return FTarget; }
+
+private:
+  static std::string CreateSibling(const std::string& path);
+  std::string FTarget;
+  bool FCommitted = false;
+};
+
 // Writes `path` through `write` into a new file beside it and puts it in place of the old
 // file only when it is complete, so a failed save never destroys what was there.
 void SaveFileSafely(const std::string& path, const std::function<void(Stream&)>& write);

@@ -1,6 +1,7 @@
 #include "engine/vqxCustomDatabase.h"
 
 #include "base/vqxClassDef.h"
+#include "report/vqxReport.h"
 
 namespace vqx {
 
@@ -10,5 +11,9 @@ const ClassInfo& TvqxCustomDatabase::StaticClass() {
 }
 
 TvqxCustomDatabase::TvqxCustomDatabase(TComponent* owner) : TvqxDialogComponent(owner) {}
+
+void TvqxCustomDatabase::BeforeConnect(bool& connected) {
+  if (TvqxReport* report = Report(); report && report->OnBeforeConnect) report->OnBeforeConnect(*this, connected);
+}
 
 }  // namespace vqx

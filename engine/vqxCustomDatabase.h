@@ -2,17 +2,12 @@
 // The abstract database connection component of data pages. The base answers nothing; a
 // connection runs BeforeConnect first, where the report may change whether it connects.
 
-#include <functional>
 #include <string>
 
 #include "base/vqxStringList.h"
 #include "report/vqxView.h"
 
 namespace vqx {
-
-class TvqxCustomDatabase;
-// The report's OnBeforeConnect: (database, in/out connected).
-using TvqxBeforeConnectEvent = std::function<void(TvqxCustomDatabase&, bool& connected)>;
 
 class TvqxCustomDatabase : public TvqxDialogComponent {
   VQX_CLASS(TvqxCustomDatabase)
@@ -30,15 +25,9 @@ class TvqxCustomDatabase : public TvqxDialogComponent {
   virtual void FromString(const std::string&) {}
   virtual void SetLogin(const std::string& /*user*/, const std::string& /*password*/) {}
 
-  void SetOnBeforeConnect(TvqxBeforeConnectEvent handler) { FOnBeforeConnect = std::move(handler); }
-
 protected:
-  void BeforeConnect(bool& connected) {
-    if (FOnBeforeConnect) FOnBeforeConnect(*this, connected);
-  }
-
-private:
-  TvqxBeforeConnectEvent FOnBeforeConnect;
+  // The owning report's OnBeforeConnect may change whether the connection opens.
+  void BeforeConnect(bool& connected);
 };
 
 }  // namespace vqx

@@ -22,12 +22,6 @@ AliasLine SplitAlias(std::string_view line) {
   return {line.substr(0, eq), line.substr(eq + 1)};
 }
 
-std::string FormatName(std::string text, std::string_view name) {
-  const size_t at = text.find("%s");
-  if (at != std::string::npos) text.replace(at, 2, name);
-  return text;
-}
-
 }  // namespace
 
 // ---- TvqxCustomDBDataSet ----
@@ -118,7 +112,7 @@ void TvqxDBDataset::Notification(TComponent* component, TOperation operation) {
 void TvqxDBDataset::Initialize() {
   RestoreHandlers();  // a second Initialize without Finalize must not save its own handlers
   FDS = GetDataSet();
-  if (!FDS) throw EVqxError(FormatName(vqxResources().Get("dbNotConn"), Name()));
+  if (!FDS) throw EVqxError(vqxGetFormatted("dbNotConn", Name()));
   FDS->FreeNotification(this);
   FSaveOpenEvent = FDS->AfterOpen();
   FSaveCloseEvent = FDS->BeforeClose();

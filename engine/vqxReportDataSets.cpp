@@ -3,12 +3,15 @@
 #include "base/vqxClassDef.h"
 #include "base/vqxUtf8.h"
 #include "engine/vqxDBSet.h"
+#include "report/vqxReport.h"
 
 namespace vqx {
 
 const ClassInfo& TvqxDataSetItem::StaticClass() {
   static const ClassInfo info = ClassDef<TvqxDataSetItem, TvqxCollectionItem>("TvqxDataSetItem")
-                                    .Prop<&TvqxDataSetItem::FDataSetName>("DataSetName")
+                                    .Prop<&TvqxDataSetItem::DataSet, &TvqxDataSetItem::SetDataSet>("DataSet")
+                                    .Prop<&TvqxDataSetItem::DataSetName, &TvqxDataSetItem::SetDataSetName>(
+                                        "DataSetName")
                                     .Build();
   return info;
 }
@@ -20,9 +23,33 @@ TvqxDataSet* TvqxDataSetItem::DataSet() const noexcept {
 void TvqxDataSetItem::SetDataSet(TvqxDataSet* dataSet) {
   FSerial = dataSet ? dataSet->Serial() : 0;
   FDataSetName = dataSet ? dataSet->UserName() : std::string();
+  TvqxReport* report = Collection() ? static_cast<TvqxReportDataSets*>(Collection())->Report() : nullptr;
+  if (dataSet && report) dataSet->FreeNotification(report);
 }
 
-TvqxReportDataSets::TvqxReportDataSets() : TvqxCollection(TvqxDataSetItem::StaticClass()) {}
+bool TvqxDataSetItem::Holds(const TComponent* component) const noexcept {
+  return component && FSerial == component->Serial();
+}
+
+std::string TvqxDataSetItem::DataSetName() const {
+  const TvqxDataSet* ds = DataSet();
+  return ds ? ds->UserName() : FDataSetName;
+}
+
+void TvqxDataSetItem::SetDataSetName(const std::string& name) {
+  TvqxReport* report = Collection() ? static_cast<TvqxReportDataSets*>(Collection())->Report() : nullptr;
+  if (name.empty()) {
+    FSerial = 0;
+  } else if (report) {
+    TvqxDataSet* ds = report->FindDataSet(DataSet(), name);
+    FSerial = ds ? ds->Serial() : 0;
+    if (ds) ds->FreeNotification(report);
+  }
+  FDataSetName = name;
+}
+
+TvqxReportDataSets::TvqxReportDataSets(TvqxReport* report)
+    : TvqxCollection(TvqxDataSetItem::StaticClass()), FReport(report) {}
 
 TvqxDataSetItem& TvqxReportDataSets::AddDataSet(TvqxDataSet* dataSet) {
   auto& item = static_cast<TvqxDataSetItem&>(*Add());

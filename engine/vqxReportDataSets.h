@@ -12,7 +12,9 @@ namespace vqx {
 
 class StringList;
 class TvqxComponent;
+class TComponent;
 class TvqxDataSet;
+class TvqxReport;
 
 class TvqxDataSetItem : public TvqxCollectionItem {
   VQX_CLASS(TvqxDataSetItem)
@@ -21,6 +23,11 @@ class TvqxDataSetItem : public TvqxCollectionItem {
 
   TvqxDataSet* DataSet() const noexcept;
   void SetDataSet(TvqxDataSet* dataSet);
+  bool Holds(const TComponent* component) const noexcept;
+  // The data set's UserName, or the stored name while there is none.
+  std::string DataSetName() const;
+  // Stores the name and looks the data set up through the report (none for an empty name).
+  void SetDataSetName(const std::string& name);
   // The stored name; reading a template resolves it to the data set later.
   std::string FDataSetName;
 
@@ -30,7 +37,10 @@ private:
 
 class TvqxReportDataSets : public TvqxCollection {
 public:
-  TvqxReportDataSets();
+  // A list that belongs to `report` resolves names through it and tells it when a listed
+  // data set dies.
+  explicit TvqxReportDataSets(TvqxReport* report = nullptr);
+  TvqxReport* Report() const noexcept { return FReport; }
   TvqxDataSetItem& operator[](size_t index) const { return static_cast<TvqxDataSetItem&>(*Items(index)); }
   TvqxDataSetItem& AddDataSet(TvqxDataSet* dataSet);
   TvqxDataSetItem* Find(const TvqxDataSet* dataSet) const noexcept;
@@ -39,6 +49,9 @@ public:
   // Points every listed data set at the report (and its error list) and initializes it.
   void Initialize(TvqxComponent* report, StringList* errors);
   void Finalize();
+
+private:
+  TvqxReport* FReport;
 };
 
 }  // namespace vqx

@@ -42,6 +42,13 @@ TvqxCollectionItem* TvqxCollection::Add() {
   return FItems.back().get();
 }
 
+TvqxCollectionItem* TvqxCollection::Insert(size_t index) {
+  TvqxCollectionItem* item = Add();
+  if (index < FItems.size() - 1)
+    std::rotate(FItems.begin() + static_cast<std::ptrdiff_t>(index), FItems.end() - 1, FItems.end());
+  return item;
+}
+
 void TvqxCollection::Delete(size_t index) {
   if (index >= FItems.size()) throw EVqxError("List index out of bounds (" + std::to_string(index) + ")");
   FItems.erase(FItems.begin() + static_cast<std::ptrdiff_t>(index));

@@ -55,6 +55,8 @@ public:
   TvqxCollectionItem* Items(size_t index) const { return FItems.at(index).get(); }
   // A new item at the end with the next unique index.
   TvqxCollectionItem* Add();
+  // A new item at `index` (at the end when beyond it).
+  TvqxCollectionItem* Insert(size_t index);
   void Delete(size_t index);
   void Clear() noexcept { FItems.clear(); }
   std::ptrdiff_t IndexOf(const TvqxCollectionItem* item) const noexcept;

@@ -243,9 +243,7 @@ void TvqxComponent::SetName(const std::string& name) {
   NameIndex* index = GetNameIndex();
   if (!name.empty() && Report() && index && index->Holder(name, this)) throw EVqxError(vqxResources().Get("prDupl"));
   if (IsAncestor()) {
-    std::string text = vqxResources().Get("clCantRen");
-    if (const size_t p = text.find("%s"); p != std::string::npos) text.replace(p, 2, Name());
-    throw EVqxError(text);
+    throw EVqxError(vqxGetFormatted("clCantRen", Name()));
   }
   // The owner's checks come before the index changes, so a refused name leaves no trace.
   ValidateRename(name);

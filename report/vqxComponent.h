@@ -75,7 +75,7 @@ class TvqxComponent : public TComponent {
   // introduced cannot be renamed.
   void SetName(const std::string& name) override;
   void CreateUniqueName(TvqxComponent* defaultReport = nullptr);
-  TvqxComponent* FindObject(std::string_view name) const;
+  virtual TvqxComponent* FindObject(std::string_view name) const;
   // Stem of default names: the class name without "Tvqx" and "View" (Memo, MasterData).
   const std::string& BaseName() const;
   // The object a name stands for in this tree's name index, or null.
@@ -169,9 +169,10 @@ class TvqxComponent : public TComponent {
 
   // ---- storage ----
   // The object (and, with saveChildren, its subtree) as one XML document.
-  void SaveToStream(Stream& stream, bool saveChildren = true, bool saveDefaultValues = false, bool streaming = false);
+  virtual void SaveToStream(Stream& stream, bool saveChildren = true, bool saveDefaultValues = false,
+                            bool streaming = false);
   // Frees the children first (unless only ancestor differences are read), then reads.
-  void LoadFromStream(Stream& stream);
+  virtual void LoadFromStream(Stream& stream);
   // From another report object: all its properties through the template format, no children.
   void Assign(const Persistent& source) override;
   void AssignAll(const TvqxComponent& source, bool streaming = false);

@@ -8,6 +8,8 @@
 #include "platform/vqxFont.h"
 #include "report/vqxComponent.h"
 #include "report/vqxPictureView.h"
+#include "report/vqxReport.h"
+#include "report/vqxReportOptions.h"
 #include "report/vqxShapeView.h"
 #include "report/vqxView.h"
 #include "report/vqxXML.h"
@@ -27,6 +29,7 @@ void TvqxComponent::SaveToStream(Stream& stream, bool saveChildren, bool saveDef
   s.SetOwner(ReportNode());
   s.SerializeDefaultValues = saveDefaultValues;
   s.IgnoreName = FOriginalComponent && FComponentStyle.Contains(cstChildContainer);
+  if (TvqxReport* report = AsReport(); report && !FAncestorOnlyStream) s.OnSaveCustomDataEvent = report->OnSaveCustomData;
   s.WriteRootComponent(this, saveChildren, nullptr, streaming);
 }
 
@@ -34,10 +37,29 @@ void TvqxComponent::LoadFromStream(Stream& stream) {
   if (!FAncestorOnlyStream) Clear();
   TvqxXMLSerializer s(&stream);
   s.HandleNestedProperties = true;
-  TvqxComponent* report = ReportNode();
-  s.SetOwner(report);
-  s.ReadRootComponent(this);
-  if (report) report->AddLoadErrors(s.Errors());
+  TvqxComponent* node = ReportNode();
+  s.SetOwner(node);
+  TvqxReport* report = node ? node->AsReport() : nullptr;
+  if (!report) {
+    s.ReadRootComponent(this);
+    if (node) node->AddLoadErrors(s.Errors());
+    return;
+  }
+  // Collection readers of the report share this serializer and so its pending references.
+  struct Current {
+    TvqxReport& R;
+    TvqxXMLSerializer* Saved;
+    ~Current() { R.SetXMLSerializer(Saved); }
+  } current{*report, report->XMLSerializer()};
+  report->SetXMLSerializer(&s);
+  s.OnGetCustomDataEvent = report->OnGetCustomData;
+  if (report->EngineOptions().EnableThreadSafe) {
+    std::lock_guard lock(vqxCS());
+    s.ReadRootComponent(this);
+  } else {
+    s.ReadRootComponent(this);
+  }
+  report->AddLoadErrors(s.Errors());
 }
 
 void TvqxComponent::Assign(const Persistent& source) {

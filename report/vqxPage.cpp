@@ -16,7 +16,6 @@ namespace vqx {
 namespace {
 
 constexpr std::string_view kOrientations[] = {"poPortrait", "poLandscape", "poReversePortrait", "poReverseLandscape"};
-constexpr std::string_view kDuplexModes[] = {"dmNone", "dmVertical", "dmHorizontal", "dmSimplex"};
 constexpr std::string_view kBorderStyles[] = {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"};
 constexpr std::string_view kPositions[] = {"poDesigned",       "poDefault",      "poDefaultPosOnly",  "poDefaultSizeOnly",
                                            "poScreenCenter",   "poDesktopCenter", "poMainFormCenter", "poOwnerFormCenter"};
@@ -32,7 +31,6 @@ bool IsLandscape(TPrinterOrientation o) { return o == poLandscape || o == poReve
 }  // namespace
 
 const EnumInfo kPrinterOrientationInfo{"TPrinterOrientation", kOrientations};
-const EnumInfo kDuplexModeInfo{"TvqxDuplexMode", kDuplexModes};
 
 // ---- pages ------------------------------------------------------------------------------------
 

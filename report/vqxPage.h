@@ -19,9 +19,7 @@ class TvqxFrame;
 class TvqxPictureView;
 
 enum TPrinterOrientation : std::uint8_t { poPortrait, poLandscape, poReversePortrait, poReverseLandscape };
-enum TvqxDuplexMode : std::uint8_t { dmNone, dmVertical, dmHorizontal, dmSimplex };
 extern const EnumInfo kPrinterOrientationInfo;  // "TPrinterOrientation"
-extern const EnumInfo kDuplexModeInfo;          // "TvqxDuplexMode"
 
 class TvqxPage : public TvqxComponent {
   VQX_CLASS(TvqxPage)

@@ -6,6 +6,7 @@
 #include "report/vqxLineView.h"
 #include "report/vqxPage.h"
 #include "report/vqxPictureView.h"
+#include "report/vqxReport.h"
 #include "report/vqxShapeView.h"
 
 namespace vqx {
@@ -15,7 +16,7 @@ void vqxRegisterReportClasses() {
                   TvqxDataBand4, TvqxDataBand5, TvqxDataBand6, TvqxDialogPage, TvqxFooter, TvqxFrame, TvqxGroupFooter,
                   TvqxGroupHeader, TvqxHeader, TvqxLineView, TvqxOverlay, TvqxPageFooter, TvqxPageHeader,
                   TvqxPictureView, TvqxReportPage, TvqxReportSummary, TvqxReportTitle, TvqxShapeView, TvqxSubreport,
-                  TvqxNullBand, TvqxCustomLineView, TvqxDataPage>();
+                  TvqxNullBand, TvqxCustomLineView, TvqxDataPage, TvqxReport>();
 }
 
 }  // namespace vqx

@@ -18,6 +18,7 @@ constexpr std::string_view kProcessAt[] = {"paDefault",        "paReportFinished
                                            "paPageFinished",   "paColumnFinished", "paDataFinished",
                                            "paGroupFinished",  "paCustom"};
 
+constexpr std::string_view kDuplexModes[] = {"dmNone", "dmVertical", "dmHorizontal", "dmSimplex"};
 constexpr std::string_view kHAligns[] = {"haLeft", "haRight", "haCenter", "haBlock"};
 constexpr std::string_view kVAligns[] = {"vaTop", "vaBottom", "vaCenter"};
 constexpr std::string_view kUnderlines[] = {"ulmNone", "ulmUnderlinesAll", "ulmUnderlinesText",
@@ -25,6 +26,7 @@ constexpr std::string_view kUnderlines[] = {"ulmNone", "ulmUnderlinesAll", "ulmU
 
 }  // namespace
 
+const EnumInfo kDuplexModeInfo{"TvqxDuplexMode", kDuplexModes};
 const EnumInfo kHAlignInfo{"TvqxHAlign", kHAligns};
 const EnumInfo kVAlignInfo{"TvqxVAlign", kVAligns};
 const EnumInfo kUnderlinesTextModeInfo{"TvqxUnderlinesTextMode", kUnderlines};

@@ -100,6 +100,9 @@ enum TvqxUnderlinesTextMode : std::uint8_t {
   ulmUnderlinesTextAndEmptyLines
 };
 
+enum TvqxDuplexMode : std::uint8_t { dmNone, dmVertical, dmHorizontal, dmSimplex };
+
+extern const EnumInfo kDuplexModeInfo;       // "TvqxDuplexMode"
 extern const EnumInfo kHAlignInfo;            // "TvqxHAlign"
 extern const EnumInfo kVAlignInfo;            // "TvqxVAlign"
 extern const EnumInfo kUnderlinesTextModeInfo;  // "TvqxUnderlinesTextMode"

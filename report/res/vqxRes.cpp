@@ -163,4 +163,14 @@ TvqxResources& vqxResources() {
 
 std::string vqxGet(int number) { return vqxResources().Get(std::to_string(number)); }
 
+std::string vqxGetFormatted(std::string_view name, std::string_view arg) {
+  std::string text = vqxResources().Get(name);
+  for (size_t at = text.find('%'); at != std::string::npos && at + 1 < text.size(); at = text.find('%', at + 1)) {
+    if (text[at + 1] != 's' && text[at + 1] != 'd') continue;
+    text.replace(at, 2, arg);
+    break;
+  }
+  return text;
+}
+
 }  // namespace vqx

@@ -78,6 +78,8 @@ private:
 TvqxResources& vqxResources();
 // Get of `number` written in decimal.
 std::string vqxGet(int number);
+// Get of `name` with its first "%s" or "%d" replaced by `arg` (UI texts carry one argument).
+std::string vqxGetFormatted(std::string_view name, std::string_view arg);
 
 // Adds the built-in English texts of every key to `resources`.
 void vqxAddStandardStrings(TvqxResources& resources);

@@ -13,6 +13,7 @@
 #include "db/vqxParams.h"
 #include "db/vqxSQLite.h"
 #include "engine/vqxSQLiteDatabase.h"
+#include "report/vqxReport.h"
 #include "engine/vqxDataSetRegistration.h"
 #include "engine/vqxSQLiteQuery.h"
 #include "report/vqxRegistration.h"
@@ -133,10 +134,11 @@ protected:
 };
 
 TEST_F(SQLiteQueryRun, ParametersReachTheQueryBeforeItOpens) {
-  TvqxSQLiteDatabase db(nullptr);
+  TvqxReport report;
+  auto& db = *new TvqxSQLiteDatabase(&report);
   db.SetDatabaseName(FPath.string());
   bool asked = false;
-  db.SetOnBeforeConnect([&](TvqxCustomDatabase&, bool& on) { asked = on; });
+  report.OnBeforeConnect = [&](TvqxCustomDatabase&, bool& on) { asked = on; };
   db.SetConnected(true);
   EXPECT_TRUE(asked);
   EXPECT_TRUE(db.GetConnected());
@@ -160,7 +162,7 @@ TEST_F(SQLiteQueryRun, ParametersReachTheQueryBeforeItOpens) {
 
   // The before-connect handler may refuse the connection.
   db.SetConnected(false);
-  db.SetOnBeforeConnect([](TvqxCustomDatabase&, bool& on) { on = false; });
+  report.OnBeforeConnect = [](TvqxCustomDatabase&, bool& on) { on = false; };
   db.SetConnected(true);
   EXPECT_FALSE(db.GetConnected());
 }

@@ -1,0 +1,13 @@
+#pragma once
+// The commands of velquin. Each takes the arguments after its name and answers the exit
+// status: 0 done, 1 failed, 2 wrong usage.
+
+#include <span>
+
+namespace velquin {
+
+int PrintData(std::span<char*> args);
+int PrintInfo(std::span<char*> args);
+int Convert(std::span<char*> args);
+
+}  // namespace velquin

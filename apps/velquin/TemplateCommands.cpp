@@ -1,0 +1,147 @@
+// velquin info and convert: templates loaded with no display, their tree printed or the
+// template saved again.
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "apps/velquin/Commands.h"
+#include "base/vqxError.h"
+#include "base/vqxNumbers.h"
+#include "base/vqxReflection.h"
+#include "base/vqxStringList.h"
+#include "engine/vqxDataSetRegistration.h"
+#include "engine/vqxReportDataSets.h"
+#include "report/vqxPage.h"
+#include "report/vqxRegistration.h"
+#include "report/vqxReport.h"
+#include "report/vqxReportOptions.h"
+#include "report/vqxStyles.h"
+#include "report/vqxVariables.h"
+
+namespace velquin {
+namespace {
+
+// Properties worth a glance in the tree, when an object has them and they are set.
+constexpr std::string_view kKeyProperties[] = {"UserName", "DataSet", "DataSetName", "Condition",
+                                               "Expression", "Style", "Text", "Visible"};
+
+struct Options {
+  std::string In, Out, Password;
+};
+
+// FILE [OUT] [--password TEXT]; false after printing why the arguments do not fit.
+bool ParseArgs(std::span<char*> args, Options& o, bool wantsOut) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string_view a = args[i];
+    if (a == "--password") {
+      if (i + 1 >= args.size()) {
+        std::fprintf(stderr, "velquin: --password needs a value\n");
+        return false;
+      }
+      o.Password = args[++i];
+    } else if (!a.starts_with("--") && o.In.empty()) {
+      o.In = a;
+    } else if (!a.starts_with("--") && wantsOut && o.Out.empty()) {
+      o.Out = a;
+    } else {
+      std::fprintf(stderr, "velquin: unexpected argument '%s'\n", args[i]);
+      return false;
+    }
+  }
+  if (o.In.empty() || (wantsOut && o.Out.empty())) {
+    std::fprintf(stderr, wantsOut ? "velquin: convert needs IN and OUT\n" : "velquin: info needs a file\n");
+    return false;
+  }
+  return true;
+}
+
+// Reads `file` with no prompts; the errors of the load stay in the report.
+void Load(vqx::TvqxReport& report, const Options& o) {
+  vqx::vqxRegisterReportClasses();
+  vqx::vqxRegisterDataSetClasses();
+  report.EngineOptions().NewSilentMode = vqx::simSilent;
+  report.ReportOptions().HiddenPassword = o.Password;
+  try {
+    report.LoadFromFile(o.In, true);
+  } catch (const std::exception& e) {
+    throw vqx::EVqxError(o.In + ": " + e.what());
+  }
+}
+
+void PrintErrors(const std::string& file, const vqx::StringList& errors) {
+  for (size_t i = 0; i < errors.Count(); ++i) std::fprintf(stderr, "velquin: %s: %s\n", file.c_str(), errors[i].c_str());
+}
+
+std::string KeyProperties(const vqx::TvqxComponent& c) {
+  std::string out;
+  for (std::string_view name : kKeyProperties) {
+    const vqx::PropInfo* p = c.ClassType().FindProperty(name);
+    if (!p || !p->IsStored(c) || p->IsDefault(c)) continue;
+    std::string value;
+    if (p->Kind == vqx::PropKind::Component) {
+      const auto* ref = dynamic_cast<const vqx::TComponent*>(p->GetObject(c));
+      if (ref) value = ref->Name();
+    } else if (!p->IsObjectKind()) {
+      value = p->Get(c).ToString();
+    }
+    if (value.empty()) continue;
+    out += ' ';
+    out += name;
+    out += '=';
+    out += value;
+  }
+  return out;
+}
+
+void PrintTree(const vqx::TvqxComponent& c, int depth) {
+  std::printf("%*s%.*s %s (%s, %s, %s x %s)%s\n", depth * 2, "", static_cast<int>(c.ClassName().size()),
+              c.ClassName().data(), c.Name().c_str(), vqx::FloatToStr(c.Left()).c_str(),
+              vqx::FloatToStr(c.Top()).c_str(), vqx::FloatToStr(c.Width()).c_str(),
+              vqx::FloatToStr(c.Height()).c_str(), KeyProperties(c).c_str());
+  for (const vqx::TvqxComponent* child : c.Objects()) PrintTree(*child, depth + 1);
+}
+
+void PrintReport(vqx::TvqxReport& r) {
+  std::printf("TvqxReport Version=%s ScriptLanguage=%s\n", r.Version().c_str(), r.ScriptLanguage.c_str());
+  const vqx::TvqxReportOptions& o = r.ReportOptions();
+  if (!o.Name.empty()) std::printf("  name: %s\n", o.Name.c_str());
+  if (!o.Author.empty()) std::printf("  author: %s\n", o.Author.c_str());
+  std::string names;
+  for (size_t i = 0; i < r.DataSets().Count(); ++i) names += (i ? ", " : "") + r.DataSets()[i].DataSetName();
+  std::printf("  data sets: %s\n", names.empty() ? "(none)" : names.c_str());
+  std::printf("  variables: %zu, styles: %zu\n", r.Variables().Count(), r.Styles().Count());
+  for (const vqx::TvqxComponent* page : r.Objects()) PrintTree(*page, 1);
+}
+
+}  // namespace
+
+int PrintInfo(std::span<char*> args) {
+  Options o;
+  if (!ParseArgs(args, o, false)) return 2;
+  vqx::TvqxReport report;
+  Load(report, o);
+  if (report.PagesCount()) PrintReport(report);
+  PrintErrors(o.In, report.Errors());
+  return report.Errors().Count() ? 1 : 0;
+}
+
+int Convert(std::span<char*> args) {
+  Options o;
+  if (!ParseArgs(args, o, true)) return 2;
+  vqx::TvqxReport report;
+  Load(report, o);
+  // Saving what loaded with errors would drop the objects that could not be read.
+  if (report.Errors().Count()) {
+    PrintErrors(o.In, report.Errors());
+    std::fprintf(stderr, "velquin: %s not written\n", o.Out.c_str());
+    return 1;
+  }
+  // A password given on the command line also protects what is written.
+  if (!o.Password.empty()) report.ReportOptions().SetPassword(o.Password);
+  report.SaveToFile(o.Out);
+  return 0;
+}
+
+}  // namespace velquin

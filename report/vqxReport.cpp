@@ -1,0 +1,515 @@
+#include "report/vqxReport.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "base/vqxClassDef.h"
+#include "base/vqxError.h"
+#include "base/vqxStream.h"
+#include "base/vqxUtf8.h"
+#include "engine/vqxDBSet.h"
+#include "engine/vqxReportDataSets.h"
+#include "platform/vqxUiService.h"
+#include "report/res/vqxRes.h"
+#include "report/vqxCollection.h"
+#include "report/vqxIOTransport.h"
+#include "report/vqxPage.h"
+#include "report/vqxReportOptions.h"
+#include "report/vqxStyles.h"
+#include "report/vqxVariables.h"
+#include "report/vqxView.h"
+#include "report/vqxXML.h"
+
+namespace vqx {
+namespace {
+
+constexpr std::string_view kSysVariables[] = {"Date",       "Time",      "Page",       "Page#",
+                                              "TotalPages", "TotalPages#", "Line",     "Line#",
+                                              "CopyName#",  "TableRow",  "TableColumn"};
+
+std::string ErrorText(const StringList& errors) {
+  return vqxResources().Get("clErrors") + "\r\n" + errors.Text();
+}
+
+// What a load keeps of the caller's settings: the template decides only how the engine
+// computes and what the outline and thumbnails show.
+struct CallerSettings {
+  explicit CallerSettings(TvqxReport& r)
+      : Engine(r.EngineOptions()), Preview(r.PreviewOptions()), IniFile(r.IniFile),
+        OldStyleProgress(r.OldStyleProgress), ShowProgress(r.ShowProgress), StoreInDFM(r.StoreInDFM) {}
+
+  void Restore(TvqxReport& r) const {
+    TvqxEngineOptions& e = r.EngineOptions();
+    TvqxEngineOptions read = e;
+    e = Engine;
+    e.ConvertNulls = read.ConvertNulls;
+    e.IgnoreDevByZero = read.IgnoreDevByZero;
+    e.IgnoreExprError = read.IgnoreExprError;
+    e.DoublePass = read.DoublePass;
+    e.PrintIfEmpty = read.PrintIfEmpty;
+    TvqxPreviewOptions& p = r.PreviewOptions();
+    TvqxPreviewOptions readPreview = p;
+    p = Preview;
+    p.OutlineVisible = readPreview.OutlineVisible;
+    p.OutlineWidth = readPreview.OutlineWidth;
+    p.OutlineExpand = readPreview.OutlineExpand;
+    p.PagesInCache = readPreview.PagesInCache;
+    p.ThumbnailVisible = readPreview.ThumbnailVisible;
+    r.IniFile = IniFile;
+    r.OldStyleProgress = OldStyleProgress;
+    r.ShowProgress = ShowProgress;
+    r.StoreInDFM = StoreInDFM;
+  }
+
+  TvqxEngineOptions Engine;
+  TvqxPreviewOptions Preview;
+  std::string IniFile;
+  bool OldStyleProgress, ShowProgress, StoreInDFM;
+};
+
+}  // namespace
+
+std::recursive_mutex& vqxCS() {
+  static std::recursive_mutex cs;
+  return cs;
+}
+
+void vqxCommonErrorHandler(TvqxReport* report, const std::string& text) {
+  const TvqxSilentMode mode = report ? report->EngineOptions().NewSilentMode : simMessageBoxes;
+  switch (mode) {
+    case simMessageBoxes:
+      GetUiService().MessageDlg(text, mtError, {mbOK}, vqxResources().Get("mbError"));
+      break;
+    case simSilent:
+      break;
+    case simReThrow:
+      throw EVqxError(text);
+  }
+}
+
+// The progress window of a preparation, export or print.
+class TvqxReport::Progress {
+public:
+  std::unique_ptr<ProgressWindow> Window;
+};
+
+const ClassInfo& TvqxReport::StaticClass() {
+  using T = TvqxReport;
+  static const ClassInfo info = ClassDef<T, TvqxComponent>("TvqxReport")
+                                    .Prop<&T::Version, &T::SetVersion>("Version")
+                                    .Prop<&T::ParentReport>("ParentReport")
+                                    .Prop<&T::DataSet, &T::SetDataSet>("DataSet")
+                                    .Prop<&T::DataSetName>("DataSetName")
+                                    .Prop<&T::DotMatrixReport>("DotMatrixReport")
+                                    .Prop<&T::EngineOptions, &T::SetEngineOptions>("EngineOptions")
+                                    .Prop<&T::IniFile>("IniFile")
+                                    .Prop<&T::OldStyleProgress>("OldStyleProgress").Default(false)
+                                    .Prop<&T::PreviewOptions, &T::SetPreviewOptions>("PreviewOptions")
+                                    .Prop<&T::PrintOptions, &T::SetPrintOptions>("PrintOptions")
+                                    .Prop<&T::ReportOptions, &T::SetReportOptions>("ReportOptions")
+                                    .Prop<&T::ScriptLanguage>("ScriptLanguage")
+                                    .Prop<&T::FScriptText>("ScriptText")
+                                    .Prop<&T::ShowProgress>("ShowProgress").Default(true)
+                                    .Prop<&T::StoreInDFM>("StoreInDFM").Default(true)
+                                    .Prop<&T::OnRunDialogs>("OnRunDialogs").Event()
+                                    .Prop<&T::OnStartReport>("OnStartReport").Event()
+                                    .Prop<&T::OnStopReport>("OnStopReport").Event()
+                                    .Prop<&T::OnReportPrint>("OnReportPrint").Event()
+                                    .Build();
+  return info;
+}
+
+TvqxReport::TvqxReport(TComponent* owner)
+    : TvqxComponent(owner),
+      FDataSets(std::make_unique<TvqxReportDataSets>(this)),
+      FEnabledDataSets(std::make_unique<TvqxReportDataSets>()),
+      FVariables(std::make_unique<TvqxVariables>()),
+      FEngineOptions(std::make_unique<TvqxEngineOptions>()),
+      FPreviewOptions(std::make_unique<TvqxPreviewOptions>()),
+      FPrintOptions(std::make_unique<TvqxPrintOptions>()),
+      FReportOptions(std::make_unique<TvqxReportOptions>(this)),
+      FStyles(std::make_unique<TvqxStyles>(this)),
+      FProgress(std::make_unique<Progress>()) {
+  FErrors.SetSorted(true);
+  FErrors.SetDuplicates(StringList::Duplicates::Ignore);
+  FComponentStyle.Include(cstNestedProps);
+  DoClear();
+}
+
+TvqxReport::~TvqxReport() {
+  // The pages go first: their objects still reach the report's lists while they die.
+  TvqxComponent::Clear();
+}
+
+std::string TvqxReport::GetDescription() const { return vqxResources().Get("obReport"); }
+
+void TvqxReport::Clear() { DoClear(); }
+
+void TvqxReport::DoClear() {
+  TvqxComponent::Clear();
+  FDataSets->Clear();
+  FVariables->Clear();
+  FEngineOptions->Clear();
+  FPreviewOptions->Clear();
+  FPrintOptions->Clear();
+  FReportOptions->Clear();
+  FStyles->Clear();
+  SetDataSet(nullptr);
+  DataSetName.clear();
+  DotMatrixReport = false;
+  ParentReport.clear();
+  ScriptLanguage = "PascalScript";
+  FScriptText.SetText("begin\r\n\r\nend.");
+  FSysVariables.Clear();
+  for (std::string_view name : kSysVariables) FSysVariables.Add(std::string(name));
+  OnRunDialogs.clear();
+  OnStartReport.clear();
+  OnStopReport.clear();
+}
+
+void TvqxReport::Notification(TComponent* component, TOperation operation) {
+  TvqxComponent::Notification(component, operation);
+  if (operation != TOperation::opRemove) return;
+  for (size_t i = FDataSets->Count(); i-- > 0;)
+    if ((*FDataSets)[i].Holds(component)) FDataSets->Delete(i);
+  ClearLink(FDataSet, component);
+}
+
+// ---- contents -----------------------------------------------------------------------------------
+
+void TvqxReport::SetDataSet(TvqxDataSet* dataSet) { SetLink(FDataSet, dataSet); }
+
+void TvqxReport::SetEngineOptions(const TvqxEngineOptions& value) { FEngineOptions->Assign(value); }
+void TvqxReport::SetPreviewOptions(const TvqxPreviewOptions& value) { FPreviewOptions->Assign(value); }
+void TvqxReport::SetPrintOptions(const TvqxPrintOptions& value) { FPrintOptions->Assign(value); }
+void TvqxReport::SetReportOptions(const TvqxReportOptions& value) { FReportOptions->Assign(value); }
+
+void TvqxReport::SetStyles(const TvqxStyles* value) {
+  if (!value) {
+    FStyles->Clear();
+    return;
+  }
+  FStyles->Assign(*value);
+  FStyles->Name = value->Name;
+  FStyles->Apply();
+}
+
+TvqxPage* TvqxReport::Pages(size_t index) const { return Objects()[index]->AsPage(); }
+
+void TvqxReport::CheckDataPage() {
+  const std::vector<TvqxComponent*> all = AllObjects();
+  for (TvqxComponent* c : all)
+    if (dynamic_cast<TvqxDataPage*>(c)) return;
+  auto* page = new TvqxDataPage(this);
+  if (FindObject("Data"))
+    page->CreateUniqueName();
+  else
+    page->SetName("Data");
+  Objects().Move(Objects().Count() - 1, 0);
+  double left = 60;
+  for (TvqxComponent* c : all) {
+    if (!dynamic_cast<TvqxDialogComponent*>(c)) continue;
+    c->SetParent(page);
+    c->SetLeft(left);
+    c->SetTop(20);
+    left += 64;
+  }
+}
+
+std::string TvqxReport::GetApplicationFolder() const {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return (std::filesystem::current_path(ec) / "").string();
+  return (exe.parent_path() / "").string();
+}
+
+// ---- data sets ----------------------------------------------------------------------------------
+
+TvqxDataSet* TvqxReport::FindDataSet(TvqxDataSet* current, std::string_view name) const {
+  const auto named = [name](const TvqxDataSet* ds) {
+    return ds && (SameText(ds->UserName(), name) || SameText(ds->Name(), name));
+  };
+  if (named(current)) return current;
+  if (!FEngineOptions->UseGlobalDataSetList) {
+    const TvqxDataSetItem* item = FEnabledDataSets->Find(name);
+    return item ? item->DataSet() : nullptr;
+  }
+  std::vector<TvqxDataSetEntry> list;
+  vqxGetDataSetList(list);
+  // This report's own data sets come before those of other reports with the same name.
+  TvqxDataSet* found = nullptr;
+  for (const auto& [userName, ds] : list) {
+    if (!SameText(userName, name)) continue;
+    if (ds->ReportNode() == this) return ds;
+    if (!found) found = ds;
+  }
+  return found;
+}
+
+TvqxComponent* TvqxReport::FindObject(std::string_view name) const {
+  if (TvqxComponent* c = TvqxComponent::FindObject(name)) return c;
+  if (!IsLoading() || FEngineOptions->UseGlobalDataSetList || FEnabledDataSets->Count() == 0) return nullptr;
+  const size_t dot = name.rfind('.');
+  return FindDataSet(nullptr, dot == std::string_view::npos ? name : name.substr(dot + 1));
+}
+
+void TvqxReport::RebuildDataSetList() {
+  if (FEngineOptions->UseGlobalDataSetList) return;
+  std::vector<TvqxDataSet*> kept;
+  for (size_t i = 0; i < FDataSets->Count(); ++i) {
+    const TvqxDataSetItem& item = (*FDataSets)[i];
+    TvqxDataSet* ds = item.DataSet();
+    if (!ds) continue;
+    if (const TvqxDataSetItem* enabled = FEnabledDataSets->Find(item.DataSetName()))
+      kept.push_back(enabled->DataSet());
+    else if (!ds->Owner() || dynamic_cast<TvqxComponent*>(ds->Owner()))
+      kept.push_back(ds);
+  }
+  FDataSets->Clear();
+  for (TvqxDataSet* ds : kept) FDataSets->AddDataSet(ds);
+}
+
+// ---- templates ----------------------------------------------------------------------------------
+
+void TvqxReport::AddLoadErrors(const StringList& errors) {
+  for (size_t i = 0; i < errors.Count(); ++i) FErrors.Add(errors[i]);
+}
+
+void TvqxReport::WriteNestedProperties(TvqxXMLItem& item, const TvqxComponent* /*ancestor*/) {
+  if (FDataSets->Count()) vqxWriteCollection(*FDataSets, "Datasets", item, this);
+  if (FVariables->Count()) vqxWriteCollection(*FVariables, "Variables", item, this);
+  if (FStyles->Count()) vqxWriteCollection(*FStyles, "Styles", item, this);
+}
+
+bool TvqxReport::ReadNestedProperty(TvqxXMLItem& item) {
+  TvqxCollection* target = nullptr;
+  if (SameText(item.Name(), "Datasets"))
+    target = FDataSets.get();
+  else if (SameText(item.Name(), "Variables"))
+    target = FVariables.get();
+  else if (SameText(item.Name(), "Styles"))
+    target = FStyles.get();
+  if (!target) return false;
+  vqxReadCollection(*target, item, this, nullptr, FXMLSerializer);
+  return true;
+}
+
+void TvqxReport::LoadFromStream(Stream& stream) {
+  FErrors.Clear();
+  Stream* input = &stream;
+  const bool encrypted = false;
+  FReportOptions->SetPassword(FReportOptions->HiddenPassword);
+
+  FEngineOptions->PrintIfEmpty = true;
+  const CallerSettings caller(*this);
+  StreamLoaded = true;
+  LoadStream = input;
+  const auto finish = [&] {
+    LoadStream = nullptr;
+    CheckDataPage();
+    RebuildDataSetList();
+    caller.Restore(*this);
+  };
+  try {
+    TvqxComponent::LoadFromStream(*input);
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+  AfterLoad(encrypted);
+}
+
+void TvqxReport::AfterLoad(bool encrypted) {
+  if (!encrypted) FReportOptions->RestoreStoredPassword();
+  // Items whose data set was not found by reference take the one their name stands for.
+  for (size_t i = 0; i < FDataSets->Count(); ++i) {
+    TvqxDataSetItem& item = (*FDataSets)[i];
+    if (!item.DataSet() && !item.FDataSetName.empty()) item.SetDataSetName(item.FDataSetName);
+  }
+  if (!FReportOptions->Info &&
+      (FReloading || FEngineOptions->EnableThreadSafe || encrypted || FReportOptions->CheckPassword())) {
+    if (FErrors.Count()) vqxCommonErrorHandler(this, ErrorText(FErrors));
+    return;
+  }
+  Clear();
+}
+
+void TvqxReport::SaveToStream(Stream& stream, bool saveChildren, bool saveDefaultValues, bool useGetAncestor) {
+  Stream* target = &stream;
+  const bool encrypt = false;
+  const std::string password = FReportOptions->BeginStore(encrypt);
+  FReportOptions->PrevPassword = password;
+  try {
+    TvqxComponent::SaveToStream(*target, saveChildren, saveDefaultValues, useGetAncestor);
+  } catch (...) {
+    FReportOptions->EndStore(password);
+    throw;
+  }
+  FReportOptions->EndStore(password);
+}
+
+bool TvqxReport::LoadFromFile(const std::string& fileName, bool exceptionIfNotFound) {
+  const bool same = fileName == FileName;
+  Clear();
+  if (!same) FileName.clear();
+  std::error_code ec;
+  const bool exists = std::filesystem::is_regular_file(fileName, ec);
+  if (!exists && !exceptionIfNotFound) return false;
+  TvqxIOTransportFile transport;
+  if (!same) FileName = fileName;
+  ProcessIOTransport(transport, FileName, TvqxFilterAccess::faRead);
+  return exists;
+}
+
+void TvqxReport::SaveToFile(const std::string& fileName) {
+  const std::filesystem::path folder = std::filesystem::path(fileName).parent_path();
+  if (ParentReport.size() > 1 && ParentReport[1] == ':')
+    ParentReport = std::filesystem::path(ParentReport).lexically_relative(folder).string();
+  TvqxIOTransportFile transport;
+  transport.BasePath = folder.string();
+  if (ProcessIOTransport(transport, fileName, TvqxFilterAccess::faWrite)) FileName = fileName;
+}
+
+bool TvqxReport::ProcessIOTransport(TvqxCustomIOTransport& filter, const std::string& fileName,
+                                    TvqxFilterAccess access) {
+  filter.FilterAccess = access;
+  if (fileName.empty() && filter.FileName.empty())
+    filter.FileName = std::filesystem::path(FileName).filename().string();
+  bool result = filter.OpenFilter();
+  if (!result) return false;
+  try {
+    std::unique_ptr<Stream> stream = filter.GetStream(fileName);
+    if (!stream) {
+      result = false;
+    } else if (!filter.ProcessesStream()) {
+      try {
+        if (access == TvqxFilterAccess::faWrite) {
+          SaveToStream(*stream, true, false, false);
+        } else {
+          StreamLoaded = false;
+          LoadFromStream(*stream);
+          result = StreamLoaded;
+        }
+      } catch (...) {
+        filter.FreeStream(std::move(stream), false);
+        throw;
+      }
+    }
+    if (!filter.FileName.empty()) FileName = filter.FileName;
+    if (stream) filter.FreeStream(std::move(stream), true);
+  } catch (...) {
+    filter.CloseFilter();
+    throw;
+  }
+  filter.CloseFilter();
+  return result;
+}
+
+// ---- running ------------------------------------------------------------------------------------
+
+void TvqxReport::SetTerminated(bool value) { FTerminated = value; }
+
+bool TvqxReport::PrepareReport(bool /*clearLastReport*/) {
+  FErrors.Clear();
+  FTerminated = false;
+  bool result = false;
+  for (size_t i = 0; i < FDataSets->Count(); ++i)
+    if (!(*FDataSets)[i].DataSet()) FErrors.Add(vqxGetFormatted("clDSNotExist", (*FDataSets)[i].DataSetName()));
+  if (FErrors.Count() == 0) {
+    const std::string password = FReportOptions->Password();
+    const bool snapshot = FEngineOptions->DestroyForms;
+    const std::int32_t splicingLine = FPrintOptions->SplicingLine;
+    MemoryStream saved;
+    if (snapshot) {
+      FReportOptions->SetPassword({});
+      SaveToStream(saved, true, false, false);
+    }
+    try {
+      if (OnBeginDoc) OnBeginDoc(*this);
+      FEngineRunning = true;
+      FDataSets->Initialize(this, &FErrors);
+      FDataSets->Finalize();
+      FEngineRunning = false;
+      if (OnEndDoc) OnEndDoc(*this);
+      result = true;
+    } catch (const std::exception& e) {
+      FEngineRunning = false;
+      FErrors.Add(e.what());
+    }
+    if (snapshot) {
+      const StringList errors = FErrors;
+      const TvqxDuplexMode duplex = FPrintOptions->Duplex;
+      saved.SetPosition(0);
+      FReloading = true;
+      try {
+        LoadFromStream(saved);
+      } catch (...) {
+        FReloading = false;
+        FReportOptions->SetPassword(password);
+        throw;
+      }
+      FReloading = false;
+      FReportOptions->SetPassword(password);
+      FPrintOptions->SplicingLine = splicingLine;
+      FPrintOptions->Duplex = duplex;
+      FErrors = errors;
+    }
+  }
+  if (FErrors.Count()) {
+    result = false;
+    vqxCommonErrorHandler(this, ErrorText(FErrors));
+  }
+  return result;
+}
+
+void TvqxReport::ShowReport(bool clearLastReport) {
+  if (FEngineRunning) return;
+  if (PrepareReport(clearLastReport)) ShowPreparedReport();
+}
+
+void TvqxReport::ShowPreparedReport() {}
+
+void TvqxReport::DesignReport(bool /*modal*/, bool /*mdiChild*/) {}
+
+bool TvqxReport::DesignPreviewPage() { return false; }
+
+bool TvqxReport::InheritFromTemplate(const std::string& /*templName*/, TvqxInheriteMode /*mode*/) { return false; }
+
+// ---- progress -----------------------------------------------------------------------------------
+
+void TvqxReport::InternalOnProgressStart(TvqxProgressType kind) {
+  if (FEngineOptions->EnableThreadSafe) return;
+  if (OnProgressStart) OnProgressStart(*this, kind, 0);
+  if (ShowProgress && (OldStyleProgress || kind != ptRunning)) {
+    FProgress->Window.reset();
+    FProgress->Window = GetUiService().ShowProgress(GetDescription(), true);
+  }
+  GetUiService().ProcessMessages();
+}
+
+void TvqxReport::InternalOnProgress(TvqxProgressType kind, int progress) {
+  if (FEngineOptions->EnableThreadSafe) return;
+  if (OnProgress) OnProgress(*this, kind, progress);
+  if (ProgressWindow* w = FProgress->Window.get()) {
+    static constexpr std::string_view kKeys[] = {"prRunning", "prExporting", "prPrinting"};
+    w->SetMessage(vqxGetFormatted(kKeys[kind], std::to_string(progress)));
+    if (w->Cancelled()) SetTerminated(true);
+  }
+  GetUiService().ProcessMessages();
+}
+
+void TvqxReport::InternalOnProgressStop(TvqxProgressType kind) {
+  if (FEngineOptions->EnableThreadSafe) return;
+  if (OnProgressStop) OnProgressStop(*this, kind, 0);
+  FProgress->Window.reset();
+  GetUiService().ProcessMessages();
+}
+
+void TvqxReport::SetProgressMessage(const std::string& value, bool /*isHint*/, bool handleMessage) {
+  if (OldStyleProgress && FEngineRunning && ShowProgress && FProgress->Window) FProgress->Window->SetMessage(value);
+  if (handleMessage && !FEngineOptions->EnableThreadSafe) GetUiService().ProcessMessages();
+}
+
+}  // namespace vqx

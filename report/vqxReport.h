@@ -1,0 +1,185 @@
+#pragma once
+// The report container: the root of a template's tree and the one object through which an
+// application loads, saves, prepares and shows reports. It owns the pages, the list of data
+// sets the template uses, the variables, the styles, the script text and four option records.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "base/vqxStringList.h"
+#include "report/vqxComponent.h"
+
+namespace vqx {
+
+class Stream;
+class TvqxCustomDatabase;
+class TvqxCustomIOTransport;
+class TvqxDataSet;
+class TvqxEngineOptions;
+class TvqxPreviewOptions;
+class TvqxPrintOptions;
+class TvqxReport;
+class TvqxReportDataSets;
+class TvqxReportOptions;
+class TvqxStyles;
+class TvqxVariables;
+class TvqxXMLSerializer;
+enum class TvqxFilterAccess;
+
+enum TvqxProgressType : std::uint8_t { ptRunning, ptExporting, ptPrinting };
+enum TvqxInheriteMode : std::uint8_t { imDefault, imDelete, imRename };
+
+using TvqxProgressEvent = std::function<void(TvqxReport& report, TvqxProgressType kind, int progress)>;
+using TvqxReportEvent = std::function<void(TvqxReport& report)>;
+using TvqxCustomDataEvent = std::function<void(TvqxXMLItem& item)>;
+
+// Reports the collected errors as EngineOptions.NewSilentMode asks: a message box, nothing,
+// or an exception carrying `text`.
+void vqxCommonErrorHandler(TvqxReport* report, const std::string& text);
+
+// Serializes template reading while reports are prepared on several threads.
+std::recursive_mutex& vqxCS();
+
+class TvqxReport : public TvqxComponent {
+  VQX_CLASS(TvqxReport)
+  explicit TvqxReport(TComponent* owner = nullptr);
+  ~TvqxReport() override;
+
+  TvqxReport* AsReport() noexcept override { return this; }
+  void Clear() override;
+  std::string GetDescription() const override;
+  TvqxComponent* FindObject(std::string_view name) const override;
+
+  // ---- templates ----
+  // False (with the report cleared) for a missing file unless `exceptionIfNotFound`.
+  bool LoadFromFile(const std::string& fileName, bool exceptionIfNotFound = false);
+  // The file is replaced only once the new one is complete.
+  void SaveToFile(const std::string& fileName);
+  void LoadFromStream(Stream& stream) override;
+  void SaveToStream(Stream& stream, bool saveChildren = true, bool saveDefaultValues = false,
+                    bool useGetAncestor = false) override;
+  bool ProcessIOTransport(TvqxCustomIOTransport& filter, const std::string& fileName, TvqxFilterAccess access);
+
+  // ---- running ----
+  // Builds the prepared report; false with the reasons in Errors.
+  bool PrepareReport(bool clearLastReport = true);
+  void ShowReport(bool clearLastReport = true);
+  void ShowPreparedReport();
+  void DesignReport(bool modal = true, bool mdiChild = false);
+  bool DesignPreviewPage();
+  bool InheritFromTemplate(const std::string& templName, TvqxInheriteMode mode = imDefault);
+  bool Terminated() const noexcept { return FTerminated; }
+  void SetTerminated(bool value);
+  bool Reloading() const noexcept { return FReloading; }
+
+  // ---- progress (the engine, export and printing report here) ----
+  virtual void InternalOnProgressStart(TvqxProgressType kind);
+  virtual void InternalOnProgress(TvqxProgressType kind, int progress);
+  virtual void InternalOnProgressStop(TvqxProgressType kind);
+  void SetProgressMessage(const std::string& value, bool isHint = false, bool handleMessage = true);
+
+  // ---- data sets ----
+  TvqxReportDataSets& DataSets() const noexcept { return *FDataSets; }
+  // The data sets the application makes available when UseGlobalDataSetList is off.
+  TvqxReportDataSets& EnabledDataSets() const noexcept { return *FEnabledDataSets; }
+  TvqxDataSet* DataSet() const noexcept { return FDataSet; }
+  void SetDataSet(TvqxDataSet* dataSet);
+  // The data set named `name` (UserName, else Name, ignoring case): `current` when it is
+  // that one, else from the process-wide list or, without it, from EnabledDataSets.
+  TvqxDataSet* FindDataSet(TvqxDataSet* current, std::string_view name) const;
+
+  // ---- contents ----
+  TvqxEngineOptions& EngineOptions() const noexcept { return *FEngineOptions; }
+  void SetEngineOptions(const TvqxEngineOptions& value);
+  TvqxPreviewOptions& PreviewOptions() const noexcept { return *FPreviewOptions; }
+  void SetPreviewOptions(const TvqxPreviewOptions& value);
+  TvqxPrintOptions& PrintOptions() const noexcept { return *FPrintOptions; }
+  void SetPrintOptions(const TvqxPrintOptions& value);
+  TvqxReportOptions& ReportOptions() const noexcept { return *FReportOptions; }
+  void SetReportOptions(const TvqxReportOptions& value);
+  TvqxVariables& Variables() const noexcept { return *FVariables; }
+  TvqxStyles& Styles() const noexcept { return *FStyles; }
+  // Copies `value` into Styles and applies it; null empties Styles.
+  void SetStyles(const TvqxStyles* value);
+  StringList& Errors() noexcept { return FErrors; }
+  const StringList& SysVariables() const noexcept { return FSysVariables; }
+  StringList& ScriptText() noexcept { return FScriptText; }
+  const StringList& GetScriptText() const noexcept { return FScriptText; }
+  void SetScriptText(const StringList& text) { FScriptText = text; }
+  const std::string& Version() const noexcept { return FVersion; }
+  void SetVersion(const std::string&) { FVersion = kVersion; }
+  size_t PagesCount() const noexcept { return Objects().Count(); }
+  TvqxPage* Pages(size_t index) const;
+  // A data page at the front, and every data component moved onto it.
+  void CheckDataPage();
+  // The folder of the running program, with a trailing separator.
+  std::string GetApplicationFolder() const;
+
+  // The serializer of the load in progress, so collection readers share its references.
+  TvqxXMLSerializer* XMLSerializer() const noexcept { return FXMLSerializer; }
+  void SetXMLSerializer(TvqxXMLSerializer* serializer) noexcept { FXMLSerializer = serializer; }
+
+  void AddLoadErrors(const StringList& errors) override;
+  void WriteNestedProperties(TvqxXMLItem& item, const TvqxComponent* ancestor) override;
+  bool ReadNestedProperty(TvqxXMLItem& item) override;
+
+  static constexpr const char* kVersion = "6.4.6";
+  static constexpr const char* kDefaultIniFile = "\\Software\\Orbisant";
+
+  std::string CurObject;
+  std::string DataSetName;
+  bool DotMatrixReport = false;
+  std::string FileName;
+  std::string IniFile = kDefaultIniFile;
+  bool Modified = false;
+  bool OldStyleProgress = false;
+  std::string ParentReport;
+  std::string ScriptLanguage;
+  bool ShowProgress = true;
+  bool StoreInDFM = true;
+  bool StreamLoaded = false;
+  Stream* LoadStream = nullptr;
+
+  // Script procedures named by the template.
+  std::string OnRunDialogs, OnStartReport, OnStopReport, OnReportPrint;
+
+  // Callbacks of the hosting application (never stored).
+  std::function<void(TvqxCustomDatabase& database, bool& connected)> OnBeforeConnect;
+  TvqxReportEvent OnBeginDoc, OnEndDoc, OnAfterScriptCompile, OnPreview;
+  TvqxProgressEvent OnProgressStart, OnProgress, OnProgressStop;
+  TvqxCustomDataEvent OnGetCustomData, OnSaveCustomData;
+
+protected:
+  void Notification(TComponent* component, TOperation operation) override;
+
+private:
+  class Progress;
+  void DoClear();
+  void RebuildDataSetList();
+  // Steps after a successful read: the stored password, unresolved data sets, the check.
+  void AfterLoad(bool encrypted);
+
+  std::unique_ptr<TvqxReportDataSets> FDataSets;
+  std::unique_ptr<TvqxReportDataSets> FEnabledDataSets;
+  std::unique_ptr<TvqxVariables> FVariables;
+  std::unique_ptr<TvqxEngineOptions> FEngineOptions;
+  std::unique_ptr<TvqxPreviewOptions> FPreviewOptions;
+  std::unique_ptr<TvqxPrintOptions> FPrintOptions;
+  std::unique_ptr<TvqxReportOptions> FReportOptions;
+  std::unique_ptr<TvqxStyles> FStyles;
+  std::unique_ptr<Progress> FProgress;
+  StringList FErrors;
+  StringList FSysVariables;
+  StringList FScriptText;
+  TvqxDataSet* FDataSet = nullptr;
+  TvqxXMLSerializer* FXMLSerializer = nullptr;
+  std::string FVersion = kVersion;
+  bool FTerminated = false;
+  bool FReloading = false;
+  bool FEngineRunning = false;
+};
+
+}  // namespace vqx

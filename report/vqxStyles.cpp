@@ -1,0 +1,226 @@
+#include "report/vqxStyles.h"
+
+#include "base/vqxClassDef.h"
+#include "base/vqxError.h"
+#include "base/vqxNumbers.h"
+#include "base/vqxStream.h"
+#include "base/vqxStringList.h"
+#include "base/vqxUtf8.h"
+#include "platform/vqxFont.h"
+#include "report/res/vqxRes.h"
+#include "report/vqxFrame.h"
+#include "report/vqxReport.h"
+#include "report/vqxXML.h"
+#include "report/vqxXMLSerializer.h"
+
+namespace vqx {
+
+// ---- style items --------------------------------------------------------------------------------
+
+const ClassInfo& TvqxStyleItem::StaticClass() {
+  using T = TvqxStyleItem;
+  static const ClassInfo info = ClassDef<T, TvqxCollectionItem>("TvqxStyleItem")
+                                    .Prop<&T::Name, &T::SetName>("Name")
+                                    .Prop<&T::Color, &T::SetColor>("Color").Type("TColor").NotStored()
+                                    .Prop<&T::Font, &T::SetFont>("Font")
+                                    .Prop<&T::Frame, &T::SetFrame>("Frame")
+                                    .Prop<&T::ApplyFont>("ApplyFont").Default(true)
+                                    .Prop<&T::ApplyFill>("ApplyFill").Default(true)
+                                    .Prop<&T::ApplyFrame>("ApplyFrame").Default(true)
+                                    .Prop<&T::FillType, &T::SetFillType>("FillType").Enum(kFillTypeInfo)
+                                        .Default(ftBrush)
+                                    .Prop<&T::Fill, &T::SetFill>("Fill")
+                                    .Build();
+  return info;
+}
+
+TvqxStyleItem::TvqxStyleItem()
+    : FFont(std::make_unique<TFont>()),
+      FFrame(std::make_unique<TvqxFrame>()),
+      FFill(std::make_unique<TvqxBrushFill>()) {}
+
+TvqxStyleItem::~TvqxStyleItem() = default;
+
+void TvqxStyleItem::Assign(const Persistent& source) {
+  const auto* s = dynamic_cast<const TvqxStyleItem*>(&source);
+  if (!s) return Persistent::Assign(source);
+  FName = s->FName;
+  FFont->Assign(*s->FFont);
+  FFrame->Assign(*s->FFrame);
+  SetFill(*s->FFill);
+  ApplyFont = s->ApplyFont;
+  ApplyFill = s->ApplyFill;
+  ApplyFrame = s->ApplyFrame;
+}
+
+std::string TvqxStyleItem::InheritedName() const {
+  return FName.empty() ? TvqxCollectionItem::InheritedName() : FName;
+}
+
+TvqxStyles* TvqxStyleItem::Styles() const noexcept { return static_cast<TvqxStyles*>(Collection()); }
+
+void TvqxStyleItem::SetName(const std::string& name) {
+  if (const TvqxStyles* set = Styles())
+    if (const TvqxStyleItem* other = set->Find(name); other && other != this)
+      throw EVqxError(vqxResources().Get("clDupName"));
+  FName = name;
+}
+
+void TvqxStyleItem::CreateUniqueName() {
+  const TvqxStyles* set = Styles();
+  for (int i = 1;; ++i) {
+    const std::string name = "Style" + IntToStr(i);
+    if (!set || !set->Find(name)) {
+      FName = name;
+      return;
+    }
+  }
+}
+
+void TvqxStyleItem::SetFont(const TFont& font) { FFont->Assign(font); }
+void TvqxStyleItem::SetFrame(const TvqxFrame& frame) { FFrame->Assign(frame); }
+
+void TvqxStyleItem::SetFill(const TvqxCustomFill& fill) {
+  SetFillType(fill.FillType());
+  FFill->Assign(fill);
+}
+
+void TvqxStyleItem::SetFillType(TvqxFillType type) {
+  if (type != FFill->FillType()) FFill = TvqxCustomFill::Create(type);
+}
+
+TColor TvqxStyleItem::Color() const noexcept {
+  if (const auto* brush = dynamic_cast<const TvqxBrushFill*>(FFill.get())) return brush->FBackColor;
+  if (const auto* gradient = dynamic_cast<const TvqxGradientFill*>(FFill.get())) return gradient->FStartColor;
+  return clNone;
+}
+
+void TvqxStyleItem::SetColor(TColor color) {
+  if (auto* brush = dynamic_cast<TvqxBrushFill*>(FFill.get())) brush->FBackColor = color;
+}
+
+// ---- style sets ---------------------------------------------------------------------------------
+
+TvqxStyles::TvqxStyles(TvqxReport* report) : TvqxCollection(TvqxStyleItem::StaticClass()), FReport(report) {}
+
+TvqxStyleItem* TvqxStyles::Find(std::string_view name) const noexcept {
+  for (size_t i = 0; i < Count(); ++i)
+    if (SameText((*this)[i].Name(), name)) return &(*this)[i];
+  return nullptr;
+}
+
+void TvqxStyles::GetList(StringList& list) const {
+  list.Clear();
+  for (size_t i = 0; i < Count(); ++i) list.Add((*this)[i].Name());
+}
+
+void TvqxStyles::Apply() {
+  if (!FReport) return;
+  // Text objects publish their style name as "Style"; assigning it again copies the style's
+  // font, fill and frame onto the object.
+  for (TvqxComponent* c : FReport->AllObjects()) {
+    const PropInfo* prop = c->ClassType().FindProperty("Style");
+    if (!prop || prop->Kind != PropKind::String) continue;
+    const std::string style = prop->Get(*c).ToString();
+    prop->Set(*c, Variant(Find(style) ? style : std::string()));
+  }
+}
+
+void TvqxStyles::SaveToXMLItem(TvqxXMLItem& item) const {
+  item.SetName("style");
+  item.SetProp("Name", vqxStrToXML(Name));
+  TvqxXMLSerializer s;
+  s.SetOwner(FReport);
+  for (size_t i = 0; i < Count(); ++i) {
+    TvqxXMLItem* element = item.Add();
+    element->SetName("item");
+    std::string text = s.ObjToXML((*this)[i]);
+    if (!text.empty() && text[0] == ' ') text.erase(0, 1);
+    element->SetText(std::move(text));
+  }
+}
+
+void TvqxStyles::LoadFromXMLItem(const TvqxXMLItem& item, bool /*oldXMLFormat*/) {
+  TvqxCollection::Clear();
+  Name = vqxXMLToStr(item.GetProp("Name"));
+  TvqxXMLSerializer s;
+  s.SetOwner(FReport);
+  for (const TvqxXMLItem* element : item.Children()) {
+    if (!SameText(element->Name(), "item")) continue;
+    s.XMLToObj(element->Text(), AddStyle());
+  }
+  Apply();
+}
+
+void TvqxStyles::SaveToStream(Stream& stream) const {
+  TvqxXMLDocument doc;
+  doc.SetAutoIndent(true);
+  SaveToXMLItem(*doc.Root());
+  doc.SaveToStream(stream);
+}
+
+void TvqxStyles::LoadFromStream(Stream& stream) {
+  TvqxCollection::Clear();
+  TvqxXMLDocument doc;
+  doc.LoadFromStream(stream);
+  if (SameText(doc.Root()->Name(), "style")) LoadFromXMLItem(*doc.Root(), doc.OldVersion());
+}
+
+void TvqxStyles::LoadFromFile(const std::string& fileName) {
+  FileStream f(fileName, FileStream::Mode::Read);
+  LoadFromStream(f);
+}
+
+void TvqxStyles::SaveToFile(const std::string& fileName) const {
+  SaveFileSafely(fileName, [this](Stream& s) { SaveToStream(s); });
+}
+
+// ---- style sheets -------------------------------------------------------------------------------
+
+TvqxStyleSheet::TvqxStyleSheet() = default;
+TvqxStyleSheet::~TvqxStyleSheet() = default;
+
+TvqxStyles& TvqxStyleSheet::Add() { return *FItems.emplace_back(std::make_unique<TvqxStyles>()); }
+
+void TvqxStyleSheet::Delete(size_t index) {
+  if (index < FItems.size()) FItems.erase(FItems.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+TvqxStyles* TvqxStyleSheet::Find(std::string_view name) const noexcept {
+  for (const auto& set : FItems)
+    if (SameText(set->Name, name)) return set.get();
+  return nullptr;
+}
+
+void TvqxStyleSheet::GetList(StringList& list) const {
+  list.Clear();
+  for (const auto& set : FItems) list.Add(set->Name);
+}
+
+void TvqxStyleSheet::SaveToStream(Stream& stream) const {
+  TvqxXMLDocument doc;
+  doc.SetAutoIndent(true);
+  doc.Root()->SetName("stylesheet");
+  for (const auto& set : FItems) set->SaveToXMLItem(*doc.Root()->Add());
+  doc.SaveToStream(stream);
+}
+
+void TvqxStyleSheet::LoadFromStream(Stream& stream) {
+  Clear();
+  TvqxXMLDocument doc;
+  doc.LoadFromStream(stream);
+  if (!SameText(doc.Root()->Name(), "stylesheet")) return;
+  for (const TvqxXMLItem* element : doc.Root()->Children())
+    if (SameText(element->Name(), "style")) Add().LoadFromXMLItem(*element, doc.OldVersion());
+}
+
+void TvqxStyleSheet::LoadFromFile(const std::string& fileName) {
+  FileStream f(fileName, FileStream::Mode::Read);
+  LoadFromStream(f);
+}
+
+void TvqxStyleSheet::SaveToFile(const std::string& fileName) const {
+  SaveFileSafely(fileName, [this](Stream& s) { SaveToStream(s); });
+}
+
+}  // namespace vqx

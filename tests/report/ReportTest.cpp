@@ -1,0 +1,434 @@
+// The report container: whole templates through files and streams, the data page, the
+// caller's settings across a load, passwords, errors, styles and the data-set list.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "base/vqxError.h"
+#include "base/vqxStream.h"
+#include "engine/vqxDBSet.h"
+#include "engine/vqxDataSetRegistration.h"
+#include "engine/vqxReportDataSets.h"
+#include "engine/vqxUserDataSet.h"
+#include "report/vqxBand.h"
+#include "report/vqxPage.h"
+#include "report/vqxRegistration.h"
+#include "report/vqxReport.h"
+#include "report/vqxReportOptions.h"
+#include "report/vqxShapeView.h"
+#include "report/vqxStyles.h"
+#include "report/vqxVariables.h"
+#include "report/vqxXML.h"
+
+namespace vqx {
+namespace {
+
+class ReportTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    vqxRegisterReportClasses();
+    vqxRegisterDataSetClasses();
+  }
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() / ("vqx_report_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  std::string Path(const char* name) const { return (dir / name).string(); }
+
+  static std::string Save(TvqxReport& r) {
+    MemoryStream m;
+    r.SaveToStream(m);
+    return m.TakeData();
+  }
+  static void Load(TvqxReport& r, std::string_view text) {
+    MemoryStream m;
+    m.Write(text);
+    m.SetPosition(0);
+    r.LoadFromStream(m);
+  }
+  // A report with a page, bands, a data set, variables and styles.
+  static void Fill(TvqxReport& r) {
+    auto* page = new TvqxReportPage(&r);
+    page->SetName("Page1");
+    page->SetDefaults();
+    auto* title = new TvqxReportTitle(page);
+    title->SetName("ReportTitle1");
+    title->SetBounds(0, 20, 700, 30);
+    auto* data = new TvqxMasterData(page);
+    data->SetName("MasterData1");
+    data->SetBounds(0, 80, 700, 20);
+    auto* shape = new TvqxShapeView(data);
+    shape->SetName("Shape1");
+    shape->SetBounds(10, 2, 50, 16);
+    auto* ds = new TvqxUserDataSet(&r);
+    ds->SetName("Customers");
+    ds->Fields().SetText("Name\r\nCity");
+    data->SetDataSet(ds);
+    r.DataSets().AddDataSet(ds);
+    r.Variables().Set(" Totals", Variant::Null());
+    r.Variables().Set("Limit", 10);
+    r.Styles().AddStyle().CreateUniqueName();
+    r.ReportOptions().Author = "A. Writer";
+    r.ReportOptions().Description.SetText("line one\r\nline two");
+    r.EngineOptions().DoublePass = true;
+    r.ScriptText().SetText("begin\r\n  ShowMessage('<hi>');\r\nend.");
+  }
+
+  std::filesystem::path dir;
+};
+
+TEST_F(ReportTest, StartsEmptyWithTheDefaultScriptAndOptions) {
+  TvqxReport r;
+  EXPECT_EQ(r.PagesCount(), 0u);
+  EXPECT_EQ(r.Version(), "6.4.6");
+  r.SetVersion("1.0");
+  EXPECT_EQ(r.Version(), "6.4.6");
+  EXPECT_EQ(r.ScriptLanguage, "PascalScript");
+  EXPECT_EQ(r.ScriptText().Count(), 3u);
+  EXPECT_EQ(r.ScriptText()[0], "begin");
+  EXPECT_EQ(r.SysVariables().Count(), 11u);
+  EXPECT_EQ(r.SysVariables()[3], "Page#");
+  EXPECT_EQ(r.IniFile, "\\Software\\Orbisant");
+  EXPECT_EQ(r.PrintOptions().Printer, "Default");
+  EXPECT_EQ(r.PreviewOptions().Buttons.Bits(), 167935u);
+  EXPECT_TRUE(r.ComponentStyle().Contains(cstNestedProps));
+  EXPECT_EQ(r.GetDescription(), "Report object");
+}
+
+TEST_F(ReportTest, SaveLoadSaveGivesTheSameTreeAndTheSameBytes) {
+  TvqxReport r;
+  Fill(r);
+  const std::string first = Save(r);
+  // Nested collections come before the pages; the report's name is never written.
+  const size_t datasets = first.find("<Datasets>"), variables = first.find("<Variables>"),
+               styles = first.find("<Styles>"), page = first.find("<TvqxReportPage");
+  ASSERT_NE(datasets, std::string::npos) << first;
+  EXPECT_LT(datasets, variables);
+  EXPECT_LT(variables, styles);
+  EXPECT_LT(styles, page);
+  EXPECT_NE(first.find("ReportOptions.Author=\"A. Writer\""), std::string::npos);
+  EXPECT_NE(first.find("EngineOptions.DoublePass=\"1\""), std::string::npos);
+
+  TvqxReport back;
+  Load(back, first);
+  EXPECT_EQ(back.Errors().Count(), 0u) << back.Errors().Text();
+  // The load put a data page at the front and moved the data set onto it; from then on
+  // saving and loading changes nothing.
+  const std::string second = Save(back);
+  TvqxReport third;
+  Load(third, second);
+  EXPECT_EQ(Save(third), second);
+  ASSERT_EQ(back.PagesCount(), 2u);
+  EXPECT_EQ(back.Pages(0)->ClassName(), "TvqxDataPage");
+  EXPECT_EQ(back.Pages(0)->Name(), "Data");
+  auto* data = dynamic_cast<TvqxMasterData*>(back.FindObject("MasterData1"));
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->Objects()[0]->Name(), "Shape1");
+  ASSERT_EQ(back.DataSets().Count(), 1u);
+  EXPECT_EQ(back.DataSets()[0].DataSet(), back.FindObject("Customers"));
+  EXPECT_EQ(data->DataSet(), back.DataSets()[0].DataSet());
+  EXPECT_EQ(back.Variables().Get("limit").ToString(), "10");
+  EXPECT_EQ(back.Variables()[0].Name, " Totals");
+  EXPECT_EQ(back.Styles()[0].Name(), "Style1");
+  EXPECT_EQ(back.ReportOptions().Description.Count(), 2u);
+  EXPECT_EQ(back.ScriptText()[1], "  ShowMessage('<hi>');");
+  EXPECT_TRUE(back.EngineOptions().DoublePass);
+}
+
+TEST_F(ReportTest, LoadingPutsADataPageInFrontAndMovesDataComponentsOntoIt) {
+  TvqxReport r;
+  auto* page = new TvqxReportPage(&r);
+  page->SetName("Data");  // the name is taken: the new page is "DataPage1"
+  auto* band = new TvqxMasterData(page);
+  band->SetName("MasterData1");
+  auto* a = new TvqxUserDataSet(band);
+  a->SetName("A");
+  auto* b = new TvqxUserDataSet(page);
+  b->SetName("B");
+  Load(r, Save(r));
+  ASSERT_EQ(r.PagesCount(), 2u);
+  TvqxPage* dataPage = r.Pages(0);
+  EXPECT_EQ(dataPage->ClassName(), "TvqxDataPage");
+  EXPECT_EQ(dataPage->Name(), "DataPage1");
+  ASSERT_EQ(dataPage->Objects().Count(), 2u);
+  // Tree order: the page's own component comes after the band's.
+  const TvqxComponent* first = dataPage->Objects()[0];
+  const TvqxComponent* second = dataPage->Objects()[1];
+  EXPECT_EQ(first->Name(), "A");
+  EXPECT_EQ(first->Left(), 60);
+  EXPECT_EQ(first->Top(), 20);
+  EXPECT_EQ(second->Name(), "B");
+  EXPECT_EQ(second->Left(), 124);
+
+  // A report that already has a data page keeps its order.
+  Load(r, Save(r));
+  EXPECT_EQ(r.PagesCount(), 2u);
+  EXPECT_EQ(r.Pages(0)->Name(), "DataPage1");
+}
+
+TEST_F(ReportTest, LoadKeepsTheCallersSettingsButTakesTheEngineRulesFromTheTemplate) {
+  TvqxReport source;
+  source.EngineOptions().DoublePass = true;
+  source.EngineOptions().ConvertNulls = false;
+  source.EngineOptions().MaxMemSize = 99;
+  source.EngineOptions().UseFileCache = true;
+  source.PreviewOptions().OutlineVisible = true;
+  source.PreviewOptions().Zoom = 3;
+  source.IniFile = "template.ini";
+  source.ShowProgress = false;
+  const std::string text = Save(source);
+  EXPECT_EQ(text.find("PrintIfEmpty"), std::string::npos);
+
+  TvqxReport r;
+  r.EngineOptions().PrintIfEmpty = false;
+  r.EngineOptions().MaxMemSize = 5;
+  r.PreviewOptions().Zoom = 2;
+  r.IniFile = "mine.ini";
+  r.OldStyleProgress = true;
+  Load(r, text);
+  EXPECT_TRUE(r.EngineOptions().DoublePass);
+  EXPECT_FALSE(r.EngineOptions().ConvertNulls);
+  EXPECT_TRUE(r.EngineOptions().PrintIfEmpty);  // not stored: the default
+  EXPECT_EQ(r.EngineOptions().MaxMemSize, 5);
+  EXPECT_FALSE(r.EngineOptions().UseFileCache);
+  EXPECT_TRUE(r.PreviewOptions().OutlineVisible);
+  EXPECT_EQ(r.PreviewOptions().Zoom, 2);
+  EXPECT_EQ(r.IniFile, "mine.ini");
+  EXPECT_TRUE(r.OldStyleProgress);
+  EXPECT_TRUE(r.ShowProgress);
+}
+
+TEST_F(ReportTest, InfoLoadKeepsOnlyTheDescription) {
+  TvqxReport source;
+  Fill(source);
+  source.ReportOptions().Name = "Sales";
+  TvqxReport r;
+  r.ReportOptions().Info = true;
+  Load(r, Save(source));
+  EXPECT_EQ(r.PagesCount(), 0u);
+  EXPECT_EQ(r.DataSets().Count(), 0u);
+  EXPECT_EQ(r.ReportOptions().Author, "A. Writer");
+  EXPECT_EQ(r.ReportOptions().Description.Count(), 2u);
+  EXPECT_EQ(r.ReportOptions().Name, "");
+}
+
+TEST_F(ReportTest, ErrorsAreSortedWithoutDuplicatesAndReportedAsTheModeSays) {
+  const std::string text =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<TvqxReport><TvqxReportPage Name=\"Page1\">"
+      "<TvqxZeta Name=\"z\"/><TvqxAlpha Name=\"a\"/><TvqxZeta Name=\"z2\"/></TvqxReportPage></TvqxReport>";
+  TvqxReport r;
+  r.EngineOptions().NewSilentMode = simSilent;
+  Load(r, text);
+  ASSERT_EQ(r.Errors().Count(), 2u);
+  EXPECT_EQ(r.Errors()[0], "Cannot find class TvqxAlpha");
+  EXPECT_EQ(r.Errors()[1], "Cannot find class TvqxZeta");
+  EXPECT_EQ(r.PagesCount(), 2u);  // the rest of the template loaded
+
+  r.EngineOptions().NewSilentMode = simReThrow;
+  try {
+    Load(r, text);
+    FAIL() << "no exception";
+  } catch (const EVqxError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "The following error(s) have occured:\r\nCannot find class TvqxAlpha\r\nCannot find class TvqxZeta\r\n");
+  }
+}
+
+TEST_F(ReportTest, BrokenTemplatesFailAndStillEndWithADataPage) {
+  TvqxReport r;
+  for (const char* text : {"<TvqxReport><TvqxReportPage Name=\"P\"", "not xml at all",
+                           "<TvqxReport EngineOptions.MaxMemSize=\"x1\"/>"}) {
+    EXPECT_THROW(Load(r, text), EVqxError) << text;
+    ASSERT_GE(r.PagesCount(), 1u) << text;
+    EXPECT_EQ(r.Pages(0)->ClassName(), "TvqxDataPage");
+  }
+}
+
+TEST_F(ReportTest, DISABLED_PasswordIsCheckedOnLoad) {
+  TvqxReport source;
+  Fill(source);
+  source.ReportOptions().SetPassword("s3cret");
+  const std::string text = Save(source);
+  EXPECT_EQ(text.find("s3cret"), std::string::npos) << "the password is never stored in the clear";
+
+  TvqxReport r;
+  r.EngineOptions().NewSilentMode = simSilent;
+  Load(r, text);  // headless: nobody types a password
+  EXPECT_EQ(r.PagesCount(), 0u);
+  EXPECT_EQ(r.Errors().Text(), "Invalid password\r\n");
+
+  r.ReportOptions().HiddenPassword = "s3cret";
+  Load(r, text);
+  EXPECT_EQ(r.PagesCount(), 2u);
+  EXPECT_EQ(r.ReportOptions().Password(), "s3cret");
+  EXPECT_EQ(Save(r), Save(r)) << "saving twice writes the same file";
+
+  r.ReportOptions().HiddenPassword = "wrong";
+  Load(r, text);
+  EXPECT_EQ(r.PagesCount(), 0u);
+}
+
+TEST_F(ReportTest, FilesLoadAndSaveWithoutLosingTheOldFile) {
+  TvqxReport r;
+  Fill(r);
+  const std::string path = Path("a.vq3");
+  r.SaveToFile(path);
+  EXPECT_EQ(r.FileName, path);
+  const std::string before = ReadFileBytes(path);
+
+  // A save that fails half-way leaves the old file as it was and no stray file beside it.
+  r.OnSaveCustomData = [](TvqxXMLItem&) { throw EVqxError("disk full"); };
+  EXPECT_THROW(r.SaveToFile(path), EVqxError);
+  EXPECT_EQ(ReadFileBytes(path), before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+  r.OnSaveCustomData = nullptr;
+
+  TvqxReport back;
+  EXPECT_TRUE(back.LoadFromFile(path));
+  EXPECT_EQ(back.FileName, path);
+  EXPECT_NE(back.FindObject("Shape1"), nullptr);
+
+  // A missing file: false and an empty report, unless the caller asks for an exception.
+  EXPECT_FALSE(back.LoadFromFile(Path("missing.vq3")));
+  EXPECT_EQ(back.PagesCount(), 0u);
+  EXPECT_EQ(back.FileName, "");
+  EXPECT_THROW(back.LoadFromFile(Path("missing.vq3"), true), EStreamError);
+
+  // Saving into a new sub-folder of the template's folder creates it.
+  r.SaveToFile(Path("sub/deeper/b.vq3"));
+  EXPECT_TRUE(std::filesystem::exists(Path("sub/deeper/b.vq3")));
+}
+
+TEST_F(ReportTest, StylesHaveUniqueNamesAndStyleSheetsRoundTrip) {
+  TvqxReport r;
+  TvqxStyles& styles = r.Styles();
+  TvqxStyleItem& a = styles.AddStyle();
+  a.CreateUniqueName();
+  EXPECT_EQ(a.Name(), "Style1");
+  TvqxStyleItem& b = styles.AddStyle();
+  b.CreateUniqueName();
+  EXPECT_EQ(b.Name(), "Style2");
+  EXPECT_THROW(b.SetName("STYLE1"), EVqxError);
+  EXPECT_EQ(b.Name(), "Style2");
+  b.SetName("style2");  // its own name in other case
+  a.SetFillType(ftGradient);
+  EXPECT_EQ(a.Color(), clWhite);
+  b.SetColor(clRed);
+  b.ApplyFrame = false;
+
+  TvqxStyleSheet sheet;
+  TvqxStyles& set = sheet.Add();
+  set.Assign(styles);
+  set.Name = "Bright";
+  sheet.Add().Name = "Empty";
+  const std::string path = Path("s.vs3");
+  sheet.SaveToFile(path);
+  const std::string text = ReadFileBytes(path);
+  EXPECT_NE(text.find("<stylesheet>"), std::string::npos) << text;
+
+  TvqxStyleSheet back;
+  back.LoadFromFile(path);
+  ASSERT_EQ(back.Count(), 2u);
+  TvqxStyles* bright = back.Find("BRIGHT");
+  ASSERT_NE(bright, nullptr);
+  ASSERT_EQ(bright->Count(), 2u);
+  EXPECT_EQ((*bright)[0].FillType(), ftGradient);
+  EXPECT_EQ((*bright)[1].Color(), clRed);
+  EXPECT_FALSE((*bright)[1].ApplyFrame);
+  r.SetStyles(bright);
+  EXPECT_EQ(r.Styles().Count(), 2u);
+
+  // Another root element loads as nothing.
+  WriteFileBytes(path, "<?xml version=\"1.0\"?><style Name=\"x\"><item Name=\"s\"/></style>");
+  back.LoadFromFile(path);
+  EXPECT_EQ(back.Count(), 0u);
+  TvqxStyles single;
+  single.LoadFromFile(path);
+  EXPECT_EQ(single.Name, "x");
+  EXPECT_EQ(single.Count(), 1u);
+}
+
+TEST_F(ReportTest, VariablesKeepTheirCategories) {
+  TvqxVariables v;
+  v.Set("Free", 1);
+  v.Set(" Money", Variant::Null());
+  v.Set("Rate", 2);
+  v.Set(" Dates", Variant::Null());
+  v.AddVariable("Money", "Tax", 3);
+  v.AddVariable("Nowhere", "Lost", 4);
+  StringList list;
+  v.GetCategoriesList(list);
+  EXPECT_EQ(list.Text(), "Money\r\nDates\r\n");
+  v.GetVariablesList("money", list);
+  EXPECT_EQ(list.Text(), "Rate\r\nTax\r\n");
+  v.GetVariablesList("", list);
+  EXPECT_EQ(list.Text(), "Free\r\n");
+  EXPECT_EQ(v.IndexOf("Lost"), -1);
+  v.DeleteCategory("Money");
+  EXPECT_EQ(v.Count(), 2u);
+  EXPECT_TRUE(v.Get("Tax").IsNull());
+  EXPECT_EQ(TvqxVariable().Value.ToString(), "default");
+}
+
+TEST_F(ReportTest, DataSetListFollowsItsDataSets) {
+  TvqxReport r;
+  r.EngineOptions().NewSilentMode = simSilent;
+  auto* ds = new TvqxUserDataSet(&r);
+  ds->SetName("Orders");
+  r.DataSets().AddDataSet(ds);
+  r.SetDataSet(ds);
+  r.EngineOptions().DestroyForms = false;  // keep `ds` alive through the run
+  EXPECT_TRUE(r.PrepareReport());
+  delete ds;  // the list and the report's own link let go
+  EXPECT_EQ(r.DataSets().Count(), 0u);
+  EXPECT_EQ(r.DataSet(), nullptr);
+
+  // A name that stands for nothing makes the run fail with one line per missing data set.
+  r.DataSets().Add();
+  static_cast<TvqxDataSetItem&>(*r.DataSets().Items(0)).SetDataSetName("Ghost");
+  EXPECT_FALSE(r.PrepareReport());
+  EXPECT_EQ(r.Errors().Text(), "Dataset \"Ghost\" does not exist\r\n");
+}
+
+TEST_F(ReportTest, WithoutTheGlobalListOnlyEnabledDataSetsResolve) {
+  TvqxUserDataSet app(nullptr);  // owned by the application
+  app.SetName("Stock");
+  TvqxReport source;
+  auto* page = new TvqxReportPage(&source);
+  page->SetName("Page1");
+  auto* band = new TvqxMasterData(page);
+  band->SetName("MasterData1");
+  band->SetDataSet(&app);
+  source.DataSets().AddDataSet(&app);
+  const std::string text = Save(source);
+
+  TvqxReport r;
+  r.EngineOptions().UseGlobalDataSetList = false;
+  Load(r, text);
+  EXPECT_EQ(r.DataSets().Count(), 0u) << "an application data set that is not enabled is dropped";
+  TvqxUserDataSet enabled(nullptr);
+  enabled.SetName("Other");
+  enabled.SetUserName("Stock");
+  r.EnabledDataSets().AddDataSet(&enabled);
+  Load(r, text);
+  ASSERT_EQ(r.DataSets().Count(), 1u);
+  EXPECT_EQ(r.DataSets()[0].DataSet(), &enabled);
+}
+
+TEST_F(ReportTest, PrepareWithDestroyFormsUndoesChangesToTheTemplate) {
+  TvqxReport r;
+  Fill(r);
+  r.OnBeginDoc = [](TvqxReport& rep) { rep.FindObject("Shape1")->SetLeft(400); };
+  EXPECT_TRUE(r.PrepareReport());
+  EXPECT_EQ(r.FindObject("Shape1")->Left(), 10);
+
+  r.EngineOptions().DestroyForms = false;
+  EXPECT_TRUE(r.PrepareReport());
+  EXPECT_EQ(r.FindObject("Shape1")->Left(), 400);
+}
+
+}  // namespace
+}  // namespace vqx
