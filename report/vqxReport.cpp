@@ -12,6 +12,8 @@
 #include "engine/vqxReportDataSets.h"
 #include "platform/vqxUiService.h"
 #include "report/res/vqxRes.h"
+#include "report/crypt/vqxCompressor.h"
+#include "report/crypt/vqxCrypt.h"
 #include "report/vqxCollection.h"
 #include "report/vqxIOTransport.h"
 #include "report/vqxPage.h"
@@ -295,11 +297,34 @@ bool TvqxReport::ReadNestedProperty(TvqxXMLItem& item) {
   return true;
 }
 
+std::unique_ptr<TvqxCustomCompressor> TvqxReport::CreateCompressor() const {
+  std::unique_ptr<TvqxCustomCompressor> compressor = vqxCreateCompressor();
+  if (!compressor) return nullptr;
+  compressor->SetIsTemplate(true);
+  compressor->SetUseFileCache(FEngineOptions->UseFileCache);
+  compressor->SetTempDir(FEngineOptions->TempDir);
+  compressor->CreateStream();
+  return compressor;
+}
+
+std::unique_ptr<TvqxCustomCrypter> TvqxReport::CreateCrypter() const {
+  std::unique_ptr<TvqxCustomCrypter> crypter = vqxCreateCrypter();
+  if (!crypter) return nullptr;
+  // A report prepared on a worker thread never asks for a password.
+  crypter->SetPromptAllowed(!FEngineOptions->EnableThreadSafe);
+  crypter->CreateStream();
+  return crypter;
+}
+
 void TvqxReport::LoadFromStream(Stream& stream) {
   FErrors.Clear();
   Stream* input = &stream;
-  const bool encrypted = false;
+  std::unique_ptr<TvqxCustomCompressor> compressor = CreateCompressor();
+  if (compressor && compressor->Decompress(*input)) input = &compressor->WorkStream();
   FReportOptions->SetPassword(FReportOptions->HiddenPassword);
+  std::unique_ptr<TvqxCustomCrypter> crypter = CreateCrypter();
+  const bool encrypted = crypter && crypter->Decrypt(*input, FReportOptions->Password());
+  if (encrypted) input = &crypter->WorkStream();
 
   FEngineOptions->PrintIfEmpty = true;
   const CallerSettings caller(*this);
@@ -307,6 +332,8 @@ void TvqxReport::LoadFromStream(Stream& stream) {
   LoadStream = input;
   const auto finish = [&] {
     LoadStream = nullptr;
+    crypter.reset();
+    compressor.reset();
     CheckDataPage();
     RebuildDataSetList();
     caller.Restore(*this);
@@ -337,9 +364,12 @@ void TvqxReport::AfterLoad(bool encrypted) {
 }
 
 void TvqxReport::SaveToStream(Stream& stream, bool saveChildren, bool saveDefaultValues, bool useGetAncestor) {
-  Stream* target = &stream;
-  const bool encrypt = false;
-  const std::string password = FReportOptions->BeginStore(encrypt);
+  // The file is the XML, encrypted when there is a password, compressed when asked.
+  std::unique_ptr<TvqxCustomCompressor> compressor = FReportOptions->Compressed ? CreateCompressor() : nullptr;
+  std::unique_ptr<TvqxCustomCrypter> crypter = FReportOptions->Password().empty() ? nullptr : CreateCrypter();
+  Stream* packed = compressor ? &compressor->WorkStream() : &stream;
+  Stream* target = crypter ? &crypter->WorkStream() : packed;
+  const std::string password = FReportOptions->BeginStore(crypter != nullptr);
   FReportOptions->PrevPassword = password;
   try {
     TvqxComponent::SaveToStream(*target, saveChildren, saveDefaultValues, useGetAncestor);
@@ -348,6 +378,8 @@ void TvqxReport::SaveToStream(Stream& stream, bool saveChildren, bool saveDefaul
     throw;
   }
   FReportOptions->EndStore(password);
+  if (crypter) crypter->Crypt(*packed, password);
+  if (compressor) compressor->Compress(stream);
 }
 
 bool TvqxReport::LoadFromFile(const std::string& fileName, bool exceptionIfNotFound) {

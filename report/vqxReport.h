@@ -15,6 +15,8 @@
 namespace vqx {
 
 class Stream;
+class TvqxCustomCompressor;
+class TvqxCustomCrypter;
 class TvqxCustomDatabase;
 class TvqxCustomIOTransport;
 class TvqxDataSet;
@@ -159,6 +161,9 @@ private:
   class Progress;
   void DoClear();
   void RebuildDataSetList();
+  // The registered compressor or crypter, ready for one load or save; null when none is.
+  std::unique_ptr<TvqxCustomCompressor> CreateCompressor() const;
+  std::unique_ptr<TvqxCustomCrypter> CreateCrypter() const;
   // Steps after a successful read: the stored password, unresolved data sets, the check.
   void AfterLoad(bool encrypted);
 

@@ -4,6 +4,7 @@
 #include "base/vqxDateTime.h"
 #include "platform/vqxPicture.h"
 #include "platform/vqxUiService.h"
+#include "report/crypt/vqxPassword.h"
 #include "report/res/vqxRes.h"
 #include "report/vqxReport.h"
 
@@ -18,12 +19,6 @@ constexpr std::string_view kPreviewButtons[] = {
 constexpr std::string_view kZoomModes[] = {"zmDefault", "zmWholePage", "zmPageWidth", "zmManyPages"};
 constexpr std::string_view kPrintModes[] = {"pmDefault", "pmSplit", "pmJoin", "pmScale"};
 constexpr std::string_view kPrintPages[] = {"ppAll", "ppOdd", "ppEven"};
-
-// TEMP until the password unit lands.
-std::string vqxHashPassword(std::string_view p) { return std::string(p); }
-bool vqxIsPasswordHash(std::string_view) { return false; }
-bool vqxVerifyPassword(std::string_view p, std::string_view h) { return p == h; }
-std::string vqxUnscramblePassword(std::string_view p) { return std::string(p); }
 
 }  // namespace
 

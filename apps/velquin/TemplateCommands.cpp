@@ -10,9 +10,13 @@
 #include "base/vqxError.h"
 #include "base/vqxNumbers.h"
 #include "base/vqxReflection.h"
+#include "base/vqxStream.h"
 #include "base/vqxStringList.h"
 #include "engine/vqxDataSetRegistration.h"
 #include "engine/vqxReportDataSets.h"
+#include "report/crypt/vqxCompressor.h"
+#include "report/crypt/vqxCrypt.h"
+#include "report/crypt/vqxZLib.h"
 #include "report/vqxPage.h"
 #include "report/vqxRegistration.h"
 #include "report/vqxReport.h"
@@ -57,15 +61,37 @@ bool ParseArgs(std::span<char*> args, Options& o, bool wantsOut) {
   return true;
 }
 
+bool IsEncrypted(const std::string& file) {
+  try {
+    vqx::FileStream f(file, vqx::FileStream::Mode::Read);
+    if (vqx::vqxIsGZipStream(f)) {
+      vqx::MemoryStream plain;
+      vqx::vqxDecompressStream(f, plain);
+      plain.SetPosition(0);
+      return vqx::vqxIsEncryptedStream(plain);
+    }
+    return vqx::vqxIsEncryptedStream(f);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 // Reads `file` with no prompts; the errors of the load stay in the report.
 void Load(vqx::TvqxReport& report, const Options& o) {
   vqx::vqxRegisterReportClasses();
   vqx::vqxRegisterDataSetClasses();
+  // Templates with a password are encrypted; compressed ones are unpacked.
+  vqx::vqxSetCrypterClass(&vqx::TvqxCrypt::StaticClass());
+  vqx::vqxRegisterGZipCompressor();
   report.EngineOptions().NewSilentMode = vqx::simSilent;
   report.ReportOptions().HiddenPassword = o.Password;
   try {
     report.LoadFromFile(o.In, true);
   } catch (const std::exception& e) {
+    // Decrypted with a wrong key, a template reads as garbage; say what is likely wrong.
+    if (IsEncrypted(o.In))
+      throw vqx::EVqxError(o.In + ": " + (o.Password.empty() ? "the template is encrypted; give --password"
+                                                             : "wrong password (or a damaged file)"));
     throw vqx::EVqxError(o.In + ": " + e.what());
   }
 }

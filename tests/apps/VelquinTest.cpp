@@ -87,4 +87,26 @@ TEST_F(VelquinTemplates, ConvertNormalisesAndIsStable) {
   EXPECT_EQ(Velquin("info " + Path("b.vq3")).Status, 0);
 }
 
+TEST_F(VelquinTemplates, PasswordsProtectAndOpenTemplates) {
+  ASSERT_EQ(Velquin("convert " + Data("simple.vq3") + " " + Path("p.vq3") + " --password pw").Status, 0);
+  EXPECT_EQ(vqx::ReadFileBytes(Path("p.vq3")).substr(0, 3), "rij");
+  struct Case {
+    std::string Args;
+    int Status;
+    const char* Message;
+  };
+  const Case cases[] = {
+      {"info " + Path("p.vq3"), 1, "the template is encrypted; give --password"},
+      {"info " + Path("p.vq3") + " --password nope", 1, "wrong password"},
+      {"info " + Path("p.vq3") + " --password pw", 0, "TvqxMasterData MasterData1"},
+      {"convert " + Path("p.vq3") + " " + Path("q.vq3") + " --password pw", 0, ""},
+  };
+  for (const Case& c : cases) {
+    const Outcome r = Velquin(c.Args);
+    EXPECT_EQ(r.Status, c.Status) << c.Args << "\n" << r.Out;
+    EXPECT_NE(r.Out.find(c.Message), std::string::npos) << c.Args << "\n" << r.Out;
+  }
+  EXPECT_EQ(vqx::ReadFileBytes(Path("q.vq3")).substr(0, 3), "rij");
+}
+
 }  // namespace

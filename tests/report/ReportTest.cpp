@@ -12,6 +12,8 @@
 #include "engine/vqxDataSetRegistration.h"
 #include "engine/vqxReportDataSets.h"
 #include "engine/vqxUserDataSet.h"
+#include "report/crypt/vqxCompressor.h"
+#include "report/crypt/vqxCrypt.h"
 #include "report/vqxBand.h"
 #include "report/vqxPage.h"
 #include "report/vqxRegistration.h"
@@ -247,7 +249,7 @@ TEST_F(ReportTest, BrokenTemplatesFailAndStillEndWithADataPage) {
   }
 }
 
-TEST_F(ReportTest, DISABLED_PasswordIsCheckedOnLoad) {
+TEST_F(ReportTest, PasswordIsCheckedOnLoad) {
   TvqxReport source;
   Fill(source);
   source.ReportOptions().SetPassword("s3cret");
@@ -269,6 +271,52 @@ TEST_F(ReportTest, DISABLED_PasswordIsCheckedOnLoad) {
   r.ReportOptions().HiddenPassword = "wrong";
   Load(r, text);
   EXPECT_EQ(r.PagesCount(), 0u);
+}
+
+TEST_F(ReportTest, EncryptedAndCompressedTemplatesRoundTrip) {
+  struct Unregister {
+    ~Unregister() {
+      vqxSetCrypterClass(nullptr);
+      vqxSetCompressorClass(nullptr);
+    }
+  } unregister;
+  { TvqxCrypt crypter(nullptr); }  // placing a crypter switches encryption on
+  vqxRegisterGZipCompressor();
+
+  TvqxReport source;
+  Fill(source);
+  source.ReportOptions().SetPassword("s3cret");
+  std::string text = Save(source);
+  EXPECT_EQ(text.substr(0, 3), "rij");
+  EXPECT_EQ(text.size() % 16, 3u);
+
+  TvqxReport r;
+  r.ReportOptions().HiddenPassword = "s3cret";
+  Load(r, text);
+  EXPECT_NE(r.FindObject("Shape1"), nullptr);
+  EXPECT_EQ(r.ReportOptions().Password(), "s3cret");
+  r.ReportOptions().HiddenPassword = "wrong";
+  EXPECT_THROW(Load(r, text), EVqxError);  // the decrypted bytes are no document
+  r.ReportOptions().HiddenPassword.clear();
+  EXPECT_THROW(Load(r, text), EVqxError);  // headless: nobody is asked
+
+  // Compressed, then compressed and encrypted; without a password nothing is encrypted.
+  source.ReportOptions().Compressed = true;
+  source.ReportOptions().SetPassword("");
+  text = Save(source);
+  ASSERT_GE(text.size(), 2u);
+  EXPECT_EQ(text.substr(0, 2), "\x1f\x8b");
+  Load(r, text);
+  EXPECT_TRUE(r.ReportOptions().Compressed);
+  const std::string again = Save(r);
+  Load(r, again);
+  EXPECT_EQ(Save(r), again) << "no time stamp in the compressed form";
+  source.ReportOptions().SetPassword("s3cret");
+  text = Save(source);
+  EXPECT_EQ(text.substr(0, 2), "\x1f\x8b");
+  r.ReportOptions().HiddenPassword = "s3cret";
+  Load(r, text);
+  EXPECT_NE(r.FindObject("Shape1"), nullptr);
 }
 
 TEST_F(ReportTest, FilesLoadAndSaveWithoutLosingTheOldFile) {
