@@ -1,4 +1,5 @@
 #include "report/vqxBand.h"
+#include "report/vqxMemoView.h"
 #include "report/res/vqxRes.h"
 
 #include <string_view>
@@ -118,6 +119,7 @@ TvqxBand::TvqxBand(TComponent* owner)
 
 TvqxBand::~TvqxBand() {
   if (FChild) FChild->RemoveFreeNotification(this);
+  DisposeFillMemo();
 }
 
 std::string TvqxBand::GetBandName() const {
@@ -139,16 +141,27 @@ void TvqxBand::SetChild(TvqxBand* child) {
 void TvqxBand::Notification(TComponent* component, TOperation operation) {
   TvqxReportComponent::Notification(component, operation);
   if (operation == TOperation::opRemove && component == FChild) FChild = nullptr;
+  if (operation == TOperation::opRemove) ClearLink(FFillMemo, component);
 }
 
-void TvqxBand::SetFill(const TvqxCustomFill& fill) {
-  SetFillType(fill.FillType());
-  FFill->Assign(fill);
+void TvqxBand::CreateFillMemo() {
+  if (IsNullBand() || !HasOwnAppearance()) return;
+  if (!FFillMemo) {
+    SetLink(FFillMemo, new TvqxMemoView(this));
+    FFillMemo->SetAlign(baHidden);
+  }
+  const auto at = Objects().IndexOf(FFillMemo);
+  if (at > 0) Objects().Move(static_cast<size_t>(at), 0);
+  FFillMemo->SetFill(*FFill);
+  FFillMemo->SetFrame(*FFrame);
+  FFillMemo->SetBounds(FFillGap->Left, FFillGap->Top, FWidth - FFillGap->Right, FHeight - FFillGap->Bottom);
 }
 
-void TvqxBand::SetFillType(TvqxFillType type) {
-  if (type != FFill->FillType()) FFill = TvqxCustomFill::Create(type);
-}
+void TvqxBand::DisposeFillMemo() { delete FFillMemo; }
+
+void TvqxBand::SetFill(const TvqxCustomFill& fill) { vqxAssignFill(FFill, fill); }
+
+void TvqxBand::SetFillType(TvqxFillType type) { vqxSetFillType(FFill, type); }
 
 bool TvqxBand::HasOwnAppearance() const noexcept {
   const auto* brush = dynamic_cast<const TvqxBrushFill*>(FFill.get());

@@ -12,6 +12,7 @@
 namespace vqx {
 
 class TvqxDataSet;
+class TvqxMemoView;
 class TvqxReportPage;
 
 enum TvqxShiftEngine : std::uint8_t { seLinear, seTree, seDontShift };
@@ -52,6 +53,11 @@ class TvqxBand : public TvqxReportComponent {
   void SetFillGap(const TvqxFillGaps& gaps) { FFillGap->Assign(gaps); }
   // Whether the band paints anything of its own (a fill or frame lines).
   bool HasOwnAppearance() const noexcept;
+  // The band's fill and frame painted through a text object under everything else, inside
+  // the fill gaps; nothing for a band without an appearance of its own.
+  void CreateFillMemo();
+  void DisposeFillMemo();
+  TvqxMemoView* FillMemo() const noexcept { return FFillMemo; }
 
   bool IsContain(double x, double y) const override;
   void Draw(Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) override;
@@ -79,6 +85,7 @@ protected:
 
 private:
   TvqxBand* FChild = nullptr;
+  TvqxMemoView* FFillMemo = nullptr;
   std::unique_ptr<TvqxCustomFill> FFill;
   std::unique_ptr<TvqxFrame> FFrame;
   std::unique_ptr<TvqxFillGaps> FFillGap;

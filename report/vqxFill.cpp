@@ -250,4 +250,13 @@ std::string TvqxGlassFill::Diff(const TvqxCustomFill* other, std::string_view pr
   return out;
 }
 
+void vqxSetFillType(std::unique_ptr<TvqxCustomFill>& fill, TvqxFillType type) {
+  if (!fill || type != fill->FillType()) fill = TvqxCustomFill::Create(type);
+}
+
+void vqxAssignFill(std::unique_ptr<TvqxCustomFill>& fill, const TvqxCustomFill& source) {
+  vqxSetFillType(fill, source.FillType());
+  fill->Assign(source);
+}
+
 }  // namespace vqx

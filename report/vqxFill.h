@@ -34,6 +34,11 @@ class TvqxCustomFill : public Persistent {
   static std::unique_ptr<TvqxCustomFill> Create(TvqxFillType type);
 };
 
+// The fill slot of an object: another type replaces the fill by a new default fill of that
+// type; assigning a fill takes its type first, then its values.
+void vqxSetFillType(std::unique_ptr<TvqxCustomFill>& fill, TvqxFillType type);
+void vqxAssignFill(std::unique_ptr<TvqxCustomFill>& fill, const TvqxCustomFill& source);
+
 class TvqxBrushFill : public TvqxCustomFill {
   VQX_CLASS(TvqxBrushFill)
   TvqxFillType FillType() const noexcept override { return ftBrush; }

@@ -4,6 +4,7 @@
 #include "report/vqxBand.h"
 #include "report/vqxFrame.h"
 #include "report/vqxLineView.h"
+#include "report/vqxMemoView.h"
 #include "report/vqxPage.h"
 #include "report/vqxPictureView.h"
 #include "report/vqxReport.h"
@@ -16,7 +17,7 @@ void vqxRegisterReportClasses() {
                   TvqxDataBand4, TvqxDataBand5, TvqxDataBand6, TvqxDialogPage, TvqxFooter, TvqxFrame, TvqxGroupFooter,
                   TvqxGroupHeader, TvqxHeader, TvqxLineView, TvqxOverlay, TvqxPageFooter, TvqxPageHeader,
                   TvqxPictureView, TvqxReportPage, TvqxReportSummary, TvqxReportTitle, TvqxShapeView, TvqxSubreport,
-                  TvqxNullBand, TvqxCustomLineView, TvqxDataPage, TvqxReport>();
+                  TvqxNullBand, TvqxCustomLineView, TvqxDataPage, TvqxReport, TvqxMemoView, TvqxSysMemoView>();
 }
 
 }  // namespace vqx

@@ -9,6 +9,7 @@
 #include "platform/vqxFont.h"
 #include "report/res/vqxRes.h"
 #include "report/vqxFrame.h"
+#include "report/vqxMemoView.h"
 #include "report/vqxReport.h"
 #include "report/vqxXML.h"
 #include "report/vqxXMLSerializer.h"
@@ -80,14 +81,9 @@ void TvqxStyleItem::CreateUniqueName() {
 void TvqxStyleItem::SetFont(const TFont& font) { FFont->Assign(font); }
 void TvqxStyleItem::SetFrame(const TvqxFrame& frame) { FFrame->Assign(frame); }
 
-void TvqxStyleItem::SetFill(const TvqxCustomFill& fill) {
-  SetFillType(fill.FillType());
-  FFill->Assign(fill);
-}
+void TvqxStyleItem::SetFill(const TvqxCustomFill& fill) { vqxAssignFill(FFill, fill); }
 
-void TvqxStyleItem::SetFillType(TvqxFillType type) {
-  if (type != FFill->FillType()) FFill = TvqxCustomFill::Create(type);
-}
+void TvqxStyleItem::SetFillType(TvqxFillType type) { vqxSetFillType(FFill, type); }
 
 TColor TvqxStyleItem::Color() const noexcept {
   if (const auto* brush = dynamic_cast<const TvqxBrushFill*>(FFill.get())) return brush->FBackColor;
@@ -116,14 +112,9 @@ void TvqxStyles::GetList(StringList& list) const {
 
 void TvqxStyles::Apply() {
   if (!FReport) return;
-  // Text objects publish their style name as "Style"; assigning it again copies the style's
-  // font, fill and frame onto the object.
-  for (TvqxComponent* c : FReport->AllObjects()) {
-    const PropInfo* prop = c->ClassType().FindProperty("Style");
-    if (!prop || prop->Kind != PropKind::String) continue;
-    const std::string style = prop->Get(*c).ToString();
-    prop->Set(*c, Variant(Find(style) ? style : std::string()));
-  }
+  // Assigning a text object's style name again copies the style's look onto it.
+  for (TvqxComponent* c : FReport->AllObjects())
+    if (auto* memo = dynamic_cast<TvqxCustomMemoView*>(c)) memo->SetStyle(Find(memo->Style()) ? memo->Style() : "");
 }
 
 void TvqxStyles::SaveToXMLItem(TvqxXMLItem& item) const {

@@ -143,14 +143,9 @@ void TvqxView::Notification(TComponent* component, TOperation operation) {
   if (operation == TOperation::opRemove) ClearLink(FDataSet, component);
 }
 
-void TvqxView::SetFill(const TvqxCustomFill& fill) {
-  SetFillType(fill.FillType());
-  FFill->Assign(fill);
-}
+void TvqxView::SetFill(const TvqxCustomFill& fill) { vqxAssignFill(FFill, fill); }
 
-void TvqxView::SetFillType(TvqxFillType type) {
-  if (type != FFill->FillType()) FFill = TvqxCustomFill::Create(type);
-}
+void TvqxView::SetFillType(TvqxFillType type) { vqxSetFillType(FFill, type); }
 
 void TvqxView::SetColor(TColor color) {
   if (auto* brush = dynamic_cast<TvqxBrushFill*>(FFill.get())) brush->FBackColor = color;

@@ -1,0 +1,447 @@
+#include "report/vqxMemoView.h"
+
+#include <cmath>
+
+#include "base/vqxClassDef.h"
+#include "base/vqxNumbers.h"
+#include "base/vqxUtf8.h"
+#include "engine/vqxDBSet.h"
+#include "output/vqxDrawText.h"
+#include "platform/vqxCanvas.h"
+#include "platform/vqxFont.h"
+#include "report/res/vqxRes.h"
+#include "report/vqxReport.h"
+#include "report/vqxStyles.h"
+#include "report/vqxXML.h"
+
+namespace vqx {
+namespace {
+
+constexpr std::string_view kDuplicateMerges[] = {"dmShow", "dmHide", "dmClear", "dmMerge"};
+
+int RoundInt(double v) { return static_cast<int>(Round(v)); }
+
+RectD ToRectD(const TvqxTextRect& r) {
+  return {static_cast<double>(r.Left), static_cast<double>(r.Top), static_cast<double>(r.Right),
+          static_cast<double>(r.Bottom)};
+}
+
+constexpr RectD kUnbounded{0, 0, 10000, 10000};
+
+// Brackets a use of the shared text layout.
+class LayoutLock {
+public:
+  explicit LayoutLock(TvqxDrawText& layout) : FLayout(layout) { FLayout.Lock(); }
+  ~LayoutLock() { FLayout.Unlock(); }
+  LayoutLock(const LayoutLock&) = delete;
+  LayoutLock& operator=(const LayoutLock&) = delete;
+
+private:
+  TvqxDrawText& FLayout;
+};
+
+}  // namespace
+
+const EnumInfo kDuplicateMergeInfo{"TvqxDuplicateMerge", kDuplicateMerges};
+
+// The look a highlight replaced, put back after printing.
+struct TvqxCustomMemoView::SavedLook {
+  std::unique_ptr<TvqxCustomFill> Fill;
+  TFont Font;
+  TvqxFrame Frame;
+  bool Visible = true;
+};
+
+const ClassInfo& TvqxCustomMemoView::StaticClass() {
+  using T = TvqxCustomMemoView;
+  static const ClassInfo info =
+      ClassDef<T, TvqxStretcheable>("TvqxCustomMemoView")
+          .Prop<&T::FFirstParaBreak>("FirstParaBreak").Default(false)
+          .Prop<&T::FLastParaBreak>("LastParaBreak").Default(false)
+          .Prop<&TvqxView::FCursor>("Cursor").Type("TCursor").Default(0)
+          .Prop<&TvqxView::FTagStr>("TagStr")
+          .Prop<&TvqxView::URL, &TvqxView::SetURL>("URL").NotStored()
+          // What the text objects publish; the system text hides part of it.
+          .Prop<&T::FAutoWidth>("AutoWidth").Default(false)
+          .Prop<&T::FAllowExpressions>("AllowExpressions").Default(true)
+          .Prop<&T::FAllowHTMLTags>("AllowHTMLTags").Default(false)
+          .Prop<&TvqxView::BrushStyle, &TvqxView::SetBrushStyle>("BrushStyle").Enum(kBrushStyleInfo).NotStored()
+          .Prop<&T::FCharSpacing>("CharSpacing").Stored<&T::IsCharSpacingStored>()
+          .Prop<&T::FClipped>("Clipped").Default(true)
+          .Prop<&TvqxView::Color, &TvqxView::SetColor>("Color").Type("TColor").NotStored()
+          .Prop<&TvqxView::FDataField>("DataField")
+          .Prop<&TvqxView::DataSet, &TvqxView::SetDataSet>("DataSet")
+          .Prop<&TvqxView::FDataSetName>("DataSetName")
+          .Prop<&T::DisplayFormat, &T::SetDisplayFormat>("DisplayFormat").Stored<&T::IsDisplayFormatStored>()
+          .Prop<&T::FExpressionDelimiters>("ExpressionDelimiters").Stored<&T::IsDelimitersStored>()
+          .Prop<&T::FlowTo, &T::SetFlowTo>("FlowTo")
+          .Prop<&T::GetFont, &T::PutFont>("Font").Stored<&TvqxComponent::IsFontStored>()
+          .Prop<&TvqxView::Frame, &TvqxView::SetFrame>("Frame")
+          .Prop<&TvqxView::FillType, &TvqxView::SetFillType>("FillType").Enum(kFillTypeInfo).Default(ftBrush)
+          .Prop<&TvqxView::Fill, &TvqxView::SetFill>("Fill")
+          .Prop<&T::FGapX>("GapX").Stored<&T::IsGapXStored>()
+          .Prop<&T::FGapY>("GapY").Stored<&T::IsGapYStored>()
+          .Prop<&T::FHAlign>("HAlign").Enum(kHAlignInfo).Default(haLeft)
+          .Prop<&T::FHideZeros>("HideZeros").Default(false)
+          .Prop<&T::Highlight, &T::SetHighlight>("Highlight").Stored<&T::IsHighlightStored>()
+          .Prop<&T::FLineSpacing>("LineSpacing").Stored<&T::IsLineSpacingStored>()
+          .Prop<&T::FMemo>("Memo").NotStored()
+          .Prop<&T::FParagraphGap>("ParagraphGap").Stored<&T::IsParagraphGapStored>()
+          .Prop<&TvqxComponent::ParentFont, &TvqxComponent::SetParentFont>("ParentFont").Default(true)
+          .Prop<&TvqxView::Processing, &TvqxView::SetProcessing>("Processing")
+          .Prop<&T::Rotation, &T::SetRotation>("Rotation").Default(0)
+          .Prop<&T::FRTLReading>("RTLReading").Default(false)
+          .Prop<&T::Style, &T::SetStyle>("Style")
+          .Prop<&T::FSuppressRepeated>("SuppressRepeated").Default(false)
+          .Prop<&T::FDuplicates>("Duplicates").Enum(kDuplicateMergeInfo).Default(dmShow)
+          .Prop<&T::Underlines, &T::SetUnderlines>("Underlines").Default(false)
+          .Prop<&T::FUnderlinesTextMode>("UnderlinesTextMode").Enum(kUnderlinesTextModeInfo).Default(ulmNone)
+          .Prop<&T::FUseDefaultCharset>("UseDefaultCharset").Default(false)
+          .Prop<&T::FWordBreak>("WordBreak").Default(false)
+          .Prop<&T::FWordWrap>("WordWrap").Default(true)
+          .Prop<&T::FWysiwyg>("Wysiwyg").Default(true)
+          .Prop<&T::FVAlign>("VAlign").Enum(kVAlignInfo).Default(vaTop)
+          .Build();
+  return info;
+}
+
+const ClassInfo& TvqxMemoView::StaticClass() {
+  static const ClassInfo info = ClassDef<TvqxMemoView, TvqxCustomMemoView>("TvqxMemoView").Build();
+  return info;
+}
+
+const ClassInfo& TvqxSysMemoView::StaticClass() {
+  static const ClassInfo info = ClassDef<TvqxSysMemoView, TvqxCustomMemoView>("TvqxSysMemoView")
+                                    .Hide("AllowExpressions")
+                                    .Hide("AllowHTMLTags")
+                                    .Hide("BrushStyle")
+                                    .Hide("Clipped")
+                                    .Hide("DataField")
+                                    .Hide("DataSet")
+                                    .Hide("DataSetName")
+                                    .Hide("ExpressionDelimiters")
+                                    .Hide("FlowTo")
+                                    .Hide("LineSpacing")
+                                    .Hide("ParagraphGap")
+                                    .Hide("Processing")
+                                    .Hide("Underlines")
+                                    .Hide("UnderlinesTextMode")
+                                    .Hide("UseDefaultCharset")
+                                    .Hide("WordBreak")
+                                    .Hide("Wysiwyg")
+                                    .Build();
+  return info;
+}
+
+TvqxCustomMemoView::TvqxCustomMemoView(TComponent* owner) : TvqxStretcheable(owner) {
+  FComponentStyle.Exclude(cstFullDiff);
+  FComponentStyle.Include(cstNestedProps);
+  SetParentFont(true);
+}
+
+TvqxCustomMemoView::~TvqxCustomMemoView() = default;
+
+std::string TvqxCustomMemoView::GetDescription() const { return vqxResources().Get("obText"); }
+std::string TvqxSysMemoView::GetDescription() const { return vqxResources().Get("obSysText"); }
+
+void TvqxCustomMemoView::Notification(TComponent* component, TOperation operation) {
+  TvqxStretcheable::Notification(component, operation);
+  if (operation == TOperation::opRemove) ClearLink(FFlowTo, component);
+}
+
+// ---- formats, highlights, style -----------------------------------------------------------------
+
+TvqxFormat& TvqxCustomMemoView::DisplayFormat() const {
+  if (FFormats.Count() == 0) FFormats.Add();
+  return FFormats[0];
+}
+
+TvqxHighlight& TvqxCustomMemoView::Highlight() const {
+  if (FHighlights.Count() == 0) FHighlights.Add();
+  return FHighlights[0];
+}
+
+bool TvqxCustomMemoView::IsHighlightStored() const {
+  return FHighlights.Count() == 1 && !TrimView(FHighlights[0].Condition).empty();
+}
+
+void TvqxCustomMemoView::SavePreHighlightState() {
+  FHighlightActivated = true;
+  FSavedLook = std::make_unique<SavedLook>();
+  vqxAssignFill(FSavedLook->Fill, Fill());
+  FSavedLook->Font.Assign(Font());
+  FSavedLook->Frame.Assign(Frame());
+  FSavedLook->Visible = Visible();
+}
+
+void TvqxCustomMemoView::ApplyHighlight(const TvqxHighlight* h) {
+  if (!h) return;
+  if (h->ApplyFont) SetFont(h->Font());
+  if (h->ApplyFill) SetFill(h->Fill());
+  if (h->ApplyFrame) SetFrame(h->Frame());
+  SetVisible(h->Visible);
+}
+
+void TvqxCustomMemoView::RestorePreHighlightState() {
+  FHighlightActivated = false;
+  if (!FSavedLook) return;
+  SetFill(*FSavedLook->Fill);
+  SetFont(FSavedLook->Font);
+  SetFrame(FSavedLook->Frame);
+  SetVisible(FSavedLook->Visible);
+  FSavedLook.reset();
+}
+
+void TvqxCustomMemoView::ApplyPreviewHighlight() {
+  if (FHighlights.Count() && FHighlights[0].Active) ApplyHighlight(&FHighlights[0]);
+}
+
+void TvqxCustomMemoView::SetStyle(const std::string& style) {
+  FStyle = style;
+  if (const TvqxReport* report = Report()) ApplyStyle(report->Styles().Find(style));
+}
+
+void TvqxCustomMemoView::ApplyStyle(const TvqxStyleItem* style) {
+  if (!style) return;
+  if (style->ApplyFill) SetFill(style->Fill());
+  if (style->ApplyFont) SetFont(style->Font());
+  if (style->ApplyFrame) SetFrame(style->Frame());
+}
+
+void TvqxCustomMemoView::SetRotation(std::int32_t degrees) { FRotation = ((degrees % 360) + 360) % 360; }
+
+void TvqxCustomMemoView::SetUnderlines(bool on) {
+  if (!on) FUnderlinesTextMode = ulmNone;
+  else if (FUnderlinesTextMode == ulmNone) FUnderlinesTextMode = ulmUnderlinesAll;
+}
+
+// ---- text geometry ------------------------------------------------------------------------------
+
+TvqxTextRect TvqxCustomMemoView::CalcTextRect(double offsetX, double offsetY, double scaleX, double scaleY) const {
+  const TvqxFrame& f = Frame();
+  const TvqxFrameTypes typ = f.Typ();
+  const double fw = f.Width();
+  const double shadow = f.DropShadow() ? f.ShadowWidth() : 0;
+  const int x = RoundInt(AbsLeft() * scaleX + offsetX), y = RoundInt(AbsTop() * scaleY + offsetY);
+  const int r = x + RoundInt((Width() - shadow) * scaleX);
+  const int b = y + RoundInt((Height() - shadow) * scaleY);
+  TvqxTextRect t;
+  t.Left = x + (typ.Contains(ftLeft) ? RoundInt((fw * scaleX - 1) * 0.5) : 0) + RoundInt(FGapX * scaleX);
+  t.Top = y + (typ.Contains(ftTop) ? RoundInt((fw * scaleY - 1) * 0.5) : 0) + RoundInt(FGapY * scaleY);
+  t.Right = (typ.Contains(ftRight) ? r - RoundInt(fw * scaleX * 0.5) : r) - RoundInt(FGapX * scaleX) + 1;
+  t.Bottom = (typ.Contains(ftBottom) ? b - RoundInt(fw * scaleY * 0.5) : b) - RoundInt(FGapY * scaleY) + 1;
+  return t;
+}
+
+double TvqxCustomMemoView::AdjustCalcHeight() const {
+  const TvqxFrame& f = Frame();
+  const double fw = f.Width();
+  return 2 * FGapY + (f.Typ().Contains(ftTop) ? (fw - 1) * 0.5 : 0) + (f.Typ().Contains(ftBottom) ? fw * 0.5 : 0) +
+         (f.DropShadow() ? f.ShadowWidth() : 0);
+}
+
+double TvqxCustomMemoView::AdjustCalcWidth() const {
+  const TvqxFrame& f = Frame();
+  const double fw = f.Width();
+  return 2 * FGapX + (f.Typ().Contains(ftLeft) ? (fw - 1) * 0.5 : 0) + (f.Typ().Contains(ftRight) ? fw * 0.5 : 0) +
+         (f.DropShadow() ? f.ShadowWidth() : 0);
+}
+
+void TvqxCustomMemoView::SetLayoutParams(TvqxDrawText& layout) const {
+  layout.SetFont(Font());
+  layout.SetOptions(FWordWrap, FAllowHTMLTags, FRTLReading, FWordBreak, FClipped, FWysiwyg, FRotation);
+  layout.SetGaps(FParagraphGap, FCharSpacing, FLineSpacing);
+}
+
+double TvqxCustomMemoView::Measure(bool height) {
+  TvqxDrawText& layout = vqxDrawText();
+  LayoutLock lock(layout);
+  SetLayoutParams(layout);
+  // The height wraps in the object's own text width; the width, and a turned text's height,
+  // take the text unbounded.
+  const bool ownRect = height ? !(FAutoWidth || Turned()) : Turned();
+  RectD rect = kUnbounded;
+  if (ownRect) {
+    FTextRect = CalcTextRect(0, 0, 1, 1);
+    rect = ToRectD(FTextRect);
+  }
+  layout.SetDimensions(1, 1, 1, rect, rect);
+  layout.SetText(FMemo.Lines(), false);
+  const bool alongLines = height != Turned();
+  return alongLines ? layout.CalcHeight() : layout.CalcWidth();
+}
+
+double TvqxCustomMemoView::CalcHeight() { return Round(Measure(true) + AdjustCalcHeight()); }
+
+double TvqxCustomMemoView::CalcWidth() { return Round(Measure(false) + AdjustCalcWidth()); }
+
+// ---- printing -----------------------------------------------------------------------------------
+
+void TvqxCustomMemoView::BeforePrint() {
+  TvqxStretcheable::BeforePrint();
+  if (!IsDataField()) FTempMemo = Text();
+}
+
+void TvqxCustomMemoView::AfterPrint() {
+  if (!IsDataField()) SetText(FTempMemo);
+  if (FHighlightActivated) RestorePreHighlightState();
+  TvqxStretcheable::AfterPrint();
+}
+
+void TvqxCustomMemoView::InitPart() {
+  FPartMemo = Text();
+  FFirstParaBreak = false;
+  FLastParaBreak = false;
+}
+
+double TvqxCustomMemoView::DrawPart() {
+  TvqxDrawText& layout = vqxDrawText();
+  LayoutLock lock(layout);
+  SetText(FPartMemo);
+  FTextRect = CalcTextRect(0, 0, 1, 1);
+  FScaledRect = FTextRect;
+  SetDrawParams(layout, 1, 1, 0, 0);
+  bool paraBreak = false;
+  FPartMemo = layout.GetOutBoundsText(paraBreak);
+  SetText(layout.GetInBoundsText());
+  FLastParaBreak = paraBreak;
+  const double unused = layout.UnusedSpace();
+  return unused != 0 ? 2 * FGapY + unused : Height();
+}
+
+void TvqxCustomMemoView::SetDrawParams(TvqxDrawText& layout, double scaleX, double scaleY, double offsetX,
+                                       double offsetY) {
+  SetLayoutParams(layout);
+  if (!IsPrinting()) FPrintScale = 1;
+  const bool scaled = scaleX != 1 || scaleY != 1 || offsetX != 0 || offsetY != 0;
+  layout.SetDimensions(scaleX, scaleY, FPrintScale, ToRectD(FTextRect), ToRectD(scaled ? FScaledRect : FTextRect));
+  layout.SetText(FMemo.Lines(), FFirstParaBreak);
+  layout.SetParaBreaks(FFirstParaBreak, FLastParaBreak);
+}
+
+void TvqxCustomMemoView::BeginDraw(Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) {
+  const TvqxReport* report = Report();
+  if (FAutoWidth && !(report && report->IsDesigning())) {
+    const double oldWidth = Width();
+    SetWidth(Measure(false) + AdjustCalcWidth());
+    const double grown = oldWidth - Width();
+    if (FHAlign == haRight) SetLeft(Left() + grown);
+    else if (FHAlign == haCenter) SetLeft(Left() + grown * 0.5);
+    if (TvqxComponent* parent = Parent()) parent->AlignChildren();
+  }
+  TvqxStretcheable::BeginDraw(canvas, scaleX, scaleY, offsetX, offsetY);
+  FScaledRect = CalcTextRect(offsetX, offsetY, scaleX, scaleY);
+  FTextRect = CalcTextRect(0, 0, 1, 1);
+}
+
+void TvqxCustomMemoView::DrawText() {
+  if (!FCanvas) return;
+  const TvqxReport* report = Report();
+  std::string saved;
+  const bool showField = report && report->IsDesigning() && IsDataField();
+  if (showField) {
+    saved = Text();
+    SetText("[" + DataSet()->UserName() + ".\"" + FDataField + "\"]");
+  }
+  TvqxDrawText& layout = vqxDrawText();
+  {
+    LayoutLock lock(layout);
+    SetDrawParams(layout, FScaleX, FScaleY, FOffsetX, FOffsetY);
+    if (FUnderlinesTextMode != ulmNone && FRotation == 0) {
+      TPen pen;
+      pen.Color = Frame().Color();
+      pen.Width = Round(Frame().Width() * FScaleX);
+      FCanvas->SetPen(pen);
+    }
+    layout.DrawText(*FCanvas, FHAlign, FVAlign, FUnderlinesTextMode);
+  }
+  if (showField) SetText(saved);
+}
+
+void TvqxCustomMemoView::Draw(Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) {
+  BeginDraw(canvas, scaleX, scaleY, offsetX, offsetY);
+  DrawBackground();
+  DrawFrame();
+  DrawText();
+}
+
+void TvqxCustomMemoView::MirrorContent(TvqxMirrorControlModes modes) {
+  TvqxStretcheable::MirrorContent(modes);
+  if (modes.Contains(mcmRTLContent)) {
+    if (FHAlign == haLeft) FHAlign = haRight;
+    else if (FHAlign == haRight) FHAlign = haLeft;
+  }
+  if (modes.Contains(mcmBTTContent)) {
+    if (FVAlign == vaTop) FVAlign = vaBottom;
+    else if (FVAlign == vaBottom) FVAlign = vaTop;
+  }
+  if (modes.Contains(mcmRTLSpecial)) FRTLReading = true;
+}
+
+// ---- prepared pages -----------------------------------------------------------------------------
+
+std::string TvqxCustomMemoView::Diff(const TvqxComponent& other) {
+  std::string out = TvqxStretcheable::Diff(other);
+  const auto* o = dynamic_cast<const TvqxCustomMemoView*>(&other);
+  const auto flag = [&out](std::string_view name, bool v) { vqxAppendAttr(out, {name}, v ? "1" : "0"); };
+  const auto number = [&out](std::string_view name, double v) { vqxAppendAttr(out, {name}, FloatToStr(v)); };
+  if (!o || FAutoWidth != o->FAutoWidth) flag("AutoWidth", FAutoWidth);
+  if (!o || FloatsDiffer(FCharSpacing, o->FCharSpacing)) number("CharSpacing", FCharSpacing);
+  if (!o || FloatsDiffer(FGapX, o->FGapX)) number("GapX", FGapX);
+  if (!o || FloatsDiffer(FGapY, o->FGapY)) number("GapY", FGapY);
+  if (!o || FHAlign != o->FHAlign) vqxAppendAttr(out, {"HAlign"}, IntToStr(FHAlign));
+  if (!o || FloatsDiffer(FLineSpacing, o->FLineSpacing)) number("LineSpacing", FLineSpacing);
+  if (!o || FUseDefaultCharset != o->FUseDefaultCharset) flag("UseDefaultCharset", FUseDefaultCharset);
+  std::string text;
+  if (FMemo.Count() == 1) {
+    text = FMemo[0];
+  } else if (FMemo.Count() > 1) {
+    text = FMemo.Text();
+    text.resize(text.size() - 2);
+  }
+  vqxAppendAttr(out, {"u"}, vqxStrToXML(text));
+  if (!FHint.empty()) vqxAppendAttr(out, {"Hint"}, vqxStrToXML(FHint));
+  if (!o || FloatsDiffer(FParagraphGap, o->FParagraphGap)) number("ParagraphGap", FParagraphGap);
+  if (!o || FRotation != o->FRotation) vqxAppendAttr(out, {"Rotation"}, IntToStr(FRotation));
+  if (!o || FRTLReading != o->FRTLReading) flag("RTLReading", FRTLReading);
+  if (!o || FUnderlinesTextMode != o->FUnderlinesTextMode)
+    vqxAppendAttr(out, {"UnderlinesTextMode"}, IntToStr(FUnderlinesTextMode));
+  if (!o || FVAlign != o->FVAlign) vqxAppendAttr(out, {"VAlign"}, IntToStr(FVAlign));
+  if (!o || FWordWrap != o->FWordWrap) flag("WordWrap", FWordWrap);
+  if (FFormats.Count() == 1) {
+    const TvqxFormat& f = FFormats[0];
+    vqxAppendAttr(out, {"DisplayFormat.Kind"}, IntToStr(f.Kind));
+    vqxAppendAttr(out, {"DisplayFormat.DecimalSeparator"}, vqxStrToXML(f.DecimalSeparator));
+    vqxAppendAttr(out, {"DisplayFormat.ThousandSeparator"}, vqxStrToXML(f.ThousandSeparator));
+    vqxAppendAttr(out, {"DisplayFormat.FormatStr"}, vqxStrToXML(f.FormatStr));
+  }
+  if (FFirstParaBreak) out += " FirstParaBreak=\"1\"";
+  if (FLastParaBreak) out += " LastParaBreak=\"1\"";
+  // The next part of a split object continues the paragraph this one ended in.
+  FFirstParaBreak = FLastParaBreak;
+  FLastParaBreak = false;
+  return out;
+}
+
+// ---- templates ----------------------------------------------------------------------------------
+
+void TvqxCustomMemoView::WriteNestedProperties(TvqxXMLItem& item, const TvqxComponent* ancestor) {
+  if (FFormats.Count() > 1) vqxWriteCollection(FFormats, "Formats", item, ReportNode());
+  if (FHighlights.Count() > 1) {
+    const auto* a = dynamic_cast<const TvqxCustomMemoView*>(ancestor);
+    vqxWriteCollection(FHighlights, "Highlights", item, ReportNode(), a ? &a->FHighlights : nullptr);
+  }
+}
+
+bool TvqxCustomMemoView::ReadNestedProperty(TvqxXMLItem& item) {
+  TvqxCollection* target = SameText(item.Name(), "Formats")      ? static_cast<TvqxCollection*>(&FFormats)
+                           : SameText(item.Name(), "Highlights") ? static_cast<TvqxCollection*>(&FHighlights)
+                                                                 : nullptr;
+  if (!target) return false;
+  target->Clear();
+  const TvqxReport* report = Report();
+  vqxReadCollection(*target, item, ReportNode(), nullptr, report ? report->XMLSerializer() : nullptr);
+  return true;
+}
+
+}  // namespace vqx

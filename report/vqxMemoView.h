@@ -1,0 +1,177 @@
+#pragma once
+// The text object: lines of text that may hold bracketed expressions, with display
+// formats, highlights, a named style, measuring through the text layout, splitting across
+// pages and the difference record prepared pages keep.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "base/vqxStringList.h"
+#include "base/vqxVariant.h"
+#include "report/vqxDisplayFormat.h"
+#include "report/vqxHighlight.h"
+#include "report/vqxView.h"
+
+namespace vqx {
+
+class TvqxDrawText;
+class TvqxStyleItem;
+
+enum TvqxDuplicateMerge : std::uint8_t { dmShow, dmHide, dmClear, dmMerge };
+extern const EnumInfo kDuplicateMergeInfo;  // "TvqxDuplicateMerge"
+
+// Integer rectangle of the text area.
+struct TvqxTextRect {
+  int Left = 0, Top = 0, Right = 0, Bottom = 0;
+  bool operator==(const TvqxTextRect&) const = default;
+};
+
+class TvqxCustomMemoView : public TvqxStretcheable {
+  VQX_CLASS(TvqxCustomMemoView)
+  explicit TvqxCustomMemoView(TComponent* owner);
+  ~TvqxCustomMemoView() override;
+  std::string GetDescription() const override;
+
+  // ---- text ----
+  StringList& Memo() noexcept { return FMemo; }
+  const StringList& GetMemo() const noexcept { return FMemo; }
+  void SetMemo(const StringList& lines) { FMemo = lines; }
+  // The lines joined by carriage return and line feed.
+  std::string Text() const { return FMemo.Text(); }
+  void SetText(std::string_view text) { FMemo.SetText(text); }
+  const Variant& Value() const noexcept { return FValue; }
+  void SetValue(const Variant& value) { FValue = value; }
+
+  // ---- formats and highlights ----
+  TvqxFormatCollection& Formats() noexcept { return FFormats; }
+  // The first format, created when there is none.
+  TvqxFormat& DisplayFormat() const;
+  void SetDisplayFormat(const TvqxFormat& format) { DisplayFormat().Assign(format); }
+  TvqxHighlightCollection& Highlights() noexcept { return FHighlights; }
+  // The first highlight, created when there is none.
+  TvqxHighlight& Highlight() const;
+  void SetHighlight(const TvqxHighlight& highlight) { Highlight().Assign(highlight); }
+  void SavePreHighlightState();
+  void ApplyHighlight(const TvqxHighlight* highlight);
+  void RestorePreHighlightState();
+  void ApplyPreviewHighlight();
+  bool HighlightActivated() const noexcept { return FHighlightActivated; }
+
+  // ---- look ----
+  const std::string& Style() const noexcept { return FStyle; }
+  // Stores the name and takes the look of the report's style of that name.
+  void SetStyle(const std::string& style);
+  void ApplyStyle(const TvqxStyleItem* style);
+  std::int32_t Rotation() const noexcept { return FRotation; }
+  // Kept within 0..359 degrees.
+  void SetRotation(std::int32_t degrees);
+  bool Underlines() const noexcept { return FUnderlinesTextMode != ulmNone; }
+  void SetUnderlines(bool on);
+  TvqxCustomMemoView* FlowTo() const noexcept { return FFlowTo; }
+  void SetFlowTo(TvqxCustomMemoView* target) { SetLink(FFlowTo, target); }
+
+  // ---- geometry of the text ----
+  TvqxTextRect CalcTextRect(double offsetX, double offsetY, double scaleX, double scaleY) const;
+  double AdjustCalcHeight() const;
+  double AdjustCalcWidth() const;
+  // Pixels the text needs, whole pixels.
+  double CalcHeight() override;
+  virtual double CalcWidth();
+
+  // ---- printing ----
+  void BeforePrint() override;
+  void AfterPrint() override;
+  void ResetSuppress() { FLastValue = std::string(); }
+  void InitPart() override;
+  double DrawPart() override;
+  void Draw(Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) override;
+  void BeginDraw(Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) override;
+  void MirrorContent(TvqxMirrorControlModes modes) override;
+  std::string Diff(const TvqxComponent& other) override;
+
+  // ---- storage ----
+  bool HasTextAttribute() const override { return true; }
+  std::string TextAttribute() const override { return Text(); }
+  void SetTextAttribute(const std::string& text) override { SetText(text); }
+  void WriteNestedProperties(TvqxXMLItem& item, const TvqxComponent* ancestor) override;
+  bool ReadNestedProperty(TvqxXMLItem& item) override;
+  bool IsAutoWidth() const override { return FAutoWidth; }
+
+  bool FAllowExpressions = true;
+  bool FAllowHTMLTags = false;
+  bool FAutoWidth = false;
+  double FCharSpacing = 0;
+  bool FClipped = true;
+  std::string FExpressionDelimiters = "[,]";
+  bool FFirstParaBreak = false;
+  double FGapX = 2, FGapY = 1;
+  TvqxHAlign FHAlign = haLeft;
+  bool FHideZeros = false;
+  bool FLastParaBreak = false;
+  double FLineSpacing = 2;
+  double FParagraphGap = 0;
+  std::string FPartMemo;
+  bool FRTLReading = false;
+  bool FSuppressRepeated = false;
+  TvqxDuplicateMerge FDuplicates = dmShow;
+  TvqxUnderlinesTextMode FUnderlinesTextMode = ulmNone;
+  TvqxVAlign FVAlign = vaTop;
+  bool FWordBreak = false;
+  bool FWordWrap = true;
+  bool FWysiwyg = true;
+  bool FUseDefaultCharset = false;
+  Variant FLastValue = Variant::Null();
+  std::int32_t FTotalPages = 0, FCopyNo = 0;
+  double FPrintScale = 1;
+  TvqxTextRect FScaledRect, FTextRect;
+
+protected:
+  void Notification(TComponent* component, TOperation operation) override;
+  // Font, options and gaps of this object on the layout object.
+  void SetLayoutParams(TvqxDrawText& layout) const;
+  void SetDrawParams(TvqxDrawText& layout, double scaleX, double scaleY, double offsetX, double offsetY);
+  void DrawText();
+  TFont& GetFont() const { return Font(); }
+  void PutFont(const TFont& f) { SetFont(f); }
+  bool IsDisplayFormatStored() const noexcept { return FFormats.Count() == 1; }
+  bool IsCharSpacingStored() const noexcept { return FCharSpacing != 0; }
+  bool IsDelimitersStored() const noexcept { return FExpressionDelimiters != "[,]"; }
+  bool IsGapXStored() const noexcept { return FGapX != 2; }
+  bool IsGapYStored() const noexcept { return FGapY != 1; }
+  bool IsLineSpacingStored() const noexcept { return FLineSpacing != 2; }
+  bool IsParagraphGapStored() const noexcept { return FParagraphGap != 0; }
+  bool IsHighlightStored() const;
+
+private:
+  bool Turned() const noexcept { return FRotation == 90 || FRotation == 270; }
+  // Measures on the layout object with the text rectangle chosen for `height` or width.
+  double Measure(bool height);
+
+  StringList FMemo;
+  Variant FValue;
+  mutable TvqxFormatCollection FFormats;
+  mutable TvqxHighlightCollection FHighlights;
+  std::string FStyle;
+  std::int32_t FRotation = 0;
+  TvqxCustomMemoView* FFlowTo = nullptr;
+  std::string FTempMemo;
+  bool FHighlightActivated = false;
+  struct SavedLook;
+  std::unique_ptr<SavedLook> FSavedLook;
+};
+
+// The "Text object" of the designer: every property published.
+class TvqxMemoView : public TvqxCustomMemoView {
+  VQX_CLASS(TvqxMemoView)
+  using TvqxCustomMemoView::TvqxCustomMemoView;
+};
+
+// The "System text": a smaller set of properties.
+class TvqxSysMemoView : public TvqxCustomMemoView {
+  VQX_CLASS(TvqxSysMemoView)
+  using TvqxCustomMemoView::TvqxCustomMemoView;
+  std::string GetDescription() const override;
+};
+
+}  // namespace vqx
