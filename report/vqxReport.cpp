@@ -460,14 +460,9 @@ bool TvqxReport::PrepareReport(bool /*clearLastReport*/) {
     }
     try {
       if (OnBeginDoc) OnBeginDoc(*this);
-      FEngineRunning = true;
-      FDataSets->Initialize(this, &FErrors);
-      FDataSets->Finalize();
-      FEngineRunning = false;
-      if (OnEndDoc) OnEndDoc(*this);
-      result = true;
+      result = RunEngine();
+      if (result && OnEndDoc) OnEndDoc(*this);
     } catch (const std::exception& e) {
-      FEngineRunning = false;
       FErrors.Add(e.what());
     }
     if (snapshot) {
@@ -494,6 +489,24 @@ bool TvqxReport::PrepareReport(bool /*clearLastReport*/) {
     vqxCommonErrorHandler(this, ErrorText(FErrors));
   }
   return result;
+}
+
+bool TvqxReport::RunEngine() {
+  // The data sets are open for the run and always closed again, whatever happens in it.
+  struct Run {
+    TvqxReport& R;
+    explicit Run(TvqxReport& r) : R(r) { R.FEngineRunning = true; }
+    ~Run() {
+      try {
+        R.FDataSets->Finalize();
+      } catch (const std::exception& e) {
+        R.FErrors.Add(e.what());
+      }
+      R.FEngineRunning = false;
+    }
+  } run(*this);
+  FDataSets->Initialize(this, &FErrors);
+  return !FTerminated;
 }
 
 void TvqxReport::ShowReport(bool clearLastReport) {

@@ -161,6 +161,8 @@ private:
   class Progress;
   void DoClear();
   void RebuildDataSetList();
+  // Runs the engine over the listed data sets; false when stopped or failed.
+  bool RunEngine();
   // The registered compressor or crypter, ready for one load or save; null when none is.
   std::unique_ptr<TvqxCustomCompressor> CreateCompressor() const;
   std::unique_ptr<TvqxCustomCrypter> CreateCrypter() const;

@@ -8,6 +8,7 @@
 
 #include "base/vqxError.h"
 #include "base/vqxStream.h"
+#include "engine/vqxDBDataset.h"
 #include "engine/vqxDBSet.h"
 #include "engine/vqxDataSetRegistration.h"
 #include "engine/vqxReportDataSets.h"
@@ -439,6 +440,16 @@ TEST_F(ReportTest, DataSetListFollowsItsDataSets) {
   static_cast<TvqxDataSetItem&>(*r.DataSets().Items(0)).SetDataSetName("Ghost");
   EXPECT_FALSE(r.PrepareReport());
   EXPECT_EQ(r.Errors().Text(), "Dataset \"Ghost\" does not exist\r\n");
+}
+
+TEST_F(ReportTest, ADataSetThatCannotOpenFailsTheRun) {
+  TvqxReport r;
+  r.EngineOptions().NewSilentMode = simSilent;
+  auto* ds = new TvqxDBDataset(&r);
+  ds->SetName("Loose");
+  r.DataSets().AddDataSet(ds);
+  EXPECT_FALSE(r.PrepareReport());
+  EXPECT_EQ(r.Errors().Text(), "DataSet Loose is not connected to data\r\n");
 }
 
 TEST_F(ReportTest, WithoutTheGlobalListOnlyEnabledDataSetsResolve) {
