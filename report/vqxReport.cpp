@@ -10,6 +10,7 @@
 #include "base/vqxUtf8.h"
 #include "engine/vqxDBSet.h"
 #include "engine/vqxReportDataSets.h"
+#include "platform/vqxSettings.h"
 #include "platform/vqxUiService.h"
 #include "report/res/vqxRes.h"
 #include "report/crypt/vqxCompressor.h"
@@ -225,6 +226,8 @@ std::string TvqxReport::GetApplicationFolder() const {
   if (ec) return (std::filesystem::current_path(ec) / "").string();
   return (exe.parent_path() / "").string();
 }
+
+std::unique_ptr<SettingsStore> TvqxReport::GetIniFile() const { return OpenSettings(IniFile); }
 
 // ---- data sets ----------------------------------------------------------------------------------
 

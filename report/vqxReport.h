@@ -14,6 +14,7 @@
 
 namespace vqx {
 
+class SettingsStore;
 class Stream;
 class TvqxCustomCompressor;
 class TvqxCustomCrypter;
@@ -119,6 +120,8 @@ class TvqxReport : public TvqxComponent {
   void CheckDataPage();
   // The folder of the running program, with a trailing separator.
   std::string GetApplicationFolder() const;
+  // The settings store named by IniFile, where the preview and the designer keep theirs.
+  std::unique_ptr<SettingsStore> GetIniFile() const;
 
   // The serializer of the load in progress, so collection readers share its references.
   TvqxXMLSerializer* XMLSerializer() const noexcept { return FXMLSerializer; }

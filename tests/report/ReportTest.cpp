@@ -15,6 +15,7 @@
 #include "engine/vqxUserDataSet.h"
 #include "report/crypt/vqxCompressor.h"
 #include "report/crypt/vqxCrypt.h"
+#include "report/crypt/vqxPassword.h"
 #include "report/vqxBand.h"
 #include "report/vqxPage.h"
 #include "report/vqxRegistration.h"
@@ -243,7 +244,7 @@ TEST_F(ReportTest, ErrorsAreSortedWithoutDuplicatesAndReportedAsTheModeSays) {
 TEST_F(ReportTest, BrokenTemplatesFailAndStillEndWithADataPage) {
   TvqxReport r;
   for (const char* text : {"<TvqxReport><TvqxReportPage Name=\"P\"", "not xml at all",
-                           "<TvqxReport EngineOptions.MaxMemSize=\"x1\"/>"}) {
+                           "<?xml version=\"1.0\"?><TvqxReport EngineOptions.MaxMemSize=\"x1\"/>"}) {
     EXPECT_THROW(Load(r, text), EVqxError) << text;
     ASSERT_GE(r.PagesCount(), 1u) << text;
     EXPECT_EQ(r.Pages(0)->ClassName(), "TvqxDataPage");
@@ -271,6 +272,19 @@ TEST_F(ReportTest, PasswordIsCheckedOnLoad) {
 
   r.ReportOptions().HiddenPassword = "wrong";
   Load(r, text);
+  EXPECT_EQ(r.PagesCount(), 0u);
+
+  // Older templates keep the password scrambled; they still open with it, and are then
+  // saved with a hash.
+  const std::string old = "<?xml version=\"1.0\"?><TvqxReport ReportOptions.Password=\"" + vqxStrToXML(vqxScramblePassword("s3cret")) +
+                          "\"><TvqxReportPage Name=\"Page1\"/></TvqxReport>";
+  r.ReportOptions().HiddenPassword = "s3cret";
+  Load(r, old);
+  EXPECT_EQ(r.PagesCount(), 2u);
+  EXPECT_EQ(r.ReportOptions().Password(), "s3cret");
+  EXPECT_NE(Save(r).find("ReportOptions.Password=\"pbkdf2-sha256$"), std::string::npos);
+  r.ReportOptions().HiddenPassword = "other";
+  Load(r, old);
   EXPECT_EQ(r.PagesCount(), 0u);
 }
 
