@@ -78,19 +78,24 @@ void TvqxCollection::Assign(const TvqxCollection& source) {
 
 void vqxWriteCollection(const TvqxCollection& collection, std::string_view name, TvqxXMLItem& parent,
                         TvqxComponent* owner, const TvqxCollection* ancestor) {
-  TvqxXMLSerializer s;
-  s.SetOwner(owner);
   TvqxXMLItem* list = parent.Add();
   list->SetName(std::string(name));
+  vqxWriteCollectionItems(collection, *list, owner, ancestor);
+}
+
+void vqxWriteCollectionItems(const TvqxCollection& collection, TvqxXMLItem& list, TvqxComponent* owner,
+                             const TvqxCollection* ancestor, bool uniqueIndexes) {
+  TvqxXMLSerializer s;
+  s.SetOwner(owner);
   for (size_t i = 0; i < collection.Count(); ++i) {
     const TvqxCollectionItem* item = collection.Items(i);
     const TvqxCollectionItem* match = ancestor ? ancestor->FindByInheritedName(item->InheritedName()) : nullptr;
     std::string text;
     if (match) text = " InheritedName=\"" + vqxStrToXML(item->InheritedName()) + "\"";
     text += s.ObjToXML(*item, {}, match);
-    if (item->StoresUniqueIndex()) text += " uin=\"" + IntToStr(item->UniqueIndex()) + "\"";
+    if (uniqueIndexes && item->StoresUniqueIndex()) text += " uin=\"" + IntToStr(item->UniqueIndex()) + "\"";
     if (!text.empty() && text[0] == ' ') text.erase(0, 1);
-    TvqxXMLItem* element = list->Add();
+    TvqxXMLItem* element = list.Add();
     element->SetName("item");
     element->SetText(std::move(text));
   }

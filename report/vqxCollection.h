@@ -72,6 +72,9 @@ private:
 // A collection as a child element `name` of `parent`, one "item" element per item.
 void vqxWriteCollection(const TvqxCollection& collection, std::string_view name, TvqxXMLItem& parent,
                         TvqxComponent* owner, const TvqxCollection* ancestor = nullptr);
+// The "item" elements alone, appended to `list`; files of their own keep no unique indexes.
+void vqxWriteCollectionItems(const TvqxCollection& collection, TvqxXMLItem& list, TvqxComponent* owner,
+                             const TvqxCollection* ancestor = nullptr, bool uniqueIndexes = true);
 // Reads the "item" children of `item` into the collection; with an inheriting owner, items
 // whose "InheritedName" matches an ancestor item update that item instead of adding one.
 void vqxReadCollection(TvqxCollection& collection, const TvqxXMLItem& item, TvqxComponent* owner,

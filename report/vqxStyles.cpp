@@ -120,15 +120,7 @@ void TvqxStyles::Apply() {
 void TvqxStyles::SaveToXMLItem(TvqxXMLItem& item) const {
   item.SetName("style");
   item.SetProp("Name", vqxStrToXML(Name));
-  TvqxXMLSerializer s;
-  s.SetOwner(FReport);
-  for (size_t i = 0; i < Count(); ++i) {
-    TvqxXMLItem* element = item.Add();
-    element->SetName("item");
-    std::string text = s.ObjToXML((*this)[i]);
-    if (!text.empty() && text[0] == ' ') text.erase(0, 1);
-    element->SetText(std::move(text));
-  }
+  vqxWriteCollectionItems(*this, item, FReport, nullptr, false);
 }
 
 void TvqxStyles::LoadFromXMLItem(const TvqxXMLItem& item, bool /*oldXMLFormat*/) {
@@ -144,17 +136,12 @@ void TvqxStyles::LoadFromXMLItem(const TvqxXMLItem& item, bool /*oldXMLFormat*/)
 }
 
 void TvqxStyles::SaveToStream(Stream& stream) const {
-  TvqxXMLDocument doc;
-  doc.SetAutoIndent(true);
-  SaveToXMLItem(*doc.Root());
-  doc.SaveToStream(stream);
+  vqxSaveXMLDocument(stream, [this](TvqxXMLItem& root) { SaveToXMLItem(root); });
 }
 
 void TvqxStyles::LoadFromStream(Stream& stream) {
   TvqxCollection::Clear();
-  TvqxXMLDocument doc;
-  doc.LoadFromStream(stream);
-  if (SameText(doc.Root()->Name(), "style")) LoadFromXMLItem(*doc.Root(), doc.OldVersion());
+  vqxLoadXMLDocument(stream, "style", [this](const TvqxXMLItem& root, bool old) { LoadFromXMLItem(root, old); });
 }
 
 void TvqxStyles::LoadFromFile(const std::string& fileName) {
@@ -189,20 +176,18 @@ void TvqxStyleSheet::GetList(StringList& list) const {
 }
 
 void TvqxStyleSheet::SaveToStream(Stream& stream) const {
-  TvqxXMLDocument doc;
-  doc.SetAutoIndent(true);
-  doc.Root()->SetName("stylesheet");
-  for (const auto& set : FItems) set->SaveToXMLItem(*doc.Root()->Add());
-  doc.SaveToStream(stream);
+  vqxSaveXMLDocument(stream, [this](TvqxXMLItem& root) {
+    root.SetName("stylesheet");
+    for (const auto& set : FItems) set->SaveToXMLItem(*root.Add());
+  });
 }
 
 void TvqxStyleSheet::LoadFromStream(Stream& stream) {
   Clear();
-  TvqxXMLDocument doc;
-  doc.LoadFromStream(stream);
-  if (!SameText(doc.Root()->Name(), "stylesheet")) return;
-  for (const TvqxXMLItem* element : doc.Root()->Children())
-    if (SameText(element->Name(), "style")) Add().LoadFromXMLItem(*element, doc.OldVersion());
+  vqxLoadXMLDocument(stream, "stylesheet", [this](const TvqxXMLItem& root, bool old) {
+    for (const TvqxXMLItem* element : root.Children())
+      if (SameText(element->Name(), "style")) Add().LoadFromXMLItem(*element, old);
+  });
 }
 
 void TvqxStyleSheet::LoadFromFile(const std::string& fileName) {

@@ -123,14 +123,7 @@ void TvqxVariables::AddVariable(std::string_view category, std::string_view name
 
 void TvqxVariables::SaveToXMLItem(TvqxXMLItem& item) const {
   item.SetName("variables");
-  TvqxXMLSerializer s;
-  for (size_t i = 0; i < Count(); ++i) {
-    TvqxXMLItem* element = item.Add();
-    element->SetName("item");
-    std::string text = s.ObjToXML((*this)[i]);
-    if (!text.empty() && text[0] == ' ') text.erase(0, 1);
-    element->SetText(std::move(text));
-  }
+  vqxWriteCollectionItems(*this, item, nullptr);
 }
 
 void TvqxVariables::LoadFromXMLItem(const TvqxXMLItem& item, bool /*oldXMLFormat*/) {
@@ -141,17 +134,12 @@ void TvqxVariables::LoadFromXMLItem(const TvqxXMLItem& item, bool /*oldXMLFormat
 }
 
 void TvqxVariables::SaveToStream(Stream& stream) const {
-  TvqxXMLDocument doc;
-  doc.SetAutoIndent(true);
-  SaveToXMLItem(*doc.Root());
-  doc.SaveToStream(stream);
+  vqxSaveXMLDocument(stream, [this](TvqxXMLItem& root) { SaveToXMLItem(root); });
 }
 
 void TvqxVariables::LoadFromStream(Stream& stream) {
   Clear();
-  TvqxXMLDocument doc;
-  doc.LoadFromStream(stream);
-  if (SameText(doc.Root()->Name(), "variables")) LoadFromXMLItem(*doc.Root(), doc.OldVersion());
+  vqxLoadXMLDocument(stream, "variables", [this](const TvqxXMLItem& root, bool old) { LoadFromXMLItem(root, old); });
 }
 
 void TvqxVariables::LoadFromFile(const std::string& fileName) {

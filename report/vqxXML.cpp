@@ -611,4 +611,18 @@ void TvqxXMLDocument::DeleteTempFile() noexcept {
   FTempFile.clear();
 }
 
+void vqxSaveXMLDocument(Stream& stream, const std::function<void(TvqxXMLItem& root)>& fill) {
+  TvqxXMLDocument doc;
+  doc.SetAutoIndent(true);
+  fill(*doc.Root());
+  doc.SaveToStream(stream);
+}
+
+void vqxLoadXMLDocument(Stream& stream, std::string_view rootName,
+                        const std::function<void(const TvqxXMLItem& root, bool oldFormat)>& read) {
+  TvqxXMLDocument doc;
+  doc.LoadFromStream(stream);
+  if (SameText(doc.Root()->Name(), rootName)) read(*doc.Root(), doc.OldVersion());
+}
+
 }  // namespace vqx

@@ -6,6 +6,7 @@
 // private temporary file when needed.
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -144,5 +145,12 @@ std::string vqxStrToXML(std::string_view s);
 std::string vqxXMLToStr(std::string_view s);
 // The text of a value for an attribute (dates without the time part).
 std::string vqxValueToXML(const Variant& value);
+
+// Small files of one kind (styles, style sheets, variables): a document written with
+// indentation whose root `fill` builds; reading hands the root to `read` only when it has
+// the expected name (ignoring case), so a file of another kind reads as nothing.
+void vqxSaveXMLDocument(Stream& stream, const std::function<void(TvqxXMLItem& root)>& fill);
+void vqxLoadXMLDocument(Stream& stream, std::string_view rootName,
+                        const std::function<void(const TvqxXMLItem& root, bool oldFormat)>& read);
 
 }  // namespace vqx

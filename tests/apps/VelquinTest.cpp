@@ -1,56 +1,45 @@
 // The command-line tool as users run it: output and exit status of whole runs.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "base/vqxStream.h"
+#include "tests/support/ToolRunner.h"
 
 namespace {
 
-struct Outcome {
-  int Status;
-  std::string Out;  // stdout and stderr together
-};
-
-Outcome Velquin(const std::string& args) {
-  const std::string command = std::string(VELQUIN) + " " + args + " 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return {-1, {}};
-  Outcome r{0, {}};
-  std::array<char, 4096> buffer;
-  for (size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) r.Out.append(buffer.data(), n);
-  const int status = ::pclose(pipe);
-  r.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+// velquin with `args` split at blanks (no argument here holds one).
+vqx::test::ToolResult Velquin(const std::string& args) {
+  std::vector<std::string> list;
+  for (size_t start = 0; start < args.size();) {
+    const size_t blank = std::min(args.find(' ', start), args.size());
+    if (blank > start) list.push_back(args.substr(start, blank - start));
+    start = blank + 1;
+  }
+  return vqx::test::RunTool(VELQUIN, list);
 }
 
 std::string Data(const char* name) { return std::string(VQX_REPORT_FIXTURES) + "/" + name; }
 
 class VelquinTemplates : public ::testing::Test {
 protected:
-  void SetUp() override {
-    dir = std::filesystem::temp_directory_path() / ("velquin_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-  std::string Path(const char* name) const { return (dir / name).string(); }
-  std::filesystem::path dir;
+  std::string Path(const char* name) const { return folder.File(name); }
+  vqx::test::TempFolder folder;
 };
 
 TEST_F(VelquinTemplates, InfoPrintsTheTreeWithTheDataPageInFront) {
-  const Outcome r = Velquin("info " + Data("simple.vq3"));
-  EXPECT_EQ(r.Status, 0) << r.Out;
-  EXPECT_NE(r.Out.find("author: Velquin tests"), std::string::npos) << r.Out;
-  EXPECT_NE(r.Out.find("data sets: Customers"), std::string::npos) << r.Out;
-  const size_t dataPage = r.Out.find("  TvqxDataPage Data (0, 0, 1000 x 1000)");
-  const size_t dataSet = r.Out.find("    TvqxUserDataSet Customers (60, 20, ");
-  const size_t band = r.Out.find("    TvqxMasterData MasterData1 (0, 80, 718 x 20) DataSet=Customers");
-  EXPECT_NE(dataPage, std::string::npos) << r.Out;
+  const vqx::test::ToolResult r = Velquin("info " + Data("simple.vq3"));
+  EXPECT_EQ(r.Status, 0) << r.Output;
+  EXPECT_NE(r.Output.find("author: Velquin tests"), std::string::npos) << r.Output;
+  EXPECT_NE(r.Output.find("data sets: Customers"), std::string::npos) << r.Output;
+  const size_t dataPage = r.Output.find("  TvqxDataPage Data (0, 0, 1000 x 1000)");
+  const size_t dataSet = r.Output.find("    TvqxUserDataSet Customers (60, 20, ");
+  const size_t band = r.Output.find("    TvqxMasterData MasterData1 (0, 80, 718 x 20) DataSet=Customers");
+  EXPECT_NE(dataPage, std::string::npos) << r.Output;
   EXPECT_LT(dataPage, dataSet);
   EXPECT_LT(dataSet, band);
 }
@@ -71,9 +60,9 @@ TEST_F(VelquinTemplates, BadInputFailsWithAClearMessage) {
       {"convert " + Data("unknown-class.vq3") + " " + Path("out.vq3"), 1, "not written"},
   };
   for (const Case& c : cases) {
-    const Outcome r = Velquin(c.Args);
-    EXPECT_EQ(r.Status, c.Status) << c.Args << "\n" << r.Out;
-    EXPECT_NE(r.Out.find(c.Message), std::string::npos) << c.Args << "\n" << r.Out;
+    const vqx::test::ToolResult r = Velquin(c.Args);
+    EXPECT_EQ(r.Status, c.Status) << c.Args << "\n" << r.Output;
+    EXPECT_NE(r.Output.find(c.Message), std::string::npos) << c.Args << "\n" << r.Output;
   }
   EXPECT_FALSE(std::filesystem::exists(Path("out.vq3")));
 }
@@ -102,9 +91,9 @@ TEST_F(VelquinTemplates, PasswordsProtectAndOpenTemplates) {
       {"convert " + Path("p.vq3") + " " + Path("q.vq3") + " --password pw", 0, ""},
   };
   for (const Case& c : cases) {
-    const Outcome r = Velquin(c.Args);
-    EXPECT_EQ(r.Status, c.Status) << c.Args << "\n" << r.Out;
-    EXPECT_NE(r.Out.find(c.Message), std::string::npos) << c.Args << "\n" << r.Out;
+    const vqx::test::ToolResult r = Velquin(c.Args);
+    EXPECT_EQ(r.Status, c.Status) << c.Args << "\n" << r.Output;
+    EXPECT_NE(r.Output.find(c.Message), std::string::npos) << c.Args << "\n" << r.Output;
   }
   EXPECT_EQ(vqx::ReadFileBytes(Path("q.vq3")).substr(0, 3), "rij");
 }

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "ToolRunner.h"
+#include "tests/support/ToolRunner.h"
 #include "base/vqxStream.h"
 #include "report/crypt/vqxCompressor.h"
 #include "report/crypt/vqxCrypt.h"

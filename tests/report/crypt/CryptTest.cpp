@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ToolRunner.h"
+#include "tests/support/ToolRunner.h"
 #include "base/vqxClassRegistry.h"
 #include "base/vqxStream.h"
 #include "platform/vqxSettings.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ToolRunner.h"
+#include "tests/support/ToolRunner.h"
 #include "base/vqxError.h"
 #include "base/vqxUtf8.h"
 #include "report/crypt/vqxPassword.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ToolRunner.h"
+#include "tests/support/ToolRunner.h"
 #include "base/vqxStream.h"
 #include "report/crypt/vqxZLib.h"
 

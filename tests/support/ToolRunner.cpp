@@ -1,4 +1,4 @@
-#include "ToolRunner.h"
+#include "tests/support/ToolRunner.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,7 +22,7 @@ TempFolder::TempFolder() {
   static std::atomic<int> counter{0};
   const auto base = std::filesystem::temp_directory_path();
   for (;;) {
-    FPath = base / ("vqx_crypt_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    FPath = base / ("vqx_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
     if (std::filesystem::create_directory(FPath)) break;
   }
 }

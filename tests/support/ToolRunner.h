@@ -1,6 +1,6 @@
 #pragma once
-// Test support: a private folder for files, and running the system's openssl and gzip tools
-// on them as independent checks of what we read and write.
+// Test support: a private folder for files, and running programs (our own command-line tool,
+// or independent tools such as openssl and gzip) with their output and exit status.
 
 #include <filesystem>
 #include <string>
