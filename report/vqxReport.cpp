@@ -453,7 +453,7 @@ bool TvqxReport::PrepareReport(bool /*clearLastReport*/) {
   for (size_t i = 0; i < FDataSets->Count(); ++i)
     if (!(*FDataSets)[i].DataSet()) FErrors.Add(vqxGetFormatted("clDSNotExist", (*FDataSets)[i].DataSetName()));
   if (FErrors.Count() == 0) {
-    const std::string password = FReportOptions->Password();
+    TvqxReportOptions::PasswordState password = FReportOptions->SavePasswordState();
     const bool snapshot = FEngineOptions->DestroyForms;
     const std::int32_t splicingLine = FPrintOptions->SplicingLine;
     MemoryStream saved;
@@ -477,11 +477,11 @@ bool TvqxReport::PrepareReport(bool /*clearLastReport*/) {
         LoadFromStream(saved);
       } catch (...) {
         FReloading = false;
-        FReportOptions->SetPassword(password);
+        FReportOptions->RestorePasswordState(std::move(password));
         throw;
       }
       FReloading = false;
-      FReportOptions->SetPassword(password);
+      FReportOptions->RestorePasswordState(std::move(password));
       FPrintOptions->SplicingLine = splicingLine;
       FPrintOptions->Duplex = duplex;
       FErrors = errors;

@@ -131,6 +131,15 @@ class TvqxReportOptions : public Persistent {
   // answer of BeginStore back.
   std::string BeginStore(bool encrypted);
   void EndStore(std::string password);
+  // The password together with its stored hash, to put both back after a temporary change.
+  struct PasswordState {
+    std::string Password, Hash;
+  };
+  PasswordState SavePasswordState() const { return {FPassword, FPasswordHash}; }
+  void RestorePasswordState(PasswordState state) {
+    FPassword = std::move(state.Password);
+    FPasswordHash = std::move(state.Hash);
+  }
   // After reading a template that was not encrypted: a stored hash waits for CheckPassword,
   // an older scrambled password is unscrambled.
   void RestoreStoredPassword();

@@ -269,6 +269,16 @@ TEST_F(ReportTest, PasswordIsCheckedOnLoad) {
   EXPECT_EQ(r.PagesCount(), 2u);
   EXPECT_EQ(r.ReportOptions().Password(), "s3cret");
   EXPECT_EQ(Save(r), Save(r)) << "saving twice writes the same file";
+  // Loaded where nobody may be asked, the password stays unknown, yet the template keeps
+  // its protection through a run and a save.
+  TvqxReport worker;
+  worker.EngineOptions().EnableThreadSafe = true;
+  Load(worker, text);
+  EXPECT_EQ(worker.ReportOptions().Password(), "");
+  EXPECT_TRUE(worker.PrepareReport());
+  const size_t at = text.find(" ReportOptions.Password=");
+  const std::string stored = text.substr(at, text.find('"', text.find('"', at) + 1) - at);
+  EXPECT_NE(Save(worker).find(stored), std::string::npos) << stored;
 
   r.ReportOptions().HiddenPassword = "wrong";
   Load(r, text);
