@@ -87,8 +87,13 @@ int CodePageFromName(std::string_view name) noexcept {
 
 void AppendCodePageText(std::string& out, std::string_view raw, int codePage) {
   const bool ascii = std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (ascii || codePage == kCodePageUtf8) {
+  if (ascii) {
     out.append(raw);
+    return;
+  }
+  if (codePage == kCodePageUtf8) {
+    // Broken sequences become U+FFFD, so what leaves here is always valid UTF-8.
+    for (size_t pos = 0; pos < raw.size();) utf8::Append(out, utf8::Next(raw, pos));
     return;
   }
   const CodePageTable* table = FindTable(codePage);

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Writes db/vqxCodePageTables.inc: the upper half (0x80..0xFF) of each 8-bit code page the
-DBF reader converts from, as Unicode code points (0xFFFD where the code page has no character).
+DBF reader and the resource files convert from, as Unicode code points. A byte the code page
+leaves undefined stands for itself (U+0080..U+00FF), as the platform converters do for 1252, so
+every table maps bytes one to one and text converts back without loss.
 Run from the checkout root: python3 tools/gen_codepages.py"""
 
 PAGES = [437, 737, 850, 852, 857, 860, 861, 863, 865, 866, 874,
@@ -20,7 +22,7 @@ for page in PAGES:
             ch = bytes([b]).decode(codec(page))
             points.append(ord(ch))
         except UnicodeDecodeError:
-            points.append(0xFFFD)
+            points.append(b)
     lines.append('constexpr char16_t kCp%d[128] = {' % page)
     for i in range(0, 128, 8):
         lines.append('    ' + ', '.join('0x%04X' % p for p in points[i:i + 8]) + ',')

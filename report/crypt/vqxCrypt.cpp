@@ -14,7 +14,7 @@
 #include "platform/vqxUiService.h"
 #include "report/crypt/vqxClassSlot.h"
 #include "report/crypt/vqxStreamPeek.h"
-#include "report/res/vqxCodePage.h"
+#include "db/vqxCodePage.h"
 #include "report/res/vqxRes.h"
 
 namespace vqx {
@@ -33,7 +33,7 @@ struct CodePageIndex {
 
   CodePageIndex() {
     for (int b = 0x80; b <= 0xFF; ++b) {
-      const std::string utf8 = vqxCodePageToUtf8(std::string(1, static_cast<char>(b)), kCodePage8Bit);
+      const std::string utf8 = CodePageToUtf8(std::string(1, static_cast<char>(b)), kCodePage8Bit);
       size_t pos = 0;
       Entries[static_cast<size_t>(b - 0x80)] = {utf8::Next(utf8, pos), static_cast<std::uint8_t>(b)};
     }

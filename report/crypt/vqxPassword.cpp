@@ -11,7 +11,7 @@
 
 #include "base/vqxError.h"
 #include "base/vqxUtf8.h"
-#include "report/res/vqxCodePage.h"
+#include "db/vqxCodePage.h"
 
 namespace vqx {
 namespace {
@@ -147,7 +147,7 @@ std::string vqxUnscramblePassword(std::string_view stored) {
     else utf8::Append(bytes, cp);
   }
   if (utf8::IsValid(bytes)) return bytes;
-  std::string text = vqxCodePageToUtf8(bytes, 1252);
+  std::string text = CodePageToUtf8(bytes, 1252);
   OPENSSL_cleanse(bytes.data(), bytes.size());
   return text;
 }

@@ -10,7 +10,7 @@
 #include "base/vqxStream.h"
 #include "base/vqxUtf8.h"
 #include "report/crypt/vqxStreamPeek.h"
-#include "report/res/vqxCodePage.h"
+#include "db/vqxCodePage.h"
 #include "report/res/vqxRes.h"
 
 namespace vqx {
@@ -125,7 +125,7 @@ std::string ReadHeader(Stream& source) {
     if (stored != expected) ThrowCorrupt();
   }
   // The standard says Latin-1; tools on this platform store the file system's UTF-8 bytes.
-  if (!utf8::IsValid(name)) name = vqxCodePageToUtf8(name, 28591);
+  if (!utf8::IsValid(name)) name = CodePageToUtf8(name, 28591);
   return name;
 }
 

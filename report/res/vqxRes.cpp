@@ -7,7 +7,7 @@
 #include "base/vqxNumbers.h"
 #include "base/vqxStream.h"
 #include "base/vqxUtf8.h"
-#include "report/res/vqxCodePage.h"
+#include "db/vqxCodePage.h"
 #include "report/vqxXML.h"
 
 namespace vqx {
@@ -73,7 +73,7 @@ void TvqxResources::AddW(std::string_view name, std::string text) {
 
 void TvqxResources::Add(std::string_view name, std::string_view text) {
   if (utf8::IsValid(text)) AddW(name, std::string(text));
-  else AddW(name, vqxCodePageToUtf8(text, FCodePage));
+  else AddW(name, CodePageToUtf8(text, FCodePage));
 }
 
 void TvqxResources::AddXML(std::string_view text) {
@@ -93,7 +93,7 @@ void TvqxResources::LoadFromStream(Stream& stream) {
     const bool utf8Text = IsUtf8Document(*root);
     for (TvqxXMLItem* item : root->Children()) {
       if (item->Name() != "StrRes") continue;
-      if (!utf8Text) item->SetText(vqxCodePageToUtf8(item->Text(), FCodePage));
+      if (!utf8Text) item->SetText(CodePageToUtf8(item->Text(), FCodePage));
       // Stored texts are escaped twice: "&#38;#34;" is a double quote.
       AddW(item->GetProp("Name"), vqxXMLToStr(item->GetProp("Text")));
     }

@@ -23,8 +23,10 @@ TEST(CodePage, ConvertsEachTableToUtf8) {
 TEST(CodePage, UnknownPageKeepsUtf8AndReadsOtherBytesAs1252) {
   EXPECT_EQ(CodePageToUtf8("Grüße", 0), "Grüße");
   EXPECT_EQ(CodePageToUtf8("caf\xE9", 0), "café");
-  // a byte that 1252 leaves undefined becomes the replacement character
-  EXPECT_EQ(CodePageToUtf8("\x81", 1252), "\xEF\xBF\xBD");
+  // A byte a code page leaves undefined stands for itself, so every byte converts back.
+  EXPECT_EQ(CodePageToUtf8("\x81", 1252), "\u0081");
+  // UTF-8 text always leaves valid: broken sequences read as U+FFFD.
+  EXPECT_EQ(CodePageToUtf8("a\xFFz", kCodePageUtf8), "a\ufffdz");
 }
 
 TEST(CodePage, LanguageDriversAndNames) {

@@ -6,7 +6,7 @@
 
 #include "base/vqxError.h"
 #include "base/vqxStream.h"
-#include "report/res/vqxCodePage.h"
+#include "db/vqxCodePage.h"
 #include "report/res/vqxRes.h"
 
 using namespace vqx;
@@ -136,13 +136,6 @@ TEST(Resources, LegacyCodePagesAreConverted) {
   EXPECT_EQ(r.Get("v"), "d\u00e9j\u00e0");
 }
 
-TEST(CodePage, EveryByteOfAnUnknownCodePageMapsToValidText) {
-  std::string all;
-  for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
-  EXPECT_EQ(vqxCodePageToUtf8(all, 437), vqxCodePageToUtf8(all, 1252));
-  EXPECT_EQ(vqxCodePageToUtf8("\xA9\xFF", 28591), "\u00a9\u00ff");
-  EXPECT_EQ(vqxCodePageToUtf8("\x8A", 1250), "\u0160");
-}
 
 TEST(Resources, LanguageFileReplacesOnlyTheKeysItNames) {
   TempFolder folder;
