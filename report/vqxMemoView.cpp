@@ -3,6 +3,10 @@
 #include <cmath>
 
 #include "base/vqxClassDef.h"
+#include "base/vqxDateTime.h"
+#include "base/vqxFormat.h"
+#include "base/vqxFormatFloat.h"
+#include "base/vqxFormatSettings.h"
 #include "base/vqxNumbers.h"
 #include "base/vqxUtf8.h"
 #include "engine/vqxDBSet.h"
@@ -206,6 +210,72 @@ void TvqxCustomMemoView::ApplyStyle(const TvqxStyleItem* style) {
   if (style->ApplyFill) SetFill(style->Fill());
   if (style->ApplyFont) SetFont(style->Font());
   if (style->ApplyFrame) SetFrame(style->Frame());
+}
+
+namespace {
+
+// One character (code point) that differs from the settings' own, else nothing.
+std::string_view OwnSeparator(const std::string& wanted, const std::string& platform) {
+  return utf8::Length(wanted) == 1 && wanted != platform ? std::string_view(wanted) : std::string_view();
+}
+
+std::string ReplaceAll(std::string_view text, std::string_view what, std::string_view with) {
+  std::string out;
+  for (size_t at = 0;;) {
+    const size_t next = what.empty() ? std::string_view::npos : text.find(what, at);
+    out.append(text.substr(at, next == std::string_view::npos ? std::string_view::npos : next - at));
+    if (next == std::string_view::npos) return out;
+    out.append(with);
+    at = next + what.size();
+  }
+}
+
+// A picture ("#,##0.00"), an integer printf-style directive ("%d") or a float one ("%2.2n"),
+// then the format's own decimal and thousand separators.
+std::string FormatNumber(const Variant& value, const TvqxFormat& f) {
+  const FormatSettings& fs = vqxFormatSettings();
+  std::string text;
+  const std::string& pic = f.FormatStr;
+  if (pic.find('#') != std::string::npos || (!pic.empty() && pic[0] == '0')) {
+    text = vqxFormatFloat(pic, value.ToDouble());
+  } else if (pic.find('d') != std::string::npos || pic.find('u') != std::string::npos) {
+    const Variant arg(value.ToInt());
+    text = vqxFormat(pic, {&arg, 1});
+  } else {
+    const Variant arg(value.ToDouble());
+    text = vqxFormat(pic, {&arg, 1});
+  }
+  const std::string_view decimal = OwnSeparator(f.DecimalSeparator, fs.DecimalSeparator);
+  const std::string_view thousand = OwnSeparator(f.ThousandSeparator, fs.ThousandSeparator);
+  const size_t point = decimal.empty() ? std::string::npos : text.rfind(fs.DecimalSeparator);
+  const auto separate = [&](std::string_view part) {
+    return thousand.empty() ? std::string(part) : ReplaceAll(part, fs.ThousandSeparator, thousand);
+  };
+  if (point == std::string::npos) return separate(text);
+  return separate(std::string_view(text).substr(0, point)) + std::string(decimal) +
+         separate(std::string_view(text).substr(point + fs.DecimalSeparator.size()));
+}
+
+}  // namespace
+
+std::string TvqxCustomMemoView::FormatData(const Variant& value, const TvqxFormat* format) const {
+  if (value.IsNull()) return {};
+  const TvqxFormat& f = format ? *format : DisplayFormat();
+  switch (f.Kind) {
+    case fkNumeric:
+      return FormatNumber(value, f);
+    case fkDateTime:
+      return FormatDateTime(f.FormatStr, value.ToDateTime());
+    case fkBoolean: {
+      // "false text,true text"
+      const size_t comma = f.FormatStr.find(',');
+      if (value.ToBool()) return comma == std::string::npos ? std::string() : utf8::Copy(std::string_view(f.FormatStr).substr(comma + 1), 1, 255);
+      return f.FormatStr.substr(0, comma);
+    }
+    case fkText:
+      break;
+  }
+  return value.ToString();
 }
 
 void TvqxCustomMemoView::SetRotation(std::int32_t degrees) { FRotation = ((degrees % 360) + 360) % 360; }

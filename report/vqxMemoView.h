@@ -58,6 +58,9 @@ class TvqxCustomMemoView : public TvqxStretcheable {
   void ApplyPreviewHighlight();
   bool HighlightActivated() const noexcept { return FHighlightActivated; }
 
+  // The text of `value` by `format` (DisplayFormat when null); null reads as empty.
+  std::string FormatData(const Variant& value, const TvqxFormat* format = nullptr) const;
+
   // ---- look ----
   const std::string& Style() const noexcept { return FStyle; }
   // Stores the name and takes the look of the report's style of that name.

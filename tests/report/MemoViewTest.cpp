@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "base/vqxError.h"
 #include "base/vqxStream.h"
 #include "platform/vqxFont.h"
 #include "report/vqxBand.h"
@@ -137,6 +138,41 @@ TEST_F(MemoTest, TextRectangleAndMeasuring) {
   EXPECT_EQ(memo->Rotation(), 270);
   memo->SetUnderlines(true);
   EXPECT_EQ(memo->FUnderlinesTextMode, ulmUnderlinesAll);
+}
+
+TEST_F(MemoTest, ValuesAreFormattedByKind) {
+  struct Case {
+    TvqxFormatKind Kind;
+    const char* FormatStr;
+    const char* Decimal;
+    const char* Thousand;
+    Variant Value;
+    const char* Text;
+  };
+  const Case cases[] = {
+      {fkText, "", "", "", Variant(12.5), "12.5"},
+      {fkNumeric, "%2.2f", "", "", Variant(3.14159), "3.14"},
+      {fkNumeric, "%2.2n", ",", ".", Variant(1234567.891), "1.234.567,89"},
+      {fkNumeric, "#,##0.00", ",", " ", Variant(1234.5), "1 234,50"},
+      {fkNumeric, "%d", "", "", Variant(41.6), "42"},
+      {fkNumeric, "%g", "", "", Variant("2.5"), "2.5"},
+      {fkDateTime, "dd.mm.yyyy", "", "", Variant::FromDateTime(45000), "15.03.2023"},
+      {fkBoolean, "No,Yes", "", "", Variant(true), "Yes"},
+      {fkBoolean, "No,Yes", "", "", Variant(false), "No"},
+      {fkNumeric, "%2.2f", "", "", Variant::Null(), ""},
+  };
+  for (const Case& c : cases) {
+    TvqxFormat f;
+    f.Kind = c.Kind;
+    f.FormatStr = c.FormatStr;
+    f.DecimalSeparator = c.Decimal;
+    f.ThousandSeparator = c.Thousand;
+    EXPECT_EQ(memo->FormatData(c.Value, &f), c.Text) << c.FormatStr;
+  }
+  TvqxFormat bad;
+  bad.Kind = fkNumeric;
+  bad.FormatStr = "%2.2f";
+  EXPECT_THROW(memo->FormatData(Variant("abc"), &bad), EConvertError);
 }
 
 TEST_F(MemoTest, DifferenceRecordCarriesTheTextAndParagraphState) {
