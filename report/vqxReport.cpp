@@ -358,6 +358,7 @@ void TvqxReport::AfterLoad(bool encrypted) {
     TvqxDataSetItem& item = (*FDataSets)[i];
     if (!item.DataSet() && !item.FDataSetName.empty()) item.SetDataSetName(item.FDataSetName);
   }
+  if (!FDataSet && !DataSetName.empty()) SetDataSet(FindDataSet(nullptr, DataSetName));
   if (!FReportOptions->Info &&
       (FReloading || FEngineOptions->EnableThreadSafe || encrypted || FReportOptions->CheckPassword())) {
     if (FErrors.Count()) vqxCommonErrorHandler(this, ErrorText(FErrors));

@@ -8,8 +8,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "base/vqxStringList.h"
+#include "base/vqxVariant.h"
 #include "report/vqxComponent.h"
 
 namespace vqx {
@@ -26,9 +28,11 @@ class TvqxPreviewOptions;
 class TvqxPrintOptions;
 class TvqxReport;
 class TvqxReportDataSets;
+class TvqxReportComponent;
 class TvqxReportOptions;
 class TvqxStyles;
 class TvqxVariables;
+class TvqxView;
 class TvqxXMLSerializer;
 enum class TvqxFilterAccess;
 
@@ -151,9 +155,20 @@ class TvqxReport : public TvqxComponent {
   // Script procedures named by the template.
   std::string OnRunDialogs, OnStartReport, OnStopReport, OnReportPrint;
 
-  // Callbacks of the hosting application (never stored).
+  // Callbacks of the hosting application (never stored). Mouse buttons and shift states
+  // are the platform's codes.
   std::function<void(TvqxCustomDatabase& database, bool& connected)> OnBeforeConnect;
-  TvqxReportEvent OnBeginDoc, OnEndDoc, OnAfterScriptCompile, OnPreview;
+  std::function<void(TvqxCustomDatabase& database)> OnAfterDisconnect;
+  TvqxReportEvent OnBeginDoc, OnEndDoc, OnAfterScriptCompile, OnPreview, OnPrintReport, OnAfterPrintReport,
+      OnClosePreview;
+  std::function<void(TvqxReportComponent& component)> OnBeforePrint, OnAfterPrint;
+  std::function<void(TvqxView& view, int button, int shift, bool& modified)> OnClickObject, OnDblClickObject;
+  std::function<void(TvqxView& view)> OnMouseOverObject, OnMouseEnter, OnMouseLeave;
+  std::function<void(const std::string& name, Variant& value)> OnGetValue;
+  std::function<void(TvqxReport& report, const std::string& name, Variant& value)> OnNewGetValue;
+  std::function<Variant(const std::string& method, std::vector<Variant>& params)> OnUserFunction;
+  std::function<void(TvqxPage& page)> OnManualBuild;
+  std::function<void(TvqxReport& report, const std::string& templateName)> OnLoadTemplate, OnLoadDetailTemplate;
   TvqxProgressEvent OnProgressStart, OnProgress, OnProgressStop;
   TvqxCustomDataEvent OnGetCustomData, OnSaveCustomData;
 

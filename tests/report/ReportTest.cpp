@@ -466,6 +466,15 @@ TEST_F(ReportTest, DataSetListFollowsItsDataSets) {
   EXPECT_EQ(r.Errors().Text(), "Dataset \"Ghost\" does not exist\r\n");
 }
 
+TEST_F(ReportTest, TheReportDataSetIsFoundByNameAfterALoad) {
+  TvqxReport r;
+  Load(r,
+       "<?xml version=\"1.0\"?><TvqxReport DataSetName=\"Orders\"><TvqxDataPage Name=\"Data\">"
+       "<TvqxUserDataSet Name=\"OrdersSet\" UserName=\"Orders\"/></TvqxDataPage></TvqxReport>");
+  ASSERT_NE(r.DataSet(), nullptr);
+  EXPECT_EQ(r.DataSet()->Name(), "OrdersSet");
+}
+
 TEST_F(ReportTest, ADataSetThatCannotOpenFailsTheRun) {
   TvqxReport r;
   r.EngineOptions().NewSilentMode = simSilent;
