@@ -41,6 +41,37 @@ inline constexpr std::string_view SStatementExpected = "Statement expected";
 // Nesting deeper than the parser follows (untrusted text must not exhaust the stack).
 inline constexpr std::string_view SNestingTooDeep = "Nesting too deep";
 
+// A fault while a script runs: a failed operation, a stale object reference, calls nested too
+// deeply. ClassName is what a script's except handler reads as ExceptionClassName; the position
+// is that of the statement that was running, filled in as the error leaves the script.
+class EzqRuntimeError : public EzqError {
+public:
+  EzqRuntimeError(std::string message, std::string_view className)
+      : EzqError(std::move(message)), FClassName(className) {}
+  const std::string& ClassName() const noexcept { return FClassName; }
+  const std::string& Pos() const noexcept { return FPos; }    // "line:column"
+  const std::string& Unit() const noexcept { return FUnit; }  // empty for the main text
+  void SetPosition(std::string unit, std::string pos) {
+    FUnit = std::move(unit);
+    FPos = std::move(pos);
+  }
+
+private:
+  std::string FClassName, FPos, FUnit;
+};
+
+// Run-time messages.
+inline constexpr std::string_view SDivByZero = "Division by zero";
+inline constexpr std::string_view SZeroDivide = "Floating point division by zero";
+inline constexpr std::string_view SIntOverflow = "Integer overflow";
+inline constexpr std::string_view SInvalidVarOp = "Invalid variant operation";
+inline constexpr std::string_view SCallsTooDeep = "Too many nested calls";
+inline constexpr std::string_view SStaleObject = "Object reference is no longer valid";
+inline constexpr std::string_view SWrongClass = "Object is not a %s";
+inline constexpr std::string_view SNotOwnedObject = "The object belongs to the host and cannot be freed";
+inline constexpr std::string_view SIndexOutOfRange = "Index out of range";
+inline constexpr std::string_view SNotAnObject = "Object reference expected";
+
 // The message with its one "%s" replaced by `arg`.
 inline std::string zqFormat(std::string_view pattern, std::string_view arg) {
   std::string out(pattern);

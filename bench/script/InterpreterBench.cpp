@@ -1,0 +1,124 @@
+// Whole-program timings of the interpreter: recursive calls, a long integer loop and a string
+// built by appends, in PascalScript and JScript, each against the same program in Lua 5.4
+// when the benchmark was built with it. Prints the best of several runs and our time over
+// Lua's. Compiling is not timed: a report compiles once and runs its code per row.
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "script/zq_iinterpreter.h"
+#include "script/zq_ilanguages.h"
+
+#ifdef VQX_BENCH_LUA
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+#include <lualib.h>
+}
+#endif
+
+namespace {
+
+using namespace vqx;
+
+struct Workload {
+  const char* Name;
+  const char* Pascal;
+  const char* JS;
+  const char* Lua;
+  const char* ResultVar;  // read back to check the work was done
+};
+
+const Workload kWorkloads[] = {
+    {"fib(25)",
+     "function Fib(n: Integer): Integer;\nbegin if n < 2 then Result := n else Result := Fib(n - 1) + Fib(n - 2) end;\n"
+     "var r: Integer;\nbegin r := Fib(25) end.",
+     "function fib(n) { if (n < 2) return n; return fib(n - 1) + fib(n - 2); }\nvar r = fib(25);",
+     "local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end return fib(25)", "r"},
+    {"sum i mod 7, 10M", "var i, s: Integer;\nbegin s := 0; for i := 1 to 10000000 do s := s + i mod 7 end.",
+     "var i, s = 0;\nfor (i = 1; i <= 10000000; i++) s = s + i % 7;",
+     "local s = 0 for i = 1, 10000000 do s = s + i % 7 end return s", "s"},
+    {"100000 appends", "var s: String; i: Integer;\nbegin s := ''; for i := 1 to 100000 do s := s + 'x' end.",
+     "var i, s = \"\";\nfor (i = 1; i <= 100000; i++) s = s + \"x\";",
+     "local s = '' for i = 1, 100000 do s = s .. 'x' end return #s", "s"},
+};
+
+constexpr int kRuns = 3;
+
+double BestSeconds(const std::function<void()>& run) {
+  double best = 1e30;
+  for (int i = 0; i < kRuns; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    best = std::min(best, took.count());
+  }
+  return best;
+}
+
+double TimeScript(const char* language, const char* text, const char* resultVar, std::string& result) {
+  TzqScript script;
+  script.SyntaxType = language;
+  script.Lines.SetText(text);
+  if (!script.Compile()) {
+    std::fprintf(stderr, "%s: %s at %s\n", language, script.ErrorMsg.c_str(), script.ErrorPos.c_str());
+    return -1;
+  }
+  const double t = BestSeconds([&] { script.Execute(); });
+  const Variant v = script.GetVariable(resultVar);
+  if (v.IsString()) {
+    result = "length ";
+    result += std::to_string(v.StringView().size());
+  } else {
+    result = v.ToString();
+  }
+  return t;
+}
+
+#ifdef VQX_BENCH_LUA
+double TimeLua(const char* text, std::string& result) {
+  lua_State* L = luaL_newstate();
+  luaL_openlibs(L);
+  if (luaL_loadstring(L, text) != LUA_OK) {
+    std::fprintf(stderr, "lua: %s\n", lua_tostring(L, -1));
+    lua_close(L);
+    return -1;
+  }
+  const double t = BestSeconds([&] {
+    lua_pushvalue(L, -1);
+    lua_call(L, 0, 1);
+    result = lua_isinteger(L, -1) ? std::to_string(lua_tointeger(L, -1)) : "?";
+    lua_pop(L, 1);
+  });
+  lua_close(L);
+  return t;
+}
+#endif
+
+}  // namespace
+
+// With an argument, only the workloads whose name contains it run.
+int main(int argc, char** argv) {
+  zqRegisterStandardLanguages();
+  std::printf("%-18s %12s %12s %12s %12s %12s\n", "workload", "Pascal ms", "JScript ms", "Lua ms", "Pascal/Lua",
+              "JScript/Lua");
+  for (const Workload& w : kWorkloads) {
+    if (argc > 1 && std::string(w.Name).find(argv[1]) == std::string::npos) continue;
+    std::string rp, rj, rl = "-";
+    const double p = TimeScript("PascalScript", w.Pascal, w.ResultVar, rp);
+    const double j = TimeScript("JScript", w.JS, w.ResultVar, rj);
+    double l = -1;
+#ifdef VQX_BENCH_LUA
+    l = TimeLua(w.Lua, rl);
+#endif
+    if (l > 0)
+      std::printf("%-18s %12.1f %12.1f %12.1f %12.2f %12.2f   (%s / %s / %s)\n", w.Name, p * 1e3, j * 1e3, l * 1e3,
+                  p / l, j / l, rp.c_str(), rj.c_str(), rl.c_str());
+    else
+      std::printf("%-18s %12.1f %12.1f %12s %12s %12s   (%s / %s)\n", w.Name, p * 1e3, j * 1e3, "-", "-", "-",
+                  rp.c_str(), rj.c_str());
+  }
+  return 0;
+}

@@ -1,0 +1,29 @@
+#include "script/zq_ihandles.h"
+
+#include <string>
+
+#include "base/vqxComponent.h"
+#include "script/zq_iconst.h"
+
+namespace vqx {
+
+Variant zqObjectValue(const TComponent* object) { return Variant::FromObject(object ? object->Serial() : 0); }
+
+TComponent* zqValueObject(const Variant& value) {
+  if (value.IsEmptyOrNull()) return nullptr;
+  if (value.Kind() != VarKind::Object && value.Kind() != VarKind::Integer && value.Kind() != VarKind::Int64)
+    throw EzqRuntimeError(std::string(SNotAnObject), "EInvalidCast");
+  const std::uint64_t serial = value.ToObject();
+  if (serial == 0) return nullptr;
+  TComponent* object = TComponent::FromSerial(serial);
+  if (!object) throw EzqRuntimeError(std::string(SStaleObject), "EAccessViolation");
+  return object;
+}
+
+TComponent* zqValueObject(const Variant& value, const ClassInfo& cls) {
+  TComponent* object = zqValueObject(value);
+  if (object && !object->InheritsFrom(cls)) throw EzqRuntimeError(zqFormat(SWrongClass, cls.Name()), "EInvalidCast");
+  return object;
+}
+
+}  // namespace vqx

@@ -1,0 +1,883 @@
+#include "script/zq_iinterpreter.h"
+
+#include <algorithm>
+
+#include "base/vqxComponent.h"
+#include "base/vqxNumbers.h"
+#include "base/vqxUtf8.h"
+#include "script/zq_ibuilder.h"
+#include "script/zq_iconst.h"
+#include "script/zq_ihandles.h"
+#include "script/zq_iparser.h"
+#include "script/zq_iprogram.h"
+
+namespace vqx {
+
+std::string zqFullTypeName(TzqVarType typ, std::string_view typeName) {
+  switch (typ) {
+    case fvtInt: return "Integer";
+    case fvtBool: return "Boolean";
+    case fvtFloat: return "Extended";
+    case fvtChar: return "Char";
+    case fvtString: return "String";
+    case fvtClass:
+    case fvtEnum: return std::string(typeName);
+    case fvtArray: return "Array";
+    case fvtInt64: return "Int64";
+    default: return "Variant";
+  }
+}
+
+// ---- items -----------------------------------------------------------------------------------
+
+TzqCustomVariable::TzqCustomVariable(std::string name, TzqVarType typ, std::string typeName)
+    : Name(std::move(name)), Typ(typ), TypeName(std::move(typeName)), Value(Variant::Null()) {}
+
+TzqCustomVariable::~TzqCustomVariable() = default;
+
+Variant TzqCustomVariable::GetValue() { return Value; }
+
+void TzqCustomVariable::SetValue(const Variant& value) {
+  if (!IsReadOnly) Value = value;
+}
+
+TzqParamItem& TzqCustomVariable::AddParam(std::unique_ptr<TzqParamItem> param) {
+  FParams.push_back(std::move(param));
+  return *FParams.back();
+}
+
+size_t TzqCustomVariable::RequiredCount() const noexcept {
+  size_t n = 0;
+  for (const auto& p : FParams)
+    if (!p->IsOptional) ++n;
+  return n;
+}
+
+namespace {
+
+TzqVariable::TStore StoreFor(TzqVarType typ) {
+  switch (typ) {
+    case fvtInt: return TzqVariable::TStore::Int32;
+    case fvtInt64: return TzqVariable::TStore::Int64;
+    case fvtBool: return TzqVariable::TStore::Bool;
+    case fvtFloat: return TzqVariable::TStore::Float;
+    case fvtChar:
+    case fvtString: return TzqVariable::TStore::Text;
+    default: return TzqVariable::TStore::Value;
+  }
+}
+
+}  // namespace
+
+TzqVariable::TzqVariable(std::string name, TzqVarType typ, std::string typeName)
+    : TzqCustomVariable(std::move(name), typ, std::move(typeName)), FStore(StoreFor(typ)), FStaticStore(FStore) {
+  Reset();
+}
+
+void TzqVariable::Reset() {
+  FStore = FStaticStore;
+  FUnset = false;
+  FInt = 0;
+  FFloat = 0;
+  FIsDate = false;
+  FText.clear();
+  Value = Typ == fvtClass ? Variant(0) : Variant::Null();
+}
+
+Variant TzqVariable::Stored() const {
+  if (FUnset) return Variant();
+  switch (FStore) {
+    case TStore::Int32: return Variant(static_cast<std::int32_t>(FInt));
+    case TStore::Int64: return Variant(FInt);
+    case TStore::Bool: return Variant(FInt != 0);
+    case TStore::Float: return FIsDate ? Variant::FromDateTime(FFloat) : Variant(FFloat);
+    case TStore::Text: return Variant(FText);
+    default: return Value;
+  }
+}
+
+Variant TzqVariable::GetValue() {
+  if (OnGetVarValue) {
+    Variant v = OnGetVarValue(Name, Typ, Stored());
+    if (!v.IsNull()) return v;
+  }
+  return Stored();
+}
+
+namespace {
+
+// The value converted to a declared kind; other kinds unchanged.
+Variant ConvertTo(TzqVarType typ, const Variant& v) {
+  switch (typ) {
+    case fvtInt: return Variant(v.ToInt());
+    case fvtInt64: return Variant(v.ToInt64());
+    case fvtBool: return Variant(v.ToBool());
+    case fvtFloat: return v.Kind() == VarKind::DateTime ? v : Variant(v.ToDouble());
+    case fvtChar:
+    case fvtString: return Variant(v.ToString());
+    default: return v;
+  }
+}
+
+}  // namespace
+
+void TzqVariable::SetValue(const Variant& value) {
+  if (IsReadOnly) return;
+  if (FStaticStore == TStore::Value && Typ != fvtVariant) SetDirect(ConvertTo(Typ, value));
+  else SetDirect(value);
+}
+
+bool TzqVariable::AppendText(const Variant& value, bool anyKind) {
+  if (FUnset) return false;  // empty + text follows the general rules
+  if (FStore == TStore::Value) {
+    // A Variant holding text switches to a text field while it is appended to.
+    if (Typ != fvtVariant || !Value.IsString()) return false;
+    FText.assign(Value.StringView());
+    Value = Variant::Null();
+    FStore = TStore::Text;
+  } else if (FStore != TStore::Text) {
+    return false;
+  }
+  if (value.IsString()) FText.append(value.StringView());
+  else if (anyKind || value.Kind() == VarKind::Char) FText.append(value.ToString());
+  else return false;
+  return true;
+}
+
+void TzqVariable::SetDirect(const Variant& value) {
+  if (FMayBeEmpty) {
+    FUnset = value.IsEmpty();
+    if (FUnset) {
+      FInt = 0;
+      return;
+    }
+  }
+  if (FStaticStore == TStore::Value && Typ == fvtVariant) {
+    // A Variant variable keeps integers unboxed; anything else as it comes.
+    if (value.Kind() == VarKind::Integer) {
+      FStore = TStore::Int32;
+      FInt = value.ToInt();
+      return;
+    }
+    if (FStore == TStore::Text) FText.clear();
+    FStore = TStore::Value;
+    Value = value;
+    return;
+  }
+  switch (FStore) {
+    case TStore::Int32: FInt = value.ToInt(); break;
+    case TStore::Int64: FInt = value.ToInt64(); break;
+    case TStore::Bool: FInt = value.ToBool() ? 1 : 0; break;
+    case TStore::Float:
+      FIsDate = value.Kind() == VarKind::DateTime;
+      FFloat = value.ToDouble();
+      break;
+    case TStore::Text:
+      if (value.IsString()) FText.assign(value.StringView());
+      else FText = value.ToString();
+      break;
+    default: Value = value; break;
+  }
+}
+
+void TzqVariable::SetInt32(std::int32_t i) {
+  if (FStaticStore == TStore::Int32 || (FStaticStore == TStore::Value && Typ == fvtVariant)) {
+    if (FStore == TStore::Text) FText.clear();
+    FStore = TStore::Int32;
+    FInt = i;
+    FUnset = false;
+    return;
+  }
+  SetDirect(Variant(i));
+}
+
+void TzqVariable::SetEmpty() {
+  if (!FMayBeEmpty) {
+    SetDirect(Variant());
+    return;
+  }
+  // Typed paths read 0, which is what an empty left operand counts as.
+  FUnset = true;
+  FInt = 0;
+  if (FStore == TStore::Text) FText.clear();
+}
+
+void TzqVariable::SetInt32Checked(std::int64_t v) {
+  if (!zqFits32(v)) Variant(v).ToInt();  // raises the conversion error
+  FInt = v;
+  FUnset = false;
+}
+
+TzqParamItem::TzqParamItem(std::string name, TzqVarType typ, std::string typeName, bool isVarParam, bool isOptional,
+                           Variant defValue)
+    : TzqVariable(std::move(name), typ, std::move(typeName)), DefValue(std::move(defValue)), IsOptional(isOptional),
+      IsVarParam(isVarParam) {}
+
+// ---- procedures ------------------------------------------------------------------------------
+
+TzqProcVariable::TzqProcVariable(std::string name, TzqVarType typ, std::string typeName, bool isFunc,
+                                 TzqScript& parent)
+    : TzqCustomVariable(std::move(name), typ, std::move(typeName)),
+      FProg(std::make_unique<TzqScript>(&parent)),
+      FMain(parent.MainScript()),
+      FIsFunc(isFunc) {
+  IsReadOnly = true;
+  FProg->FIsLocal = true;
+  FProg->UseClassLateBinding = parent.UseClassLateBinding;
+  FProg->OnGetVarValue = parent.OnGetVarValue;
+  FProg->SyntaxType = parent.SyntaxType;
+}
+
+TzqProcVariable::~TzqProcVariable() = default;
+
+void TzqProcVariable::SetResult(TzqVariable& result) {
+  FResult = &result;
+  RefItem = &result;
+}
+
+void TzqProcVariable::CollectLocals() {
+  FLocals.clear();
+  FIntLocals.clear();
+  for (size_t i = 0; i < FProg->Count(); ++i)
+    if (auto* v = dynamic_cast<TzqVariable*>(&FProg->Items(i))) {
+      const auto store = v->StaticStore();
+      const bool integer = store == TzqVariable::TStore::Int32 || store == TzqVariable::TStore::Int64 ||
+                           store == TzqVariable::TStore::Bool;
+      (integer ? FIntLocals : FLocals).push_back(v);
+    }
+}
+
+// Integers (also those a Variant holds at the moment) are saved as machine integers, the rest
+// as values; one mark per local tells which.
+void TzqProcVariable::SaveLocals() {
+  for (TzqVariable* v : FIntLocals) FSavedInts.emplace_back(v->RawInt(), v->RawUnset());
+  for (TzqVariable* v : FLocals) {
+    const bool integer = v->Store() == TzqVariable::TStore::Int32 && !v->RawUnset();
+    FSavedKinds.push_back(integer ? 1 : 0);
+    if (integer) FSavedInts.emplace_back(v->RawInt(), false);
+    else FSaved.push_back(v->Stored());
+  }
+}
+
+void TzqProcVariable::RestoreLocals(const SaveMarks& marks) {
+  size_t ints = marks.Ints, values = marks.Values, kinds = marks.Kinds;
+  for (TzqVariable* v : FIntLocals) {
+    v->RestoreRaw(FSavedInts[ints].first, FSavedInts[ints].second);
+    ++ints;
+  }
+  for (TzqVariable* v : FLocals) {
+    if (FSavedKinds[kinds++]) v->SetInt32(static_cast<std::int32_t>(FSavedInts[ints++].first));
+    else v->SetDirect(FSaved[values++]);
+  }
+  FSavedInts.resize(marks.Ints);
+  if (!FLocals.empty()) {
+    FSaved.resize(marks.Values);
+    FSavedKinds.resize(marks.Kinds);
+  }
+}
+
+Variant TzqProcVariable::GetValue() {
+  std::vector<Variant> args(Count());
+  for (size_t i = 0; i < Count(); ++i) args[i] = Params(i).GetValue();
+  return Call(args);
+}
+
+Variant TzqProcVariable::Call(std::span<Variant> args) {
+  std::int32_t i;
+  Variant out;
+  TzqValueSlot slot(out);
+  if (CallInt(TzqArgs{args.data(), nullptr, args.size(), 0}, i, slot)) return Variant(i);
+  return out;
+}
+
+bool TzqProcVariable::CallInt(const TzqArgs& args, std::int32_t& i, TzqValueSlot& out) {
+  TzqRunScope scope(*FProg);
+  try {
+    return CallIn(scope.State(), args, i, out);
+  } catch (...) {
+    scope.RecordError();
+    throw;
+  }
+}
+
+bool TzqProcVariable::CallIn(TzqRunState& state, const TzqArgs& args, std::int32_t& i, TzqValueSlot& out) {
+  if (state.Depth >= kZqMaxCallDepth) throw EzqRuntimeError(std::string(SCallsTooDeep), "EStackOverflow");
+  TzqScript* main = FMain;
+  // Everything below is undone however the call ends.
+  struct Restore {
+    TzqProcVariable& Proc;
+    TzqRunState& State;
+    TzqScript* Main;
+    TzqScript* Running;
+    bool WasExecuting;
+    SaveMarks Marks;
+    ~Restore() {
+      --State.Depth;
+      Main->ProgRunning = Running;
+      Proc.FProg->FIsRunning = false;
+      Proc.FProg->FProgName = nullptr;
+      Proc.FExecuting = WasExecuting;
+      if (Proc.FProg->ClearLocalVars)
+        for (const auto* list : {&Proc.FLocals, &Proc.FIntLocals})
+          for (TzqVariable* v : *list)
+            if (v != Proc.FResult) v->Reset();
+      if (WasExecuting) Proc.RestoreLocals(Marks);
+    }
+  } restore{*this, state, main, main->ProgRunning, FExecuting, {FSaved.size(), FSavedInts.size(), FSavedKinds.size()}};
+  if (FExecuting) SaveLocals();
+  ++state.Depth;
+  FExecuting = true;
+  const size_t given = std::min(args.Count, Count());
+  for (size_t a = 0; a < given; ++a) {
+    if (args.IsInt(a)) Params(a).SetInt32(args.Ints[a]);
+    else Params(a).SetValue(args.Values[a]);
+  }
+  if (FResult) FResult->SetEmpty();
+  main->ProgRunning = FProg.get();
+  FProg->FIsRunning = true;
+  FProg->FProgName = &Name;
+  FProg->Statement().Run();
+  for (size_t a = 0; a < args.Count && a < Count(); ++a)
+    if (Params(a).IsVarParam && !args.IsInt(a)) args.Values[a] = Params(a).GetValue();
+  if (!FResult) {
+    out.Get() = Variant::Null();
+    return false;
+  }
+  if (!FResult->OnGetVarValue && FResult->StoredInt32(i)) return true;
+  out.Get() = FResult->GetValue();
+  return false;
+}
+
+// ---- helpers ---------------------------------------------------------------------------------
+
+TzqMethodHelper::TzqMethodHelper(std::string name, TzqVarType typ, std::string typeName, TzqCallMethodNewEvent onCall)
+    : TzqCustomHelper(std::move(name), typ, std::move(typeName)), OnCallNew(std::move(onCall)) {
+  IsReadOnly = true;
+}
+
+Variant TzqMethodHelper::GetValue() { return OnCallNew ? OnCallNew(*this) : Variant(0); }
+
+namespace {
+
+void AddIndexParams(TzqCustomVariable& item, int count, int required) {
+  for (int i = 0; i < count; ++i)
+    // Optional indexes stay null when they are not given.
+    item.AddParam(std::make_unique<TzqParamItem>("Index" + std::to_string(i), i < required ? fvtInt : fvtVariant,
+                                                 i < required ? "Integer" : "Variant", false, i >= required,
+                                                 Variant::Null()));
+}
+
+}  // namespace
+
+TzqArrayHelper::TzqArrayHelper(std::string name, int dims, TzqVarType elementTyp, int required)
+    : TzqCustomHelper(std::move(name), elementTyp, {}) {
+  AddIndexParams(*this, dims, required);
+}
+
+namespace {
+
+bool HelperIndexes(const TzqCustomVariable& helper, std::vector<std::int32_t>& idx) {
+  idx.clear();
+  for (size_t i = 0; i < helper.Count(); ++i) {
+    const Variant v = helper.Params(i).GetValue();
+    if (v.IsNull() && helper.Params(i).IsOptional) break;
+    idx.push_back(v.ToInt());
+  }
+  return idx.size() <= 3;
+}
+
+}  // namespace
+
+Variant TzqArrayHelper::GetValue() {
+  std::vector<std::int32_t> idx;
+  if (!HelperIndexes(*this, idx)) return Variant::Null();
+  if (ParentValue.IsString() && idx.size() == 1) {  // a Variant holding text
+    const std::string_view text = ParentValue.StringView();
+    size_t at = zqCharRange(text, idx[0]).first;
+    return Variant::FromChar(utf8::Next(text, at));
+  }
+  if (!ParentValue.IsArray()) throw EzqRuntimeError(std::string(SArrayRequired), "EVariantError");
+  return ParentValue.ArrayGet(idx);
+}
+
+void TzqArrayHelper::SetValue(const Variant& value) {
+  std::vector<std::int32_t> idx;
+  if (!HelperIndexes(*this, idx)) return;
+  if (ParentValue.IsString() && idx.size() == 1) {
+    std::string text = ParentValue.ToString();
+    const auto [from, to] = zqCharRange(text, idx[0]);
+    text.replace(from, to - from, value.ToString());
+    ParentValue = Variant(text);
+  } else {
+    if (!ParentValue.IsArray()) throw EzqRuntimeError(std::string(SArrayRequired), "EVariantError");
+    ParentValue.ArraySet(idx, value);
+  }
+  if (ParentRef) ParentRef->SetValue(ParentValue);
+}
+
+TzqStringHelper::TzqStringHelper() : TzqCustomHelper("__StringHelper", fvtChar, {}) { AddIndexParams(*this, 1, 1); }
+
+Variant TzqStringHelper::GetValue() {
+  const std::string text = ParentValue.ToString();
+  size_t at = zqCharRange(text, Params(0).GetValue().ToInt64()).first;
+  return Variant::FromChar(utf8::Next(text, at));
+}
+
+void TzqStringHelper::SetValue(const Variant& value) {
+  std::string text = ParentValue.ToString();
+  const auto [from, to] = zqCharRange(text, Params(0).GetValue().ToInt64());
+  text.replace(from, to - from, value.ToString());
+  ParentValue = Variant(text);
+  if (ParentRef) ParentRef->SetValue(ParentValue);
+}
+
+// ---- the script ------------------------------------------------------------------------------
+
+TzqScript::TzqScript(TzqScript* parent)
+    : FParent(parent), FStatement(std::make_unique<TzqStmtList>()), FRunState(std::make_unique<TzqRunState>()) {}
+
+TzqScript::~TzqScript() {
+  FStatement.reset();
+  FIndex.clear();
+  FOrder.clear();
+  // Procedures' bodies refer to items of this script: free them first.
+  for (auto& item : FOwned)
+    if (auto* proc = dynamic_cast<TzqProcVariable*>(item.get())) proc->Prog().FStatement->Items.clear();
+  FOwned.clear();
+}
+
+TzqScript* TzqScript::MainScript() noexcept {
+  TzqScript* s = this;
+  while (s->FIsLocal && s->FParent) s = s->FParent;
+  return s;
+}
+
+namespace {
+
+std::string Key(std::string_view name) { return UpperCase(name); }
+
+}  // namespace
+
+TzqCustomVariable* TzqScript::FindLocal(std::string_view name) const {
+  const auto it = FIndex.find(Key(name));
+  return it == FIndex.end() || it->second.empty() ? nullptr : it->second.back();
+}
+
+TzqCustomVariable* TzqScript::Find(std::string_view name) const {
+  for (const TzqScript* s = this; s; s = s->FParent)
+    if (TzqCustomVariable* item = s->FindLocal(name)) return item;
+  return nullptr;
+}
+
+TzqCustomVariable& TzqScript::Add(std::string_view name, std::unique_ptr<TzqCustomVariable> item) {
+  TzqCustomVariable& ref = *item;
+  ref.AddedBy = AddedBy;
+  FOwned.push_back(std::move(item));
+  AddRef(name, ref);
+  return ref;
+}
+
+void TzqScript::AddRef(std::string_view name, TzqCustomVariable& item) {
+  FOrder.push_back(&item);
+  if (!name.empty()) FIndex[Key(name)].push_back(&item);
+}
+
+void TzqScript::ForgetItem(TzqCustomVariable* item) {
+  std::erase(FOrder, item);
+  for (auto it = FIndex.begin(); it != FIndex.end();) {
+    std::erase(it->second, item);
+    it = it->second.empty() ? FIndex.erase(it) : std::next(it);
+  }
+}
+
+void TzqScript::DropProgram() {
+  FStatement->Items.clear();
+  for (TzqCustomVariable* item : FOrder)
+    if (auto* proc = dynamic_cast<TzqProcVariable*>(item)) proc->Prog().DropProgram();
+}
+
+void TzqScript::FreeItems(const std::function<bool(const TzqCustomVariable&)>& which) {
+  // Compiled code refers to items directly: it goes first, so nothing can reach a freed item.
+  DropProgram();
+  std::vector<std::unique_ptr<TzqCustomVariable>> doomed;
+  for (auto& item : FOwned)
+    if (which(*item)) {
+      ForgetItem(item.get());
+      doomed.push_back(std::move(item));
+    }
+  std::erase(FOwned, nullptr);
+  for (TzqCustomVariable* item : std::vector<TzqCustomVariable*>(FOrder))
+    if (which(*item)) ForgetItem(item);
+  doomed.clear();
+}
+
+void TzqScript::Remove(TzqCustomVariable& item) {
+  FreeItems([&](const TzqCustomVariable& i) { return &i == &item; });
+}
+
+void TzqScript::Clear() {
+  FreeItems([](const TzqCustomVariable&) { return true; });
+  FUnitLines.clear();
+  ErrorMsg.clear();
+  ErrorPos.clear();
+  ErrorUnit.clear();
+}
+
+void TzqScript::ClearItems(const void* owner) {
+  FreeItems([owner](const TzqCustomVariable& i) { return i.AddedBy == owner; });
+  FUnitLines.clear();
+}
+
+void TzqScript::RemoveItems(const void* owner) {
+  FreeItems([owner](const TzqCustomVariable& i) { return i.AddedBy == owner; });
+}
+
+// ---- compiling and running -------------------------------------------------------------------
+
+bool TzqScript::Compile() {
+  ErrorMsg.clear();
+  ErrorPos.clear();
+  ErrorUnit.clear();
+  try {
+    TzqILParser parser(*this);
+    parser.SelectLanguage(SyntaxType);
+    if (!parser.MakeILScript(Lines.Text())) return false;
+    zqBuildProgram(*this, parser);
+  } catch (const std::exception& e) {
+    if (ErrorMsg.empty()) ErrorMsg = e.what();
+  }
+  if (ErrorMsg.empty()) ErrorPos.clear();
+  return ErrorMsg.empty();
+}
+
+bool TzqScript::GetILCode(std::string& xml) {
+  ErrorMsg.clear();
+  TzqILParser parser(*this);
+  parser.SelectLanguage(SyntaxType);
+  if (!parser.MakeILScript(Lines.Text())) return false;
+  xml = parser.ILScript().ToXML(true);
+  return true;
+}
+
+void TzqScript::Execute() {
+  TzqRunScope scope(*this);
+  FIsRunning = true;
+  MainProg = true;
+  try {
+    FStatement->Run();
+  } catch (...) {
+    FIsRunning = false;
+    scope.RecordError();
+    throw;
+  }
+  FIsRunning = false;
+}
+
+Variant TzqScript::CallFunction(std::string_view name, const Variant& params, bool global) {
+  Variant copy = params;
+  return CallFunction1(name, copy, global);
+}
+
+Variant TzqScript::CallFunction1(std::string_view name, Variant& params, bool global) {
+  auto* proc = dynamic_cast<TzqProcVariable*>(global ? Find(name) : FindLocal(name));
+  if (!proc) return Variant::Null();
+  std::vector<Variant> args;
+  if (params.IsArray() && params.ArrayDimCount() == 1) {
+    const auto items = params.ArrayElements();
+    args.assign(items.begin(), items.end());
+  }
+  const Variant result = proc->Call(args);
+  if (params.IsArray() && params.ArrayDimCount() == 1) {
+    const std::int32_t low = params.ArrayBounds(0).Low;
+    for (size_t i = 0; i < args.size() && i < proc->Count(); ++i) {
+      const std::int32_t index = low + static_cast<std::int32_t>(i);
+      params.ArraySet({&index, 1}, proc->Params(i).GetValue());
+    }
+  }
+  return result;
+}
+
+Variant TzqScript::Evaluate(std::string_view expression) {
+  EvaluteRiseError = false;
+  TzqScript* context = ProgRunning ? ProgRunning : this;
+  TzqScript temp(context);
+  temp.OnGetVarValue = context->OnGetVarValue;
+  temp.SyntaxType = SyntaxType;
+  temp.ExtendedCharset = ExtendedCharset;
+  const std::string e(expression);
+  std::string text;
+  if (SameText(SyntaxType, "C++Script")) text = "Variant zqEvaluateFUNC() { return " + e + "; } {}";
+  else if (SameText(SyntaxType, "BasicScript")) text = "function zqEvaluateFUNC\r\nreturn " + e + "\r\nend function";
+  else if (SameText(SyntaxType, "JScript")) text = "function zqEvaluateFUNC() { return (" + e + "); }";
+  else text = "function zqEvaluateFUNC: Variant; begin Result := " + e + " end; begin end.";
+  temp.Lines.SetText(text);
+  // The caller's debugger hook does not see the evaluation.
+  struct Detach {
+    TzqScript& S;
+    TzqRunLineEvent Saved;
+    ~Detach() { S.OnRunLine = std::move(Saved); }
+  } detach{*this, std::move(OnRunLine)};
+  OnRunLine = nullptr;
+  if (!temp.Compile()) {
+    EvaluteRiseError = true;
+    return Variant(temp.ErrorMsg);
+  }
+  return temp.CallFunction("zqEvaluateFUNC", Variant(), false);
+}
+
+void TzqScript::Terminate() {
+  if (TzqRunState* run = zqCurrentRun()) run->Terminated = true;
+  MainScript()->FRunState->Terminated = true;
+}
+
+Variant TzqScript::GetVariable(std::string_view name) {
+  TzqCustomVariable* item = Find(name);
+  return item ? item->GetValue() : Variant::Null();
+}
+
+void TzqScript::SetVariable(std::string_view name, const Variant& value) {
+  if (TzqCustomVariable* item = Find(name)) {
+    item->SetValue(value);
+    return;
+  }
+  Add(name, std::make_unique<TzqVariable>(std::string(name), fvtVariant, "Variant")).SetValue(value);
+}
+
+std::string TzqScript::LastSourcePos() const {
+  const TzqStatement* s = MainScriptConst()->FRunState->Current;
+  return s ? s->Pos.ToString() : std::string();
+}
+
+std::string TzqScript::LastSourceUnit() const {
+  const TzqStatement* s = MainScriptConst()->FRunState->Current;
+  return s ? s->Unit : std::string();
+}
+
+const TzqScript* TzqScript::MainScriptConst() const noexcept { return const_cast<TzqScript*>(this)->MainScript(); }
+
+const std::string& TzqScript::ProgName() const noexcept {
+  static const std::string kNone;
+  return FProgName ? *FProgName : kNone;
+}
+
+bool TzqScript::HasRunLine() const noexcept {
+  for (const TzqScript* s = this; s; s = s->FParent)
+    if (s->OnRunLine) return true;
+  return false;
+}
+
+void TzqScript::RunLine(const std::string& unit, const std::string& pos) {
+  for (TzqScript* s = this; s; s = s->FParent)
+    if (s->OnRunLine) {
+      s->OnRunLine(*this, unit, pos);
+      return;
+    }
+}
+
+void TzqScript::AddCodeLine(const std::string& unit, const std::string& pos) {
+  const int line = std::atoi(pos.c_str());
+  auto it = std::find_if(FUnitLines.begin(), FUnitLines.end(), [&](const auto& u) { return u.first == unit; });
+  if (it == FUnitLines.end()) it = FUnitLines.insert(FUnitLines.end(), {unit, {}});
+  auto& lines = it->second;
+  const auto at = std::lower_bound(lines.begin(), lines.end(), line);
+  if (at == lines.end() || *at != line) lines.insert(at, line);
+}
+
+bool TzqScript::IsExecutableLine(int line, const std::string& unit) const {
+  for (const auto& [name, lines] : FUnitLines)
+    if (name == unit) return std::binary_search(lines.begin(), lines.end(), line);
+  return false;
+}
+
+// ---- registration ----------------------------------------------------------------------------
+
+namespace {
+
+struct EngineType {
+  std::string_view Name;
+  TzqVarType Typ;
+};
+
+// The engine's own type names, which every language's type table maps onto.
+constexpr EngineType kEngineTypes[] = {
+    {"Integer", fvtInt}, {"Boolean", fvtBool}, {"Extended", fvtFloat}, {"Char", fvtChar},     {"String", fvtString},
+    {"Array", fvtArray}, {"Variant", fvtVariant}, {"Int64", fvtInt64}, {"Constructor", fvtConstructor},
+};
+
+}  // namespace
+
+bool TzqScript::ResolveType(std::string_view name, TzqVarType& typ, std::string& typeName) const {
+  if (const TzqCustomVariable* item = Find(name)) {
+    typ = item->Typ;
+    typeName = item->Typ == fvtClass || item->Typ == fvtEnum ? item->TypeName : std::string(name);
+    if (typeName.empty()) typeName = std::string(name);
+    return true;
+  }
+  for (const EngineType& t : kEngineTypes)
+    if (SameText(t.Name, name)) {
+      typ = t.Typ;
+      typeName = std::string(t.Name);
+      return true;
+    }
+  return false;
+}
+
+void TzqScript::AddType(std::string_view name, TzqVarType typ) {
+  if (FindLocal(name)) return;
+  Add(name, std::make_unique<TzqTypeVariable>(std::string(name), typ, std::string(name)));
+}
+
+void TzqScript::AddConst(std::string_view name, std::string_view typeName, const Variant& value) {
+  if (FindLocal(name)) return;
+  TzqVarType typ = fvtVariant;
+  std::string resolved(typeName);
+  ResolveType(typeName, typ, resolved);
+  auto item = std::make_unique<TzqVariable>(std::string(name), typ, resolved);
+  item->SetValue(value);
+  item->IsReadOnly = true;
+  Add(name, std::move(item));
+}
+
+void TzqScript::AddVariable(std::string_view name, std::string_view typeName, const Variant& value) {
+  if (FindLocal(name)) return;
+  TzqVarType typ = fvtVariant;
+  std::string resolved(typeName);
+  ResolveType(typeName, typ, resolved);
+  auto item = std::make_unique<TzqVariable>(std::string(name), typ, resolved);
+  item->OnGetVarValue = OnGetVarValue;
+  item->SetValue(value);
+  Add(name, std::move(item));
+}
+
+namespace {
+
+// Reads "function Name(a, b: Integer; var c: String = 'x'): Type" with the tokenizer.
+class DeclarationReader {
+public:
+  DeclarationReader(const TzqScript& script, std::string_view text) : FScript(script) {
+    FParser.SetText(text);
+  }
+
+  std::unique_ptr<TzqMethodHelper> Read(TzqCallMethodNewEvent onCall) {
+    std::string kind = LowerCase(std::string(FParser.GetWord()));
+    bool macro = false;
+    if (kind.starts_with("macro")) {
+      macro = true;
+      kind.erase(0, 5);
+    }
+    if (kind != "function" && kind != "procedure") throw EzqError("Invalid declaration: " + FParser.Text());
+    const std::string name(FParser.GetWord());
+    TzqVarType typ = fvtVariant;
+    std::string typeName = "Variant";
+    if (kind == "function") {
+      const std::string& text = FParser.Text();
+      const size_t colon = text.rfind(':');
+      TzqParser tail;
+      tail.SetText(colon == std::string::npos ? std::string_view() : std::string_view(text).substr(colon + 1));
+      const std::string resultType(tail.GetWord());
+      if (!resultType.empty()) Resolve(resultType, typ, typeName);
+    } else {
+      typ = fvtInt;
+      typeName = "Integer";
+    }
+    auto helper = std::make_unique<TzqMethodHelper>(name, typ, typeName, std::move(onCall));
+    helper->IsMacro = macro;
+    if (FParser.GetChar() == "(") ReadParams(*helper);
+    return helper;
+  }
+
+private:
+  void Resolve(const std::string& name, TzqVarType& typ, std::string& typeName) const {
+    if (!FScript.ResolveType(name, typ, typeName)) {
+      typ = fvtClass;
+      typeName = name;
+    }
+  }
+
+  void ReadParams(TzqMethodHelper& helper) {
+    while (true) {
+      std::string word = LowerCase(std::string(FParser.GetWord()));
+      if (word.empty()) break;
+      bool byRef = false;
+      if (word == "var" || word == "const") {
+        byRef = word == "var";
+        word = LowerCase(std::string(FParser.GetWord()));
+      }
+      std::vector<std::string> names;
+      FParser.SetPosition(FParser.LastTokenStart());
+      while (true) {
+        names.emplace_back(FParser.GetWord());
+        FParser.SkipSpaces();
+        if (FParser.GetChar() != ",") break;
+      }
+      FParser.SetPosition(FParser.LastTokenStart());
+      FParser.SkipSpaces();
+      TzqVarType typ = fvtVariant;
+      std::string typeName = "Variant";
+      if (FParser.GetChar() == ":") Resolve(std::string(FParser.GetWord()), typ, typeName);
+      FParser.SkipSpaces();
+      Variant def = Variant::Null();
+      bool optional = false;
+      std::string_view next = FParser.GetChar();
+      if (next == "=") {
+        optional = true;
+        def = ReadDefault();
+        FParser.SkipSpaces();
+        next = FParser.GetChar();
+      }
+      for (const std::string& n : names)
+        helper.AddParam(std::make_unique<TzqParamItem>(n, typ, typeName, byRef, optional, def));
+      if (next != ";") break;
+    }
+  }
+
+  Variant ReadDefault() {
+    FParser.SkipSpaces();
+    bool negative = false;
+    if (FParser.Text().compare(FParser.Position() - 1, 1, "-") == 0) {
+      negative = true;
+      FParser.GetChar();
+    }
+    if (const std::string number = FParser.GetNumber(); !number.empty()) {
+      double d = 0;
+      std::int64_t i = 0;
+      if (TryStrToInt64(number, i)) return zqIntValue(negative ? -i : i);
+      if (TryStrToFloat(number, d)) return Variant(negative ? -d : d);
+      return Variant::Null();
+    }
+    if (std::string s = FParser.GetString(); !s.empty()) return Variant(s.substr(1, s.size() - 2));
+    const std::string name(FParser.GetWord());
+    const TzqCustomVariable* item = FScript.Find(name);
+    return item ? const_cast<TzqCustomVariable*>(item)->GetValue() : Variant::Null();
+  }
+
+  const TzqScript& FScript;
+  TzqParser FParser;
+};
+
+}  // namespace
+
+TzqMethodHelper& TzqScript::AddMethod(std::string_view declaration, TzqCallMethodNewEvent onCall) {
+  std::unique_ptr<TzqMethodHelper> helper = DeclarationReader(*this, declaration).Read(std::move(onCall));
+  const std::string name = helper->Name;
+  return static_cast<TzqMethodHelper&>(Add(name, std::move(helper)));
+}
+
+// ---- objects ---------------------------------------------------------------------------------
+
+Variant TzqScript::AdoptObject(std::unique_ptr<TComponent> object) {
+  const Variant handle = zqObjectValue(object.get());
+  if (object) MainScript()->FObjects.push_back(std::move(object));
+  return handle;
+}
+
+void TzqScript::FreeObject(const Variant& handle) {
+  TComponent* object = zqValueObject(handle);
+  if (!object) return;
+  auto& owned = MainScript()->FObjects;
+  const auto it = std::find_if(owned.begin(), owned.end(), [&](const auto& o) { return o.get() == object; });
+  if (it == owned.end()) throw EzqRuntimeError(std::string(SNotOwnedObject), "EInvalidOperation");
+  owned.erase(it);
+}
+
+}  // namespace vqx

@@ -1,0 +1,404 @@
+#pragma once
+// TzqScript and its program items. A script compiles its text (in one of the registered
+// languages) into program items and statements, then runs the statements, calls its procedures
+// by name or evaluates single expressions. Names are resolved when compiling; running does no
+// symbol lookup. Values are Variants; object references in values are component serials,
+// checked on every use (see zq_ihandles.h).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <new>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "base/vqxStringList.h"
+#include "base/vqxVariant.h"
+#include "script/zq_iilparser.h"
+
+namespace vqx {
+
+class TComponent;
+class TzqScript;
+class TzqStmtList;
+class TzqMethodHelper;
+struct TzqRunState;
+
+// Declared kinds, in the engine's order.
+enum TzqVarType : std::uint8_t {
+  fvtInt, fvtBool, fvtFloat, fvtChar, fvtString, fvtClass, fvtArray, fvtVariant, fvtEnum, fvtConstructor, fvtInt64,
+};
+
+// The name used in messages: "Integer", "Boolean", "Extended", "Char", "String", the type
+// name for classes and enumerations, "Array", "Int64", else "Variant".
+std::string zqFullTypeName(TzqVarType typ, std::string_view typeName);
+
+// Callbacks of the host.
+using TzqGetVarValueEvent = std::function<Variant(const std::string& name, TzqVarType typ, const Variant& old)>;
+using TzqRunLineEvent = std::function<void(TzqScript& script, const std::string& unit, const std::string& pos)>;
+// A host function or method: reads its arguments through caller.Params(i) and answers the
+// result (null for procedures). Writing a by-reference parameter returns the value.
+using TzqCallMethodNewEvent = std::function<Variant(TzqMethodHelper& caller)>;
+
+class TzqParamItem;
+
+// The arguments of a call: argument i is Ints[i] when bit i of IntMask is set (no Variant is
+// made for it), else Values[i].
+struct TzqArgs {
+  Variant* Values = nullptr;
+  const std::int32_t* Ints = nullptr;
+  size_t Count = 0;
+  std::uint64_t IntMask = 0;
+  bool IsInt(size_t i) const noexcept { return i < 64 && ((IntMask >> i) & 1) != 0; }
+};
+
+// Where an evaluation puts a value that is not a 32-bit integer: the caller's Variant, or
+// one made only when it is needed, so that integers travel without constructing one.
+class TzqValueSlot {
+public:
+  TzqValueSlot() noexcept = default;
+  explicit TzqValueSlot(Variant& target) noexcept : FPtr(&target) {}
+  ~TzqValueSlot() {
+    if (FOwn) FPtr->~Variant();
+  }
+  TzqValueSlot(const TzqValueSlot&) = delete;
+  TzqValueSlot& operator=(const TzqValueSlot&) = delete;
+  Variant& Get() noexcept {
+    if (!FPtr) {
+      FPtr = new (FRaw) Variant();
+      FOwn = true;
+    }
+    return *FPtr;
+  }
+
+private:
+  alignas(Variant) unsigned char FRaw[sizeof(Variant)];
+  Variant* FPtr = nullptr;
+  bool FOwn = false;
+};
+
+// The root of all program items. Reading and writing go through GetValue and SetValue.
+class TzqCustomVariable {
+public:
+  TzqCustomVariable(std::string name, TzqVarType typ, std::string typeName);
+  virtual ~TzqCustomVariable();
+  TzqCustomVariable(const TzqCustomVariable&) = delete;
+  TzqCustomVariable& operator=(const TzqCustomVariable&) = delete;
+
+  virtual Variant GetValue();
+  // Ignored on read-only items.
+  virtual void SetValue(const Variant& value);
+
+  // Parameters (procedures, functions, helpers), in order.
+  size_t Count() const noexcept { return FParams.size(); }
+  TzqParamItem& Params(size_t i) const { return *FParams.at(i); }
+  TzqParamItem& AddParam(std::unique_ptr<TzqParamItem> param);
+  size_t RequiredCount() const noexcept;
+
+  const void* AddedBy = nullptr;
+  bool IsMacro = false;
+  bool IsReadOnly = false;
+  std::string Name;
+  bool NeedResult = true;
+  TzqCustomVariable* RefItem = nullptr;
+  std::string SourcePos;
+  std::string SourceUnit;
+  TzqVarType Typ;
+  std::string TypeName;
+  Variant Value;  // storage of the base read and write; null after creation
+  TzqGetVarValueEvent OnGetVarValue;
+
+private:
+  std::vector<std::unique_ptr<TzqParamItem>> FParams;
+};
+
+// Typed storage: writing converts to the declared kind (integer, boolean, float with
+// date-times kept, string, character, 64-bit integer; other kinds stored unchanged); reading
+// asks OnGetVarValue first when set and takes its answer unless it is null. Strings and
+// characters are kept as text, so appending to a string variable does not copy it.
+class TzqVariable : public TzqCustomVariable {
+public:
+  enum class TStore : std::uint8_t { Value, Int32, Int64, Bool, Float, Text };
+
+  TzqVariable(std::string name, TzqVarType typ, std::string typeName);
+  Variant GetValue() override;
+  void SetValue(const Variant& value) override;
+
+  // The declared initial value: 0, false, empty text, or null for the other kinds.
+  void Reset();
+  // Where the value is now: a Variant variable keeps integers and appended text in typed
+  // fields too, switching as values of other kinds arrive.
+  TStore Store() const noexcept { return FStore; }
+  // Where the declared kind keeps its value; fixed for the variable's life.
+  TStore StaticStore() const noexcept { return FStaticStore; }
+
+  // Direct access for the interpreter's typed paths (no conversion, no callback).
+  std::int64_t RawInt() const noexcept { return FInt; }
+  void SetRawInt(std::int64_t v) noexcept {
+    FInt = v;
+    FUnset = false;
+  }
+  bool RawUnset() const noexcept { return FUnset; }
+  // Puts back what RawInt and RawUnset told (saved integer locals).
+  void RestoreRaw(std::int64_t v, bool unset) noexcept {
+    FInt = v;
+    FUnset = unset;
+  }
+  bool RawBool() const noexcept { return FInt != 0; }
+  std::string& RawText() noexcept { return FText; }
+  // The stored value, without the callback.
+  Variant Stored() const;
+  // Stores a value without the declared-kind conversion (for-loop variables, saved locals).
+  void SetDirect(const Variant& value);
+  // The variable may also hold empty (a function's Result, empty until it is assigned).
+  void AllowEmpty() noexcept { FMayBeEmpty = true; }
+  bool MayBeEmpty() const noexcept { return FMayBeEmpty; }
+  // Writes a 32-bit value to an Int32 store, raising for values that do not fit.
+  void SetInt32Checked(std::int64_t v);
+  // True with the value when it is a 32-bit integer (a Variant of kind Integer).
+  bool StoredInt32(std::int32_t& i) const noexcept {
+    if (FUnset) return false;
+    if (FStore == TStore::Int32) {
+      i = static_cast<std::int32_t>(FInt);
+      return true;
+    }
+    if (FStore == TStore::Value && Value.Kind() == VarKind::Integer) {
+      i = Value.ToInt();
+      return true;
+    }
+    return false;
+  }
+  // Writes a 32-bit integer as SetDirect would, without a Variant where the store allows.
+  void SetInt32(std::int32_t i);
+  // Makes the variable empty (a Result at the start of a call).
+  void SetEmpty();
+  // Appends to the text in place when the variable holds text and `value` is text (any value
+  // with `anyKind`); false, changing nothing, otherwise.
+  bool AppendText(const Variant& value, bool anyKind);
+
+private:
+  TStore FStore;
+  TStore FStaticStore;
+  bool FMayBeEmpty = false;
+  bool FUnset = false;  // holds empty
+  bool FIsDate = false;
+  std::int64_t FInt = 0;
+  double FFloat = 0;
+  std::string FText;
+};
+
+class TzqParamItem : public TzqVariable {
+public:
+  TzqParamItem(std::string name, TzqVarType typ, std::string typeName, bool isVarParam, bool isOptional,
+               Variant defValue);
+  Variant DefValue;
+  bool IsOptional;
+  bool IsVarParam;
+};
+
+// A named type; Typ is the kind the name stands for.
+class TzqTypeVariable : public TzqCustomVariable {
+public:
+  using TzqCustomVariable::TzqCustomVariable;
+};
+
+// A script procedure or function with its own local program. Locals keep their values between
+// calls (unless ClearLocalVars); a recursive call saves and restores them.
+class TzqProcVariable : public TzqCustomVariable {
+public:
+  TzqProcVariable(std::string name, TzqVarType typ, std::string typeName, bool isFunc, TzqScript& parent);
+  ~TzqProcVariable() override;
+
+  // Reading calls the procedure with the parameters' current values.
+  Variant GetValue() override;
+
+  TzqScript& Prog() const noexcept { return *FProg; }
+  bool IsFunc() const noexcept { return FIsFunc; }
+  bool Executing() const noexcept { return FExecuting; }
+  TzqVariable* Result() const noexcept { return FResult; }
+
+  // Runs the body. `args` are assigned to the parameters first; afterwards by-reference
+  // parameters' values are copied back into `args`.
+  Variant Call(std::span<Variant> args);
+  // As Call; true with the result in `i` when it is a 32-bit integer, else false with it in
+  // `out` (integers travel without a Variant). By-reference arguments must be Values.
+  bool CallInt(const TzqArgs& args, std::int32_t& i, TzqValueSlot& out);
+  // As CallInt, from inside the running program whose state is given.
+  bool CallInRun(TzqRunState& state, const TzqArgs& args, std::int32_t& i, TzqValueSlot& out) {
+    return CallIn(state, args, i, out);
+  }
+
+  // Set up by the compiler: the Result variable, and the locals saved around a recursive call.
+  void SetResult(TzqVariable& result);
+  void CollectLocals();
+
+private:
+  bool CallIn(TzqRunState& state, const TzqArgs& args, std::int32_t& i, TzqValueSlot& out);
+  struct SaveMarks {
+    size_t Values, Ints, Kinds;
+  };
+  void SaveLocals();
+  void RestoreLocals(const SaveMarks& marks);
+
+  std::unique_ptr<TzqScript> FProg;
+  TzqScript* FMain;  // the main program among the enclosing scripts
+  bool FIsFunc;
+  bool FExecuting = false;
+  TzqVariable* FResult = nullptr;
+  // Every variable of the local program, parameters too: those with integer fields are saved
+  // as machine integers.
+  std::vector<TzqVariable*> FLocals, FIntLocals;
+  std::vector<Variant> FSaved;  // the stacks of saved locals
+  std::vector<std::pair<std::int64_t, bool>> FSavedInts;
+  std::vector<std::uint8_t> FSavedKinds;
+};
+
+// Members evaluated on a parent value: the item before it in a designator and that item's
+// value.
+class TzqCustomHelper : public TzqCustomVariable {
+public:
+  using TzqCustomVariable::TzqCustomVariable;
+  TzqCustomVariable* ParentRef = nullptr;
+  Variant ParentValue;
+  TzqScript* Prog = nullptr;
+};
+
+// A host function (no parent) or method: its handler reads Params and answers the result.
+class TzqMethodHelper : public TzqCustomHelper {
+public:
+  TzqMethodHelper(std::string name, TzqVarType typ, std::string typeName, TzqCallMethodNewEvent onCall);
+  Variant GetValue() override;
+  TzqCallMethodNewEvent OnCallNew;
+};
+
+// Element access of array values: one to three indexes; reads of more dimensions give null.
+class TzqArrayHelper : public TzqCustomHelper {
+public:
+  // `required` of the `dims` indexes must be given.
+  TzqArrayHelper(std::string name, int dims, TzqVarType elementTyp, int required);
+  Variant GetValue() override;
+  void SetValue(const Variant& value) override;
+};
+
+// Character i (1-based, counted in code points) of a string; writing writes the whole string
+// back to the parent item.
+class TzqStringHelper : public TzqCustomHelper {
+public:
+  TzqStringHelper();
+  Variant GetValue() override;
+  void SetValue(const Variant& value) override;
+};
+
+class TzqScript : public TzqParseContext {
+public:
+  explicit TzqScript(TzqScript* parent = nullptr);
+  virtual ~TzqScript();
+  TzqScript(const TzqScript&) = delete;
+  TzqScript& operator=(const TzqScript&) = delete;
+
+  // True when the text in Lines compiled; else ErrorMsg, ErrorPos and ErrorUnit tell why.
+  // Does not clear earlier items: call Clear first to recompile.
+  bool Compile();
+  // Runs the main program. Errors raised while running pass to the caller, with the
+  // statement's position in ErrorPos and ErrorUnit (and in an EzqRuntimeError itself).
+  void Execute();
+  // Calls a procedure or function by name (Find when global, else FindLocal); null when
+  // there is none. Array params are assigned to the parameters in order.
+  Variant CallFunction(std::string_view name, const Variant& params = Variant(), bool global = true);
+  // As CallFunction, and writes every parameter's value back into `params`.
+  Variant CallFunction1(std::string_view name, Variant& params, bool global = true);
+  // Compiles and runs one expression in the script's language; a compile error gives the
+  // message as the result and sets EvaluteRiseError.
+  Variant Evaluate(std::string_view expression);
+  // Stops the running statements at the next statement.
+  void Terminate();
+
+  Variant GetVariable(std::string_view name);
+  void SetVariable(std::string_view name, const Variant& value);
+
+  TzqCustomVariable* Find(std::string_view name) const;
+  TzqCustomVariable* FindLocal(std::string_view name) const;
+  // Takes ownership; the item is found under `name` (none when empty) before earlier items
+  // of that name, and stamped with AddedBy.
+  TzqCustomVariable& Add(std::string_view name, std::unique_ptr<TzqCustomVariable> item);
+  // Makes an item owned elsewhere findable here.
+  void AddRef(std::string_view name, TzqCustomVariable& item);
+  void Remove(TzqCustomVariable& item);
+  size_t Count() const noexcept { return FOrder.size(); }
+  TzqCustomVariable& Items(size_t i) const { return *FOrder.at(i); }
+  // Frees every item and empties the program and the error texts.
+  void Clear();
+  void ClearItems(const void* owner);
+  void RemoveItems(const void* owner);
+
+  // Registration (the smallest part of the host binding): a named type, a read-only
+  // constant, a variable, a host function from a declaration such as
+  // "function Copy(s: String; from, count: Integer): String". Existing names are kept.
+  void AddType(std::string_view name, TzqVarType typ);
+  void AddConst(std::string_view name, std::string_view typeName, const Variant& value);
+  void AddVariable(std::string_view name, std::string_view typeName, const Variant& value);
+  TzqMethodHelper& AddMethod(std::string_view declaration, TzqCallMethodNewEvent onCall);
+  // The kind and type name a type name stands for; false when it is unknown.
+  bool ResolveType(std::string_view name, TzqVarType& typ, std::string& typeName) const;
+
+  // Objects the script created and may free; everything else belongs to the host.
+  Variant AdoptObject(std::unique_ptr<TComponent> object);
+  void FreeObject(const Variant& handle);
+
+  void AddCodeLine(const std::string& unit, const std::string& pos);
+  bool IsExecutableLine(int line, const std::string& unit = {}) const;
+  void RunLine(const std::string& unit, const std::string& pos);
+  // The IL of the text in Lines, as XML; false with the error texts set on a syntax error.
+  bool GetILCode(std::string& xml);
+
+  TzqScript* Parent() const noexcept { return FParent; }
+  void SetParent(TzqScript* parent) noexcept { FParent = parent; }
+  TzqScript* MainScript() noexcept;  // the outermost script of this program
+  bool IsRunning() const noexcept { return FIsRunning; }
+  TzqStmtList& Statement() const noexcept { return *FStatement; }
+  // Position ("line:column") and unit of the statement that ran last.
+  std::string LastSourcePos() const;
+  std::string LastSourceUnit() const;
+
+  const void* AddedBy = nullptr;
+  StringList Lines;
+  StringList Macros;
+  bool MainProg = false;
+  TzqRunLineEvent OnRunLine;
+  TzqGetVarValueEvent OnGetVarValue;
+  TzqScript* ProgRunning = nullptr;
+  std::string SyntaxType = "PascalScript";
+  bool UseClassLateBinding = false;
+  bool EvaluteRiseError = false;
+  bool ClearLocalVars = false;
+  // The name of the procedure whose local program this is, while it runs; else empty.
+  const std::string& ProgName() const noexcept;
+
+private:
+  friend class TzqProcVariable;
+  friend class TzqRunScope;
+
+  const TzqScript* MainScriptConst() const noexcept;
+  void ForgetItem(TzqCustomVariable* item);
+  // Empties the compiled statements of this script and of its procedures.
+  void DropProgram();
+  void FreeItems(const std::function<bool(const TzqCustomVariable&)>& which);
+  bool HasRunLine() const noexcept;
+
+  TzqScript* FParent;
+  bool FIsLocal = false;  // the local program of a procedure
+  const std::string* FProgName = nullptr;
+  bool FIsRunning = false;
+  std::unique_ptr<TzqStmtList> FStatement;
+  std::unique_ptr<TzqRunState> FRunState;
+  std::vector<std::unique_ptr<TzqCustomVariable>> FOwned;
+  std::vector<TzqCustomVariable*> FOrder;
+  std::unordered_map<std::string, std::vector<TzqCustomVariable*>> FIndex;  // upper-case name
+  std::vector<std::pair<std::string, std::vector<int>>> FUnitLines;
+  std::vector<std::unique_ptr<TComponent>> FObjects;  // adopted objects
+};
+
+}  // namespace vqx

@@ -1,0 +1,222 @@
+#pragma once
+// The executable form a script is lowered to (internal to the script library). Expressions are
+// trees of nodes that evaluate into a caller's Variant; nodes whose kind is known when
+// compiling (integers, floats, booleans from typed variables and constants) also evaluate
+// straight to machine values, so typed arithmetic allocates nothing and converts nothing.
+// Statements answer how control leaves them (next, break, continue, exit) instead of setting
+// flags that every list would have to test.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "script/zq_iinterpreter.h"
+#include "script/zq_iltree.h"
+#include "script/zq_ioperators.h"
+
+namespace vqx {
+
+class TzqStatement;
+
+// What a running program shares: the stop request, the statement running now, the call
+// depth. One per outermost Execute, CallFunction or Evaluate on a thread.
+struct TzqRunState {
+  bool Terminated = false;
+  bool Debugging = false;  // some script of the program has OnRunLine
+  const TzqStatement* Current = nullptr;
+  const TzqStatement* Fault = nullptr;  // where the error now propagating was raised
+  int Depth = 0;
+};
+
+// The state of the program running on this thread, or null.
+extern constinit thread_local TzqRunState* tzqCurrentRun;
+inline TzqRunState* zqCurrentRun() noexcept { return tzqCurrentRun; }
+
+// Calls nested deeper than this end in a script error instead of exhausting the stack.
+inline constexpr int kZqMaxCallDepth = 400;
+
+// Enters a running program: the state of the one already running on this thread, else the
+// main script's own, which it clears. The outermost scope's RecordError gives an error that
+// leaves the program its position.
+class TzqRunScope {
+public:
+  explicit TzqRunScope(TzqScript& script);
+  ~TzqRunScope();
+  TzqRunScope(const TzqRunScope&) = delete;
+  TzqRunScope& operator=(const TzqRunScope&) = delete;
+  bool Outermost() const noexcept { return FOutermost; }
+  TzqRunState& State() const noexcept { return *FState; }
+  // Called from a catch block of the outermost scope: stamps the error with its position.
+  void RecordError();
+
+private:
+  TzqScript& FScript;
+  TzqRunState* FPrevious;
+  TzqRunState* FState;
+  bool FOutermost;
+};
+
+enum class TzqFast : std::uint8_t { None, Int, Int64, Float, Bool };
+
+// A lowered expression. Typ and TypeName are its compile-time type; Fast tells which typed
+// evaluation is exact (Int: an integer whose value is 32-bit when it fits; Int64: always a
+// 64-bit integer).
+class TzqExpr {
+public:
+  virtual ~TzqExpr() = default;
+  virtual void Eval(Variant& out) = 0;
+  virtual std::int64_t EvalInt();
+  virtual double EvalFloat();
+  virtual bool EvalBool();
+  virtual bool IsConstant() const noexcept { return false; }
+  // For expressions without side effects (Pure): true with the value when it is a 32-bit
+  // integer (a Variant of kind Integer), false to take the general way.
+  virtual bool TryInt(std::int32_t&) { return false; }
+  // Evaluates once: true with the value in `i` when it is a 32-bit integer (a Variant of kind
+  // Integer), else false with the value in `out`. Integers travel without a Variant.
+  virtual bool EvalInt32(std::int32_t& /*i*/, TzqValueSlot& out) {
+    Eval(out.Get());
+    return false;
+  }
+
+  TzqVarType Typ = fvtVariant;
+  bool Pure = false;
+  std::string TypeName;
+  TzqFast Fast = TzqFast::None;
+  std::string Source;  // the text of the expression
+};
+
+using TzqExprPtr = std::unique_ptr<TzqExpr>;
+
+class TzqConstExpr final : public TzqExpr {
+public:
+  explicit TzqConstExpr(Variant value);
+  void Eval(Variant& out) override { out = FValue; }
+  std::int64_t EvalInt() override { return FInt; }
+  double EvalFloat() override { return FFloat; }
+  bool EvalBool() override { return FInt != 0; }
+  bool IsConstant() const noexcept override { return true; }
+  bool TryInt(std::int32_t& out) override {
+    out = static_cast<std::int32_t>(FInt);
+    return Fast == TzqFast::Int;
+  }
+  bool EvalInt32(std::int32_t& i, TzqValueSlot& out) override {
+    if (TryInt(i)) return true;
+    out.Get() = FValue;
+    return false;
+  }
+  const Variant& Value() const noexcept { return FValue; }
+
+private:
+  Variant FValue;
+  std::int64_t FInt = 0;
+  double FFloat = 0;
+};
+
+// A set or case-label list: elements, with a null entry between the bounds of a range.
+class TzqSetExpr final : public TzqExpr {
+public:
+  struct Element {
+    TzqExprPtr Low, High;  // High only for a range
+  };
+  std::vector<Element> Elements;
+  void Eval(Variant& out) override;  // the array of element values
+  bool Contains(const Variant& value);
+  // The integer ranges when every element is an integer constant.
+  bool IntRanges(std::vector<std::pair<std::int64_t, std::int64_t>>& ranges) const;
+};
+
+// A designator: reads as an expression and may be written.
+class TzqDesignator : public TzqExpr {
+public:
+  virtual void Write(const Variant& value) = 0;
+  // The variable when this designator is a plain variable (kind 1), else null.
+  virtual TzqVariable* PlainVariable() const noexcept { return nullptr; }
+  // A call statement discards the result.
+  virtual void SetNeedResult(bool) {}
+  bool ReadOnly = false;
+};
+
+using TzqDesignatorPtr = std::unique_ptr<TzqDesignator>;
+
+// Byte range of character `index` (1-based, in code points) of `text`; raises ERangeError
+// when there is none.
+std::pair<size_t, size_t> zqCharRange(std::string_view text, std::int64_t index);
+
+// Builds the node for an operator over lowered operands, choosing a typed node when both
+// operands allow it. `right` is null for "not" and "unminus".
+TzqExprPtr zqMakeOperator(TzqOp op, TzqExprPtr left, TzqExprPtr right, bool shortCircuit);
+// Designators of the three plain kinds and the general chain.
+TzqDesignatorPtr zqMakeVariableDesignator(TzqCustomVariable& item);
+TzqDesignatorPtr zqMakeStringDesignator(TzqVariable& var, TzqExprPtr index);
+TzqDesignatorPtr zqMakeArrayDesignator(TzqVariable& var, std::vector<TzqExprPtr> indexes);
+TzqDesignatorPtr zqMakeCallDesignator(TzqProcVariable& proc, std::vector<TzqExprPtr> args);
+
+// The general designator: items processed in order with a current value.
+class TzqChainDesignator final : public TzqDesignator {
+public:
+  struct Item {
+    TzqCustomVariable* Ref = nullptr;
+    TzqProcVariable* Proc = nullptr;     // Ref when it is a script procedure
+    TzqCustomHelper* Helper = nullptr;   // Ref when it is evaluated on a parent value
+    std::vector<TzqExprPtr> Args;
+    bool Flag = false;
+    std::string SourcePos;
+  };
+  explicit TzqChainDesignator(TzqScript& script) : FScript(script) {}
+  std::vector<Item> Items;
+  void Eval(Variant& out) override;
+  void Write(const Variant& value) override;
+  void SetNeedResult(bool on) override { FNeedResult = on; }
+
+private:
+  void Process(const Variant* write, Variant& out);
+  TzqScript& FScript;
+  bool FNeedResult = true;
+};
+
+// Statements.
+enum class TzqFlow : std::uint8_t { Next, Break, Continue, Exit };
+
+class TzqStatement {
+public:
+  virtual ~TzqStatement() = default;
+  virtual TzqFlow Exec() = 0;
+  TzqScript* Script = nullptr;
+  std::string Unit;
+  TzqILPos Pos;
+  bool RunsLine = true;  // calls RunLine before running
+};
+
+using TzqStatementPtr = std::unique_ptr<TzqStatement>;
+
+class TzqStmtList {
+public:
+  TzqFlow Run();
+  std::vector<TzqStatementPtr> Items;
+};
+
+TzqStatementPtr zqMakeAssign(TzqDesignatorPtr target, TzqExprPtr value);
+// Combined assignment: target := target op value.
+TzqStatementPtr zqMakeAssignOp(TzqOp op, TzqDesignatorPtr target, TzqExprPtr value);
+// A call statement; modificator "+" or "-" increments or decrements the target.
+TzqStatementPtr zqMakeCall(TzqDesignatorPtr target, std::string_view modificator);
+TzqStatementPtr zqMakeIf(TzqExprPtr cond, TzqStmtList thenPart, TzqStmtList elsePart);
+struct TzqCaseSelector {
+  std::unique_ptr<TzqSetExpr> Set;
+  TzqStmtList Body;
+};
+TzqStatementPtr zqMakeCase(TzqExprPtr selector, std::vector<TzqCaseSelector> selectors, TzqStmtList elsePart);
+TzqStatementPtr zqMakeRepeat(TzqStmtList body, TzqExprPtr cond, bool inverse);
+TzqStatementPtr zqMakeWhile(TzqExprPtr cond, TzqStmtList body);
+TzqStatementPtr zqMakeFor(TzqVariable& var, TzqExprPtr start, TzqExprPtr end, bool down, TzqStmtList body);
+TzqStatementPtr zqMakeVbFor(TzqDesignatorPtr var, TzqExprPtr start, TzqExprPtr end, TzqExprPtr step,
+                            TzqStmtList body);
+TzqStatementPtr zqMakeCppFor(TzqStmtList init, TzqExprPtr cond, TzqStmtList incr, TzqStmtList body);
+TzqStatementPtr zqMakeTry(TzqStmtList body, bool isExcept, TzqStmtList handler);
+TzqStatementPtr zqMakeFlow(TzqFlow flow);
+TzqStatementPtr zqMakeWith(TzqDesignatorPtr object, TzqVariable& hidden);
+TzqStatementPtr zqMakeDelete(TzqDesignatorPtr object);
+
+}  // namespace vqx

@@ -1,0 +1,162 @@
+// Faults while a script runs: every one ends in a script error (or a defined result), with the
+// position of its statement, and never in undefined behaviour or a crash.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "base/vqxComponent.h"
+#include "script/zq_iconst.h"
+#include "script/zq_ihandles.h"
+#include "tests/script/ScriptHost.h"
+
+namespace vqx {
+namespace {
+
+using test::ScriptHost;
+
+struct Fault {
+  const char* Body;       // statements of a PascalScript main program
+  const char* ClassName;  // of the error; empty when the program must run
+  const char* Output;     // emitted when it runs
+};
+
+class Faults : public ::testing::TestWithParam<Fault> {};
+
+TEST_P(Faults, DefinedResultOrScriptError) {
+  const Fault& f = GetParam();
+  ScriptHost host;
+  const std::string text = std::string("var i, z: Integer; b, m: Int64; e: Extended; v: Variant;\nbegin\n  ") + f.Body +
+                           "\nend.";
+  ASSERT_TRUE(host.Compile(text)) << host.Script.ErrorMsg;
+  if (!*f.ClassName) {
+    host.Script.Execute();
+    EXPECT_EQ(host.Output(), f.Output);
+    return;
+  }
+  try {
+    host.Script.Execute();
+    ADD_FAILURE() << "no error for " << f.Body;
+  } catch (const EzqRuntimeError& e) {
+    EXPECT_EQ(e.ClassName(), f.ClassName) << f.Body;
+    EXPECT_EQ(e.Pos(), host.Script.ErrorPos);
+    EXPECT_EQ(e.Pos().substr(0, 2), "3:") << f.Body;
+  } catch (const EConvertError& e) {
+    EXPECT_STREQ("EConvertError", f.ClassName) << f.Body << ": " << e.what();
+    EXPECT_EQ(host.Script.ErrorPos.substr(0, 2), "3:");
+  }
+}
+
+const Fault kFaults[] = {
+    {"i := 1 div z", "EDivByZero", ""},
+    {"i := 1 mod z", "EDivByZero", ""},
+    {"v := 7; Emit(v div z)", "EDivByZero", ""},
+    {"e := 1 / z", "EZeroDivide", ""},
+    {"e := 2.5 / (z * 1.0)", "EZeroDivide", ""},
+    {"v := 0; Emit(1 / v)", "EZeroDivide", ""},
+    {"i := -2147483647 - 1; z := -1; Emit(i div z); Emit(i mod z)", "", "2147483648,0"},
+    {"i := -2147483647 - 1; z := -1; i := i div z", "EConvertError", ""},
+    {"b := -9223372036854775807 - 1; m := -1; Emit(b div m)", "EIntOverflow", ""},
+    {"b := 9223372036854775807; b := b + 1", "EIntOverflow", ""},
+    {"b := 3037000500; Emit(b * b)", "EIntOverflow", ""},
+    {"b := -9223372036854775807 - 1; Emit(-b)", "EIntOverflow", ""},
+    {"i := 2147483647; i := i + 1", "EConvertError", ""},
+    {"i := 1; Emit(i shl 31); Emit(i shl 32); Emit(i shl 40); Emit(i shr 33); z := -1; Emit(i shl z)", "",
+     "-2147483648,0,0,0,0"},
+    {"b := 1; Emit(b shl 40); Emit(b shl 64); Emit(b shr 64)", "", "1099511627776,0,0"},
+    {"v := 1e300; i := v", "EConvertError", ""},
+    {"e := 1e300; Emit(e * 1e300 div 2)", "EConvertError", ""},
+    {"v := 'abc'; Emit(v - 1)", "EConvertError", ""},
+    {"Emit(i + 2147483647 + 2147483647)", "", "4294967294"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Interpreter, Faults, ::testing::ValuesIn(kFaults));
+
+TEST(Faults, RecursionDepthEndsInAScriptError) {
+  ScriptHost host;
+  ASSERT_TRUE(host.Compile("procedure Deep(n: Integer); begin Deep(n + 1) end;\nbegin\n  Deep(0)\nend."));
+  try {
+    host.Script.Execute();
+    FAIL() << "no error";
+  } catch (const EzqRuntimeError& e) {
+    EXPECT_EQ(e.ClassName(), "EStackOverflow");
+    EXPECT_EQ(e.what(), std::string(SCallsTooDeep));
+  }
+  // Nothing is left behind: the recursion runs again.
+  EXPECT_THROW(host.Script.Execute(), EzqRuntimeError);
+  ScriptHost fresh;
+  ASSERT_TRUE(fresh.Compile("procedure Shallow(n: Integer); begin if n > 0 then Shallow(n - 1) end; begin Shallow(100);"
+                           " Emit('ok') end."));
+  fresh.Script.Execute();
+  EXPECT_EQ(fresh.Output(), "ok");
+}
+
+TEST(Faults, DeepRecursionCaughtByTheScript) {
+  ScriptHost host;
+  EXPECT_EQ(host.Run("function Deep(n: Integer): Integer; begin Result := Deep(n + 1) end;\n"
+                     "var r: Integer;\n"
+                     "begin try r := Deep(0) except Emit(ExceptionClassName) end; Emit('after') end."),
+            "EStackOverflow,after");
+}
+
+TEST(Faults, IndexOutOfRange) {
+  ScriptHost host;
+  ASSERT_TRUE(host.Compile("var s: String; a: array[1..2] of Integer; v: Variant;\n"
+                           "begin s := 'ab'; try Emit(s[3]) except Emit(ExceptionClassName) end;"
+                           " try Emit(s[0]) except Emit(ExceptionClassName) end;"
+                           " try a[3] := 1 except Emit(ExceptionMessage) end;"
+                           " v := 'ä'; Emit(v[1]); try Emit(v[2]) except Emit(ExceptionClassName) end end."));
+  host.Script.Execute();
+  EXPECT_EQ(host.Output(), "ERangeError,ERangeError,Variant array index out of bounds,ä,ERangeError");
+}
+
+TEST(Faults, HugeArraysAreRefused) {
+  ScriptHost host;
+  EXPECT_EQ(host.Run("var a: array[0..2000000000] of Integer; begin end."), "error: Index out of range at 1:17");
+  EXPECT_EQ(host.Run("var a: array[0..9999, 0..9999] of Integer; begin end."), "error: Index out of range at 1:26");
+}
+
+TEST(Faults, VeryLongExpressionsAreRefused) {
+  std::string sum = "1";
+  for (int i = 0; i < 5000; ++i) sum += " + 1";
+  ScriptHost host;
+  EXPECT_EQ(host.Run("begin Emit(" + sum + ") end."), "error: Nesting too deep at 1:12");
+  std::string fine = "1";
+  for (int i = 0; i < 1000; ++i) fine += " + 1";
+  EXPECT_EQ(host.Run("begin Emit(" + fine + ") end."), "1001");
+}
+
+// ---- object references ---------------------------------------------------------------------
+
+TEST(Faults, ObjectReferencesAreCheckedOnEveryUse) {
+  auto object = std::make_unique<TComponent>();
+  const Variant handle = zqObjectValue(object.get());
+  EXPECT_EQ(handle.Kind(), VarKind::Object);
+  EXPECT_EQ(zqValueObject(handle), object.get());
+  EXPECT_EQ(zqValueObject(handle, TComponent::StaticClass()), object.get());
+  EXPECT_EQ(zqValueObject(Variant::FromObject(0)), nullptr);
+  EXPECT_EQ(zqValueObject(Variant::Null()), nullptr);
+  object.reset();
+  try {
+    zqValueObject(handle);
+    FAIL() << "stale reference accepted";
+  } catch (const EzqRuntimeError& e) {
+    EXPECT_EQ(e.what(), std::string(SStaleObject));
+  }
+  EXPECT_THROW(zqValueObject(Variant("text")), EzqRuntimeError);
+}
+
+TEST(Faults, AScriptFreesOnlyWhatItOwns) {
+  ScriptHost host("C++Script");
+  TComponent hostObject;
+  host.Script.AddVariable("Owned", "Variant", host.Script.AdoptObject(std::make_unique<TComponent>()));
+  host.Script.AddVariable("HostObj", "Variant", zqObjectValue(&hostObject));
+  EXPECT_EQ(host.Run("{ delete Owned; Emit(\"freed\");"
+                     " try { delete Owned; } except { Emit(ExceptionMessage); }"
+                     " try { delete HostObj; } except { Emit(ExceptionMessage); } }"),
+            "freed," + std::string(SStaleObject) + "," + std::string(SNotOwnedObject));
+  EXPECT_EQ(zqValueObject(zqObjectValue(&hostObject)), &hostObject);
+}
+
+}  // namespace
+}  // namespace vqx
