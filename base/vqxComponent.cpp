@@ -39,7 +39,7 @@ bool IsValidIdent(std::string_view name) noexcept {
 
 const ClassInfo& TComponent::StaticClass() {
   static const ClassInfo info = ClassDef<TComponent>("TComponent")
-                                    .Prop<&TComponent::FName>("Name").NotStored()
+                                    .Prop<&TComponent::Name, &TComponent::SetName>("Name").NotStored()
                                     .Prop<&TComponent::FTag>("Tag").Default(0)
                                     .Build();
   return info;

@@ -274,6 +274,8 @@ void TvqxComponent::CreateUniqueName(TvqxComponent* defaultReport) {
 }
 
 TvqxComponent* TvqxComponent::FindObject(std::string_view name) const {
+  // The root of a tree answers from its name index (every reference a load resolves asks).
+  if (!FParent && !IsState(csDestroying)) return IndexedObject(name);
   for (TvqxComponent* c : AllObjects())
     if (SameText(c->Name(), name)) return c;
   return nullptr;

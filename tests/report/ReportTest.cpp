@@ -140,6 +140,13 @@ TEST_F(ReportTest, SaveLoadSaveGivesTheSameTreeAndTheSameBytes) {
   EXPECT_EQ(back.ReportOptions().Description.Count(), 2u);
   EXPECT_EQ(back.ScriptText()[1], "  ShowMessage('<hi>');");
   EXPECT_TRUE(back.EngineOptions().DoublePass);
+
+  // Loaded names are known to the report: new objects get other names, and a taken name
+  // is refused.
+  auto* shape = new TvqxShapeView(data);
+  shape->CreateUniqueName();
+  EXPECT_EQ(shape->Name(), "Shape2");
+  EXPECT_THROW(shape->SetName("SHAPE1"), EVqxError);
 }
 
 TEST_F(ReportTest, LoadingPutsADataPageInFrontAndMovesDataComponentsOntoIt) {
