@@ -90,14 +90,21 @@ void TComponent::ValidateRename(const std::string& name) const {
 void TComponent::SetName(const std::string& name) {
   if (name == FName) return;
   ValidateRename(name);
+  if (FOwner) FOwner->Unindex(this);
   FName = name;
+  if (FOwner && !FName.empty()) FOwner->FNamed[AsciiLower(FName)] = this;
+}
+
+void TComponent::Unindex(TComponent* component) noexcept {
+  if (component->FName.empty()) return;
+  const auto it = FNamed.find(AsciiLower(component->FName));
+  if (it != FNamed.end() && it->second == component) FNamed.erase(it);
 }
 
 TComponent* TComponent::FindComponent(std::string_view name) const noexcept {
-  if (name.empty()) return nullptr;
-  for (TComponent* c : FComponents)
-    if (SameText(c->FName, name)) return c;
-  return nullptr;
+  if (name.empty() || !IsValidIdent(name)) return nullptr;
+  const auto it = FNamed.find(AsciiLower(name));
+  return it == FNamed.end() ? nullptr : it->second;
 }
 
 void TComponent::InsertComponent(TComponent* component) {
@@ -110,6 +117,7 @@ void TComponent::InsertComponent(TComponent* component) {
   }
   if (component->FOwner) component->FOwner->RemoveComponent(component);
   FComponents.push_back(component);
+  if (!component->FName.empty()) FNamed[AsciiLower(component->FName)] = component;
   component->FOwner = this;
   Notification(component, TOperation::opInsert);
 }
@@ -118,6 +126,7 @@ void TComponent::RemoveComponent(TComponent* component) {
   if (!component || component->FOwner != this) return;
   Notification(component, TOperation::opRemove);
   Erase(FComponents, component);
+  Unindex(component);
   component->FOwner = nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "base/vqxReflection.h"
@@ -75,10 +76,15 @@ protected:
   void ValidateRename(const std::string& name) const;
 
 private:
+  void Unindex(TComponent* component) noexcept;
+
   std::string FName;
   std::int64_t FTag = 0;
   TComponent* FOwner = nullptr;
   std::vector<TComponent*> FComponents;  // owned
+  // The named ones among them by their lower-case name (names are ASCII identifiers), so
+  // that lookups and the duplicate checks of large reports stay cheap.
+  std::unordered_map<std::string, TComponent*> FNamed;
   std::vector<TComponent*> FFreeNotifies;
   TComponentState FState;
   std::uint64_t FSerial;
