@@ -135,7 +135,7 @@ void TvqxComponent::SetParent(TvqxComponent* parent) {
   if (FParent) {
     TvqxComponent* old = FParent;
     auto& items = old->FObjects.FItems;
-    items.erase(std::find(items.begin(), items.end(), this));
+    items.erase(std::find(items.rbegin(), items.rend(), this).base() - 1);
     FParent = nullptr;
     old->ObjectListNotify(this, TOperation::opRemove);
   }
@@ -173,17 +173,19 @@ TvqxComponent* TvqxComponent::TopParent() const noexcept {
 
 void TvqxComponent::Clear() {
   if (FSortedObjects) FSortedObjects->Clear();
-  // Objects an ancestor template introduced stay and are cleared; the rest are freed.
-  size_t i = 0;
-  while (i < FObjects.FItems.size()) {
+  // Objects an ancestor template introduced stay and are cleared; the rest are freed, the
+  // newest first, so each leaves the end of its owner's list (a large tree clears in linear
+  // time).
+  for (size_t i = FObjects.FItems.size(); i-- > 0;) {
+    if (i >= FObjects.FItems.size()) continue;  // freeing one object took others with it
     TvqxComponent* child = FObjects.FItems[i];
     if (child->IsState(csAncestor)) {
       child->Clear();
-      ++i;
-    } else {
-      delete child;  // leaves the list through SetParent(nullptr)
-      if (i < FObjects.FItems.size() && FObjects.FItems[i] == child) FObjects.FItems.erase(FObjects.FItems.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
     }
+    delete child;  // leaves the list through SetParent(nullptr)
+    if (i < FObjects.FItems.size() && FObjects.FItems[i] == child)
+      FObjects.FItems.erase(FObjects.FItems.begin() + static_cast<std::ptrdiff_t>(i));
   }
 }
 
