@@ -2,8 +2,10 @@
 
 #include <unordered_map>
 
+#include "base/vqxComponent.h"
 #include "base/vqxNumbers.h"
 #include "base/vqxUtf8.h"
+#include "script/zq_iclasses.h"
 #include "script/zq_iconst.h"
 #include "script/zq_iilparser.h"
 #include "script/zq_iprogram.h"
@@ -717,12 +719,19 @@ private:
     if (front) {  // the with-variable goes first; every name is a member
       parts.insert(parts.begin(), Part{front->Name, false, {}, parts[0].Node});
     } else if (!scope.Find(parts[0].Name) && !FLate && mode == Mode::None) {
-      // A name that only a with-object of unknown class can have is bound when it runs.
-      for (auto it = FWith.rbegin(); it != FWith.rend(); ++it)
+      // A member of a with-object; one of unknown class is bound when it runs.
+      for (auto it = FWith.rbegin(); it != FWith.rend(); ++it) {
         if ((*it)->Typ == fvtVariant) return LateDesignator(n, scope, *it);
+        const TzqClassVariable* cls = ClassOf(**it, scope);
+        if (cls && cls->FindMember(parts[0].Name)) {
+          front = *it;
+          parts.insert(parts.begin(), Part{front->Name, false, {}, parts[0].Node});
+          break;
+        }
+      }
     }
     TzqCustomVariable& first = front ? *front : ResolveFirst(parts[0].Name, scope);
-    if (mode == Mode::Create) Fail(std::string(SClassRequired));  // constructors come with host classes
+    if (mode == Mode::Create) return BuildNew(parts, first, scope);
 
     // The plain kinds: a variable, a procedure call, a string character, an array element.
     TzqDesignatorPtr d;
@@ -779,43 +788,97 @@ private:
     for (Id k = FIL.FirstChild(n); k != kNone; k = FIL.NextSibling(k)) CopySubtree(k, to, copy);
   }
 
+  // The registered class whose members follow `item`: its declared class, or for a Variant
+  // variable holding an object, the object's class or its nearest registered ancestor.
+  static TzqClassVariable* ClassOf(const TzqCustomVariable& item, const TzqScript& scope) {
+    if (item.Typ == fvtClass) return scope.FindClass(item.TypeName);
+    if (item.Typ != fvtVariant || !HoldsObject(item)) return nullptr;
+    const TComponent* object = TComponent::FromSerial(static_cast<const TzqVariable&>(item).Stored().ToObject());
+    for (const ClassInfo* c = object ? &object->ClassType() : nullptr; c; c = c->Parent())
+      if (TzqClassVariable* cls = scope.FindClass(c->Name())) return cls;
+    return nullptr;
+  }
+
   // Null when a member must be bound late.
   TzqDesignatorPtr BuildChain(const std::vector<Part>& parts, TzqCustomVariable& first, TzqScript& scope) {
     auto chain = std::make_unique<TzqChainDesignator>(scope);
     TzqCustomVariable* previous = nullptr;
+    TzqClassVariable* created = nullptr;  // the class a constructor call makes
     for (size_t i = 0; i < parts.size(); ++i) {
       const Part& part = parts[i];
+      const std::vector<Id>* args = &part.Args;
       At(part.Node);
       TzqCustomVariable* item = &first;
       if (i > 0) {
         const TzqVarType typ = previous->Typ;
+        created = nullptr;
         if (part.Index) {
           if (typ == fvtString || typ == fvtChar) item = &StringHelper();
           else if (typ == fvtArray && previous->RefItem) item = previous->RefItem;
           else if (typ == fvtArray || typ == fvtVariant) item = &VariantIndexHelper();
-          else if (typ == fvtClass) Fail(zqFormat(SClassError, previous->TypeName));
+          else if (typ == fvtClass) item = DefaultPropertyOf(*previous, scope);
           else Fail(std::string(SArrayRequired));
         } else if (typ == fvtString || typ == fvtChar) {
           Fail(std::string(SStringError));
         } else if (typ == fvtVariant && !FLate && !HoldsObject(*previous)) {
           return nullptr;  // bound when the value is there
         } else if (typ == fvtClass || typ == fvtVariant) {
-          // Members of host classes come with the host binding.
-          Fail(Quoted(SIdUndeclared, part.Name));
+          TzqClassVariable* cls = ClassOf(*previous, scope);
+          item = cls ? cls->FindMember(part.Name) : nullptr;
+          if (!item) Fail(Quoted(SIdUndeclared, part.Name));
+          if (item->Typ == fvtConstructor) created = cls;
+          // An index property takes the indexes written after it: Items[1].
+          const auto* method = dynamic_cast<TzqMethodHelper*>(item);
+          if (method && method->IndexMethod && args->empty() && i + 1 < parts.size() && parts[i + 1].Index)
+            args = &parts[++i].Args;
         } else {
           Fail(std::string(SArrayRequired));
         }
       }
-      TzqChainDesignator::Item entry;
-      entry.Ref = item;
-      entry.Proc = dynamic_cast<TzqProcVariable*>(item);
-      entry.Helper = dynamic_cast<TzqCustomHelper*>(item);
-      entry.Args = CheckedArgs(*item, part.Args, scope);
-      entry.SourcePos = FIL[part.Node].Pos.ToString();
-      chain->Items.push_back(std::move(entry));
+      AppendItem(*chain, *item, *args, part.Node, scope);
       previous = item;
     }
-    return Finalize(std::move(chain), *previous);
+    TzqDesignatorPtr d = Finalize(std::move(chain), *previous);
+    if (created) Constructed(*d, *created);
+    return d;
+  }
+
+  void AppendItem(TzqChainDesignator& chain, TzqCustomVariable& item, const std::vector<Id>& args, Id node,
+                  TzqScript& scope) {
+    TzqChainDesignator::Item entry;
+    entry.Ref = &item;
+    entry.Proc = dynamic_cast<TzqProcVariable*>(&item);
+    entry.Helper = dynamic_cast<TzqCustomHelper*>(&item);
+    entry.Args = CheckedArgs(item, args, scope);
+    entry.SourcePos = FIL[node].Pos.ToString();
+    chain.Items.push_back(std::move(entry));
+  }
+
+  // A constructor call is an object of the class it was called on.
+  static void Constructed(TzqDesignator& d, const TzqClassVariable& cls) {
+    d.Typ = fvtClass;
+    d.TypeName = cls.Name;
+    d.ReadOnly = true;
+  }
+
+  TzqCustomVariable* DefaultPropertyOf(const TzqCustomVariable& item, const TzqScript& scope) {
+    TzqClassVariable* cls = ClassOf(item, scope);
+    TzqMethodHelper* def = cls ? cls->DefaultProperty() : nullptr;
+    if (!def) Fail(zqFormat(SClassError, item.TypeName));
+    return def;
+  }
+
+  // new TClass(arguments): the class's constructor.
+  TzqDesignatorPtr BuildNew(const std::vector<Part>& parts, TzqCustomVariable& first, TzqScript& scope) {
+    auto* cls = dynamic_cast<TzqClassVariable*>(&first);
+    TzqMethodHelper* ctor = cls ? cls->FindConstructor() : nullptr;
+    if (!ctor || parts.size() != 1) Fail(std::string(SClassRequired));
+    auto chain = std::make_unique<TzqChainDesignator>(scope);
+    AppendItem(*chain, *cls, {}, parts[0].Node, scope);
+    AppendItem(*chain, *ctor, parts[0].Args, parts[0].Node, scope);
+    TzqDesignatorPtr d = std::move(chain);
+    Constructed(*d, *cls);
+    return d;
   }
 
   // ---- statements ----------------------------------------------------------------------------
@@ -1004,7 +1067,7 @@ private:
   Id FTypes = kNone;
   std::string FUnit;
   TzqILPos FPos;
-  std::vector<TzqVariable*> FWith;  // active with-variables (their members come with host classes)
+  std::vector<TzqVariable*> FWith;  // active with-variables, innermost last
   std::vector<std::string> FUnits;
   std::unordered_map<Id, TzqProcVariable*> FProcs;
   TzqCustomVariable* FVariantIndex = nullptr;

@@ -71,6 +71,7 @@ inline constexpr std::string_view SWrongClass = "Object is not a %s";
 inline constexpr std::string_view SNotOwnedObject = "The object belongs to the host and cannot be freed";
 inline constexpr std::string_view SIndexOutOfRange = "Index out of range";
 inline constexpr std::string_view SNotAnObject = "Object reference expected";
+inline constexpr std::string_view SNilObject = "Object reference is nil";
 
 // The message with its one "%s" replaced by `arg`.
 inline std::string zqFormat(std::string_view pattern, std::string_view arg) {

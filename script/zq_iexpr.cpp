@@ -5,6 +5,7 @@
 
 #include "base/vqxUtf8.h"
 #include "script/zq_iconst.h"
+#include "script/zq_ihandles.h"
 #include "script/zq_iprogram.h"
 
 namespace vqx {
@@ -189,6 +190,10 @@ private:
     }
     Variant b;
     FR->Eval(b);
+    if (FOp == TzqOp::Is) {  // the right side is a class, which reads as its name
+      out = Variant(zqObjectIs(a, b.StringView()));
+      return;
+    }
     if (FShort && a.Kind() == VarKind::Boolean) {
       out = std::move(b);
       return;

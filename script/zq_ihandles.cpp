@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/vqxComponent.h"
+#include "base/vqxUtf8.h"
 #include "script/zq_iconst.h"
 
 namespace vqx {
@@ -24,6 +25,13 @@ TComponent* zqValueObject(const Variant& value, const ClassInfo& cls) {
   TComponent* object = zqValueObject(value);
   if (object && !object->InheritsFrom(cls)) throw EzqRuntimeError(zqFormat(SWrongClass, cls.Name()), "EInvalidCast");
   return object;
+}
+
+bool zqObjectIs(const Variant& value, std::string_view className) {
+  const TComponent* object = zqValueObject(value);
+  for (const ClassInfo* c = object ? &object->ClassType() : nullptr; c; c = c->Parent())
+    if (SameText(c->Name(), className)) return true;
+  return false;
 }
 
 }  // namespace vqx

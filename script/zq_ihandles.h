@@ -4,6 +4,7 @@
 // class gives a script error instead of a crash. Serial 0 is nil.
 
 #include <cstdint>
+#include <string_view>
 
 #include "base/vqxVariant.h"
 
@@ -19,5 +20,8 @@ Variant zqObjectValue(const TComponent* object);
 TComponent* zqValueObject(const Variant& value);
 // As above, and the object must be of class `cls` or derive from it.
 TComponent* zqValueObject(const Variant& value, const ClassInfo& cls);
+// Whether a value refers to an object of the class named `className` or of a class derived
+// from it (the "is" operator); false for nil.
+bool zqObjectIs(const Variant& value, std::string_view className);
 
 }  // namespace vqx

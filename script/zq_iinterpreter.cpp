@@ -10,6 +10,7 @@
 #include "script/zq_ihandles.h"
 #include "script/zq_iparser.h"
 #include "script/zq_iprogram.h"
+#include "script/zq_irtti.h"
 
 namespace vqx {
 
@@ -355,7 +356,36 @@ TzqMethodHelper::TzqMethodHelper(std::string name, TzqVarType typ, std::string t
   IsReadOnly = true;
 }
 
-Variant TzqMethodHelper::GetValue() { return OnCallNew ? OnCallNew(*this) : Variant(0); }
+Variant TzqMethodHelper::GetValue() {
+  IsSetting = false;
+  return OnCallNew ? OnCallNew(*this) : Variant(0);
+}
+
+void TzqMethodHelper::SetValue(const Variant& value) {
+  if (IsReadOnly || !IndexMethod || !OnCallNew) return;
+  struct Reset {
+    TzqMethodHelper& H;
+    ~Reset() {
+      H.IsSetting = false;
+      H.SetVal = Variant();
+    }
+  } reset{*this};
+  IsSetting = true;
+  SetVal = value;
+  OnCallNew(*this);
+}
+
+TComponent* TzqMethodHelper::Instance() const {
+  // A constructor is called on its class (ParentValue holds the class's name).
+  if (!ParentRef || Typ == fvtConstructor) return nullptr;
+  return zqValueObject(ParentValue);
+}
+
+std::string TzqMethodHelper::CallName() const {
+  std::string name = UpperCase(Name);
+  if (IndexMethod) name += IsSetting ? ".SET" : ".GET";
+  return name;
+}
 
 namespace {
 
@@ -516,7 +546,8 @@ void TzqScript::Remove(TzqCustomVariable& item) {
 }
 
 void TzqScript::Clear() {
-  FreeItems([](const TzqCustomVariable&) { return true; });
+  // What the modules registered stays; ClearRTTI removes it.
+  FreeItems([](const TzqCustomVariable& i) { return i.AddedBy != zqModuleTag(); });
   FUnitLines.clear();
   ErrorMsg.clear();
   ErrorPos.clear();
@@ -782,6 +813,7 @@ public:
     }
     auto helper = std::make_unique<TzqMethodHelper>(name, typ, typeName, std::move(onCall));
     helper->IsMacro = macro;
+    helper->Syntax = FParser.Text();
     if (FParser.GetChar() == "(") ReadParams(*helper);
     return helper;
   }
@@ -857,9 +889,17 @@ private:
 
 }  // namespace
 
-TzqMethodHelper& TzqScript::AddMethod(std::string_view declaration, TzqCallMethodNewEvent onCall) {
+std::unique_ptr<TzqMethodHelper> zqReadDeclaration(const TzqScript& script, std::string_view declaration,
+                                                   TzqCallMethodNewEvent onCall) {
+  return DeclarationReader(script, declaration).Read(std::move(onCall));
+}
+
+TzqMethodHelper& TzqScript::AddMethod(std::string_view declaration, TzqCallMethodNewEvent onCall,
+                                      std::string_view category, std::string_view description) {
   std::unique_ptr<TzqMethodHelper> helper = DeclarationReader(*this, declaration).Read(std::move(onCall));
   const std::string name = helper->Name;
+  helper->Category = std::string(category);
+  helper->Description = description.empty() ? name : std::string(description);
   return static_cast<TzqMethodHelper&>(Add(name, std::move(helper)));
 }
 

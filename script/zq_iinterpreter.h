@@ -21,7 +21,9 @@
 
 namespace vqx {
 
+class ClassInfo;
 class TComponent;
+class TzqClassVariable;
 class TzqScript;
 class TzqStmtList;
 class TzqMethodHelper;
@@ -267,10 +269,27 @@ public:
 };
 
 // A host function (no parent) or method: its handler reads Params and answers the result.
+// An index method (an index property) is also written: its handler then runs with IsSetting
+// and the value to set in SetVal.
 class TzqMethodHelper : public TzqCustomHelper {
 public:
   TzqMethodHelper(std::string name, TzqVarType typ, std::string typeName, TzqCallMethodNewEvent onCall);
   Variant GetValue() override;
+  void SetValue(const Variant& value) override;
+
+  // The host object the method runs on: ParentValue as an object, null for global functions
+  // and nil. A freed object raises.
+  TComponent* Instance() const;
+  // The upper-case name, followed by ".GET" or ".SET" for index methods.
+  std::string CallName() const;
+
+  std::string Category;
+  std::string Description;
+  std::string Syntax;  // the declaration text
+  const ClassInfo* ClassRef = nullptr;
+  bool IndexMethod = false;
+  bool IsSetting = false;
+  Variant SetVal;
   TzqCallMethodNewEvent OnCallNew;
 };
 
@@ -291,6 +310,11 @@ public:
   Variant GetValue() override;
   void SetValue(const Variant& value) override;
 };
+
+// A host function read from its declaration, such as
+// "function Copy(s: String; from, count: Integer): String"; types resolve in `script`.
+std::unique_ptr<TzqMethodHelper> zqReadDeclaration(const TzqScript& script, std::string_view declaration,
+                                                   TzqCallMethodNewEvent onCall);
 
 class TzqScript : public TzqParseContext {
 public:
@@ -334,13 +358,34 @@ public:
   void ClearItems(const void* owner);
   void RemoveItems(const void* owner);
 
-  // Registration (the smallest part of the host binding): a named type, a read-only
-  // constant, a variable, a host function from a declaration such as
-  // "function Copy(s: String; from, count: Integer): String". Existing names are kept.
+  // Registration: a named type, a read-only constant, a variable, a host function from a
+  // declaration such as "function Copy(s: String; from, count: Integer): String" (with its
+  // category and description; the description defaults to the name). Existing names are kept.
   void AddType(std::string_view name, TzqVarType typ);
   void AddConst(std::string_view name, std::string_view typeName, const Variant& value);
   void AddVariable(std::string_view name, std::string_view typeName, const Variant& value);
-  TzqMethodHelper& AddMethod(std::string_view declaration, TzqCallMethodNewEvent onCall);
+  TzqMethodHelper& AddMethod(std::string_view declaration, TzqCallMethodNewEvent onCall,
+                             std::string_view category = {}, std::string_view description = {});
+  // An enumeration: the type, and its comma-separated names as constants 0, 1, 2, ... (sets:
+  // 1, 2, 4, ...).
+  void AddEnum(std::string_view typeName, std::string_view names);
+  void AddEnumSet(std::string_view typeName, std::string_view names);
+  // A variable of the object's class holding a reference to it.
+  void AddObject(std::string_view name, TComponent* object);
+  // A host class with its published properties as members; it inherits the members and the
+  // default property of the class registered as `ancestor`. Null when the name exists.
+  TzqClassVariable* AddClass(const ClassInfo& cls, std::string_view ancestor);
+  // A form's class (ancestor TForm, TDataModule or TFrame) with the form's components as
+  // members, and the form as an object under its name; other components are ignored.
+  void AddComponent(TComponent& form);
+  void AddForm(TComponent& form) { AddComponent(form); }
+  // The class item registered under `name`, or null.
+  TzqClassVariable* FindClass(std::string_view name) const;
+
+  // Runs every registered module (zq_irtti.h) on this script, once; their items survive Clear.
+  void AddRTTI();
+  // Frees the modules' items.
+  void ClearRTTI();
   // The kind and type name a type name stands for; false when it is unknown.
   bool ResolveType(std::string_view name, TzqVarType& typ, std::string& typeName) const;
 
@@ -389,6 +434,7 @@ private:
   bool HasRunLine() const noexcept;
 
   TzqScript* FParent;
+  bool FRTTIAdded = false;
   bool FIsLocal = false;  // the local program of a procedure
   const std::string* FProgName = nullptr;
   bool FIsRunning = false;

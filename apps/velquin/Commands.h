@@ -9,5 +9,6 @@ namespace velquin {
 int PrintData(std::span<char*> args);
 int PrintInfo(std::span<char*> args);
 int Convert(std::span<char*> args);
+int RunScript(std::span<char*> args);
 
 }  // namespace velquin

@@ -34,6 +34,8 @@ constexpr Command kCommands[] = {
      PrintInfo},
     {"convert", "convert IN OUT [--password TEXT]",
      "load a template and save it again (normalised; with a password, protected by it)", Convert},
+    {"run-script", "run-script FILE [--language NAME]",
+     "run a script file, printing each value it passes to Emit on a line", RunScript},
 };
 
 int PrintHelp(std::span<char*>) {

@@ -1,0 +1,7 @@
+procedure Oops;
+begin
+  x := ;
+end;
+
+begin
+end.

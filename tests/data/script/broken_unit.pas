@@ -1,0 +1,5 @@
+uses 'bad.pas';
+
+begin
+  Emit(1);
+end.

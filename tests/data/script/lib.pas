@@ -1,0 +1,7 @@
+function Greeting(Name: String): String;
+begin
+  Result := 'Hello, ' + Uppercase(Name);
+end;
+
+begin
+end.

@@ -1,0 +1,5 @@
+begin
+  Emit('before');
+  Emit(StrToInt('12x'));
+  Emit('after');
+end.

@@ -1,0 +1,4 @@
+begin
+  Emit(1);
+  Emit(2 +;
+end.

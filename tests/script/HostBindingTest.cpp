@@ -1,0 +1,280 @@
+// Host classes in scripts: reflected properties read and written from each language, members
+// found through ancestors, index and default properties, constructors, casts and "is", with,
+// events bound to script procedures (reflected names and native callbacks through adapters),
+// and forms with their components.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "base/vqxClassDef.h"
+#include "base/vqxComponent.h"
+#include "script/zq_iclasses.h"
+#include "script/zq_iconst.h"
+#include "script/zq_ihandles.h"
+#include "tests/script/RttiHost.h"
+
+namespace vqx {
+namespace {
+
+enum TTestAlign { alNone, alLeft, alRight };
+constexpr std::string_view kAlignNames[] = {"alNone", "alLeft", "alRight"};
+constexpr EnumInfo kAlign{"TTestAlign", kAlignNames};
+
+class TTestButton : public TComponent {
+  VQX_CLASS(TTestButton)
+  using TComponent::TComponent;
+  int Area() const { return FWidth * 2; }
+
+  std::string FCaption;
+  std::int32_t FWidth = 10;
+  bool FEnabled = true;
+  TTestAlign FAlign = alNone;
+  char32_t FHotKey = U'a';
+  std::string FOnClick;
+  TTestButton* FBuddy = nullptr;
+  TzqEventCallback OnPress;  // a native event, bound through an adapter
+};
+
+const ClassInfo& TTestButton::StaticClass() {
+  static const ClassInfo info = ClassDef<TTestButton, TComponent>("TTestButton")
+                                    .Prop<&TTestButton::FCaption>("Caption")
+                                    .Prop<&TTestButton::FWidth>("Width")
+                                    .Prop<&TTestButton::FEnabled>("Enabled")
+                                    .Prop<&TTestButton::FAlign>("Align").Enum(kAlign)
+                                    .Prop<&TTestButton::FHotKey>("HotKey")
+                                    .Prop<&TTestButton::Area>("Area")
+                                    .Prop<&TTestButton::FOnClick>("OnClick").Event()
+                                    .Prop<&TTestButton::FBuddy>("Buddy")
+                                    .Build();
+  return info;
+}
+
+class TForm : public TComponent {
+  VQX_CLASS(TForm)
+  using TComponent::TComponent;
+};
+
+const ClassInfo& TForm::StaticClass() {
+  static const ClassInfo info = ClassDef<TForm, TComponent>("TForm").Build();
+  return info;
+}
+
+class TTestForm : public TForm {
+  VQX_CLASS(TTestForm)
+  using TForm::TForm;
+};
+
+const ClassInfo& TTestForm::StaticClass() {
+  static const ClassInfo info = ClassDef<TTestForm, TForm>("TTestForm").Build();
+  return info;
+}
+
+// A host with one button, Button1, and the classes registered: TComponent with a method
+// answering the instance's name, TTestButton with a constructor, the native event OnPress and
+// a default index property that records how it was called.
+class Host : public test::RttiHost {
+public:
+  explicit Host(std::string_view language = "PascalScript") : RttiHost(language) {
+    Button.SetName("Button1");
+    Button.FCaption = "OK";
+  }
+
+  void AddHostItems() override {
+    RttiHost::AddHostItems();
+    TzqClassVariable* component = Script.AddClass(TComponent::StaticClass(), "");
+    component->AddMethod("function Describe(Prefix: String): String", [](TzqMethodHelper& c) {
+      return Variant(c.Params(0).GetValue().ToString() + c.Instance()->Name());
+    });
+    TzqClassVariable* button = Script.AddClass(TTestButton::StaticClass(), "TComponent");
+    button->AddConstructor("constructor Create", [this](TzqMethodHelper& c) {
+      auto made = std::make_unique<TTestButton>();
+      made->SetName("Made");
+      return c.Prog->AdoptObject(std::move(made));
+    });
+    button->AddEvent("OnPress", [](TComponent& instance, TzqEventCallback callback) {
+      static_cast<TTestButton&>(instance).OnPress = std::move(callback);
+    });
+    button->AddDefaultProperty("Items", "Integer", "String", [this](TzqMethodHelper& c) {
+      Calls += c.CallName() + "(" + c.Params(0).GetValue().ToString() + (c.IsSetting ? "," + c.SetVal.ToString() : "") + ") ";
+      return Variant("item" + c.Params(0).GetValue().ToString());
+    });
+    button->AddProperty("Doubled", "Integer", [](TComponent* instance, const ClassInfo*, const std::string& name) {
+      return Variant(name + ":" + std::to_string(static_cast<TTestButton*>(instance)->FWidth * 2));
+    });
+    Script.AddObject("Button1", &Button);
+  }
+
+  TTestButton Button;
+  std::string Calls;
+};
+
+struct LanguageProgram {
+  const char* Language;
+  const char* Text;
+};
+
+TEST(HostBinding, PropertiesAreReadAndWrittenFromEachLanguage) {
+  const LanguageProgram kPrograms[] = {
+      {"PascalScript",
+       "begin Emit(Button1.Caption); Button1.Caption := 'Go'; Button1.Width := Button1.Width + 5;"
+       " Button1.Enabled := False; Button1.Align := alRight; Button1.HotKey := 'xyz';"
+       " Emit(Button1.Width); Emit(Button1.Enabled); Emit(Button1.Align = alRight); Emit(Button1.Area) end."},
+      {"C++Script",
+       "{ Emit(Button1.Caption); Button1.Caption = \"Go\"; Button1.Width = Button1.Width + 5;"
+       " Button1.Enabled = false; Button1.Align = alRight; Button1.HotKey = \"xyz\";"
+       " Emit(Button1.Width); Emit(Button1.Enabled); Emit(Button1.Align == alRight); Emit(Button1.Area); }"},
+      {"BasicScript",
+       "Emit(Button1.Caption)\nButton1.Caption = \"Go\"\nButton1.Width = Button1.Width + 5\n"
+       "Button1.Enabled = False\nButton1.Align = alRight\nButton1.HotKey = \"xyz\"\n"
+       "Emit(Button1.Width)\nEmit(Button1.Enabled)\nEmit(Button1.Align = alRight)\nEmit(Button1.Area)\n"},
+      {"JScript",
+       "Emit(Button1.Caption); Button1.Caption = \"Go\"; Button1.Width = Button1.Width + 5;"
+       " Button1.Enabled = false; Button1.Align = alRight; Button1.HotKey = \"xyz\";"
+       " Emit(Button1.Width); Emit(Button1.Enabled); Emit(Button1.Align == alRight); Emit(Button1.Area);"},
+  };
+  for (const LanguageProgram& p : kPrograms) {
+    Host host(p.Language);
+    EXPECT_EQ(host.Run(p.Text), "OK|15|False|True|30") << p.Language;
+    EXPECT_EQ(host.Button.FCaption, "Go") << p.Language;
+    EXPECT_EQ(host.Button.FWidth, 15);
+    EXPECT_FALSE(host.Button.FEnabled);
+    EXPECT_EQ(host.Button.FAlign, alRight);
+    EXPECT_EQ(host.Button.FHotKey, U'x');
+  }
+}
+
+TEST(HostBinding, MembersAndTheirErrors) {
+  Host host;
+  // A read-only property refuses assignment when compiling.
+  EXPECT_EQ(host.Run("begin Button1.Area := 3 end."), "error: Left side cannot be assigned to at 1:19");
+  EXPECT_EQ(host.Run("begin Button1.Missing := 3 end."), "error: Undeclared identifier: 'Missing' at 1:22");
+  // A method of the registered ancestor runs with the derived object as instance.
+  EXPECT_EQ(host.Run("begin Emit(Button1.Describe('I am ')); Emit(Button1.Name); Button1.Tag := 7; Emit(Button1.Tag) end."),
+            "I am Button1|Button1|7");
+  // Handlers receive upper-case names; index properties add .GET and .SET, the value last.
+  EXPECT_EQ(host.Run("begin Emit(Button1.Doubled); Button1[3] := 'x'; Emit(Button1[4]); Emit(Button1.Items[5]) end."),
+            "DOUBLED:20|item4|item5");
+  EXPECT_EQ(host.Calls, "ITEMS.SET(3,x) ITEMS.GET(4) ITEMS.GET(5) ");
+  // Object properties answer references; an enumeration out of range is a script error.
+  EXPECT_EQ(host.Run("begin Button1.Buddy := Button1; Emit(Button1.Buddy.Caption); Button1.Buddy := nil;"
+                     " Emit(Button1.Buddy = nil); Button1.Align := 7 end."),
+            "OK|True|runtime-error: Value 7 is out of range for property Align");
+}
+
+TEST(HostBinding, ConstructorsCastsIsAndWith) {
+  Host pascal;
+  EXPECT_EQ(pascal.Run("var b: TTestButton; v: Variant;\n"
+                       "procedure Show(Sender: Variant); begin Emit(TTestButton(Sender).Caption) end;\n"
+                       "begin\n"
+                       "  b := TTestButton.Create; b.Caption := 'new'; Show(b);\n"
+                       "  Emit(b is TTestButton); Emit(b is TComponent); Emit(nil is TComponent);\n"
+                       "  with Button1 do begin Caption := 'w'; Emit(Width) end;\n"
+                       "  v := Button1; Emit(v.Caption); v.Width := 3; Emit(Button1.Width);\n"
+                       "end."),
+            "new|True|True|False|10|w|3");
+  Host js("JScript");
+  EXPECT_EQ(js.Run("var b = new TTestButton(); b.Caption = \"js\"; Emit(b.Caption); Emit(b.Name);"), "js|Made");
+  Host cpp("C++Script");
+  EXPECT_EQ(cpp.Run("{ TTestButton b = new TTestButton(); b.Width = 4; Emit(b.Width); }"), "4");
+}
+
+TEST(HostBinding, FreedObjectsGiveScriptErrors) {
+  Host host;
+  auto other = std::make_unique<TTestButton>();
+  other->FCaption = "gone";
+  host.Script.Clear();
+  host.AddHostItems();
+  host.Script.AddObject("Other", other.get());
+  host.Script.Lines.SetText("begin Emit(Other.Caption) end.");
+  ASSERT_TRUE(host.Script.Compile()) << host.Script.ErrorMsg;
+  host.Script.Execute();
+  other.reset();
+  EXPECT_THROW(host.Script.Execute(), EzqRuntimeError);
+  EXPECT_EQ(host.Out.front(), "gone");
+}
+
+TEST(HostBinding, ReflectedEventsHoldTheProcedureName) {
+  Host host;
+  EXPECT_EQ(host.Run("var NotAProc: Integer;\n"
+                     "procedure Clicked(Sender: Variant); begin Emit('clicked ' + TTestButton(Sender).Name) end;\n"
+                     "begin Button1.OnClick := 'Clicked'; Emit(Button1.OnClick) end."),
+            "");
+  EXPECT_EQ(host.Button.FOnClick, "Clicked");
+  host.Script.CallFunction(host.Button.FOnClick, Variant::ArrayOf({zqObjectValue(&host.Button)}));
+  EXPECT_EQ(host.Out.back(), "clicked Button1");
+  EXPECT_EQ(host.Run("procedure Clicked; begin end; begin Button1.OnClick := @Clicked; Emit(1) end."), "1");
+  EXPECT_EQ(host.Button.FOnClick, "Clicked");
+  EXPECT_EQ(host.Run("begin Button1.OnClick := 0 end."), "");
+  EXPECT_EQ(host.Button.FOnClick, "");
+  host.Button.FOnClick = "Clicked";
+  EXPECT_EQ(host.Run("begin Button1.OnClick := nil end."), "");
+  EXPECT_EQ(host.Button.FOnClick, "");
+  EXPECT_EQ(host.Run("var NotAProc: Integer; begin Button1.OnClick := 'NotAProc' end."),
+            "runtime-error: Event handler must be a procedure");
+}
+
+TEST(HostBinding, NativeEventsCallTheProcedureUntilTheScriptIsCleared) {
+  auto host = std::make_unique<Host>();
+  EXPECT_EQ(host->Run("procedure Pressed(Sender: Variant; var Key: Integer);\n"
+                      "begin Emit(Key); Key := Key * 2 end;\n"
+                      "begin Button1.OnPress := 'Pressed' end."),
+            "");
+  ASSERT_TRUE(host->Button.OnPress);
+  TzqEventCallback callback = host->Button.OnPress;
+  Variant args[] = {zqObjectValue(&host->Button), Variant(21)};
+  callback(args);
+  EXPECT_EQ(host->Out.back(), "21");
+  EXPECT_EQ(args[1].ToInt(), 42);  // by-reference parameters are copied back
+  host->Script.Clear();
+  args[1] = Variant(5);
+  callback(args);  // disarmed: the adapter is gone
+  EXPECT_EQ(args[1].ToInt(), 5);
+  EXPECT_EQ(host->Run("procedure P(Sender: Variant; var Key: Integer); begin Emit('again') end;\n"
+                      "begin Button1.OnPress := 'P' end."),
+            "");
+  callback = host->Button.OnPress;
+  host.reset();  // destroying the script disarms too
+  callback(args);
+}
+
+TEST(HostBinding, FormsBringTheirComponents) {
+  Host host;
+  TTestForm form;
+  form.SetName("Form1");
+  auto* button = new TTestButton(&form);
+  button->SetName("Button2");
+  button->FCaption = "on form";
+  host.Script.Clear();
+  host.AddHostItems();
+  TComponent plain;
+  host.Script.AddForm(plain);  // not a form: ignored
+  host.Script.AddForm(form);
+  host.Script.Lines.SetText("begin Emit(Form1.Button2.Caption); Form1.Button2.Caption := 'x' end.");
+  ASSERT_TRUE(host.Script.Compile()) << host.Script.ErrorMsg;
+  host.Script.Execute();
+  EXPECT_EQ(host.Output(), "on form");
+  EXPECT_EQ(button->FCaption, "x");
+  ASSERT_TRUE(host.Script.FindClass("TTestForm"));
+  EXPECT_EQ(host.Script.FindClass("TTestForm")->Ancestor, "TForm");
+}
+
+TEST(HostBinding, EnumerationsAndMacroFunctions) {
+  Host host;
+  host.Script.Clear();
+  host.AddHostItems();
+  host.Script.AddEnum("TColorKind", "ckRed, ckGreen ,ckBlue");
+  host.Script.AddEnumSet("TStyles", "stBold,stItalic,stUnderline");
+  host.Script.AddMethod("macrofunction Source(x: Variant): String",
+                        [](TzqMethodHelper& c) { return Variant("[" + c.Params(0).GetValue().ToString() + "]"); });
+  host.Script.Lines.SetText("var k: TColorKind; begin k := ckBlue; Emit(k); Emit(stUnderline); Emit(Source(1 +  2)) end.");
+  ASSERT_TRUE(host.Script.Compile()) << host.Script.ErrorMsg;
+  host.Script.Execute();
+  EXPECT_EQ(host.Output(), "2|4|[1 +  2]");
+}
+
+}  // namespace
+}  // namespace vqx
