@@ -12,9 +12,11 @@ Variant zqObjectValue(const TComponent* object) { return Variant::FromObject(obj
 
 TComponent* zqValueObject(const Variant& value) {
   if (value.IsEmptyOrNull()) return nullptr;
-  if (value.Kind() != VarKind::Object && value.Kind() != VarKind::Integer && value.Kind() != VarKind::Int64)
-    throw EzqRuntimeError(std::string(SNotAnObject), "EInvalidCast");
-  const std::uint64_t serial = value.ToObject();
+  // Only a reference the engine handed out names an object; the integer 0 is nil. Any other
+  // number is refused, so a script cannot reach objects it was never given by guessing.
+  const bool zero = (value.Kind() == VarKind::Integer || value.Kind() == VarKind::Int64) && value.ToInt64() == 0;
+  if (value.Kind() != VarKind::Object && !zero) throw EzqRuntimeError(std::string(SNotAnObject), "EInvalidCast");
+  const std::uint64_t serial = zero ? 0 : value.ToObject();
   if (serial == 0) return nullptr;
   TComponent* object = TComponent::FromSerial(serial);
   if (!object) throw EzqRuntimeError(std::string(SStaleObject), "EAccessViolation");

@@ -195,6 +195,12 @@ TEST(HostBinding, FreedObjectsGiveScriptErrors) {
   other.reset();
   EXPECT_THROW(host.Script.Execute(), EzqRuntimeError);
   EXPECT_EQ(host.Out.front(), "gone");
+
+  // A number is no object, even the right one: guessing at references reaches nothing.
+  Host guesser;
+  const std::string serial = std::to_string(guesser.Button.Serial());
+  EXPECT_EQ(guesser.Run("var v: Variant; begin v := " + serial + "; Emit(TTestButton(v).Caption) end."),
+            "runtime-error: Object reference expected");
 }
 
 TEST(HostBinding, ReflectedEventsHoldTheProcedureName) {
