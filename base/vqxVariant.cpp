@@ -104,7 +104,9 @@ Variant Variant::FromObject(std::uint64_t handle) noexcept {
   return v;
 }
 
-Variant Variant::CreateArray(std::span<const ArrayBound> bounds) {
+Variant Variant::CreateArray(std::span<const ArrayBound> bounds) { return CreateArray(bounds, Variant()); }
+
+Variant Variant::CreateArray(std::span<const ArrayBound> bounds, const Variant& fill) {
   if (bounds.empty()) throw EVqxError("Variant array needs at least one dimension");
   size_t count = 1;
   for (const ArrayBound& b : bounds) {
@@ -115,7 +117,7 @@ Variant Variant::CreateArray(std::span<const ArrayBound> bounds) {
   }
   auto* rep = new detail::ArrRep;
   rep->Bounds.assign(bounds.begin(), bounds.end());
-  rep->Items.resize(count);
+  rep->Items.assign(count, fill);
   Variant v(VarKind::Array);
   v.Store(rep);
   return v;

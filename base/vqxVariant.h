@@ -96,8 +96,10 @@ public:
   static Variant FromDateTime(double days) noexcept;
   static Variant FromChar(char32_t cp) noexcept;
   static Variant FromObject(std::uint64_t handle) noexcept;
-  // An array of the given shape with empty elements; each dimension needs Low <= High + 1.
+  // An array of the given shape with empty elements (or copies of `fill`); each dimension
+  // needs Low <= High + 1.
   static Variant CreateArray(std::span<const ArrayBound> bounds);
+  static Variant CreateArray(std::span<const ArrayBound> bounds, const Variant& fill);
   // A one-dimensional array 0..n-1 of the given elements.
   static Variant ArrayOf(std::initializer_list<Variant> items);
 

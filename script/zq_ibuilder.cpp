@@ -109,29 +109,6 @@ bool Compatible(TzqVarType target, std::string_view targetName, TzqVarType sourc
 }
 
 // An array value of the given shape with null elements.
-Variant NullArray(const std::vector<ArrayBound>& bounds) {
-  Variant a = Variant::CreateArray(bounds);
-  std::vector<std::int32_t> idx(bounds.size());
-  for (size_t i = 0; i < bounds.size(); ++i) {
-    if (bounds[i].High < bounds[i].Low) return a;
-    idx[i] = bounds[i].Low;
-  }
-  const Variant null = Variant::Null();
-  while (true) {
-    a.ArraySet(idx, null);
-    size_t d = idx.size();
-    while (d > 0) {
-      --d;
-      if (idx[d] < bounds[d].High) {
-        ++idx[d];
-        break;
-      }
-      idx[d] = bounds[d].Low;
-      if (d == 0) return a;
-    }
-  }
-}
-
 Variant ParseNumber(const std::string& text) {
   if (!text.empty() && text[0] == '$') {
     std::uint64_t v = 0;
@@ -385,7 +362,7 @@ private:
     created->OnGetVarValue = scope.OnGetVarValue;
     created->SourcePos = FIL[ident].Pos.ToString();
     created->SourceUnit = FUnit;
-    if (array != kNone) created->Value = NullArray(bounds);
+    if (array != kNone) created->Value = Variant::CreateArray(bounds, Variant::Null());
     auto& var = static_cast<TzqVariable&>(scope.Add(name, std::move(created)));
     if (array != kNone) {
       const int dims = static_cast<int>(bounds.size());

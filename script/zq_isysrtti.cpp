@@ -106,30 +106,6 @@ Variant ElementOf(std::int64_t code) {
   }
 }
 
-void FillArray(Variant& a, const Variant& element) {
-  if (element.IsNull()) return;  // arrays start with null elements
-  std::vector<std::int32_t> idx(static_cast<size_t>(a.ArrayDimCount()));
-  std::vector<ArrayBound> bounds;
-  for (int d = 0; d < a.ArrayDimCount(); ++d) {
-    bounds.push_back(a.ArrayBounds(d));
-    if (bounds.back().High < bounds.back().Low) return;
-    idx[static_cast<size_t>(d)] = bounds.back().Low;
-  }
-  while (true) {
-    a.ArraySet(idx, element);
-    size_t d = idx.size();
-    while (d > 0) {
-      --d;
-      if (idx[d] < bounds[d].High) {
-        ++idx[d];
-        break;
-      }
-      idx[d] = bounds[d].Low;
-      if (d == 0) return;
-    }
-  }
-}
-
 Variant VarArrayCreate(const Variant& boundsValue, std::int64_t code) {
   std::vector<std::int64_t> flat;
   if (boundsValue.IsArray())
@@ -144,9 +120,7 @@ Variant VarArrayCreate(const Variant& boundsValue, std::int64_t code) {
       throw EzqRuntimeError(std::string(SIndexOutOfRange), "ERangeError");
     bounds.push_back({static_cast<std::int32_t>(flat[i]), static_cast<std::int32_t>(flat[i + 1])});
   }
-  Variant a = Variant::CreateArray(bounds);
-  FillArray(a, ElementOf(code));
-  return a;
+  return Variant::CreateArray(bounds, ElementOf(code));
 }
 
 Variant Length(const Variant& v) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "apps/velquin/Arguments.h"
 #include "apps/velquin/Commands.h"
 #include "base/vqxNumbers.h"
 #include "db/vqxDBFTable.h"
@@ -18,38 +19,22 @@ namespace velquin {
 // would see. Parameter values are bound, never pasted into the query; text that reads as a
 // whole number is bound as a number.
 int PrintData(std::span<char*> args) {
-  std::string file, sql;
+  Arguments parsed;
+  if (!ParseArguments(args, "data", {"--sql", "--param"}, 1, 1, parsed)) return 2;
+  const std::string& file = parsed.Files[0];
+  const std::string sql = parsed.Option("--sql");
   vqx::TParams params;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string_view a = args[i];
-    if ((a == "--sql" || a == "--param") && i + 1 >= args.size()) {
-      std::fprintf(stderr, "velquin: %s needs a value\n", args[i]);
+  for (const std::string& p : parsed.All("--param")) {
+    const size_t eq = p.find('=');
+    if (eq == std::string::npos || eq == 0) {
+      std::fprintf(stderr, "velquin: --param wants NAME=VALUE\n");
       return 2;
     }
-    if (a == "--sql") {
-      sql = args[++i];
-    } else if (a == "--param") {
-      const std::string_view p = args[++i];
-      const size_t eq = p.find('=');
-      if (eq == std::string_view::npos || eq == 0) {
-        std::fprintf(stderr, "velquin: --param wants NAME=VALUE\n");
-        return 2;
-      }
-      vqx::TParam& param = params.Add(std::string(p.substr(0, eq)));
-      const std::string_view value = p.substr(eq + 1);
-      std::int64_t number = 0;
-      if (vqx::TryStrToInt64(value, number)) param.SetAsLargeInt(number);
-      else param.SetAsString(value);
-    } else if (file.empty() && !a.starts_with("--")) {
-      file = a;
-    } else {
-      std::fprintf(stderr, "velquin: unexpected argument '%s'\n", args[i]);
-      return 2;
-    }
-  }
-  if (file.empty()) {
-    std::fprintf(stderr, "velquin: data needs a file\n");
-    return 2;
+    vqx::TParam& param = params.Add(p.substr(0, eq));
+    const std::string_view value = std::string_view(p).substr(eq + 1);
+    std::int64_t number = 0;
+    if (vqx::TryStrToInt64(value, number)) param.SetAsLargeInt(number);
+    else param.SetAsString(value);
   }
   const auto write = [](std::string_view line) { std::fwrite(line.data(), 1, line.size(), stdout); };
   std::string lower = file;

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "apps/velquin/Arguments.h"
 #include "apps/velquin/Commands.h"
 #include "script/zq_iilparser.h"
 #include "script/zq_iinterpreter.h"
@@ -42,26 +43,10 @@ bool LanguageKnown(std::string_view language) {
 // an included unit); an error leaving the program prints "runtime-error: MESSAGE"; both
 // answer 1.
 int RunScript(std::span<char*> args) {
-  std::string file, language = "PascalScript";
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string_view a = args[i];
-    if (a == "--language") {
-      if (i + 1 >= args.size()) {
-        std::fprintf(stderr, "velquin: --language needs a value\n");
-        return 2;
-      }
-      language = args[++i];
-    } else if (file.empty() && !a.starts_with("--")) {
-      file = a;
-    } else {
-      std::fprintf(stderr, "velquin: unexpected argument '%s'\n", args[i]);
-      return 2;
-    }
-  }
-  if (file.empty()) {
-    std::fprintf(stderr, "velquin: run-script needs a file\n");
-    return 2;
-  }
+  Arguments parsed;
+  if (!ParseArguments(args, "run-script", {"--language"}, 1, 1, parsed)) return 2;
+  const std::string& file = parsed.Files[0];
+  const std::string language = parsed.Option("--language", "PascalScript");
   vqx::zqRegisterStandardLanguages();
   if (!LanguageKnown(language)) {
     std::fprintf(stderr, "velquin: unknown language '%s'\n", language.c_str());

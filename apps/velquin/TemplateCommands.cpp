@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "apps/velquin/Arguments.h"
 #include "apps/velquin/Commands.h"
 #include "base/vqxError.h"
 #include "base/vqxNumbers.h"
@@ -37,27 +38,12 @@ struct Options {
 
 // FILE [OUT] [--password TEXT]; false after printing why the arguments do not fit.
 bool ParseArgs(std::span<char*> args, Options& o, bool wantsOut) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string_view a = args[i];
-    if (a == "--password") {
-      if (i + 1 >= args.size()) {
-        std::fprintf(stderr, "velquin: --password needs a value\n");
-        return false;
-      }
-      o.Password = args[++i];
-    } else if (!a.starts_with("--") && o.In.empty()) {
-      o.In = a;
-    } else if (!a.starts_with("--") && wantsOut && o.Out.empty()) {
-      o.Out = a;
-    } else {
-      std::fprintf(stderr, "velquin: unexpected argument '%s'\n", args[i]);
-      return false;
-    }
-  }
-  if (o.In.empty() || (wantsOut && o.Out.empty())) {
-    std::fprintf(stderr, wantsOut ? "velquin: convert needs IN and OUT\n" : "velquin: info needs a file\n");
-    return false;
-  }
+  Arguments parsed;
+  const size_t files = wantsOut ? 2 : 1;
+  if (!ParseArguments(args, wantsOut ? "convert" : "info", {"--password"}, files, files, parsed)) return false;
+  o.In = parsed.Files[0];
+  if (wantsOut) o.Out = parsed.Files[1];
+  o.Password = parsed.Option("--password");
   return true;
 }
 

@@ -1,0 +1,28 @@
+#pragma once
+// The arguments of a velquin command: file names in order, and options that take a value
+// ("--sql QUERY"); an option may be given more than once.
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace velquin {
+
+struct Arguments {
+  std::vector<std::string> Files;
+  std::vector<std::pair<std::string, std::string>> Options;  // name with its dashes, value
+
+  // The last value of `name`, or `fallback`.
+  std::string Option(std::string_view name, std::string fallback = {}) const;
+  // Every value of `name`, in order.
+  std::vector<std::string> All(std::string_view name) const;
+};
+
+// Reads `args` for `command`: at most `files` file names (and at least `required`), options
+// only from `options`. False after printing why they do not fit.
+bool ParseArguments(std::span<char*> args, std::string_view command, std::initializer_list<std::string_view> options,
+                    size_t required, size_t files, Arguments& out);
+
+}  // namespace velquin
