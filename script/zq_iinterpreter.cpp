@@ -139,8 +139,14 @@ bool TzqVariable::AppendText(const Variant& value, bool anyKind) {
   } else if (FStore != TStore::Text) {
     return false;
   }
-  if (value.IsString()) FText.append(value.StringView());
-  else if (anyKind || value.Kind() == VarKind::Char) FText.append(value.ToString());
+  if (value.IsString()) {
+    zqCheckTextLength(FText.size() + value.StringView().size());
+    FText.append(value.StringView());
+  } else if (anyKind || value.Kind() == VarKind::Char) {
+    const std::string text = value.ToString();
+    zqCheckTextLength(FText.size() + text.size());
+    FText.append(text);
+  }
   else return false;
   return true;
 }
@@ -302,7 +308,9 @@ bool TzqProcVariable::CallInt(const TzqArgs& args, std::int32_t& i, TzqValueSlot
 }
 
 bool TzqProcVariable::CallIn(TzqRunState& state, const TzqArgs& args, std::int32_t& i, TzqValueSlot& out) {
-  if (state.Depth >= kZqMaxCallDepth) throw EzqRuntimeError(std::string(SCallsTooDeep), "EStackOverflow");
+  const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+  if (state.Depth >= kZqMaxCallDepth || (state.StackBase > here && state.StackBase - here > kZqStackBudget))
+    throw EzqRuntimeError(std::string(SCallsTooDeep), "EStackOverflow");
   TzqScript* main = FMain;
   // Everything below is undone however the call ends.
   struct Restore {

@@ -10,6 +10,23 @@ namespace vqx {
 void zqRaiseDivByZero() { throw EzqRuntimeError(std::string(SDivByZero), "EDivByZero"); }
 void zqRaiseZeroDivide() { throw EzqRuntimeError(std::string(SZeroDivide), "EZeroDivide"); }
 void zqRaiseOverflow() { throw EzqRuntimeError(std::string(SIntOverflow), "EIntOverflow"); }
+void zqCheckTextLength(size_t length) {
+  if (length > kZqMaxTextLength) throw EzqRuntimeError(std::string(STextTooLong), "EOutOfMemory");
+}
+
+std::string zqConcat(const Variant& a, const Variant& b) {
+  std::string s = a.ToString();
+  if (b.IsString()) {
+    zqCheckTextLength(s.size() + b.StringView().size());
+    s.append(b.StringView());
+  } else {
+    const std::string t = b.ToString();
+    zqCheckTextLength(s.size() + t.size());
+    s += t;
+  }
+  return s;
+}
+
 void zqRaiseInvalidOp() { throw EzqRuntimeError(std::string(SInvalidVarOp), "EVariantError"); }
 
 namespace {
@@ -114,9 +131,7 @@ void zqBinaryOp(TzqOp op, const Variant& left, const Variant& b, Variant& out) {
   }
   if (op == TzqOp::StrCat) {
     if (left.IsString()) {
-      std::string s = left.ToString();
-      s += b.ToString();
-      out = Variant(s);
+      out = Variant(zqConcat(left, b));
       return;
     }
     op = TzqOp::Plus;
@@ -177,9 +192,7 @@ void zqBinaryOp(TzqOp op, const Variant& left, const Variant& b, Variant& out) {
     }
     default:  // string
       if (op == TzqOp::Plus) {
-        std::string s = a.ToString();
-        s += b.ToString();
-        out = Variant(s);
+        out = Variant(zqConcat(a, b));
       } else {
         FloatOp(op, a.ToDouble(), b.ToDouble(), out);
       }

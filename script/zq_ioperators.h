@@ -26,6 +26,13 @@ inline bool zqIsComparison(TzqOp op) noexcept { return op >= TzqOp::Great && op 
 [[noreturn]] void zqRaiseOverflow();
 [[noreturn]] void zqRaiseInvalidOp();
 
+// The longest text a script may build (bytes); beyond it a script error, not the machine's
+// memory, ends the program.
+inline constexpr size_t kZqMaxTextLength = size_t(256) << 20;
+void zqCheckTextLength(size_t length);
+// a + b as text, within that limit.
+std::string zqConcat(const Variant& a, const Variant& b);
+
 // An integer result: a 32-bit value when it fits, else a 64-bit one.
 inline Variant zqIntValue(std::int64_t v) noexcept {
   if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max())

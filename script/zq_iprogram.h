@@ -23,6 +23,8 @@ class TzqStatement;
 // depth. One per outermost Execute, CallFunction or Evaluate on a thread.
 struct TzqRunState {
   bool Terminated = false;
+  // Where the outermost call began on the native stack; calls check how far they have gone.
+  std::uintptr_t StackBase = 0;
   bool Debugging = false;  // some script of the program has OnRunLine
   const TzqStatement* Current = nullptr;
   const TzqStatement* Fault = nullptr;  // where the error now propagating was raised
@@ -35,6 +37,10 @@ inline TzqRunState* zqCurrentRun() noexcept { return tzqCurrentRun; }
 
 // Calls nested deeper than this end in a script error instead of exhausting the stack.
 inline constexpr int kZqMaxCallDepth = 400;
+// The native stack a running program may use below its first call: deep expressions in
+// every level of a recursion must end in a script error, not a crash, also on a worker
+// thread with a small stack.
+inline constexpr std::uintptr_t kZqStackBudget = std::uintptr_t(512) << 10;
 
 // Enters a running program: the state of the one already running on this thread, else the
 // main script's own, which it clears. The outermost scope's RecordError gives an error that

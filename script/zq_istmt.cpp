@@ -16,6 +16,7 @@ TzqRunScope::TzqRunScope(TzqScript& script)
   TzqRunState& state = *main->FRunState;
   state = TzqRunState();
   for (TzqScript* s = &script; s; s = s->Parent()) state.Debugging = state.Debugging || s->OnRunLine;
+  state.StackBase = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
   tzqCurrentRun = FState = &state;
 }
 
@@ -238,7 +239,13 @@ private:
 
 // Runs a loop body once: true to go on with the loop, false to leave it (`exit` tells whether
 // the leaving is an exit that must propagate).
+// One more pass of a loop. The stop request is looked at here too, so a loop whose body runs
+// no statement (an empty one, or only "continue") can still be stopped.
 inline bool BodyGoesOn(TzqStmtList& body, bool& exit) {
+  if (tzqCurrentRun->Terminated) {
+    exit = true;
+    return false;
+  }
   switch (body.Run()) {
     case TzqFlow::Break: return false;
     case TzqFlow::Exit: exit = true; return false;

@@ -99,6 +99,40 @@ TEST(Faults, DeepRecursionCaughtByTheScript) {
             "EStackOverflow,after");
 }
 
+TEST(Faults, DeepExpressionsInEveryLevelOfARecursionEndInAScriptError) {
+  // Each level nests its call deep in an expression: the native stack, not the call count,
+  // runs out first, and that too is a script error.
+  std::string nested = "f(n - 1)";
+  for (int i = 0; i < 120; ++i) nested = "n - n + (" + nested + ")";
+  ScriptHost host;
+  EXPECT_EQ(host.Run("function f(n: Integer): Integer;\nbegin\n  if n <= 0 then Result := 0 else Result := " + nested +
+                     "\nend;\nbegin try f(399) except Emit(ExceptionClassName) end end."),
+            "EStackOverflow");
+}
+
+TEST(Faults, LoopsWithoutStatementsCanBeStopped) {
+  for (const char* loop : {"while Tick do ;", "repeat until not Tick;", "while Tick do continue;"}) {
+    ScriptHost host;
+    int ticks = 0;
+    host.Script.AddMethod("function Tick: Boolean", [&](TzqMethodHelper&) -> Variant {
+      if (++ticks == 1000) host.Script.Terminate();
+      return Variant(true);
+    });
+    ASSERT_TRUE(host.Compile(std::string("begin ") + loop + " Emit('after') end.")) << host.Script.ErrorMsg;
+    host.Script.Execute();
+    EXPECT_EQ(ticks, 1000) << loop;
+    EXPECT_EQ(host.Output(), "") << loop;
+  }
+}
+
+TEST(Faults, TextHasALimit) {
+  ScriptHost host;
+  EXPECT_EQ(host.Run("var s: String; v: Variant; i: Integer;\n"
+                     "begin s := 'x'; try for i := 1 to 40 do s := s + s except Emit(ExceptionMessage) end;"
+                     " v := s; try for i := 1 to 2 do v := v + v except Emit(ExceptionClassName) end end."),
+            "Text too long,EOutOfMemory");
+}
+
 TEST(Faults, IndexOutOfRange) {
   ScriptHost host;
   ASSERT_TRUE(host.Compile("var s: String; a: array[1..2] of Integer; v: Variant;\n"

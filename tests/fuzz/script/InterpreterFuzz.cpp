@@ -1,0 +1,110 @@
+// A template's script runs whatever it says: compiling and running any text must end in a
+// compile error, a script error or a result, never a crash, a hang or runaway memory.
+//
+// Input: byte 0 chooses the language (bits 0-1), the extended identifier charset (bit 2) and
+// locals cleared after every call (bit 3); the rest is the script text, which also serves as
+// the text of any unit it includes. The host gives what a test program has: True, False, the
+// exception variables, Emit(v) (the value is turned into text and dropped) and Fail(Msg).
+//
+// Run time is bounded through the run-line hook, called before each statement: after a
+// budget of statements, or once the wall clock passes the limit, it asks the script to stop.
+// The engine's call depth limit bounds recursion. A loop whose body runs no statement never
+// reaches the hook, so nothing here can stop it: it shows as a timeout.
+//
+// With VQX_FUZZ_VERBOSE set, each input's outcome is printed (to check seeds and findings).
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+
+#include "base/vqxError.h"
+#include "script/zq_iinterpreter.h"
+#include "script/zq_ilanguages.h"
+
+namespace {
+
+using namespace vqx;
+
+constexpr const char* kLanguages[] = {"PascalScript", "C++Script", "JScript", "BasicScript"};
+// Enough for every loop of a small program; a runaway loop reaches it well inside a second.
+constexpr std::uint64_t kStatementBudget = 200000;
+constexpr auto kTimeLimit = std::chrono::milliseconds(1000);
+
+void AddHost(TzqScript& script) {
+  script.AddConst("True", "Boolean", Variant(true));
+  script.AddConst("False", "Boolean", Variant(false));
+  script.AddVariable("ExceptionClassName", "String", Variant(""));
+  script.AddVariable("ExceptionMessage", "String", Variant(""));
+  script.AddMethod("procedure Emit(v: Variant)", [](TzqMethodHelper& caller) {
+    const Variant v = caller.Params(0).GetValue();
+    if (!v.IsNull() && !v.IsEmpty()) (void)v.ToString();
+    return Variant::Null();
+  });
+  script.AddMethod("procedure Fail(Msg: String)", [](TzqMethodHelper& caller) -> Variant {
+    throw EVqxError(caller.Params(0).GetValue().ToString());
+  });
+}
+
+// Stops the script once it has run its budget of statements or its time.
+class Watchdog {
+public:
+  void Attach(TzqScript& script) {
+    FStart = std::chrono::steady_clock::now();
+    script.OnRunLine = [this](TzqScript& running, const std::string&, const std::string&) { Tick(running); };
+  }
+
+  std::string Report() const {
+    return std::to_string(FCount) + " statements" + (FStopped ? ", stopped" : "");
+  }
+
+private:
+  void Tick(TzqScript& running) {
+    ++FCount;
+    // The clock is read on every statement: one statement may take long (a large copy).
+    if (FCount >= kStatementBudget || std::chrono::steady_clock::now() - FStart > kTimeLimit) {
+      FStopped = true;
+      running.Terminate();
+    }
+  }
+
+  std::uint64_t FCount = 0;
+  bool FStopped = false;
+  std::chrono::steady_clock::time_point FStart;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+  static const bool registered = (zqRegisterStandardLanguages(), true);
+  (void)registered;
+  if (size == 0) return 0;
+  const std::uint8_t flags = data[0];
+  const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+
+  TzqScript script;
+  script.SyntaxType = kLanguages[flags & 3];
+  script.ExtendedCharset = (flags & 4) != 0;
+  script.ClearLocalVars = (flags & 8) != 0;
+  script.OnGetUnit = [&text](const std::string&, std::string& unit) { unit = text; };
+  AddHost(script);
+  script.Lines.SetText(text);
+  static const bool verbose = std::getenv("VQX_FUZZ_VERBOSE") != nullptr;
+  if (!script.Compile()) {
+    if (verbose) std::fprintf(stderr, "compile error: %s at %s\n", script.ErrorMsg.c_str(), script.ErrorPos.c_str());
+    return 0;
+  }
+
+  Watchdog watchdog;
+  watchdog.Attach(script);
+  try {
+    script.Execute();
+    if (verbose) std::fprintf(stderr, "ran: %s\n", watchdog.Report().c_str());
+  } catch (const std::exception& e) {
+    // A script error: the expected end of a faulty program.
+    if (verbose) std::fprintf(stderr, "script error: %s at %s\n", e.what(), script.ErrorPos.c_str());
+  }
+  return 0;
+}
