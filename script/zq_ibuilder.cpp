@@ -23,6 +23,8 @@ constexpr int kMaxExpressionTokens = 4096;
 
 // Arrays larger than this are refused when compiling: a script must not exhaust memory.
 constexpr std::int64_t kMaxArrayElements = std::int64_t{1} << 22;
+// Nor may all the arrays one compile declares together.
+constexpr std::int64_t kMaxDeclaredElements = std::int64_t{1} << 24;
 
 struct OpInfo {
   std::string_view Text;
@@ -390,6 +392,8 @@ private:
       const std::int64_t high = v.size() == 1 ? v[0] - 1 : v[1];
       const std::int64_t count = high - low + 1;
       if (count < 0 || count > kMaxArrayElements || (total *= std::max<std::int64_t>(count, 1)) > kMaxArrayElements)
+        Fail(std::string(SIndexOutOfRange));
+      if ((FDeclaredElements += std::max<std::int64_t>(count, 1)) > kMaxDeclaredElements)
         Fail(std::string(SIndexOutOfRange));
       bounds.push_back({static_cast<std::int32_t>(low), static_cast<std::int32_t>(high)});
     }
@@ -1041,6 +1045,7 @@ private:
   const TzqParser* FSource;  // the text of the main unit, for expression sources
   bool FDeclareVars;
   bool FLate = false;
+  std::int64_t FDeclaredElements = 0;  // of every array declared so far
   Id FTypes = kNone;
   std::string FUnit;
   TzqILPos FPos;

@@ -148,6 +148,10 @@ TEST(Faults, HugeArraysAreRefused) {
   ScriptHost host;
   EXPECT_EQ(host.Run("var a: array[0..2000000000] of Integer; begin end."), "error: Index out of range at 1:17");
   EXPECT_EQ(host.Run("var a: array[0..9999, 0..9999] of Integer; begin end."), "error: Index out of range at 1:26");
+  // Each one allowed, but not all of them together.
+  std::string many = "var ";
+  for (int i = 0; i < 8; ++i) many += "a" + std::to_string(i) + ": array[0..4194303] of Integer; ";
+  EXPECT_NE(host.Run(many + "begin end.").find("error: Index out of range"), std::string::npos);
 }
 
 TEST(Faults, VeryLongExpressionsAreRefused) {
