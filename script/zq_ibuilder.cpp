@@ -7,6 +7,7 @@
 #include "base/vqxUtf8.h"
 #include "script/zq_iclasses.h"
 #include "script/zq_iconst.h"
+#include "script/zq_ihandles.h"
 #include "script/zq_iilparser.h"
 #include "script/zq_iprogram.h"
 
@@ -221,12 +222,46 @@ private:
     for (const std::string& u : FUnits)
       if (SameText(u, unit)) return;
     FUnits.push_back(unit);
+    At(n);
+    if (BuildILUnit(unit, scope, list)) return;
     const Id program = FIL.Find(n, "program");
     if (program == kNone) return;
     const std::string saved = FUnit;
     FUnit = unit;
     BuildScope(program, scope, list);
     FUnit = saved;
+  }
+
+  // A unit the host supplies as IL, built by a builder of its own over that tree; false when
+  // the host supplies none.
+  bool BuildILUnit(const std::string& unit, TzqScript& scope, TzqStmtList& list) {
+    if (!FMain.OnGetILUnit) return false;
+    std::string text;
+    FMain.OnGetILUnit(FMain, unit, text);
+    if (text.empty()) return false;
+    const std::string saved = FUnit;
+    FUnit = unit;  // errors from here on are in the unit
+    TzqILTree il;
+    il.FromXML(text);
+    const Id root = il.Root();
+    const Id program = root == kNone || il[root].Name == "program" ? root : il.Find(root, "program");
+    if (program == kNone) {
+      FUnit = saved;
+      return true;
+    }
+    TzqProgramBuilder inner(FMain, il, FDeclareVars, unit);
+    inner.FLate = false;
+    inner.FUnits = FUnits;
+    inner.FTypes = il.Find(program, "types");
+    try {
+      inner.BuildScope(program, scope, list);
+    } catch (...) {
+      if (!inner.FPos.Empty()) FPos = inner.FPos;
+      throw;
+    }
+    FUnits = std::move(inner.FUnits);
+    FUnit = saved;
+    return true;
   }
 
   // ---- types ---------------------------------------------------------------------------------
@@ -753,6 +788,13 @@ private:
     return var && var->Stored().IsObject() && var->Stored().ToObject() != 0;
   }
 
+  // Whether a Variant variable is still null or empty while compiling: what it will hold
+  // (an array, or an object with a default property) decides how it is indexed.
+  static bool HoldsNothing(const TzqCustomVariable& item) {
+    const auto* var = dynamic_cast<const TzqVariable*>(&item);
+    return var && var->Stored().IsEmptyOrNull();
+  }
+
   TzqDesignatorPtr LateDesignator(Id n, TzqScript& scope, TzqVariable* front) {
     auto il = std::make_unique<TzqILTree>();
     CopySubtree(n, *il, kNone);
@@ -771,10 +813,12 @@ private:
 
   // The registered class whose members follow `item`: its declared class, or for a Variant
   // variable holding an object, the object's class or its nearest registered ancestor.
-  static TzqClassVariable* ClassOf(const TzqCustomVariable& item, const TzqScript& scope) {
+  // Bound late, the designator runs now: a freed object is the script error it would give.
+  TzqClassVariable* ClassOf(const TzqCustomVariable& item, const TzqScript& scope) const {
     if (item.Typ == fvtClass) return scope.FindClass(item.TypeName);
     if (item.Typ != fvtVariant || !HoldsObject(item)) return nullptr;
-    const TComponent* object = TComponent::FromSerial(static_cast<const TzqVariable&>(item).Stored().ToObject());
+    const Variant& value = static_cast<const TzqVariable&>(item).Stored();
+    const Persistent* object = FLate ? zqValueInstance(value) : zqLiveInstance(value);
     for (const ClassInfo* c = object ? &object->ClassType() : nullptr; c; c = c->Parent())
       if (TzqClassVariable* cls = scope.FindClass(c->Name())) return cls;
     return nullptr;
@@ -796,6 +840,8 @@ private:
         if (part.Index) {
           if (typ == fvtString || typ == fvtChar) item = &StringHelper();
           else if (typ == fvtArray && previous->RefItem) item = previous->RefItem;
+          else if (typ == fvtVariant && HoldsObject(*previous)) item = DefaultPropertyOf(*previous, scope);
+          else if (typ == fvtVariant && !FLate && HoldsNothing(*previous)) return nullptr;  // bound when it holds
           else if (typ == fvtArray || typ == fvtVariant) item = &VariantIndexHelper();
           else if (typ == fvtClass) item = DefaultPropertyOf(*previous, scope);
           else Fail(std::string(SArrayRequired));

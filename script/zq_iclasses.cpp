@@ -13,10 +13,9 @@ namespace {
 
 std::string Key(std::string_view name) { return UpperCase(name); }
 
-// The object a member runs on; nil is an error for members that need one.
-TComponent* InstanceOf(const Variant& value, const ClassInfo* cls) {
-  TComponent* object = cls ? zqValueObject(value, *cls) : zqValueObject(value);
-  return object;
+// The object a member runs on, a component or a nested object.
+Persistent* InstanceOf(const Variant& value, const ClassInfo* cls) {
+  return cls ? zqValueInstance(value, *cls) : zqValueInstance(value);
 }
 
 [[noreturn]] void NilObject() { throw EzqRuntimeError(std::string(SNilObject), "EAccessViolation"); }
@@ -61,13 +60,17 @@ TzqPropertyHelper::TzqPropertyHelper(std::string name, TzqVarType typ, std::stri
     : TzqCustomHelper(std::move(name), typ, std::move(typeName)) {}
 
 Variant TzqPropertyHelper::GetValue() {
-  TComponent* object = InstanceOf(ParentValue, IsPublished ? ClassRef : nullptr);
+  Persistent* object = InstanceOf(ParentValue, IsPublished ? ClassRef : nullptr);
+  if (!object && ParentRef && ClassRef) NilObject();
   Variant v;
   if (IsPublished && Prop && object) {
-    if (Prop->IsObjectKind()) v = zqObjectValue(dynamic_cast<TComponent*>(Prop->GetObject(*object)));
+    if (Prop->Kind == PropKind::Object) v = zqNestedValue(ParentValue, *Prop);
+    else if (Prop->Kind == PropKind::Component) v = zqObjectValue(dynamic_cast<TComponent*>(Prop->GetObject(*object)));
     else v = Prop->Get(*object);
   } else if (OnGetValue) {
     v = OnGetValue(object, ClassRef, Key(Name));
+  } else if (OnGetValueNew) {
+    v = OnGetValueNew(object, ClassRef, Key(Name), *this);
   } else if (IsPublished) {
     NilObject();
   } else {
@@ -78,10 +81,11 @@ Variant TzqPropertyHelper::GetValue() {
 
 void TzqPropertyHelper::SetValue(const Variant& value) {
   if (IsReadOnly) return;
-  TComponent* object = InstanceOf(ParentValue, IsPublished ? ClassRef : nullptr);
+  Persistent* object = InstanceOf(ParentValue, IsPublished ? ClassRef : nullptr);
+  if (!object && ParentRef && ClassRef) NilObject();
   if (IsPublished && Prop && object) {
     if (Prop->IsObjectKind()) {
-      Prop->SetObject(*object, zqValueObject(value));
+      Prop->SetObject(*object, zqValueInstance(value));
     } else if (Typ == fvtChar) {
       const std::string text = value.ToString();
       size_t at = 0;
@@ -93,6 +97,8 @@ void TzqPropertyHelper::SetValue(const Variant& value) {
     }
   } else if (OnSetValue) {
     OnSetValue(object, ClassRef, Key(Name), value);
+  } else if (OnSetValueNew) {
+    OnSetValueNew(object, ClassRef, Key(Name), value, *this);
   } else if (IsPublished) {
     NilObject();
   }
@@ -132,7 +138,7 @@ TzqEventHelper::TzqEventHelper(std::string name, const ClassInfo* cls, const Pro
     : TzqCustomHelper(std::move(name), fvtVariant, "Variant"), ClassRef(cls), FProp(prop), FBinder(std::move(binder)) {}
 
 void TzqEventHelper::SetValue(const Variant& value) {
-  TComponent* object = InstanceOf(ParentValue, ClassRef);
+  TComponent* object = ClassRef ? zqValueObject(ParentValue, *ClassRef) : zqValueObject(ParentValue);
   if (!object) NilObject();
   const std::string text = value.ToString();
   if (text == "0") {
@@ -187,25 +193,38 @@ T& TzqClassVariable::AddMember(std::unique_ptr<T> member) {
 
 TzqPropertyHelper& TzqClassVariable::AddProperty(std::string_view name, std::string_view typeName,
                                                  TzqGetValueEvent getter, TzqSetValueEvent setter) {
+  TzqPropertyHelper& p = NewProperty(name, typeName, !setter);
+  p.OnGetValue = std::move(getter);
+  p.OnSetValue = std::move(setter);
+  return p;
+}
+
+TzqPropertyHelper& TzqClassVariable::AddProperty(std::string_view name, std::string_view typeName,
+                                                 TzqGetValueNewEvent getter, TzqSetValueNewEvent setter) {
+  TzqPropertyHelper& p = NewProperty(name, typeName, !setter);
+  p.OnGetValueNew = std::move(getter);
+  p.OnSetValueNew = std::move(setter);
+  return p;
+}
+
+TzqPropertyHelper& TzqClassVariable::NewProperty(std::string_view name, std::string_view typeName, bool readOnly) {
   TzqVarType typ = fvtVariant;
   std::string resolved(typeName);
   if (!Script.ResolveType(typeName, typ, resolved)) typ = fvtClass;
   auto p = std::make_unique<TzqPropertyHelper>(std::string(name), typ, resolved);
   p->ClassRef = ClassRef;
-  p->OnGetValue = std::move(getter);
-  p->OnSetValue = std::move(setter);
-  p->IsReadOnly = !p->OnSetValue;
+  p->IsReadOnly = readOnly;
   return AddMember(std::move(p));
 }
 
-TzqMethodHelper& TzqClassVariable::AddMethod(std::string_view declaration, TzqCallMethodNewEvent handler) {
+TzqMethodHelper& TzqClassVariable::AddMethod(std::string_view declaration, TzqMethodHandler handler) {
   std::unique_ptr<TzqMethodHelper> m = zqReadDeclaration(Script, declaration, std::move(handler));
   m->ClassRef = ClassRef;
   m->Description = m->Name;
   return AddMember(std::move(m));
 }
 
-TzqMethodHelper& TzqClassVariable::AddConstructor(std::string_view declaration, TzqCallMethodNewEvent handler) {
+TzqMethodHelper& TzqClassVariable::AddConstructor(std::string_view declaration, TzqMethodHandler handler) {
   // "constructor Create(AOwner: TComponent)" is read as "function Create(AOwner: TComponent): Constructor".
   std::string_view rest = TrimView(declaration);
   const size_t space = rest.find_first_of(" \t\r\n");
@@ -217,7 +236,7 @@ TzqMethodHelper& TzqClassVariable::AddConstructor(std::string_view declaration, 
 }
 
 TzqMethodHelper& TzqClassVariable::AddIndexProperty(std::string_view name, std::string_view paramTypes,
-                                                    std::string_view typeName, TzqCallMethodNewEvent handler,
+                                                    std::string_view typeName, TzqMethodHandler handler,
                                                     bool readOnly) {
   std::string declaration = "function " + std::string(name) + "(";
   int i = 0;
@@ -238,7 +257,7 @@ TzqMethodHelper& TzqClassVariable::AddIndexProperty(std::string_view name, std::
 }
 
 TzqMethodHelper& TzqClassVariable::AddDefaultProperty(std::string_view name, std::string_view paramTypes,
-                                                      std::string_view typeName, TzqCallMethodNewEvent handler,
+                                                      std::string_view typeName, TzqMethodHandler handler,
                                                       bool readOnly) {
   TzqMethodHelper& m = AddIndexProperty(name, paramTypes, typeName, std::move(handler), readOnly);
   DefProperty = &m;

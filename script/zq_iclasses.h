@@ -18,15 +18,24 @@
 
 namespace vqx {
 
+class Persistent;
+class TzqPropertyHelper;
 struct PropInfo;
 
-// Reads and writes of a host property; the instance is null for nil.
-using TzqGetValueEvent = std::function<Variant(TComponent* instance, const ClassInfo* cls, const std::string& name)>;
+// Reads and writes of a host property; the instance (a component or a nested object) is null
+// for nil. The New kinds also receive the helper, for its parent and program.
+using TzqGetValueEvent = std::function<Variant(Persistent* instance, const ClassInfo* cls, const std::string& name)>;
 using TzqSetValueEvent =
-    std::function<void(TComponent* instance, const ClassInfo* cls, const std::string& name, const Variant& value)>;
+    std::function<void(Persistent* instance, const ClassInfo* cls, const std::string& name, const Variant& value)>;
+using TzqGetValueNewEvent = std::function<Variant(Persistent* instance, const ClassInfo* cls, const std::string& name,
+                                                  TzqPropertyHelper& caller)>;
+using TzqSetValueNewEvent = std::function<void(Persistent* instance, const ClassInfo* cls, const std::string& name,
+                                               const Variant& value, TzqPropertyHelper& caller)>;
 
 // A property member. A published one is read and written through the reflection table; any
-// other through OnGetValue and OnSetValue. Read-only when it has no way to be written.
+// other through OnGetValue (else OnGetValueNew) and OnSetValue (else OnSetValueNew). Read-only
+// when it has no way to be written. An object property answers a reference to the object:
+// a component's serial, or for an owned object (Font) a nested reference through its owner.
 class TzqPropertyHelper : public TzqCustomHelper {
 public:
   TzqPropertyHelper(std::string name, TzqVarType typ, std::string typeName);
@@ -38,6 +47,8 @@ public:
   bool IsPublished = false;
   TzqGetValueEvent OnGetValue;
   TzqSetValueEvent OnSetValue;
+  TzqGetValueNewEvent OnGetValueNew;
+  TzqSetValueNewEvent OnSetValueNew;
 };
 
 // Arguments of a host event: the script procedure's parameters in order; values the procedure
@@ -103,16 +114,26 @@ public:
 
   TzqPropertyHelper& AddProperty(std::string_view name, std::string_view typeName, TzqGetValueEvent getter,
                                  TzqSetValueEvent setter = {});
-  TzqMethodHelper& AddMethod(std::string_view declaration, TzqCallMethodNewEvent handler);
+  TzqPropertyHelper& AddProperty(std::string_view name, std::string_view typeName, TzqGetValueNewEvent getter,
+                                 TzqSetValueNewEvent setter = {});
+  TzqMethodHelper& AddMethod(std::string_view declaration, TzqMethodHandler handler);
   // Called on the class: the handler creates the object (Instance is null; ParentValue holds
   // the name of the class written in the script).
-  TzqMethodHelper& AddConstructor(std::string_view declaration, TzqCallMethodNewEvent handler);
+  TzqMethodHelper& AddConstructor(std::string_view declaration, TzqMethodHandler handler);
   // "function NAME(p0: T0; p1: T1 ...): TYPE" from the comma-separated parameter types.
   TzqMethodHelper& AddIndexProperty(std::string_view name, std::string_view paramTypes, std::string_view typeName,
-                                    TzqCallMethodNewEvent handler, bool readOnly = false);
+                                    TzqMethodHandler handler, bool readOnly = false);
   TzqMethodHelper& AddDefaultProperty(std::string_view name, std::string_view paramTypes, std::string_view typeName,
-                                      TzqCallMethodNewEvent handler, bool readOnly = false);
+                                      TzqMethodHandler handler, bool readOnly = false);
   TzqEventHelper& AddEvent(std::string_view name, TzqEventBinder binder);
+  // A typed host event (zq_ievents.h): `setter(instance, callback)` stores the adapter's
+  // callback in the object, or an empty one to disconnect.
+  template <class Adapter, class Setter>
+  TzqEventHelper& AddEvent(std::string_view name, Setter setter) {
+    return AddEvent(name, TzqEventBinder([setter = std::move(setter)](TComponent& instance, TzqEventCallback cb) {
+                      setter(instance, cb ? Adapter::Wrap(std::move(cb)) : typename Adapter::Callback());
+                    }));
+  }
   TzqComponentHelper& AddComponent(const TComponent& component);
 
   // A member of this class or of its registered ancestors; null when there is none.
@@ -130,6 +151,7 @@ private:
   friend class TzqScript;  // adds the reflected members
   template <class T>
   T& AddMember(std::unique_ptr<T> member);
+  TzqPropertyHelper& NewProperty(std::string_view name, std::string_view typeName, bool readOnly);
   std::vector<std::unique_ptr<TzqCustomVariable>> FMembers;
   std::unordered_map<std::string, TzqCustomVariable*> FIndex;  // upper-case name
 };

@@ -359,18 +359,21 @@ bool TzqProcVariable::CallIn(TzqRunState& state, const TzqArgs& args, std::int32
 
 // ---- helpers ---------------------------------------------------------------------------------
 
-TzqMethodHelper::TzqMethodHelper(std::string name, TzqVarType typ, std::string typeName, TzqCallMethodNewEvent onCall)
-    : TzqCustomHelper(std::move(name), typ, std::move(typeName)), OnCallNew(std::move(onCall)) {
+TzqMethodHelper::TzqMethodHelper(std::string name, TzqVarType typ, std::string typeName, TzqMethodHandler handler)
+    : TzqCustomHelper(std::move(name), typ, std::move(typeName)), OnCallNew(std::move(handler.OnCallNew)),
+      OnCall(std::move(handler.OnCall)) {
   IsReadOnly = true;
 }
 
 Variant TzqMethodHelper::GetValue() {
   IsSetting = false;
+  CheckInstance();
+  if (OnCall) return CallArray(nullptr);
   return OnCallNew ? OnCallNew(*this) : Variant(0);
 }
 
 void TzqMethodHelper::SetValue(const Variant& value) {
-  if (IsReadOnly || !IndexMethod || !OnCallNew) return;
+  if (IsReadOnly || !IndexMethod || (!OnCallNew && !OnCall)) return;
   struct Reset {
     TzqMethodHelper& H;
     ~Reset() {
@@ -378,15 +381,40 @@ void TzqMethodHelper::SetValue(const Variant& value) {
       H.SetVal = Variant();
     }
   } reset{*this};
+  CheckInstance();
   IsSetting = true;
+  if (OnCall) {
+    CallArray(&value);
+    return;
+  }
   SetVal = value;
   OnCallNew(*this);
 }
 
-TComponent* TzqMethodHelper::Instance() const {
+// The array form: the parameters' values in order (and the value being set), passed to the
+// handler; by-reference parameters take their elements back.
+Variant TzqMethodHelper::CallArray(const Variant* setting) {
+  const size_t count = Count();
+  std::vector<Variant> args(count + (setting ? 1 : 0));
+  for (size_t i = 0; i < count; ++i) args[i] = Params(i).GetValue();
+  if (setting) args[count] = *setting;
+  Variant result = OnCall(Instance(), ClassRef, CallName(), args);
+  for (size_t i = 0; i < count; ++i)
+    if (Params(i).IsVarParam) Params(i).SetValue(args[i]);
+  return result;
+}
+
+// A member called on nil fails here, so that no handler is ever given a null object it did
+// not expect; a freed object raises in Instance.
+void TzqMethodHelper::CheckInstance() const {
+  if (ParentRef && ClassRef && Typ != fvtConstructor && !Instance())
+    throw EzqRuntimeError(std::string(SNilObject), "EAccessViolation");
+}
+
+Persistent* TzqMethodHelper::Instance() const {
   // A constructor is called on its class (ParentValue holds the class's name).
   if (!ParentRef || Typ == fvtConstructor) return nullptr;
-  return zqValueObject(ParentValue);
+  return ClassRef ? zqValueInstance(ParentValue, *ClassRef) : zqValueInstance(ParentValue);
 }
 
 std::string TzqMethodHelper::CallName() const {
@@ -797,7 +825,7 @@ public:
     FParser.SetText(text);
   }
 
-  std::unique_ptr<TzqMethodHelper> Read(TzqCallMethodNewEvent onCall) {
+  std::unique_ptr<TzqMethodHelper> Read(TzqMethodHandler onCall) {
     std::string kind = LowerCase(std::string(FParser.GetWord()));
     bool macro = false;
     if (kind.starts_with("macro")) {
@@ -898,11 +926,11 @@ private:
 }  // namespace
 
 std::unique_ptr<TzqMethodHelper> zqReadDeclaration(const TzqScript& script, std::string_view declaration,
-                                                   TzqCallMethodNewEvent onCall) {
-  return DeclarationReader(script, declaration).Read(std::move(onCall));
+                                                   TzqMethodHandler handler) {
+  return DeclarationReader(script, declaration).Read(std::move(handler));
 }
 
-TzqMethodHelper& TzqScript::AddMethod(std::string_view declaration, TzqCallMethodNewEvent onCall,
+TzqMethodHelper& TzqScript::AddMethod(std::string_view declaration, TzqMethodHandler onCall,
                                       std::string_view category, std::string_view description) {
   std::unique_ptr<TzqMethodHelper> helper = DeclarationReader(*this, declaration).Read(std::move(onCall));
   const std::string name = helper->Name;
@@ -920,7 +948,7 @@ Variant TzqScript::AdoptObject(std::unique_ptr<TComponent> object) {
 }
 
 void TzqScript::FreeObject(const Variant& handle) {
-  TComponent* object = zqValueObject(handle);
+  const Persistent* object = zqValueInstance(handle);
   if (!object) return;
   auto& owned = MainScript()->FObjects;
   const auto it = std::find_if(owned.begin(), owned.end(), [&](const auto& o) { return o.get() == object; });

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -22,6 +23,7 @@
 namespace vqx {
 
 class ClassInfo;
+class Persistent;
 class TComponent;
 class TzqClassVariable;
 class TzqScript;
@@ -44,6 +46,26 @@ using TzqRunLineEvent = std::function<void(TzqScript& script, const std::string&
 // A host function or method: reads its arguments through caller.Params(i) and answers the
 // result (null for procedures). Writing a by-reference parameter returns the value.
 using TzqCallMethodNewEvent = std::function<Variant(TzqMethodHelper& caller)>;
+// The same with the arguments as an in/out array, one element per parameter (for index-property
+// writes one more at the end holding the value); by-reference parameters take back their
+// elements. `name` is the upper-case member name (see TzqMethodHelper::CallName).
+using TzqCallMethodEvent = std::function<Variant(Persistent* instance, const ClassInfo* cls, const std::string& name,
+                                                 std::span<Variant> args)>;
+
+// Either kind of handler; registrations take both and keep the kind they were given.
+struct TzqMethodHandler {
+  TzqMethodHandler() = default;
+  TzqMethodHandler(std::nullptr_t) {}
+  template <class F>
+    requires(std::is_invocable_r_v<Variant, F&, TzqMethodHelper&> ||
+             std::is_invocable_r_v<Variant, F&, Persistent*, const ClassInfo*, const std::string&, std::span<Variant>>)
+  TzqMethodHandler(F f) {
+    if constexpr (std::is_invocable_r_v<Variant, F&, TzqMethodHelper&>) OnCallNew = std::move(f);
+    else OnCall = std::move(f);
+  }
+  TzqCallMethodNewEvent OnCallNew;
+  TzqCallMethodEvent OnCall;
+};
 
 class TzqParamItem;
 
@@ -270,16 +292,17 @@ public:
 
 // A host function (no parent) or method: its handler reads Params and answers the result.
 // An index method (an index property) is also written: its handler then runs with IsSetting
-// and the value to set in SetVal.
+// and the value to set in SetVal (OnCallNew), or with the value after the indexes (OnCall).
 class TzqMethodHelper : public TzqCustomHelper {
 public:
-  TzqMethodHelper(std::string name, TzqVarType typ, std::string typeName, TzqCallMethodNewEvent onCall);
+  TzqMethodHelper(std::string name, TzqVarType typ, std::string typeName, TzqMethodHandler handler);
   Variant GetValue() override;
   void SetValue(const Variant& value) override;
 
-  // The host object the method runs on: ParentValue as an object, null for global functions
-  // and nil. A freed object raises.
-  TComponent* Instance() const;
+  // The host object the method runs on: ParentValue as an object of ClassRef (a component or a
+  // nested object), null for global functions and constructors. Members of a class are never
+  // called on nil ("Object reference is nil"); a freed object raises.
+  Persistent* Instance() const;
   // The upper-case name, followed by ".GET" or ".SET" for index methods.
   std::string CallName() const;
 
@@ -291,6 +314,11 @@ public:
   bool IsSetting = false;
   Variant SetVal;
   TzqCallMethodNewEvent OnCallNew;
+  TzqCallMethodEvent OnCall;
+
+private:
+  void CheckInstance() const;
+  Variant CallArray(const Variant* setting);
 };
 
 // Element access of array values: one to three indexes; reads of more dimensions give null.
@@ -314,7 +342,7 @@ public:
 // A host function read from its declaration, such as
 // "function Copy(s: String; from, count: Integer): String"; types resolve in `script`.
 std::unique_ptr<TzqMethodHelper> zqReadDeclaration(const TzqScript& script, std::string_view declaration,
-                                                   TzqCallMethodNewEvent onCall);
+                                                   TzqMethodHandler handler);
 
 class TzqScript : public TzqParseContext {
 public:
@@ -364,7 +392,7 @@ public:
   void AddType(std::string_view name, TzqVarType typ);
   void AddConst(std::string_view name, std::string_view typeName, const Variant& value);
   void AddVariable(std::string_view name, std::string_view typeName, const Variant& value);
-  TzqMethodHelper& AddMethod(std::string_view declaration, TzqCallMethodNewEvent onCall,
+  TzqMethodHelper& AddMethod(std::string_view declaration, TzqMethodHandler handler,
                              std::string_view category = {}, std::string_view description = {});
   // An enumeration: the type, and its comma-separated names as constants 0, 1, 2, ... (sets:
   // 1, 2, 4, ...).
@@ -414,6 +442,9 @@ public:
   bool MainProg = false;
   TzqRunLineEvent OnRunLine;
   TzqGetVarValueEvent OnGetVarValue;
+  // May supply an included unit as IL text (the XML form GetILCode writes), built instead of
+  // the unit's source; left empty, the source is built.
+  std::function<void(TzqScript& script, const std::string& unitName, std::string& il)> OnGetILUnit;
   TzqScript* ProgRunning = nullptr;
   std::string SyntaxType = "PascalScript";
   bool UseClassLateBinding = false;

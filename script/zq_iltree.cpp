@@ -4,7 +4,9 @@
 #include <mutex>
 #include <unordered_set>
 
+#include "base/vqxNumbers.h"
 #include "base/vqxStream.h"
+#include "script/zq_iconst.h"
 #include "script/zq_xml.h"
 
 namespace vqx {
@@ -150,6 +152,66 @@ void TzqILTree::ToXMLDocument(TzqXMLDocument& doc) const {
     item->Text = AttributeText(FNodes[i]);
     for (std::uint32_t c = FNodes[i].FirstChild; c != None; c = FNodes[c].NextSibling) pending.emplace_back(c, &item->Add());
   }
+}
+
+namespace {
+
+TzqILPos ReadPos(const std::string& text) {
+  TzqILPos pos;
+  const size_t colon = text.find(':');
+  if (text.empty()) return pos;
+  std::int64_t line = 0, col = 0;
+  if (colon == std::string::npos || !TryStrToInt64(text.substr(0, colon), line) ||
+      !TryStrToInt64(text.substr(colon + 1), col) || line < 0 || col < 0 || line > INT32_MAX || col > INT32_MAX)
+    throw EzqError("Invalid file format");
+  pos.Line = static_cast<std::int32_t>(line);
+  pos.Col = static_cast<std::int32_t>(col);
+  return pos;
+}
+
+// The attributes the XML form writes for each kind decide the kind read back.
+void ReadNode(const TzqXMLItem& item, TzqILNode& node) {
+  auto has = [&](std::string_view attr) {
+    return item.Text.find(std::string(attr) + "=\"") != std::string::npos;
+  };
+  if (has("text")) {
+    node.Kind = TzqILKind::Leaf;
+    node.Text = item.Prop("text");
+  } else if (has("unit")) {
+    node.Kind = TzqILKind::Unit;
+    node.Text = item.Prop("unit");
+  } else if (has("type")) {
+    node.Kind = TzqILKind::TypeMap;
+    node.Text = item.Prop("type");
+  } else if (has("pos")) {
+    node.Kind = TzqILKind::Wrapper;
+  }
+  if (node.Kind == TzqILKind::Leaf || node.Kind == TzqILKind::Wrapper) {
+    node.Pos = ReadPos(item.Prop("pos"));
+    node.Pos1 = ReadPos(item.Prop("pos1"));
+  }
+}
+
+}  // namespace
+
+void TzqILTree::FromXMLDocument(const TzqXMLDocument& doc) {
+  Clear();
+  if (doc.Root().Name.empty()) return;
+  // Iterative, so that a deeply nested document cannot exhaust the stack.
+  std::vector<std::pair<const TzqXMLItem*, std::uint32_t>> pending{{&doc.Root(), None}};
+  while (!pending.empty()) {
+    auto [item, parent] = pending.back();
+    pending.pop_back();
+    const std::uint32_t n = Add(TzqILKind::Element, zqInternName(item->Name), parent);
+    ReadNode(*item, FNodes[n]);
+    for (size_t i = item->Count(); i-- > 0;) pending.emplace_back(&item->Items(i), n);
+  }
+}
+
+void TzqILTree::FromXML(std::string_view text) {
+  TzqXMLDocument doc;
+  doc.LoadFromString(text);
+  FromXMLDocument(doc);
 }
 
 }  // namespace vqx

@@ -74,6 +74,10 @@ public:
   std::string ToXML(bool autoIndent = false) const;
   void SaveToStream(Stream& stream, bool autoIndent = false) const;
   void ToXMLDocument(TzqXMLDocument& doc) const;
+  // The tree an XML document of the form above holds (each element's kind follows from its
+  // attributes); raises EzqError "Invalid file format" for malformed text.
+  void FromXMLDocument(const TzqXMLDocument& doc);
+  void FromXML(std::string_view text);
 
 private:
   std::vector<TzqILNode> FNodes;

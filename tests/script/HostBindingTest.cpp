@@ -1,7 +1,8 @@
-// Host classes in scripts: reflected properties read and written from each language, members
-// found through ancestors, index and default properties, constructors, casts and "is", with,
-// events bound to script procedures (reflected names and native callbacks through adapters),
-// and forms with their components.
+// Host classes in scripts: reflected properties read and written from each language, nested
+// objects reached through their owner, members found through ancestors, index and default
+// properties, both kinds of handlers, constructors, casts and "is", with, events bound to
+// script procedures (reflected names, native and typed callbacks through adapters), and forms
+// with their components.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,9 @@
 #include "base/vqxComponent.h"
 #include "script/zq_iclasses.h"
 #include "script/zq_iconst.h"
+#include "script/zq_ievents.h"
 #include "script/zq_ihandles.h"
+#include "script/zq_irtti.h"
 #include "tests/script/RttiHost.h"
 
 namespace vqx {
@@ -23,6 +26,33 @@ namespace {
 enum TTestAlign { alNone, alLeft, alRight };
 constexpr std::string_view kAlignNames[] = {"alNone", "alLeft", "alRight"};
 constexpr EnumInfo kAlign{"TTestAlign", kAlignNames};
+
+// Objects owned by value, as a font and its outline pen are.
+class TTestPen : public Persistent {
+  VQX_CLASS(TTestPen)
+  std::int32_t FWidth = 1;
+};
+
+const ClassInfo& TTestPen::StaticClass() {
+  static const ClassInfo info = ClassDef<TTestPen, Persistent>("TTestPen").Prop<&TTestPen::FWidth>("Width").Build();
+  return info;
+}
+
+class TTestFont : public Persistent {
+  VQX_CLASS(TTestFont)
+  std::int32_t FSize = 8;
+  std::string FName = "Sans";
+  TTestPen FOutline;
+};
+
+const ClassInfo& TTestFont::StaticClass() {
+  static const ClassInfo info = ClassDef<TTestFont, Persistent>("TTestFont")
+                                    .Prop<&TTestFont::FSize>("Size")
+                                    .Prop<&TTestFont::FName>("Name")
+                                    .Prop<&TTestFont::FOutline>("Outline")
+                                    .Build();
+  return info;
+}
 
 class TTestButton : public TComponent {
   VQX_CLASS(TTestButton)
@@ -36,7 +66,10 @@ class TTestButton : public TComponent {
   char32_t FHotKey = U'a';
   std::string FOnClick;
   TTestButton* FBuddy = nullptr;
+  TTestFont FFont;
   TzqEventCallback OnPress;  // a native event, bound through an adapter
+  TzqKeyPressEvent::Callback OnKeyPress;  // typed events
+  TzqCanResizeEvent::Callback OnCanResize;
 };
 
 const ClassInfo& TTestButton::StaticClass() {
@@ -49,6 +82,7 @@ const ClassInfo& TTestButton::StaticClass() {
                                     .Prop<&TTestButton::Area>("Area")
                                     .Prop<&TTestButton::FOnClick>("OnClick").Event()
                                     .Prop<&TTestButton::FBuddy>("Buddy")
+                                    .Prop<&TTestButton::FFont>("Font")
                                     .Build();
   return info;
 }
@@ -87,7 +121,7 @@ public:
     RttiHost::AddHostItems();
     TzqClassVariable* component = Script.AddClass(TComponent::StaticClass(), "");
     component->AddMethod("function Describe(Prefix: String): String", [](TzqMethodHelper& c) {
-      return Variant(c.Params(0).GetValue().ToString() + c.Instance()->Name());
+      return Variant(c.Params(0).GetValue().ToString() + static_cast<TComponent*>(c.Instance())->Name());
     });
     TzqClassVariable* button = Script.AddClass(TTestButton::StaticClass(), "TComponent");
     button->AddConstructor("constructor Create", [this](TzqMethodHelper& c) {
@@ -102,9 +136,17 @@ public:
       Calls += c.CallName() + "(" + c.Params(0).GetValue().ToString() + (c.IsSetting ? "," + c.SetVal.ToString() : "") + ") ";
       return Variant("item" + c.Params(0).GetValue().ToString());
     });
-    button->AddProperty("Doubled", "Integer", [](TComponent* instance, const ClassInfo*, const std::string& name) {
+    button->AddProperty("Doubled", "Integer", [](Persistent* instance, const ClassInfo*, const std::string& name) {
       return Variant(name + ":" + std::to_string(static_cast<TTestButton*>(instance)->FWidth * 2));
     });
+    button->AddEvent<TzqKeyPressEvent>("OnKeyPress", [](TComponent& instance, TzqKeyPressEvent::Callback cb) {
+      static_cast<TTestButton&>(instance).OnKeyPress = std::move(cb);
+    });
+    button->AddEvent<TzqCanResizeEvent>("OnCanResize", [](TComponent& instance, TzqCanResizeEvent::Callback cb) {
+      static_cast<TTestButton&>(instance).OnCanResize = std::move(cb);
+    });
+    Script.AddClass(TTestFont::StaticClass(), "");
+    Script.AddClass(TTestPen::StaticClass(), "");
     Script.AddObject("Button1", &Button);
   }
 
@@ -147,6 +189,94 @@ TEST(HostBinding, PropertiesAreReadAndWrittenFromEachLanguage) {
   }
 }
 
+TEST(HostBinding, NestedObjectsAreReachedThroughTheirOwner) {
+  const LanguageProgram kPrograms[] = {
+      {"PascalScript",
+       "var f: TTestFont; begin Button1.Font.Size := 12; Emit(Button1.Font.Size);"
+       " Button1.Font.Outline.Width := 3; Emit(Button1.Font.Outline.Width);"
+       " f := Button1.Font; f.Name := 'Serif'; Emit(Button1.Font.Name); Emit(Button1.Font = f);"
+       " with Button1.Font do Size := Size + 2; Emit(f.Size); Emit(f is TTestFont) end."},
+      {"JScript",
+       "Button1.Font.Size = 12; Emit(Button1.Font.Size); Button1.Font.Outline.Width = 3;"
+       " Emit(Button1.Font.Outline.Width); var f = Button1.Font; f.Name = \"Serif\"; Emit(Button1.Font.Name);"
+       " Emit(Button1.Font == f); f.Size = f.Size + 2; Emit(f.Size); Emit(f is TTestFont);"},
+  };
+  for (const LanguageProgram& p : kPrograms) {
+    Host host(p.Language);
+    EXPECT_EQ(host.Run(p.Text), "12|3|Serif|True|14|True") << p.Language;
+    EXPECT_EQ(host.Button.FFont.FSize, 14) << p.Language;
+    EXPECT_EQ(host.Button.FFont.FOutline.FWidth, 3) << p.Language;
+  }
+
+  // Assigning a nested object copies it; a reference kept past its owner's life is refused.
+  Host host;
+  auto temp = std::make_unique<TTestButton>();
+  temp->FFont.FSize = 30;
+  host.Script.Clear();
+  host.AddHostItems();
+  host.Script.AddObject("Temp", temp.get());
+  host.Script.AddMethod("procedure FreeTemp", [&](TzqMethodHelper&) {
+    temp.reset();
+    return Variant::Null();
+  });
+  host.Script.Lines.SetText("var f: TTestPen; begin Button1.Font := Temp.Font; Emit(Button1.Font.Size);"
+                            " f := Temp.Font.Outline; FreeTemp; Emit(f.Width) end.");
+  ASSERT_TRUE(host.Script.Compile()) << host.Script.ErrorMsg;
+  EXPECT_THROW(
+      try { host.Script.Execute(); } catch (const EzqRuntimeError& e) {
+        EXPECT_STREQ(e.what(), "Object reference is no longer valid");
+        throw;
+      },
+      EzqRuntimeError);
+  EXPECT_EQ(host.Output(), "30");
+  EXPECT_EQ(host.Button.FFont.FSize, 30);
+}
+
+TEST(HostBinding, ArrayHandlersAndHelperHandlers) {
+  Host host;
+  host.Script.Clear();
+  host.AddHostItems();
+  std::string calls;
+  // The array form: parameters in order, the value to set last; by-reference ones come back.
+  auto record = [&](Persistent* instance, const ClassInfo* cls, const std::string& name, std::span<Variant> args) {
+    calls += name + (instance ? "@" + static_cast<TComponent*>(instance)->Name() : "") +
+             (cls ? ":" + std::string(cls->Name()) : "") + "(";
+    for (const Variant& a : args) calls += a.ToString() + ",";
+    calls += ") ";
+    if (!args.empty() && name == "TWICE") args[0] = Variant(args[0].ToInt() * 2);
+    return Variant("cell");
+  };
+  host.Script.AddMethod("procedure Twice(var x: Integer; Note: String)", record);
+  TzqClassVariable* button = host.Script.FindClass("TTestButton");
+  button->AddIndexProperty("Cells", "Integer, Integer", "String", record);
+  // The helper kinds get the helper itself, with its parent.
+  std::string stored;
+  button->AddProperty(
+      "Owned", "String",
+      [](Persistent*, const ClassInfo*, const std::string& name, TzqPropertyHelper& caller) {
+        return Variant(name + " of " + caller.ParentRef->Name);
+      },
+      [&](Persistent*, const ClassInfo*, const std::string&, const Variant& value, TzqPropertyHelper&) {
+        stored = value.ToString();
+      });
+  host.Script.Lines.SetText("var i: Integer; begin i := 21; Twice(i, 'n'); Emit(i); Button1.Cells[1, 2] := 'v';"
+                            " Emit(Button1.Cells[3, 4]); Emit(Button1.Owned); Button1.Owned := 'w' end.");
+  ASSERT_TRUE(host.Script.Compile()) << host.Script.ErrorMsg;
+  host.Script.Execute();
+  EXPECT_EQ(host.Output(), "42|cell|OWNED of Button1");
+  EXPECT_EQ(calls, "TWICE(21,n,) CELLS.SET@Button1:TTestButton(1,2,v,) CELLS.GET@Button1:TTestButton(3,4,) ");
+  EXPECT_EQ(stored, "w");
+}
+
+TEST(HostBinding, DefaultPropertyOfAVariantHoldingAnObject) {
+  Host pascal;
+  EXPECT_EQ(pascal.Run("var v: Variant; begin v := Button1; Emit(v[3]); v[4] := 'x' end."), "item3");
+  EXPECT_EQ(pascal.Calls, "ITEMS.GET(3) ITEMS.SET(4,x) ");
+  Host js("JScript");
+  EXPECT_EQ(js.Run("var v = Button1; Emit(v[5]); var a = VarArrayCreate([0, 1], varVariant); a[1] = 7; Emit(a[1]);"),
+            "item5|7");
+}
+
 TEST(HostBinding, MembersAndTheirErrors) {
   Host host;
   // A read-only property refuses assignment when compiling.
@@ -159,6 +289,10 @@ TEST(HostBinding, MembersAndTheirErrors) {
   EXPECT_EQ(host.Run("begin Emit(Button1.Doubled); Button1[3] := 'x'; Emit(Button1[4]); Emit(Button1.Items[5]) end."),
             "DOUBLED:20|item4|item5");
   EXPECT_EQ(host.Calls, "ITEMS.SET(3,x) ITEMS.GET(4) ITEMS.GET(5) ");
+  // No handler is called on nil.
+  EXPECT_EQ(host.Run("var b: TTestButton; begin Emit(b.Doubled) end."), "runtime-error: Object reference is nil");
+  EXPECT_EQ(host.Run("var b: TTestButton; begin b[1] := 'x' end."), "runtime-error: Object reference is nil");
+  EXPECT_EQ(host.Run("begin Emit(Button1.Buddy.Describe('x')) end."), "runtime-error: Object reference is nil");
   // Object properties answer references; an enumeration out of range is a script error.
   EXPECT_EQ(host.Run("begin Button1.Buddy := Button1; Emit(Button1.Buddy.Caption); Button1.Buddy := nil;"
                      " Emit(Button1.Buddy = nil); Button1.Align := 7 end."),
@@ -245,6 +379,40 @@ TEST(HostBinding, NativeEventsCallTheProcedureUntilTheScriptIsCleared) {
   callback = host->Button.OnPress;
   host.reset();  // destroying the script disarms too
   callback(args);
+}
+
+TEST(HostBinding, TypedEventsPackAndCopyBackTheirArguments) {
+  Host host;
+  EXPECT_EQ(host.Run("procedure KeyPressed(Sender: Variant; var Key: Char);\n"
+                     "begin Emit(TTestButton(Sender).Name + Key); Key := 'Ж' end;\n"
+                     "procedure Resizing(Sender: Variant; var W, H: Integer; var Resize: Boolean);\n"
+                     "begin W := W * 2; Resize := H < 100 end;\n"
+                     "begin Button1.OnKeyPress := 'KeyPressed'; Button1.OnCanResize := 'Resizing' end."),
+            "");
+  ASSERT_TRUE(host.Button.OnKeyPress && host.Button.OnCanResize);
+  char32_t key = U'q';
+  host.Button.OnKeyPress(&host.Button, key);
+  EXPECT_EQ(host.Output(), "Button1q");
+  EXPECT_EQ(key, U'Ж');
+  int width = 10, height = 200;
+  bool resize = true;
+  host.Button.OnCanResize(&host.Button, width, height, resize);
+  EXPECT_EQ(width, 20);
+  EXPECT_EQ(height, 200);
+  EXPECT_FALSE(resize);
+  EXPECT_EQ(host.Run("begin Button1.OnKeyPress := nil end."), "");
+  EXPECT_FALSE(host.Button.OnKeyPress);
+}
+
+TEST(HostBinding, EvaluateSeesHostItemsAndModules) {
+  Host host;
+  host.Run("begin end.");
+  EXPECT_EQ(host.Script.Evaluate("Button1.Caption + IntToStr(2)").ToString(), "OK2");
+  EXPECT_EQ(host.Script.Evaluate("Button1.Font.Size").ToInt(), 8);
+  TzqScript plain;
+  plain.SetParent(&zqGlobalUnit());
+  EXPECT_EQ(plain.Evaluate("Copy('abc', 2, 1)").ToString(), "b");
+  EXPECT_FALSE(plain.EvaluteRiseError);
 }
 
 TEST(HostBinding, FormsBringTheirComponents) {

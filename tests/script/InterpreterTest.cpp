@@ -465,5 +465,34 @@ TEST(Interpreter, IncludedUnitsAreBuiltOnce) {
   EXPECT_EQ(host.Run("uses 'lib.pas', 'lib.pas'; begin Emit(Twice(21)) end."), "42");
 }
 
+TEST(Interpreter, IncludedUnitsMayComeAsIL) {
+  ScriptHost host;
+  host.Script.OnGetUnit = [](const std::string&, std::string& text) {
+    text = "function Twice(x: Integer): Integer; begin Result := 2 * x end; begin end.";
+  };
+  // The host keeps the unit compiled to IL; that is what gets built.
+  TzqScript compiler;
+  compiler.Lines.SetText("function Twice(x: Integer): Integer; begin Result := 3 * x end; begin end.");
+  std::string il;
+  ASSERT_TRUE(compiler.GetILCode(il));
+  std::string asked;
+  host.Script.OnGetILUnit = [&](TzqScript&, const std::string& unit, std::string& text) {
+    asked = unit;
+    text = il;
+  };
+  EXPECT_EQ(host.Run("uses 'lib.pas'; begin Emit(Twice(21)) end."), "63");
+  EXPECT_EQ(asked, "lib.pas");
+  // An error in it is reported in the unit; malformed IL fails the compilation.
+  compiler.Lines.SetText("procedure P; begin Missing := 1 end; begin end.");
+  EXPECT_FALSE(compiler.Compile());
+  const std::string direct = "error: " + compiler.ErrorMsg + " at " + compiler.ErrorPos;
+  ASSERT_TRUE(compiler.GetILCode(il));
+  EXPECT_EQ(host.Run("uses 'lib.pas'; begin end."), direct);
+  EXPECT_EQ(host.Script.ErrorUnit, "lib.pas");
+  il = "<program><uses";
+  EXPECT_TRUE(host.Run("uses 'lib.pas'; begin end.").starts_with("error: Invalid file format"));
+  EXPECT_EQ(host.Script.ErrorUnit, "lib.pas");
+}
+
 }  // namespace
 }  // namespace vqx

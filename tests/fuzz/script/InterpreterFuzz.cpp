@@ -1,10 +1,13 @@
 // A template's script runs whatever it says: compiling and running any text must end in a
 // compile error, a script error or a result, never a crash, a hang or runaway memory.
 //
-// Input: byte 0 chooses the language (bits 0-1), the extended identifier charset (bit 2) and
-// locals cleared after every call (bit 3); the rest is the script text, which also serves as
-// the text of any unit it includes. The host gives what a test program has: True, False, the
-// exception variables, Emit(v) (the value is turned into text and dropped) and Fail(Msg).
+// Input: byte 0 chooses the language (bits 0-1), the extended identifier charset (bit 2),
+// locals cleared after every call (bit 3) and the standard functions (bit 4); the rest is the
+// script text, which also serves as the text of any unit it includes. The host gives what a
+// test program has: True, False, the exception variables, Emit(v) (the value is turned into
+// text and dropped) and Fail(Msg); and a host object, Host, of a registered class with
+// properties, a nested Pen, a link to another object, a default property, a constructor, an
+// event, and FreeHost to free it while the script still holds references.
 //
 // Run time is bounded through the run-line hook, called before each statement: after a
 // budget of statements, or once the wall clock passes the limit, it asks the script to stop.
@@ -20,13 +23,91 @@
 #include <exception>
 #include <string>
 
+#include <map>
+#include <memory>
+
+#include "base/vqxClassDef.h"
+#include "base/vqxComponent.h"
 #include "base/vqxError.h"
+#include "script/zq_iclasses.h"
+#include "script/zq_ihandles.h"
 #include "script/zq_iinterpreter.h"
 #include "script/zq_ilanguages.h"
+
+namespace vqx {
+
+class TFuzzPen : public Persistent {
+  VQX_CLASS(TFuzzPen)
+  std::int32_t FWidth = 1;
+};
+
+const ClassInfo& TFuzzPen::StaticClass() {
+  static const ClassInfo info = ClassDef<TFuzzPen, Persistent>("TFuzzPen").Prop<&TFuzzPen::FWidth>("Width").Build();
+  return info;
+}
+
+class TFuzzObject : public TComponent {
+  VQX_CLASS(TFuzzObject)
+  using TComponent::TComponent;
+  ~TFuzzObject() override { SetNext(nullptr); }
+  TFuzzObject* Next() const { return FNext; }
+  // Linked as components link: told when the other one is freed, also by a script.
+  void SetNext(TFuzzObject* next) {
+    if (FNext) FNext->RemoveFreeNotification(this);
+    FNext = next;
+    if (FNext) FNext->FreeNotification(this);
+  }
+  void Notification(TComponent* component, TOperation operation) override {
+    TComponent::Notification(component, operation);
+    if (operation == TOperation::opRemove && component == FNext) FNext = nullptr;
+  }
+  std::string FText;
+  std::int32_t FNumber = 0;
+  TFuzzPen FPen;
+  TFuzzObject* FNext = nullptr;
+  std::string FOnChange;
+  std::map<std::int64_t, Variant> FItems;
+};
+
+const ClassInfo& TFuzzObject::StaticClass() {
+  static const ClassInfo info = ClassDef<TFuzzObject, TComponent>("TFuzzObject")
+                                    .Prop<&TFuzzObject::FText>("Text")
+                                    .Prop<&TFuzzObject::FNumber>("Number")
+                                    .Prop<&TFuzzObject::FPen>("Pen")
+                                    .Prop<&TFuzzObject::Next, &TFuzzObject::SetNext>("Next")
+                                    .Prop<&TFuzzObject::FOnChange>("OnChange").Event()
+                                    .Build();
+  return info;
+}
+
+}  // namespace vqx
 
 namespace {
 
 using namespace vqx;
+
+// Host, registered with its classes; FreeHost frees it.
+void AddObjects(TzqScript& script, std::unique_ptr<TFuzzObject>& host) {
+  script.AddClass(TComponent::StaticClass(), "");
+  script.AddClass(TFuzzPen::StaticClass(), "");
+  TzqClassVariable* cls = script.AddClass(TFuzzObject::StaticClass(), "TComponent");
+  cls->AddConstructor("constructor Create", [](TzqMethodHelper& c) {
+    return c.Prog->AdoptObject(std::make_unique<TFuzzObject>());
+  });
+  // A few slots only: the script chooses the keys.
+  cls->AddDefaultProperty("Items", "Integer", "Variant", [](TzqMethodHelper& c) {
+    auto& items = static_cast<TFuzzObject*>(c.Instance())->FItems;
+    const std::int64_t key = c.Params(0).GetValue().ToInt64() & 15;
+    if (c.IsSetting) items[key] = c.SetVal;
+    const auto it = items.find(key);
+    return it == items.end() ? Variant::Null() : it->second;
+  });
+  script.AddObject("Host", host.get());
+  script.AddMethod("procedure FreeHost", [&host](TzqMethodHelper&) {
+    host.reset();
+    return Variant::Null();
+  });
+}
 
 constexpr const char* kLanguages[] = {"PascalScript", "C++Script", "JScript", "BasicScript"};
 // Enough for every loop of a small program; a runaway loop reaches it well inside a second.
@@ -89,7 +170,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   script.ExtendedCharset = (flags & 4) != 0;
   script.ClearLocalVars = (flags & 8) != 0;
   script.OnGetUnit = [&text](const std::string&, std::string& unit) { unit = text; };
+  if (flags & 16) script.AddRTTI();
   AddHost(script);
+  auto host = std::make_unique<TFuzzObject>();
+  AddObjects(script, host);
   script.Lines.SetText(text);
   static const bool verbose = std::getenv("VQX_FUZZ_VERBOSE") != nullptr;
   if (!script.Compile()) {
