@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <memory>
 
 #include "base/vqxUtf8.h"
 #include "script/zq_iconst.h"
@@ -40,7 +42,8 @@ TzqConstExpr::TzqConstExpr(Variant value) : FValue(std::move(value)) {
     case VarKind::Char: Typ = fvtString; break;
     default: Typ = fvtVariant; break;
   }
-  if (Fast == TzqFast::Int || Fast == TzqFast::Int64 || Fast == TzqFast::Bool) FInt = FValue.ToInt64();
+  FIntegral = Fast == TzqFast::Int || Fast == TzqFast::Int64 || Fast == TzqFast::Bool;
+  if (FIntegral) FInt = FValue.ToInt64();
   if (Fast != TzqFast::None) FFloat = FValue.ToDouble();
   Pure = true;
 }
@@ -102,52 +105,129 @@ namespace {
 bool IsInteger(TzqFast f) noexcept { return f == TzqFast::Int || f == TzqFast::Int64; }
 bool IsNumber(TzqFast f) noexcept { return IsInteger(f) || f == TzqFast::Float; }
 
+// Bit 0: the comparison's result for less, bit 1: for equal, bit 2: for greater.
+std::uint8_t CompareMask(TzqOp op) noexcept {
+  std::uint8_t mask = 0;
+  for (int c = -1; c <= 1; ++c)
+    if (zqCompareResult(op, c)) mask |= static_cast<std::uint8_t>(1u << (c + 1));
+  return mask;
+}
+
+// A comparison of a plain variable with a 32-bit constant is decided by TzqExpr::Test.
+void SetUpTest(TzqExpr& node, TzqOp op, TzqExpr& left, TzqExpr& right) {
+  std::int32_t constant;
+  if (TzqVariable* var = left.DirectVariable(); var && right.IsConstant() && right.TryInt(constant))
+    node.SetTest(var, constant, CompareMask(op));
+}
+
+// An operand of an operator. Constants and plain variables, the leaves of most expressions,
+// are read here without a virtual call; anything else is asked through its node.
+class Operand {
+public:
+  explicit Operand(TzqExprPtr node) : FNode(std::move(node)) {
+    if (FNode->IsConstant() && FNode->TryInt(FConst)) FKind = Kind::ConstInt;
+    else if ((FVar = FNode->DirectVariable())) FKind = Kind::Var;
+    // Constants and variables whose integer reading is exact read their machine integer.
+    if ((FKind != Kind::Node || FNode->IsConstant()) && (IsInteger(FNode->Fast) || FNode->Fast == TzqFast::Bool)) {
+      FRaw = true;
+      FRawValue = FNode->IsConstant() ? FNode->EvalInt() : 0;
+    }
+  }
+  TzqExpr& Node() const noexcept { return *FNode; }
+  TzqExpr* operator->() const noexcept { return FNode.get(); }
+
+  bool EvalInt32(std::int32_t& i, TzqValueSlot& out) {
+    if (FKind == Kind::ConstInt) {
+      i = FConst;
+      return true;
+    }
+    if (FKind == Kind::Var && FVar->StoredInt32(i)) return true;
+    return FNode->EvalInt32(i, out);
+  }
+  // For pure operands: true with the value when it is a 32-bit integer.
+  bool TryInt(std::int32_t& i) {
+    if (FKind == Kind::ConstInt) {
+      i = FConst;
+      return true;
+    }
+    if (FKind == Kind::Var) return FVar->StoredInt32(i);
+    return FNode->TryInt(i);
+  }
+  std::int64_t EvalInt() {
+    if (FRaw) return FKind == Kind::Var ? FVar->RawInt() : FRawValue;
+    return FNode->EvalInt();
+  }
+  // True with the value when the operand is a constant or variable holding a 32-bit integer;
+  // reads nothing through the node, so the caller may still evaluate it the general way.
+  bool PeekInt(std::int32_t& i) const noexcept {
+    if (FKind == Kind::ConstInt) {
+      i = FConst;
+      return true;
+    }
+    return FKind == Kind::Var && FVar->StoredInt32(i);
+  }
+
+private:
+  enum class Kind : std::uint8_t { Node, ConstInt, Var };
+  TzqExprPtr FNode;
+  TzqVariable* FVar = nullptr;
+  std::int64_t FRawValue = 0;
+  std::int32_t FConst = 0;
+  Kind FKind = Kind::Node;
+  bool FRaw = false;
+};
+
 class TzqBinaryExpr final : public TzqExpr {
 public:
   TzqBinaryExpr(TzqOp op, TzqExprPtr l, TzqExprPtr r, bool shortCircuit)
-      : FOp(op), FShort(shortCircuit && (op == TzqOp::And || op == TzqOp::Or)), FL(std::move(l)), FR(std::move(r)) {
+      : FOp(op), FIntOp(op == TzqOp::StrCat ? TzqOp::Plus : op),
+        FShort(shortCircuit && (op == TzqOp::And || op == TzqOp::Or)),
+        FGeneral(FShort || op == TzqOp::In || op == TzqOp::Is), FL(std::move(l)), FR(std::move(r)) {
     Pure = FL->Pure && FR->Pure && FOp != TzqOp::In;
+    FKernel = zqInt32Kernel(FIntOp);
+    FPureInt = Pure && !FGeneral && FKernel;
+    FCompare = zqIsComparison(FOp);
+    if (FCompare) {
+      FCompareMask = CompareMask(FOp);
+      SetUpTest(*this, FOp, FL.Node(), FR.Node());
+    }
   }
   bool TryInt(std::int32_t& out) override {
     std::int32_t a, b;
-    if (!Pure || zqIsComparison(FOp) || FOp == TzqOp::DivFloat || !FL->TryInt(a) || !FR->TryInt(b)) return false;
-    // Faults (division by zero) and results beyond 32 bits take the general way.
-    if ((FOp == TzqOp::DivInt || FOp == TzqOp::Mod) && (b == 0 || b == -1)) return false;
-    std::int64_t r;
-    switch (FOp) {
-      case TzqOp::Plus:
-      case TzqOp::StrCat:
-      case TzqOp::Minus:
-      case TzqOp::Mul:
-      case TzqOp::DivInt:
-      case TzqOp::Mod:
-      case TzqOp::And:
-      case TzqOp::Or:
-      case TzqOp::Xor:
-      case TzqOp::Shl:
-      case TzqOp::Shr: r = zqIntOp(FOp == TzqOp::StrCat ? TzqOp::Plus : FOp, a, b, false); break;
-      default: return false;
-    }
-    if (!zqFits32(r)) return false;
-    out = static_cast<std::int32_t>(r);
-    return true;
+    return FPureInt && FL.TryInt(a) && FR.TryInt(b) && FKernel(a, b, out);
   }
   void Eval(Variant& out) override {
     TzqValueSlot slot(out);
     if (std::int32_t r; EvalInt32(r, slot)) out = Variant(r);
   }
   bool EvalInt32(std::int32_t& i, TzqValueSlot& out) override {
-    if (Pure && TryInt(i)) return true;
-    if (FShort || FOp == TzqOp::In || FOp == TzqOp::Is) {
+    // Integer leaves (constants, variables): nothing to evaluate, no fault possible.
+    if (std::int32_t a, b; FPureInt && FL.PeekInt(a) && FR.PeekInt(b) && FKernel(a, b, i)) return true;
+    return EvalValues(i, out);
+  }
+  bool EvalBool() override {
+    if (!FCompare) return TzqExpr::EvalBool();
+    if (std::int32_t a, b; FL.PeekInt(a) && FR.PeekInt(b)) return Compare(a, b);
+    return CompareValues();
+  }
+
+private:
+  bool Compare(std::int32_t a, std::int32_t b) const noexcept {
+    return (FCompareMask >> (a < b ? 0 : a == b ? 1 : 2)) & 1;
+  }
+
+  [[gnu::noinline]] bool EvalValues(std::int32_t& i, TzqValueSlot& out) {
+    if (FGeneral) {
       EvalGeneral(out.Get());
       return false;
     }
     // Both operands integers: the operation without Variants.
     std::int32_t x, y;
     TzqValueSlot a, b;
-    const bool intA = FL->EvalInt32(x, a);
-    const bool intB = FR->EvalInt32(y, b);
+    const bool intA = FL.EvalInt32(x, a);
+    const bool intB = FR.EvalInt32(y, b);
     if (intA && intB) {
+      if (FKernel && FKernel(x, y, i)) return true;
       if (zqIsComparison(FOp)) {
         out.Get() = Variant(zqCompareResult(FOp, x < y ? -1 : x > y ? 1 : 0));
         return false;
@@ -156,7 +236,7 @@ public:
         out.Get() = Variant(zqFloatDiv(x, y));
         return false;
       }
-      const std::int64_t r = zqIntOp(FOp == TzqOp::StrCat ? TzqOp::Plus : FOp, x, y, false);
+      const std::int64_t r = zqIntOp(FIntOp, x, y, false);
       if (zqFits32(r)) {
         i = static_cast<std::int32_t>(r);
         return true;
@@ -170,7 +250,17 @@ public:
     return false;
   }
 
-private:
+  [[gnu::noinline]] bool CompareValues() {
+    std::int32_t x, y;
+    TzqValueSlot a, b;
+    const bool intA = FL.EvalInt32(x, a);
+    const bool intB = FR.EvalInt32(y, b);
+    if (intA && intB) return Compare(x, y);
+    if (intA) a.Get() = Variant(x);
+    if (intB) b.Get() = Variant(y);
+    return zqCompareResult(FOp, zqCompareValues(a.Get(), b.Get()));
+  }
+
   void EvalGeneral(Variant& out) {
     Variant a;
     FL->Eval(a);
@@ -179,7 +269,7 @@ private:
       return;
     }
     if (FOp == TzqOp::In) {
-      if (auto* set = dynamic_cast<TzqSetExpr*>(FR.get())) {
+      if (auto* set = dynamic_cast<TzqSetExpr*>(&FR.Node())) {
         out = Variant(set->Contains(a));
         return;
       }
@@ -201,23 +291,15 @@ private:
     zqBinaryOp(FOp, a, b, out);
   }
 
-public:
-  bool EvalBool() override {
-    if (!zqIsComparison(FOp)) return TzqExpr::EvalBool();
-    std::int32_t x, y;
-    TzqValueSlot a, b;
-    const bool intA = FL->EvalInt32(x, a);
-    const bool intB = FR->EvalInt32(y, b);
-    if (intA && intB) return zqCompareResult(FOp, x < y ? -1 : x > y ? 1 : 0);
-    if (intA) a.Get() = Variant(x);
-    if (intB) b.Get() = Variant(y);
-    return zqCompareResult(FOp, zqCompareValues(a.Get(), b.Get()));
-  }
-
-private:
   TzqOp FOp;
+  TzqOp FIntOp;  // StrCat of two integers adds
   bool FShort;
-  TzqExprPtr FL, FR;
+  bool FGeneral;  // short-circuit, in, is: values only
+  TzqInt32Kernel FKernel;  // null for comparisons and "/"
+  bool FPureInt = false;    // pure operands, an operator with a kernel
+  bool FCompare = false;
+  std::uint8_t FCompareMask = 0;
+  Operand FL, FR;
 };
 
 class TzqUnaryExpr final : public TzqExpr {
@@ -262,7 +344,8 @@ private:
 // Both operands integers: +, -, *, div, mod, and, or, xor, shl, shr.
 class TzqIntExpr final : public TzqExpr {
 public:
-  TzqIntExpr(TzqOp op, TzqExprPtr l, TzqExprPtr r) : FOp(op), FL(std::move(l)), FR(std::move(r)) {
+  TzqIntExpr(TzqOp op, TzqExprPtr l, TzqExprPtr r)
+      : FOp(op), FKernel(zqInt32Kernel(op)), FL(std::move(l)), FR(std::move(r)) {
     Fast = FL->Fast == TzqFast::Int64 || FR->Fast == TzqFast::Int64 ? TzqFast::Int64 : TzqFast::Int;
   }
   void Eval(Variant& out) override {
@@ -270,6 +353,8 @@ public:
     out = Fast == TzqFast::Int64 ? Variant(v) : zqIntValue(v);
   }
   bool EvalInt32(std::int32_t& i, TzqValueSlot& out) override {
+    // Integer leaves: the operator's kernel, unless it must widen or raise.
+    if (std::int32_t a, b; Fast == TzqFast::Int && FL.PeekInt(a) && FR.PeekInt(b) && FKernel(a, b, i)) return true;
     const std::int64_t v = EvalInt();
     if (Fast == TzqFast::Int && zqFits32(v)) {
       i = static_cast<std::int32_t>(v);
@@ -279,14 +364,15 @@ public:
     return false;
   }
   std::int64_t EvalInt() override {
-    const std::int64_t a = FL->EvalInt(), b = FR->EvalInt();
+    const std::int64_t a = FL.EvalInt(), b = FR.EvalInt();
     return zqIntOp(FOp, a, b, Fast == TzqFast::Int64 || !zqFits32(a) || !zqFits32(b));
   }
   double EvalFloat() override { return static_cast<double>(EvalInt()); }
 
 private:
   TzqOp FOp;
-  TzqExprPtr FL, FR;
+  TzqInt32Kernel FKernel;
+  Operand FL, FR;
 };
 
 // Numbers with a float among them, or "/": +, -, *, / as floats.
@@ -318,11 +404,12 @@ public:
   TzqCompareExpr(TzqOp op, TzqExprPtr l, TzqExprPtr r) : FOp(op), FL(std::move(l)), FR(std::move(r)) {
     Fast = TzqFast::Bool;
     FInts = (IsInteger(FL->Fast) && IsInteger(FR->Fast)) || (FL->Fast == TzqFast::Bool);
+    if (FInts) SetUpTest(*this, FOp, FL.Node(), FR.Node());
   }
   void Eval(Variant& out) override { out = Variant(EvalBool()); }
   bool EvalBool() override {
     if (FInts) {
-      const std::int64_t a = FL->EvalInt(), b = FR->EvalInt();
+      const std::int64_t a = FL.EvalInt(), b = FR.EvalInt();
       return zqCompareResult(FOp, a < b ? -1 : a > b ? 1 : 0);
     }
     const double a = FL->EvalFloat(), b = FR->EvalFloat();
@@ -333,7 +420,7 @@ public:
 private:
   TzqOp FOp;
   bool FInts;
-  TzqExprPtr FL, FR;
+  Operand FL, FR;
 };
 
 // and, or, xor of two booleans.
@@ -442,6 +529,7 @@ public:
   bool EvalBool() override { return Fast != TzqFast::None ? FVar->RawInt() != 0 : TzqExpr::EvalBool(); }
   void Write(const Variant& value) override { FItem.SetValue(value); }
   TzqVariable* PlainVariable() const noexcept override { return dynamic_cast<TzqVariable*>(&FItem); }
+  TzqVariable* DirectVariable() const noexcept override { return FVar; }
   void SetNeedResult(bool on) override { FItem.NeedResult = on; }
 
 private:
@@ -517,44 +605,50 @@ private:
 };
 
 // Arguments evaluated into a small buffer on the stack (recursion re-enters the same node);
-// values are made as they are added, and integers need none.
+// values are made only for arguments that are not 32-bit integers. Calls with many
+// arguments keep them all as values on the heap.
 class ArgBuffer {
 public:
-  explicit ArgBuffer(size_t capacity) {
-    if (capacity > kInline) FHeap.reserve(capacity);
+  explicit ArgBuffer(size_t count) : FValues(Inline()) {
+    if (count > kInline) [[unlikely]] {
+      FHeap = std::make_unique<Variant[]>(count);
+      FValues = FHeap.get();
+    }
   }
   ~ArgBuffer() {
-    if (FHeap.capacity() == 0)
-      for (size_t i = 0; i < FSize; ++i)
-        if (((FMask >> i) & 1) == 0) Inline()[i].~Variant();
+    if (!FHeap)
+      for (std::uint64_t m = FBoxed; m; m &= m - 1) Inline()[std::countr_zero(m)].~Variant();
   }
   ArgBuffer(const ArgBuffer&) = delete;
   ArgBuffer& operator=(const ArgBuffer&) = delete;
   void Emplace(Variant&& value) {
-    if (FHeap.capacity() > 0) FHeap.push_back(std::move(value));
-    else new (Inline() + FSize) Variant(std::move(value));
-    ++FSize;
+    if (FHeap) {
+      FValues[FSize++] = std::move(value);
+      return;
+    }
+    new (Inline() + FSize) Variant(std::move(value));
+    FBoxed |= std::uint64_t{1} << FSize++;
   }
   void EmplaceInt(std::int32_t v) {
-    if (FHeap.capacity() > 0) {
-      FHeap.emplace_back(v);
-    } else {
-      FInts[FSize] = v;
-      FMask |= std::uint64_t{1} << FSize;
+    if (FHeap) {
+      FValues[FSize++] = Variant(v);
+      return;
     }
-    ++FSize;
+    FInts[FSize] = v;
+    FMask |= std::uint64_t{1} << FSize++;
   }
-  std::span<Variant> Span() noexcept { return {FHeap.capacity() > 0 ? FHeap.data() : Inline(), FSize}; }
-  TzqArgs Args() noexcept { return {FHeap.capacity() > 0 ? FHeap.data() : Inline(), FInts, FSize, FMask}; }
+  std::span<Variant> Span() noexcept { return {FValues, FSize}; }
+  TzqArgs Args() noexcept { return {FValues, FInts, FSize, FMask}; }
 
 private:
   static constexpr size_t kInline = 6;
   Variant* Inline() noexcept { return std::launder(reinterpret_cast<Variant*>(FInline)); }
   alignas(Variant) unsigned char FInline[kInline * sizeof(Variant)];
   std::int32_t FInts[kInline];
-  std::uint64_t FMask = 0;
-  std::vector<Variant> FHeap;
+  std::uint64_t FMask = 0, FBoxed = 0;
   size_t FSize = 0;
+  Variant* FValues;
+  std::unique_ptr<Variant[]> FHeap;
 };
 
 class TzqCallDesignator final : public TzqDesignator {
@@ -570,29 +664,44 @@ public:
     if (std::int32_t i; EvalInt32(i, slot)) out = Variant(i);
   }
   bool EvalInt32(std::int32_t& result, TzqValueSlot& out) override {
-    ArgBuffer buffer(FArgs.size());
-    for (size_t i = 0; i < FArgs.size(); ++i) {
+    if (FArgs.size() == 1 && !FHasVarParams) return CallWithOne(result, out);
+    const size_t count = FArgs.size();
+    ArgBuffer buffer(count);
+    for (size_t i = 0; i < count; ++i) {
       std::int32_t v;
       TzqValueSlot value;
       if (!FArgs[i]->EvalInt32(v, value)) buffer.Emplace(std::move(value.Get()));
-      else if (FByRef[i]) buffer.Emplace(Variant(v));  // written back: it needs a Variant
+      else if (FHasVarParams && FByRef[i]) buffer.Emplace(Variant(v));  // written back: it needs a Variant
       else buffer.EmplaceInt(v);
     }
-    // Expressions run inside a running program, except when the host reads one directly.
-    TzqRunState* running = zqCurrentRun();
-    const bool isInt = running ? FProc.CallInRun(*running, buffer.Args(), result, out)
-                               : FProc.CallInt(buffer.Args(), result, out);
-    const std::span<Variant> args = buffer.Span();
-    if (FHasVarParams)
-      for (size_t i = 0; i < FArgs.size() && i < FProc.Count(); ++i)
-        if (FProc.Params(i).IsVarParam)
-          if (auto* target = dynamic_cast<TzqDesignator*>(FArgs[i].get()); target && !target->ReadOnly)
-            target->Write(args[i]);
+    const bool isInt = Invoke(buffer.Args(), result, out);
+    if (FHasVarParams) WriteBack(buffer.Span());
     return isInt;
   }
   void Write(const Variant&) override {}
 
 private:
+  // One argument, by value: the most common call, without an argument buffer.
+  bool CallWithOne(std::int32_t& result, TzqValueSlot& out) {
+    std::int32_t v;
+    TzqValueSlot value;
+    const bool isInt = FArgs[0]->EvalInt32(v, value);
+    return Invoke(isInt ? TzqArgs{nullptr, &v, 1, 1} : TzqArgs{&value.Get(), nullptr, 1, 0}, result, out);
+  }
+
+  // Expressions run inside a running program, except when the host reads one directly.
+  bool Invoke(const TzqArgs& args, std::int32_t& result, TzqValueSlot& out) {
+    TzqRunState* running = zqCurrentRun();
+    return running ? FProc.CallInRun(*running, args, result, out) : FProc.CallInt(args, result, out);
+  }
+
+  [[gnu::noinline]] void WriteBack(std::span<Variant> args) {
+    for (size_t i = 0; i < FArgs.size() && i < FProc.Count(); ++i)
+      if (FByRef[i])
+        if (auto* target = dynamic_cast<TzqDesignator*>(FArgs[i].get()); target && !target->ReadOnly)
+          target->Write(args[i]);
+  }
+
   TzqProcVariable& FProc;
   std::vector<TzqExprPtr> FArgs;
   std::vector<bool> FByRef;

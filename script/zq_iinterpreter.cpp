@@ -71,27 +71,27 @@ TzqVariable::TStore StoreFor(TzqVarType typ) {
 }  // namespace
 
 TzqVariable::TzqVariable(std::string name, TzqVarType typ, std::string typeName)
-    : TzqCustomVariable(std::move(name), typ, std::move(typeName)), FStore(StoreFor(typ)), FStaticStore(FStore) {
+    : TzqCustomVariable(std::move(name), typ, std::move(typeName)), FRaw{StoreFor(typ)}, FStaticStore(FRaw.Store) {
   Reset();
 }
 
 void TzqVariable::Reset() {
-  FStore = FStaticStore;
-  FUnset = false;
-  FInt = 0;
-  FFloat = 0;
-  FIsDate = false;
+  FRaw.Store = FStaticStore;
+  FRaw.Unset = false;
+  FRaw.Int = 0;
+  FRaw.Float = 0;
+  FRaw.IsDate = false;
   FText.clear();
   Value = Typ == fvtClass ? Variant(0) : Variant::Null();
 }
 
 Variant TzqVariable::Stored() const {
-  if (FUnset) return Variant();
-  switch (FStore) {
-    case TStore::Int32: return Variant(static_cast<std::int32_t>(FInt));
-    case TStore::Int64: return Variant(FInt);
-    case TStore::Bool: return Variant(FInt != 0);
-    case TStore::Float: return FIsDate ? Variant::FromDateTime(FFloat) : Variant(FFloat);
+  if (FRaw.Unset) return Variant();
+  switch (FRaw.Store) {
+    case TStore::Int32: return Variant(static_cast<std::int32_t>(FRaw.Int));
+    case TStore::Int64: return Variant(FRaw.Int);
+    case TStore::Bool: return Variant(FRaw.Int != 0);
+    case TStore::Float: return FRaw.IsDate ? Variant::FromDateTime(FRaw.Float) : Variant(FRaw.Float);
     case TStore::Text: return Variant(FText);
     default: return Value;
   }
@@ -129,14 +129,14 @@ void TzqVariable::SetValue(const Variant& value) {
 }
 
 bool TzqVariable::AppendText(const Variant& value, bool anyKind) {
-  if (FUnset) return false;  // empty + text follows the general rules
-  if (FStore == TStore::Value) {
+  if (FRaw.Unset) return false;  // empty + text follows the general rules
+  if (FRaw.Store == TStore::Value) {
     // A Variant holding text switches to a text field while it is appended to.
     if (Typ != fvtVariant || !Value.IsString()) return false;
     FText.assign(Value.StringView());
     Value = Variant::Null();
-    FStore = TStore::Text;
-  } else if (FStore != TStore::Text) {
+    FRaw.Store = TStore::Text;
+  } else if (FRaw.Store != TStore::Text) {
     return false;
   }
   if (value.IsString()) {
@@ -153,31 +153,31 @@ bool TzqVariable::AppendText(const Variant& value, bool anyKind) {
 
 void TzqVariable::SetDirect(const Variant& value) {
   if (FMayBeEmpty) {
-    FUnset = value.IsEmpty();
-    if (FUnset) {
-      FInt = 0;
+    FRaw.Unset = value.IsEmpty();
+    if (FRaw.Unset) {
+      FRaw.Int = 0;
       return;
     }
   }
   if (FStaticStore == TStore::Value && Typ == fvtVariant) {
     // A Variant variable keeps integers unboxed; anything else as it comes.
     if (value.Kind() == VarKind::Integer) {
-      FStore = TStore::Int32;
-      FInt = value.ToInt();
+      FRaw.Store = TStore::Int32;
+      FRaw.Int = value.ToInt();
       return;
     }
-    if (FStore == TStore::Text) FText.clear();
-    FStore = TStore::Value;
+    if (FRaw.Store == TStore::Text) FText.clear();
+    FRaw.Store = TStore::Value;
     Value = value;
     return;
   }
-  switch (FStore) {
-    case TStore::Int32: FInt = value.ToInt(); break;
-    case TStore::Int64: FInt = value.ToInt64(); break;
-    case TStore::Bool: FInt = value.ToBool() ? 1 : 0; break;
+  switch (FRaw.Store) {
+    case TStore::Int32: FRaw.Int = value.ToInt(); break;
+    case TStore::Int64: FRaw.Int = value.ToInt64(); break;
+    case TStore::Bool: FRaw.Int = value.ToBool() ? 1 : 0; break;
     case TStore::Float:
-      FIsDate = value.Kind() == VarKind::DateTime;
-      FFloat = value.ToDouble();
+      FRaw.IsDate = value.Kind() == VarKind::DateTime;
+      FRaw.Float = value.ToDouble();
       break;
     case TStore::Text:
       if (value.IsString()) FText.assign(value.StringView());
@@ -187,32 +187,23 @@ void TzqVariable::SetDirect(const Variant& value) {
   }
 }
 
-void TzqVariable::SetInt32(std::int32_t i) {
-  if (FStaticStore == TStore::Int32 || (FStaticStore == TStore::Value && Typ == fvtVariant)) {
-    if (FStore == TStore::Text) FText.clear();
-    FStore = TStore::Int32;
-    FInt = i;
-    FUnset = false;
-    return;
-  }
-  SetDirect(Variant(i));
+// Text and values are saved apart, so that integer locals save without touching a Variant.
+void TzqVariable::SaveHeavy(std::vector<Variant>& heavy) const {
+  if (FRaw.Store == TStore::Text) heavy.emplace_back(FText);
+  else heavy.push_back(Value);
 }
 
-void TzqVariable::SetEmpty() {
-  if (!FMayBeEmpty) {
-    SetDirect(Variant());
-    return;
-  }
-  // Typed paths read 0, which is what an empty left operand counts as.
-  FUnset = true;
-  FInt = 0;
-  if (FStore == TStore::Text) FText.clear();
+void TzqVariable::RestoreHeavy(const TSaved& s, Variant* heavy) {
+  const TStore to = s.Raw.Store;
+  if (s.Heavy() && to == TStore::Text) FText.assign(heavy->StringView());
+  else if (FRaw.Store == TStore::Text && to != TStore::Text) FText.clear();
+  if (s.Heavy() && to != TStore::Text) Value = std::move(*heavy);
 }
 
-void TzqVariable::SetInt32Checked(std::int64_t v) {
+void TzqVariable::SetInt32Wide(std::int64_t v) {
   if (!zqFits32(v)) Variant(v).ToInt();  // raises the conversion error
-  FInt = v;
-  FUnset = false;
+  FRaw.Int = v;
+  FRaw.Unset = false;
 }
 
 TzqParamItem::TzqParamItem(std::string name, TzqVarType typ, std::string typeName, bool isVarParam, bool isOptional,
@@ -244,43 +235,42 @@ void TzqProcVariable::SetResult(TzqVariable& result) {
 
 void TzqProcVariable::CollectLocals() {
   FLocals.clear();
-  FIntLocals.clear();
   for (size_t i = 0; i < FProg->Count(); ++i)
-    if (auto* v = dynamic_cast<TzqVariable*>(&FProg->Items(i))) {
-      const auto store = v->StaticStore();
-      const bool integer = store == TzqVariable::TStore::Int32 || store == TzqVariable::TStore::Int64 ||
-                           store == TzqVariable::TStore::Bool;
-      (integer ? FIntLocals : FLocals).push_back(v);
-    }
+    if (auto* v = dynamic_cast<TzqVariable*>(&FProg->Items(i))) FLocals.push_back(v);
+  FParamList.clear();
+  FHasVarParams = false;
+  for (size_t i = 0; i < Count(); ++i) {
+    FParamList.push_back(&Params(i));
+    FHasVarParams = FHasVarParams || Params(i).IsVarParam;
+  }
+  FBody = &FProg->Statement();
+  FCollected = true;
 }
 
-// Integers (also those a Variant holds at the moment) are saved as machine integers, the rest
-// as values; one mark per local tells which.
-void TzqProcVariable::SaveLocals() {
-  for (TzqVariable* v : FIntLocals) FSavedInts.emplace_back(v->RawInt(), v->RawUnset());
-  for (TzqVariable* v : FLocals) {
-    const bool integer = v->Store() == TzqVariable::TStore::Int32 && !v->RawUnset();
-    FSavedKinds.push_back(integer ? 1 : 0);
-    if (integer) FSavedInts.emplace_back(v->RawInt(), false);
-    else FSaved.push_back(v->Stored());
+[[gnu::always_inline]] inline void TzqProcVariable::SaveLocals() {
+  const size_t n = FLocals.size();
+  if (FSavedTop + n > FSavedCapacity) [[unlikely]] {
+    const size_t capacity = std::max<size_t>(64, 2 * (FSavedTop + n));
+    auto grown = std::make_unique<TzqVariable::TSaved[]>(capacity);
+    std::copy(FSaved.get(), FSaved.get() + FSavedTop, grown.get());
+    FSaved = std::move(grown);
+    FSavedCapacity = capacity;
   }
+  TzqVariable::TSaved* out = FSaved.get() + FSavedTop;
+  for (const TzqVariable* v : FLocals) v->Save(*out++, FSavedHeavy);
+  FSavedTop += n;
 }
 
-void TzqProcVariable::RestoreLocals(const SaveMarks& marks) {
-  size_t ints = marks.Ints, values = marks.Values, kinds = marks.Kinds;
-  for (TzqVariable* v : FIntLocals) {
-    v->RestoreRaw(FSavedInts[ints].first, FSavedInts[ints].second);
-    ++ints;
-  }
+// Back to the marks taken before the call; the heavy values are taken in the order saved.
+[[gnu::always_inline]] inline void TzqProcVariable::RestoreLocals(size_t saved, size_t heavy) {
+  size_t h = heavy;
+  const TzqVariable::TSaved* record = FSaved.get() + saved;
   for (TzqVariable* v : FLocals) {
-    if (FSavedKinds[kinds++]) v->SetInt32(static_cast<std::int32_t>(FSavedInts[ints++].first));
-    else v->SetDirect(FSaved[values++]);
+    v->Restore(*record, record->Heavy() ? &FSavedHeavy[h++] : nullptr);
+    ++record;
   }
-  FSavedInts.resize(marks.Ints);
-  if (!FLocals.empty()) {
-    FSaved.resize(marks.Values);
-    FSavedKinds.resize(marks.Kinds);
-  }
+  FSavedTop = saved;
+  if (h != heavy) FSavedHeavy.resize(heavy);
 }
 
 Variant TzqProcVariable::GetValue() {
@@ -307,47 +297,59 @@ bool TzqProcVariable::CallInt(const TzqArgs& args, std::int32_t& i, TzqValueSlot
   }
 }
 
+// What a call changes and puts back however it ends.
+class TzqProcVariable::Frame {
+public:
+  Frame(TzqProcVariable& proc, TzqRunState& state)
+      : FProc(proc), FState(state), FRunning(proc.FMain->ProgRunning), FSaved(proc.FSavedTop),
+        FHeavy(proc.FSavedHeavy.size()), FWasExecuting(proc.FExecuting) {
+    if (FWasExecuting) proc.SaveLocals();
+    ++state.Depth;
+    proc.FExecuting = true;
+  }
+  [[gnu::always_inline]] ~Frame() {
+    --FState.Depth;
+    FProc.FMain->ProgRunning = FRunning;
+    TzqScript& prog = *FProc.FProg;
+    prog.FIsRunning = false;
+    prog.FProgName = nullptr;
+    FProc.FExecuting = FWasExecuting;
+    if (prog.ClearLocalVars) [[unlikely]]
+      for (TzqVariable* v : FProc.FLocals)
+        if (v != FProc.FResult) v->Reset();
+    if (FWasExecuting) FProc.RestoreLocals(FSaved, FHeavy);
+  }
+  Frame(const Frame&) = delete;
+  Frame& operator=(const Frame&) = delete;
+
+private:
+  TzqProcVariable& FProc;
+  TzqRunState& FState;
+  TzqScript* FRunning;
+  size_t FSaved, FHeavy;
+  bool FWasExecuting;
+};
+
 bool TzqProcVariable::CallIn(TzqRunState& state, const TzqArgs& args, std::int32_t& i, TzqValueSlot& out) {
   const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
   if (state.Depth >= kZqMaxCallDepth || (state.StackBase > here && state.StackBase - here > kZqStackBudget))
-    throw EzqRuntimeError(std::string(SCallsTooDeep), "EStackOverflow");
-  TzqScript* main = FMain;
-  // Everything below is undone however the call ends.
-  struct Restore {
-    TzqProcVariable& Proc;
-    TzqRunState& State;
-    TzqScript* Main;
-    TzqScript* Running;
-    bool WasExecuting;
-    SaveMarks Marks;
-    ~Restore() {
-      --State.Depth;
-      Main->ProgRunning = Running;
-      Proc.FProg->FIsRunning = false;
-      Proc.FProg->FProgName = nullptr;
-      Proc.FExecuting = WasExecuting;
-      if (Proc.FProg->ClearLocalVars)
-        for (const auto* list : {&Proc.FLocals, &Proc.FIntLocals})
-          for (TzqVariable* v : *list)
-            if (v != Proc.FResult) v->Reset();
-      if (WasExecuting) Proc.RestoreLocals(Marks);
-    }
-  } restore{*this, state, main, main->ProgRunning, FExecuting, {FSaved.size(), FSavedInts.size(), FSavedKinds.size()}};
-  if (FExecuting) SaveLocals();
-  ++state.Depth;
-  FExecuting = true;
-  const size_t given = std::min(args.Count, Count());
+    [[unlikely]] throw EzqRuntimeError(std::string(SCallsTooDeep), "EStackOverflow");
+  if (!FCollected) [[unlikely]]
+    CollectLocals();
+  Frame frame(*this, state);
+  const size_t given = std::min(args.Count, FParamList.size());
   for (size_t a = 0; a < given; ++a) {
-    if (args.IsInt(a)) Params(a).SetInt32(args.Ints[a]);
-    else Params(a).SetValue(args.Values[a]);
+    if (args.IsInt(a)) FParamList[a]->SetInt32(args.Ints[a]);
+    else FParamList[a]->SetValue(args.Values[a]);
   }
   if (FResult) FResult->SetEmpty();
-  main->ProgRunning = FProg.get();
+  FMain->ProgRunning = FProg.get();
   FProg->FIsRunning = true;
   FProg->FProgName = &Name;
-  FProg->Statement().Run();
-  for (size_t a = 0; a < args.Count && a < Count(); ++a)
-    if (Params(a).IsVarParam && !args.IsInt(a)) args.Values[a] = Params(a).GetValue();
+  FBody->Run();
+  if (FHasVarParams)
+    for (size_t a = 0; a < given; ++a)
+      if (FParamList[a]->IsVarParam && !args.IsInt(a)) args.Values[a] = FParamList[a]->GetValue();
   if (!FResult) {
     out.Get() = Variant::Null();
     return false;

@@ -145,7 +145,8 @@ private:
 // characters are kept as text, so appending to a string variable does not copy it.
 class TzqVariable : public TzqCustomVariable {
 public:
-  enum class TStore : std::uint8_t { Value, Int32, Int64, Bool, Float, Text };
+  // The stores that hold a Variant or text come last (see Save).
+  enum class TStore : std::uint8_t { Int32, Int64, Bool, Float, Value, Text };
 
   TzqVariable(std::string name, TzqVarType typ, std::string typeName);
   Variant GetValue() override;
@@ -155,23 +156,42 @@ public:
   void Reset();
   // Where the value is now: a Variant variable keeps integers and appended text in typed
   // fields too, switching as values of other kinds arrive.
-  TStore Store() const noexcept { return FStore; }
+  TStore Store() const noexcept { return FRaw.Store; }
   // Where the declared kind keeps its value; fixed for the variable's life.
   TStore StaticStore() const noexcept { return FStaticStore; }
 
   // Direct access for the interpreter's typed paths (no conversion, no callback).
-  std::int64_t RawInt() const noexcept { return FInt; }
+  std::int64_t RawInt() const noexcept { return FRaw.Int; }
   void SetRawInt(std::int64_t v) noexcept {
-    FInt = v;
-    FUnset = false;
+    FRaw.Int = v;
+    FRaw.Unset = false;
   }
-  bool RawUnset() const noexcept { return FUnset; }
-  // Puts back what RawInt and RawUnset told (saved integer locals).
-  void RestoreRaw(std::int64_t v, bool unset) noexcept {
-    FInt = v;
-    FUnset = unset;
+  bool RawUnset() const noexcept { return FRaw.Unset; }
+
+  // Where the value is now and its machine fields.
+  struct TRaw {
+    TStore Store;
+    bool Unset = false;  // holds empty
+    bool IsDate = false;
+    std::int64_t Int = 0;
+    double Float = 0;
+  };
+  // A local saved around a recursive call: its TRaw as one block; the text or value itself,
+  // when it holds one, goes to a separate stack.
+  struct TSaved {
+    TRaw Raw;
+    bool Heavy() const noexcept { return !Raw.Unset && Raw.Store >= TStore::Value; }
+  };
+  void Save(TSaved& s, std::vector<Variant>& heavy) const {
+    s.Raw = FRaw;
+    if (s.Heavy()) [[unlikely]] SaveHeavy(heavy);
   }
-  bool RawBool() const noexcept { return FInt != 0; }
+  // Puts back what Save took; `heavy` is its text or value when it took one.
+  void Restore(const TSaved& s, Variant* heavy) {
+    if (FRaw.Store == TStore::Text || s.Heavy()) [[unlikely]] RestoreHeavy(s, heavy);
+    FRaw = s.Raw;
+  }
+  bool RawBool() const noexcept { return FRaw.Int != 0; }
   std::string& RawText() noexcept { return FText; }
   // The stored value, without the callback.
   Variant Stored() const;
@@ -181,36 +201,61 @@ public:
   void AllowEmpty() noexcept { FMayBeEmpty = true; }
   bool MayBeEmpty() const noexcept { return FMayBeEmpty; }
   // Writes a 32-bit value to an Int32 store, raising for values that do not fit.
-  void SetInt32Checked(std::int64_t v);
+  void SetInt32Checked(std::int64_t v) {
+    if (v < INT32_MIN || v > INT32_MAX) [[unlikely]] {
+      SetInt32Wide(v);
+      return;
+    }
+    FRaw.Int = v;
+    FRaw.Unset = false;
+  }
   // True with the value when it is a 32-bit integer (a Variant of kind Integer).
   bool StoredInt32(std::int32_t& i) const noexcept {
-    if (FUnset) return false;
-    if (FStore == TStore::Int32) {
-      i = static_cast<std::int32_t>(FInt);
+    if (FRaw.Unset) return false;
+    if (FRaw.Store == TStore::Int32) {
+      i = static_cast<std::int32_t>(FRaw.Int);
       return true;
     }
-    if (FStore == TStore::Value && Value.Kind() == VarKind::Integer) {
+    if (FRaw.Store == TStore::Value && Value.Kind() == VarKind::Integer) {
       i = Value.ToInt();
       return true;
     }
     return false;
   }
   // Writes a 32-bit integer as SetDirect would, without a Variant where the store allows.
-  void SetInt32(std::int32_t i);
+  void SetInt32(std::int32_t i) {
+    if (FStaticStore == TStore::Int32 || (FStaticStore == TStore::Value && Typ == fvtVariant)) {
+      if (FRaw.Store == TStore::Text) [[unlikely]] FText.clear();
+      FRaw.Store = TStore::Int32;
+      FRaw.Int = i;
+      FRaw.Unset = false;
+      return;
+    }
+    SetDirect(Variant(i));
+  }
   // Makes the variable empty (a Result at the start of a call).
-  void SetEmpty();
+  void SetEmpty() {
+    if (!FMayBeEmpty) {
+      SetDirect(Variant());
+      return;
+    }
+    // Typed paths read 0, which is what an empty left operand counts as.
+    FRaw.Unset = true;
+    FRaw.Int = 0;
+    if (FRaw.Store == TStore::Text) FText.clear();
+  }
   // Appends to the text in place when the variable holds text and `value` is text (any value
   // with `anyKind`); false, changing nothing, otherwise.
   bool AppendText(const Variant& value, bool anyKind);
 
 private:
-  TStore FStore;
+  void SetInt32Wide(std::int64_t v);
+  void SaveHeavy(std::vector<Variant>& heavy) const;
+  void RestoreHeavy(const TSaved& s, Variant* heavy);
+
+  TRaw FRaw;
   TStore FStaticStore;
   bool FMayBeEmpty = false;
-  bool FUnset = false;  // holds empty
-  bool FIsDate = false;
-  std::int64_t FInt = 0;
-  double FFloat = 0;
   std::string FText;
 };
 
@@ -260,24 +305,27 @@ public:
   void CollectLocals();
 
 private:
+  class Frame;
   bool CallIn(TzqRunState& state, const TzqArgs& args, std::int32_t& i, TzqValueSlot& out);
-  struct SaveMarks {
-    size_t Values, Ints, Kinds;
-  };
   void SaveLocals();
-  void RestoreLocals(const SaveMarks& marks);
+  void RestoreLocals(size_t saved, size_t heavy);
 
   std::unique_ptr<TzqScript> FProg;
   TzqScript* FMain;  // the main program among the enclosing scripts
   bool FIsFunc;
   bool FExecuting = false;
+  bool FHasVarParams = false;
+  bool FCollected = false;  // FParamList and FLocals are filled
   TzqVariable* FResult = nullptr;
-  // Every variable of the local program, parameters too: those with integer fields are saved
-  // as machine integers.
-  std::vector<TzqVariable*> FLocals, FIntLocals;
-  std::vector<Variant> FSaved;  // the stacks of saved locals
-  std::vector<std::pair<std::int64_t, bool>> FSavedInts;
-  std::vector<std::uint8_t> FSavedKinds;
+  TzqStmtList* FBody = nullptr;  // the local program's statements
+  // The parameters in order, and every variable of the local program (parameters too).
+  std::vector<TzqParamItem*> FParamList;
+  std::vector<TzqVariable*> FLocals;
+  // The stacks of saved locals: one record per local (FSavedTop in use), and the texts and
+  // values they held.
+  std::unique_ptr<TzqVariable::TSaved[]> FSaved;
+  size_t FSavedTop = 0, FSavedCapacity = 0;
+  std::vector<Variant> FSavedHeavy;
 };
 
 // Members evaluated on a parent value: the item before it in a designator and that item's

@@ -90,6 +90,13 @@ inline std::int64_t zqIntOp(TzqOp op, std::int64_t a, std::int64_t b, bool wide)
   }
 }
 
+// An integer operator on two 32-bit integers: true with the result when it is a 32-bit
+// integer and the operation raises nothing; false when the general way must decide (a
+// division by zero, a result beyond 32 bits).
+using TzqInt32Kernel = bool (*)(std::int32_t a, std::int32_t b, std::int32_t& out) noexcept;
+// The kernel of +, -, *, div, mod, and, or, xor, shl, shr; null for the other operators.
+TzqInt32Kernel zqInt32Kernel(TzqOp op) noexcept;
+
 // A comparison operator applied to the sign of a three-way result.
 inline bool zqCompareResult(TzqOp op, int c) noexcept {
   switch (op) {

@@ -76,6 +76,9 @@ public:
   virtual double EvalFloat();
   virtual bool EvalBool();
   virtual bool IsConstant() const noexcept { return false; }
+  // The variable when this is a plain variable read without conversion or callback (its
+  // value is the variable's stored value), else null.
+  virtual TzqVariable* DirectVariable() const noexcept { return nullptr; }
   // For expressions without side effects (Pure): true with the value when it is a 32-bit
   // integer (a Variant of kind Integer), false to take the general way.
   virtual bool TryInt(std::int32_t&) { return false; }
@@ -86,11 +89,32 @@ public:
     return false;
   }
 
+  // The value as a condition. A comparison of a variable with an integer constant, the test
+  // of most loops and branches, is decided here without a call while the variable holds a
+  // 32-bit integer.
+  bool Test() {
+    if (std::int32_t v; FTestVar && FTestVar->StoredInt32(v))
+      return (FTestMask >> (v < FTestConst ? 0 : v == FTestConst ? 1 : 2)) & 1;
+    return EvalBool();
+  }
+  // Makes Test decide `var op constant` itself; `mask` holds the results for less, equal
+  // and greater in bits 0 to 2.
+  void SetTest(TzqVariable* var, std::int32_t constant, std::uint8_t mask) noexcept {
+    FTestVar = var;
+    FTestConst = constant;
+    FTestMask = mask;
+  }
+
   TzqVarType Typ = fvtVariant;
   bool Pure = false;
   std::string TypeName;
   TzqFast Fast = TzqFast::None;
   std::string Source;  // the text of the expression
+
+private:
+  TzqVariable* FTestVar = nullptr;
+  std::int32_t FTestConst = 0;
+  std::uint8_t FTestMask = 0;
 };
 
 using TzqExprPtr = std::unique_ptr<TzqExpr>;
@@ -99,9 +123,10 @@ class TzqConstExpr final : public TzqExpr {
 public:
   explicit TzqConstExpr(Variant value);
   void Eval(Variant& out) override { out = FValue; }
-  std::int64_t EvalInt() override { return FInt; }
-  double EvalFloat() override { return FFloat; }
-  bool EvalBool() override { return FInt != 0; }
+  // Machine values are kept for numbers and booleans; other constants convert as any value.
+  std::int64_t EvalInt() override { return FIntegral ? FInt : FValue.ToInt64(); }
+  double EvalFloat() override { return Fast != TzqFast::None ? FFloat : FValue.ToDouble(); }
+  bool EvalBool() override { return FIntegral ? FInt != 0 : FValue.ToBool(); }
   bool IsConstant() const noexcept override { return true; }
   bool TryInt(std::int32_t& out) override {
     out = static_cast<std::int32_t>(FInt);
@@ -116,6 +141,7 @@ public:
 
 private:
   Variant FValue;
+  bool FIntegral = false;  // an integer or a boolean: FInt holds it
   std::int64_t FInt = 0;
   double FFloat = 0;
 };
@@ -197,9 +223,28 @@ public:
 
 using TzqStatementPtr = std::unique_ptr<TzqStatement>;
 
+// Calls the debugger hook for a statement; kept out of the way of the statement loop.
+[[gnu::noinline, gnu::cold]] void zqRunLineOf(const TzqStatement& s);
+
 class TzqStmtList {
 public:
-  TzqFlow Run();
+  // Runs the statements in order until one leaves; a stop request ends the list before the
+  // next statement.
+  TzqFlow Run() {
+    TzqRunState& state = *tzqCurrentRun;
+    for (const TzqStatementPtr& p : Items) {
+      TzqStatement* s = p.get();
+      if (state.Terminated) [[unlikely]] return TzqFlow::Exit;
+      state.Current = s;
+      if (state.Debugging && s->RunsLine) [[unlikely]] {
+        zqRunLineOf(*s);
+        if (state.Terminated) return TzqFlow::Exit;
+      }
+      const TzqFlow flow = s->Exec();
+      if (flow != TzqFlow::Next) return flow;
+    }
+    return TzqFlow::Next;
+  }
   std::vector<TzqStatementPtr> Items;
 };
 

@@ -55,20 +55,7 @@ void TzqRunScope::RecordError() {
   }
 }
 
-TzqFlow TzqStmtList::Run() {
-  TzqRunState& state = *tzqCurrentRun;
-  for (const TzqStatementPtr& s : Items) {
-    if (state.Terminated) return TzqFlow::Exit;
-    state.Current = s.get();
-    if (state.Debugging && s->RunsLine) {
-      s->Script->RunLine(s->Unit, s->Pos.ToString());
-      if (state.Terminated) return TzqFlow::Exit;
-    }
-    const TzqFlow flow = s->Exec();
-    if (flow != TzqFlow::Next) return flow;
-  }
-  return TzqFlow::Next;
-}
+void zqRunLineOf(const TzqStatement& s) { s.Script->RunLine(s.Unit, s.Pos.ToString()); }
 
 namespace {
 
@@ -119,6 +106,8 @@ public:
     FIntOp = FOp == TzqOp::Plus || FOp == TzqOp::Minus || FOp == TzqOp::Mul;
     if (store == TzqVariable::TStore::Int32 && FValue->Fast == TzqFast::Int && FIntOp) FInt32 = var;
     if (var->Typ == fvtVariant && store == TzqVariable::TStore::Value) FVariant = var;
+    if (FVariant && FIntOp && FValue->Pure) FVariantInt = FVariant;
+    FKernel = zqInt32Kernel(FOp);
     if ((store == TzqVariable::TStore::Text || FVariant) && (FOp == TzqOp::Plus || FOp == TzqOp::StrCat)) FText = var;
   }
   TzqFlow Exec() override {
@@ -127,13 +116,10 @@ public:
       return TzqFlow::Next;
     }
     // A Variant holding an integer, with an integer value: no boxing.
-    if (std::int32_t y; FVariant && FIntOp && FVariant->Store() == TzqVariable::TStore::Int32 && FValue->Pure &&
-                        FValue->TryInt(y)) {
-      const std::int64_t r = zqIntOp(FOp, FVariant->RawInt(), y, false);
-      if (zqFits32(r)) {
-        FVariant->SetRawInt(r);
-        return TzqFlow::Next;
-      }
+    if (std::int32_t y, r; FVariantInt && FVariantInt->Store() == TzqVariable::TStore::Int32 && FValue->TryInt(y) &&
+                           FKernel(static_cast<std::int32_t>(FVariantInt->RawInt()), y, r)) {
+      FVariantInt->SetRawInt(r);
+      return TzqFlow::Next;
     }
     Variant v;
     FValue->Eval(v);
@@ -153,6 +139,8 @@ private:
   TzqExprPtr FValue;
   TzqVariable* FInt32 = nullptr;
   TzqVariable* FVariant = nullptr;
+  TzqVariable* FVariantInt = nullptr;  // FVariant, when the value may be read as an integer first
+  TzqInt32Kernel FKernel = nullptr;
   TzqVariable* FText = nullptr;
 };
 
@@ -196,7 +184,7 @@ class TzqIfStmt final : public TzqStatement {
 public:
   TzqIfStmt(TzqExprPtr cond, TzqStmtList thenPart, TzqStmtList elsePart)
       : FCond(std::move(cond)), FThen(std::move(thenPart)), FElse(std::move(elsePart)) {}
-  TzqFlow Exec() override { return FCond->EvalBool() ? FThen.Run() : FElse.Run(); }
+  TzqFlow Exec() override { return FCond->Test() ? FThen.Run() : FElse.Run(); }
 
 private:
   TzqExprPtr FCond;
@@ -259,7 +247,7 @@ public:
       : FBody(std::move(body)), FCond(std::move(cond)), FInverse(inverse) {}
   TzqFlow Exec() override {
     bool exit = false;
-    while (BodyGoesOn(FBody, exit) && FCond->EvalBool() == FInverse) {
+    while (BodyGoesOn(FBody, exit) && FCond->Test() == FInverse) {
     }
     return exit ? TzqFlow::Exit : TzqFlow::Next;
   }
@@ -275,7 +263,7 @@ public:
   TzqWhileStmt(TzqExprPtr cond, TzqStmtList body) : FCond(std::move(cond)), FBody(std::move(body)) {}
   TzqFlow Exec() override {
     bool exit = false;
-    while (FCond->EvalBool() && BodyGoesOn(FBody, exit)) {
+    while (FCond->Test() && BodyGoesOn(FBody, exit)) {
     }
     return exit ? TzqFlow::Exit : TzqFlow::Next;
   }
@@ -346,7 +334,7 @@ public:
   TzqFlow Exec() override {
     if (FInit.Run() == TzqFlow::Exit) return TzqFlow::Exit;
     bool exit = false;
-    while ((!FCond || FCond->EvalBool()) && BodyGoesOn(FBody, exit))
+    while ((!FCond || FCond->Test()) && BodyGoesOn(FBody, exit))
       if (FIncr.Run() == TzqFlow::Exit) return TzqFlow::Exit;
     return exit ? TzqFlow::Exit : TzqFlow::Next;
   }

@@ -275,6 +275,47 @@ TEST(Interpreter, RecursionWithVariantLocals) {
             "10,20,top,in!,out!");
 }
 
+// A recursive call saves and restores locals of every store: floats and date-times, text,
+// booleans, and Variants holding a float or text.
+TEST(Interpreter, RecursionRestoresLocalsOfEveryKind) {
+  ScriptHost host;
+  host.Script.AddMethod("function Day(n: Integer): Variant",
+                        [](TzqMethodHelper& c) { return Variant::FromDateTime(c.Params(0).GetValue().ToInt()); });
+  EXPECT_EQ(host.Run("procedure Walk(n: Integer);\n"
+                     "var f, d: Extended; s: String; b: Boolean; v: Variant;\n"
+                     "begin\n"
+                     "  f := n / 2; d := Day(n); b := n > 1;\n"
+                     "  if n > 1 then begin s := 'outer'; v := 2.5 end else begin s := 'inner'; v := 'text' end;\n"
+                     "  if n > 1 then Walk(n - 1);\n"
+                     "  Emit(f); Emit(d); Emit(s); Emit(b); Emit(v)\n"
+                     "end;\n"
+                     "begin Walk(2) end."),
+            "0.5," + Variant::FromDateTime(1).ToString() + ",inner," + Variant(false).ToString() + ",text,1," +
+                Variant::FromDateTime(2).ToString() + ",outer," + Variant(true).ToString() + ",2.5");
+}
+
+// Conditions and integer operators on Variants read machine integers while the values are
+// 32-bit integers, and take the general rules as soon as they are not.
+TEST(Interpreter, VariantIntegersLeaveTheQuickPathsWhenOtherKindsArrive) {
+  ScriptHost js("JScript");
+  EXPECT_EQ(js.Run("var x = 0, k = 0; while (x < 3) { x = x + 0.5; k++; } Emit(k);"
+                   " var y = 1; if (y < 2) Emit(\"int\"); y = \"1\"; if (y < 2) Emit(\"text\"); y = \"5\"; if (y < 2) Emit(\"no\");"
+                   " var q = -2147483647; q = q - 1; Emit(q - 1); Emit(q); q = q - 1; Emit(q); if (q < 0) Emit(\"neg\");"
+                   " var m = 7; m = m % 2; Emit(m); m = m - 2147483647; Emit(m - 2);"),
+            "6,int,text,-2147483649,-2147483648,-2147483649,neg,1,-2147483648");
+}
+
+// A constant that is not an integer converts where an integer or a condition is needed as the
+// same value held in a variable does.
+TEST(Interpreter, ConstantsConvertLikeVariables) {
+  ScriptHost pascal;
+  EXPECT_EQ(pascal.Run("var v, x: Variant; begin for v := 1.5 to 3 do Emit(v); x := 1.5; for v := x to 3 do Emit(v);"
+                       " if 0.5 then Emit('yes') else Emit('no'); x := 0.5; if x then Emit('yes') else Emit('no') end."),
+            "2,3,2,3,yes,yes");
+  ScriptHost js("JScript");
+  EXPECT_EQ(js.Run("var v = \"True\"; if (\"True\") Emit(1); else Emit(0); if (v) Emit(1); else Emit(0);"), "1,1");
+}
+
 // Members of a Variant are bound when the statement first runs (the object is known then);
 // without a class that has them the binding fails as a script error.
 TEST(Interpreter, LateBindingOfVariantMembers) {
