@@ -698,6 +698,10 @@ private:
     return *FVariantIndex;
   }
 
+  TzqCustomVariable& LateMember(const std::string& name, size_t args) {
+    return FMain.Add({}, std::make_unique<TzqLateMemberHelper>(name, args));
+  }
+
   TzqCustomVariable& StringHelper() {
     if (!FStringHelper) FStringHelper = &FMain.Add({}, std::make_unique<TzqStringHelper>());
     return *FStringHelper;
@@ -849,6 +853,8 @@ private:
           Fail(std::string(SStringError));
         } else if (typ == fvtVariant && !FLate && !HoldsObject(*previous)) {
           return nullptr;  // bound when the value is there
+        } else if (typ == fvtVariant && !dynamic_cast<const TzqVariable*>(previous)) {
+          item = &LateMember(part.Name, args->size());  // a result's class is known when it runs
         } else if (typ == fvtClass || typ == fvtVariant) {
           TzqClassVariable* cls = ClassOf(*previous, scope);
           item = cls ? cls->FindMember(part.Name) : nullptr;

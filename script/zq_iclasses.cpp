@@ -167,6 +167,54 @@ TzqComponentHelper::TzqComponentHelper(const TComponent& component)
 
 Variant TzqComponentHelper::GetValue() { return Variant::FromObject(Component); }
 
+// ---- members bound when they run ---------------------------------------------------------------
+
+TzqLateMemberHelper::TzqLateMemberHelper(std::string name, size_t args)
+    : TzqCustomHelper(std::move(name), fvtVariant, "Variant") {
+  for (size_t i = 0; i < args; ++i)
+    AddParam(std::make_unique<TzqParamItem>("p" + std::to_string(i), fvtVariant, "Variant", false, true,
+                                            Variant::Null()));
+}
+
+TzqCustomHelper& TzqLateMemberHelper::Bind() {
+  const Persistent* object = zqValueInstance(ParentValue);
+  if (!object) NilObject();
+  const ClassInfo* cls = &object->ClassType();
+  if (cls != FClass) {
+    FMember = nullptr;
+    for (const ClassInfo* c = cls; c && !FMember && Prog; c = c->Parent())
+      if (const TzqClassVariable* registered = Prog->FindClass(c->Name()))
+        FMember = dynamic_cast<TzqCustomHelper*>(registered->FindMember(Name));
+    if (!FMember) throw EzqRuntimeError(std::string(SIdUndeclared) + "'" + Name + "'", "EVariantError");
+    FClass = cls;
+  }
+  FMember->ParentRef = ParentRef;
+  FMember->ParentValue = ParentValue;
+  FMember->Prog = Prog;
+  FMember->NeedResult = NeedResult;
+  for (size_t i = 0; i < Count() && i < FMember->Count(); ++i) FMember->Params(i).SetValue(Params(i).GetValue());
+  return *FMember;
+}
+
+void TzqLateMemberHelper::CopyBack(TzqCustomHelper& member) {
+  for (size_t i = 0; i < Count() && i < member.Count(); ++i) Params(i).SetValue(member.Params(i).GetValue());
+}
+
+Variant TzqLateMemberHelper::GetValue() {
+  TzqCustomHelper& member = Bind();
+  Variant v = member.GetValue();
+  CopyBack(member);
+  return v;
+}
+
+void TzqLateMemberHelper::SetValue(const Variant& value) {
+  TzqCustomHelper& member = Bind();
+  // What compiling refuses for a known class is refused here when the class is found.
+  if (member.IsReadOnly) throw EzqRuntimeError(std::string(SLeftCantAssigned), "EVariantError");
+  member.SetValue(value);
+  CopyBack(member);
+}
+
 // ---- classes ---------------------------------------------------------------------------------
 
 TzqClassVariable::TzqClassVariable(const ClassInfo* cls, std::string name, std::string ancestor, TzqScript& script)

@@ -103,6 +103,22 @@ public:
   std::uint64_t Component;  // the serial, checked when used
 };
 
+// A member of an object whose class is known only when it runs (read on a Variant result no
+// variable holds, such as a function's): looked up by name on the object's registered class
+// at each use, the last class remembered. Arguments pass through to the member found.
+class TzqLateMemberHelper : public TzqCustomHelper {
+public:
+  TzqLateMemberHelper(std::string name, size_t args);
+  Variant GetValue() override;
+  void SetValue(const Variant& value) override;
+
+private:
+  TzqCustomHelper& Bind();
+  void CopyBack(TzqCustomHelper& member);
+  const ClassInfo* FClass = nullptr;
+  TzqCustomHelper* FMember = nullptr;
+};
+
 class TzqClassVariable : public TzqCustomVariable {
 public:
   TzqClassVariable(const ClassInfo* cls, std::string name, std::string ancestor, TzqScript& script);

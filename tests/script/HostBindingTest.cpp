@@ -268,6 +268,23 @@ TEST(HostBinding, ArrayHandlersAndHelperHandlers) {
   EXPECT_EQ(stored, "w");
 }
 
+TEST(HostBinding, MembersOfResultsWhoseClassIsKnownWhenTheyRun) {
+  struct PickHost : Host {
+    void AddHostItems() override {
+      Host::AddHostItems();
+      Script.AddMethod("function Pick(Which: Integer): Variant", [this](TzqMethodHelper& c) {
+        return c.Params(0).GetValue().ToInt() == 1 ? zqObjectValue(&Button) : Variant::Null();
+      });
+    }
+  } host;
+  EXPECT_EQ(host.Run("begin Emit(Pick(1).Caption); Pick(1).Width := 7; Emit(Pick(1).Font.Size);"
+                     " Emit(Pick(1).Describe('d:')); Emit(Pick(1).Missing) end."),
+            "OK|8|d:Button1|runtime-error: Undeclared identifier: 'Missing'");
+  EXPECT_EQ(host.Button.FWidth, 7);
+  EXPECT_EQ(host.Run("begin Pick(1).Area := 1 end."), "runtime-error: Left side cannot be assigned to");
+  EXPECT_EQ(host.Run("begin Emit(Pick(2).Caption) end."), "runtime-error: Object reference is nil");
+}
+
 TEST(HostBinding, DefaultPropertyOfAVariantHoldingAnObject) {
   Host pascal;
   EXPECT_EQ(pascal.Run("var v: Variant; begin v := Button1; Emit(v[3]); v[4] := 'x' end."), "item3");
