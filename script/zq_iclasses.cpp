@@ -241,17 +241,22 @@ T& TzqClassVariable::AddMember(std::unique_ptr<T> member) {
 
 TzqPropertyHelper& TzqClassVariable::AddProperty(std::string_view name, std::string_view typeName,
                                                  TzqGetValueEvent getter, TzqSetValueEvent setter) {
-  TzqPropertyHelper& p = NewProperty(name, typeName, !setter);
-  p.OnGetValue = std::move(getter);
-  p.OnSetValue = std::move(setter);
-  return p;
+  return AddHandled(name, typeName, std::move(getter), std::move(setter), &TzqPropertyHelper::OnGetValue,
+                    &TzqPropertyHelper::OnSetValue);
 }
 
 TzqPropertyHelper& TzqClassVariable::AddProperty(std::string_view name, std::string_view typeName,
                                                  TzqGetValueNewEvent getter, TzqSetValueNewEvent setter) {
+  return AddHandled(name, typeName, std::move(getter), std::move(setter), &TzqPropertyHelper::OnGetValueNew,
+                    &TzqPropertyHelper::OnSetValueNew);
+}
+
+template <class G, class S>
+TzqPropertyHelper& TzqClassVariable::AddHandled(std::string_view name, std::string_view typeName, G getter, S setter,
+                                                G TzqPropertyHelper::*getField, S TzqPropertyHelper::*setField) {
   TzqPropertyHelper& p = NewProperty(name, typeName, !setter);
-  p.OnGetValueNew = std::move(getter);
-  p.OnSetValueNew = std::move(setter);
+  p.*getField = std::move(getter);
+  p.*setField = std::move(setter);
   return p;
 }
 

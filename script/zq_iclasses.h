@@ -168,6 +168,9 @@ private:
   template <class T>
   T& AddMember(std::unique_ptr<T> member);
   TzqPropertyHelper& NewProperty(std::string_view name, std::string_view typeName, bool readOnly);
+  template <class G, class S>
+  TzqPropertyHelper& AddHandled(std::string_view name, std::string_view typeName, G getter, S setter,
+                                G TzqPropertyHelper::*getField, S TzqPropertyHelper::*setField);
   std::vector<std::unique_ptr<TzqCustomVariable>> FMembers;
   std::unordered_map<std::string, TzqCustomVariable*> FIndex;  // upper-case name
 };
