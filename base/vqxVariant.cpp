@@ -371,6 +371,8 @@ const detail::ArrRep* Variant::Array() const {
   return Load<detail::ArrRep*>();
 }
 
+bool Variant::ArrayShared() const { return Array()->Refs.load(std::memory_order_acquire) != 1; }
+
 detail::ArrRep* Variant::MutableArray() {
   auto* rep = const_cast<detail::ArrRep*>(Array());
   if (rep->Refs.load(std::memory_order_acquire) != 1) {

@@ -140,6 +140,8 @@ public:
   std::span<const Variant> ArrayElements() const noexcept;  // row-major, last index fastest
   const Variant& ArrayGet(std::span<const std::int32_t> indices) const;
   void ArraySet(std::span<const std::int32_t> indices, Variant value);
+  // Whether the array is shared with another value, so that a write copies it first.
+  bool ArrayShared() const;
   const Variant& operator[](std::int32_t index) const { return ArrayGet({&index, 1}); }
   // Resizes the last dimension (a dynamic array's SetLength), keeping the elements that remain.
   void ArrayRedim(std::int32_t newHigh);

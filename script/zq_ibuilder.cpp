@@ -777,6 +777,16 @@ private:
       d = zqMakeArrayDesignator(*var, std::move(indexes));
       d->Typ = var->RefItem->Typ;
       d->TypeName = var->TypeName;
+    } else if (parts.size() == 2 && parts[1].Index && var && parts[0].Args.empty() && var->Typ == fvtVariant &&
+               !parts[1].Args.empty() && parts[1].Args.size() <= 3 && !HoldsObject(*var) && !FLate) {
+      // Mostly an array: its elements are reached in place, anything else the general way.
+      At(parts[1].Node);
+      std::vector<TzqExprPtr> indexes;
+      for (Id a : parts[1].Args) indexes.push_back(BuildExpr(a, scope));
+      TzqDesignatorPtr general = BuildChain(parts, first, scope);
+      if (!general) general = LateDesignator(n, scope, nullptr);
+      d = zqMakeVariantElementDesignator(*var, std::move(indexes), std::move(general));
+      d->ReadOnly = var->IsReadOnly;
     } else {
       d = BuildChain(parts, first, scope);
       if (!d) return LateDesignator(n, scope, nullptr);

@@ -67,6 +67,7 @@ inline constexpr std::string_view SIntOverflow = "Integer overflow";
 inline constexpr std::string_view SInvalidVarOp = "Invalid variant operation";
 inline constexpr std::string_view SCallsTooDeep = "Too many nested calls";
 inline constexpr std::string_view STextTooLong = "Text too long";
+inline constexpr std::string_view SOutOfMemory = "Out of memory";
 inline constexpr std::string_view SStaleObject = "Object reference is no longer valid";
 inline constexpr std::string_view SWrongClass = "Object is not a %s";
 inline constexpr std::string_view SNotOwnedObject = "The object belongs to the host and cannot be freed";

@@ -8,6 +8,7 @@
 #include "base/vqxUtf8.h"
 #include "script/zq_iconst.h"
 #include "script/zq_ihandles.h"
+#include "script/zq_imemory.h"
 #include "script/zq_iprogram.h"
 
 namespace vqx {
@@ -583,6 +584,7 @@ public:
     std::array<std::int32_t, 3> idx{};
     if (!Indexes(idx)) return;
     if (!FVar.Value.IsArray()) throw EzqRuntimeError(std::string(SArrayRequired), "EVariantError");
+    zqChargeArrayWrite(FVar.Value);
     FVar.Value.ArraySet({idx.data(), FIndexes.size()}, value);
   }
 
@@ -710,6 +712,61 @@ private:
 
 }  // namespace
 
+namespace {
+
+class TzqVariantElementDesignator final : public TzqDesignator {
+public:
+  TzqVariantElementDesignator(TzqVariable& var, std::vector<TzqExprPtr> indexes, TzqDesignatorPtr general)
+      : FVar(var), FIndexes(std::move(indexes)), FGeneral(std::move(general)) {}
+  void Eval(Variant& out) override {
+    if (!Direct()) return FGeneral->Eval(out);
+    std::array<std::int32_t, 3> idx{};
+    const size_t n = Indexes(idx);
+    out = Array().ArrayGet({idx.data(), n});
+  }
+  void Write(const Variant& value) override {
+    if (FVar.IsReadOnly || !Direct()) return FGeneral->Write(value);
+    std::array<std::int32_t, 3> idx{};
+    const size_t n = Indexes(idx);
+    zqChargeArrayWrite(Array());
+    FVar.Value.ArraySet({idx.data(), n}, value);
+  }
+  void SetNeedResult(bool on) override { FGeneral->SetNeedResult(on); }
+
+private:
+  bool Direct() const { return !FVar.OnGetVarValue && FVar.Store() == TzqVariable::TStore::Value && FVar.Value.IsArray(); }
+  // The array again after the indexes ran (they may have changed the variable).
+  const Variant& Array() const {
+    if (!FVar.Value.IsArray()) throw EzqRuntimeError(std::string(SArrayRequired), "EVariantError");
+    return FVar.Value;
+  }
+  // The indexes as the array helper reads them: each value as an integer, a null one ending
+  // the list; answers how many there are.
+  size_t Indexes(std::array<std::int32_t, 3>& idx) {
+    size_t n = 0;
+    for (const TzqExprPtr& e : FIndexes) {
+      TzqValueSlot slot;
+      if (!e->EvalInt32(idx[n], slot)) {
+        const Variant& v = slot.Get();
+        if (v.IsNull()) break;
+        idx[n] = v.ToInt();
+      }
+      ++n;
+    }
+    return n;
+  }
+  TzqVariable& FVar;
+  std::vector<TzqExprPtr> FIndexes;
+  TzqDesignatorPtr FGeneral;
+};
+
+}  // namespace
+
+TzqDesignatorPtr zqMakeVariantElementDesignator(TzqVariable& var, std::vector<TzqExprPtr> indexes,
+                                                TzqDesignatorPtr general) {
+  return std::make_unique<TzqVariantElementDesignator>(var, std::move(indexes), std::move(general));
+}
+
 std::pair<size_t, size_t> zqCharRange(std::string_view text, std::int64_t index) {
   if (index < 1) IndexOutOfRange();
   const size_t from = utf8::ByteOffset(text, static_cast<size_t>(index - 1));
@@ -761,7 +818,7 @@ void TzqChainDesignator::Process(const Variant* write, Variant& out) {
     } else {
       if (TzqCustomHelper* helper = item.Helper) {
         helper->ParentRef = previous;
-        helper->ParentValue = current;
+        helper->ParentValue = std::move(current);  // no second share of an array it writes to
         helper->Prog = &FScript;
       }
       for (size_t a = 0; a < args.size() && a < ref.Count(); ++a) ref.Params(a).SetValue(args[a]);

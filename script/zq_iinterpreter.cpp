@@ -7,6 +7,7 @@
 #include "base/vqxUtf8.h"
 #include "script/zq_ibuilder.h"
 #include "script/zq_iconst.h"
+#include "script/zq_imemory.h"
 #include "script/zq_ihandles.h"
 #include "script/zq_iparser.h"
 #include "script/zq_iprogram.h"
@@ -92,7 +93,9 @@ Variant TzqVariable::Stored() const {
     case TStore::Int64: return Variant(FRaw.Int);
     case TStore::Bool: return Variant(FRaw.Int != 0);
     case TStore::Float: return FRaw.IsDate ? Variant::FromDateTime(FRaw.Float) : Variant(FRaw.Float);
-    case TStore::Text: return Variant(FText);
+    case TStore::Text:
+      zqChargeMemory(FText.size());
+      return Variant(FText);
     default: return Value;
   }
 }
@@ -134,6 +137,7 @@ bool TzqVariable::AppendText(const Variant& value, bool anyKind) {
     // A Variant holding text switches to a text field while it is appended to.
     if (Typ != fvtVariant || !Value.IsString()) return false;
     FText.assign(Value.StringView());
+    zqChargeMemory(FText.size());
     Value = Variant::Null();
     FRaw.Store = TStore::Text;
   } else if (FRaw.Store != TStore::Text) {
@@ -141,10 +145,12 @@ bool TzqVariable::AppendText(const Variant& value, bool anyKind) {
   }
   if (value.IsString()) {
     zqCheckTextLength(FText.size() + value.StringView().size());
+    zqChargeMemory(value.StringView().size());
     FText.append(value.StringView());
   } else if (anyKind || value.Kind() == VarKind::Char) {
     const std::string text = value.ToString();
     zqCheckTextLength(FText.size() + text.size());
+    zqChargeMemory(text.size());
     FText.append(text);
   }
   else return false;
@@ -182,6 +188,7 @@ void TzqVariable::SetDirect(const Variant& value) {
     case TStore::Text:
       if (value.IsString()) FText.assign(value.StringView());
       else FText = value.ToString();
+      zqChargeMemory(FText.size());
       break;
     default: Value = value; break;
   }
@@ -189,7 +196,10 @@ void TzqVariable::SetDirect(const Variant& value) {
 
 // Text and values are saved apart, so that integer locals save without touching a Variant.
 void TzqVariable::SaveHeavy(std::vector<Variant>& heavy) const {
-  if (FRaw.Store == TStore::Text) heavy.emplace_back(FText);
+  if (FRaw.Store == TStore::Text) {
+    zqChargeMemory(FText.size());
+    heavy.emplace_back(FText);
+  }
   else heavy.push_back(Value);
 }
 
@@ -303,7 +313,14 @@ public:
   Frame(TzqProcVariable& proc, TzqRunState& state)
       : FProc(proc), FState(state), FRunning(proc.FMain->ProgRunning), FSaved(proc.FSavedTop),
         FHeavy(proc.FSavedHeavy.size()), FWasExecuting(proc.FExecuting) {
-    if (FWasExecuting) proc.SaveLocals();
+    if (FWasExecuting) {
+      try {
+        proc.SaveLocals();
+      } catch (...) {  // out of memory: nothing was changed yet but the saved values
+        proc.FSavedHeavy.resize(FHeavy);
+        throw;
+      }
+    }
     ++state.Depth;
     proc.FExecuting = true;
   }
@@ -370,8 +387,10 @@ TzqMethodHelper::TzqMethodHelper(std::string name, TzqVarType typ, std::string t
 Variant TzqMethodHelper::GetValue() {
   IsSetting = false;
   CheckInstance();
-  if (OnCall) return CallArray(nullptr);
-  return OnCallNew ? OnCallNew(*this) : Variant(0);
+  Variant result = OnCall ? CallArray(nullptr) : OnCallNew ? OnCallNew(*this) : Variant(0);
+  // Text a host function makes (Format, Copy, ...) counts against the script's memory.
+  if (result.IsString()) zqChargeMemory(result.StringView().size());
+  return result;
 }
 
 void TzqMethodHelper::SetValue(const Variant& value) {
@@ -478,6 +497,17 @@ void TzqArrayHelper::SetValue(const Variant& value) {
     ParentValue = Variant(text);
   } else {
     if (!ParentValue.IsArray()) throw EzqRuntimeError(std::string(SArrayRequired), "EVariantError");
+    // An array a variable holds is written in place: with this helper's share dropped, the
+    // element write does not copy the whole array.
+    auto* var = dynamic_cast<TzqVariable*>(ParentRef);
+    if (var && !var->IsReadOnly && !var->OnGetVarValue && var->Store() == TzqVariable::TStore::Value &&
+        var->Value.IsArray()) {
+      ParentValue = Variant();
+      zqChargeArrayWrite(var->Value);
+      var->Value.ArraySet(idx, value);
+      return;
+    }
+    zqChargeArrayWrite(ParentValue);
     ParentValue.ArraySet(idx, value);
   }
   if (ParentRef) ParentRef->SetValue(ParentValue);

@@ -4,6 +4,7 @@
 
 #include "base/vqxError.h"
 #include "script/zq_iconst.h"
+#include "script/zq_imemory.h"
 
 namespace vqx {
 
@@ -24,6 +25,7 @@ std::string zqConcat(const Variant& a, const Variant& b) {
     zqCheckTextLength(s.size() + t.size());
     s += t;
   }
+  zqChargeMemory(s.size());
   return s;
 }
 

@@ -184,6 +184,10 @@ TzqDesignatorPtr zqMakeVariableDesignator(TzqCustomVariable& item);
 TzqDesignatorPtr zqMakeStringDesignator(TzqVariable& var, TzqExprPtr index);
 TzqDesignatorPtr zqMakeArrayDesignator(TzqVariable& var, std::vector<TzqExprPtr> indexes);
 TzqDesignatorPtr zqMakeCallDesignator(TzqProcVariable& proc, std::vector<TzqExprPtr> args);
+// An element of a Variant variable: read and written in place while the variable holds an
+// array, else through `general` (a character of text, an object's default property).
+TzqDesignatorPtr zqMakeVariantElementDesignator(TzqVariable& var, std::vector<TzqExprPtr> indexes,
+                                                TzqDesignatorPtr general);
 
 // The general designator: items processed in order with a current value.
 class TzqChainDesignator final : public TzqDesignator {

@@ -12,6 +12,7 @@
 #include "base/vqxNumbers.h"
 #include "base/vqxUtf8.h"
 #include "script/zq_iconst.h"
+#include "script/zq_imemory.h"
 #include "script/zq_ioperators.h"
 
 namespace vqx {
@@ -120,6 +121,7 @@ Variant VarArrayCreate(const Variant& boundsValue, std::int64_t code) {
       throw EzqRuntimeError(std::string(SIndexOutOfRange), "ERangeError");
     bounds.push_back({static_cast<std::int32_t>(flat[i]), static_cast<std::int32_t>(flat[i + 1])});
   }
+  zqChargeMemory(static_cast<size_t>(total) * sizeof(Variant));
   return Variant::CreateArray(bounds, ElementOf(code));
 }
 
@@ -135,6 +137,7 @@ Variant SetLength(const Variant& v, std::int64_t length) {
   if (length < 0) length = 0;
   if (v.IsArray()) {
     if (length > kMaxElements) throw EzqRuntimeError(std::string(SIndexOutOfRange), "ERangeError");
+    zqChargeMemory(static_cast<size_t>(length) * sizeof(Variant));
     Variant a = v;
     a.ArrayRedim(static_cast<std::int32_t>(a.ArrayBounds(0).Low + length - 1));
     return a;
@@ -143,6 +146,7 @@ Variant SetLength(const Variant& v, std::int64_t length) {
   const size_t have = utf8::Length(s);
   if (static_cast<size_t>(length) <= have) return Variant(utf8::Copy(s, 1, length));
   if (length > (std::int64_t{64} << 20)) throw EzqRuntimeError(std::string(SIndexOutOfRange), "ERangeError");
+  zqChargeMemory(static_cast<size_t>(length));
   s.append(static_cast<size_t>(length) - have, ' ');  // new characters are blanks
   return Variant(s);
 }
@@ -249,7 +253,10 @@ const Function kFunctions[] = {
     {"ctString", "procedure Insert(s: String; var s2: String; pos: Integer)",
      [](auto& c) {
        std::string s = Text(c, 1);
-       utf8::Insert(Text(c, 0), s, Int(c, 2));
+       const std::string inserted = Text(c, 0);
+       zqCheckTextLength(s.size() + inserted.size());
+       zqChargeMemory(s.size() + inserted.size());
+       utf8::Insert(inserted, s, Int(c, 2));
        c.Params(1).SetValue(Variant(s));
        return Variant::Null();
      }},

@@ -1,5 +1,5 @@
-// Whole-program timings of the interpreter: recursive calls, a long integer loop and a string
-// built by appends, in PascalScript and JScript, each against the same program in Lua 5.4
+// Whole-program timings of the interpreter: recursive calls, a long integer loop, a string
+// built by appends and an array filled element by element, in PascalScript and JScript, each against the same program in Lua 5.4
 // when the benchmark was built with it. Prints the best of several runs and our time over
 // Lua's. Compiling is not timed: a report compiles once and runs its code per row.
 
@@ -43,6 +43,12 @@ const Workload kWorkloads[] = {
     {"100000 appends", "var s: String; i: Integer;\nbegin s := ''; for i := 1 to 100000 do s := s + 'x' end.",
      "var i, s = \"\";\nfor (i = 1; i <= 100000; i++) s = s + \"x\";",
      "local s = '' for i = 1, 100000 do s = s .. 'x' end return #s", "s"},
+    // Elements written through a Variant holding an array: each write must touch one element.
+    {"1M array writes",
+     "var a: Variant; i, s: Integer;\nbegin a := VarArrayCreate([0, 999999], varVariant);"
+     " for i := 0 to 999999 do a[i] := i; s := a[999999] end.",
+     "var i, s, a = VarArrayCreate([0, 999999], varVariant);\nfor (i = 0; i <= 999999; i++) a[i] = i; s = a[999999];",
+     "local a = {} for i = 0, 999999 do a[i] = i end return a[999999]", "s"},
 };
 
 constexpr int kRuns = 3;
@@ -61,6 +67,7 @@ double BestSeconds(const std::function<void()>& run) {
 double TimeScript(const char* language, const char* text, const char* resultVar, std::string& result) {
   TzqScript script;
   script.SyntaxType = language;
+  script.AddRTTI();
   script.Lines.SetText(text);
   if (!script.Compile()) {
     std::fprintf(stderr, "%s: %s at %s\n", language, script.ErrorMsg.c_str(), script.ErrorPos.c_str());

@@ -8,6 +8,8 @@
 #include "base/vqxComponent.h"
 #include "script/zq_iconst.h"
 #include "script/zq_ihandles.h"
+#include "script/zq_imemory.h"
+#include "tests/script/RttiHost.h"
 #include "tests/script/ScriptHost.h"
 
 namespace vqx {
@@ -131,6 +133,37 @@ TEST(Faults, TextHasALimit) {
                      "begin s := 'x'; try for i := 1 to 40 do s := s + s except Emit(ExceptionMessage) end;"
                      " v := s; try for i := 1 to 2 do v := v + v except Emit(ExceptionClassName) end end."),
             "Text too long,EOutOfMemory");
+}
+
+// Scripts that would fill the memory stop with a script error once the process passes the
+// limit, here 96 MiB above what it holds now; work that frees as it goes runs on.
+TEST(Faults, MemoryHasALimit) {
+  struct Limit {
+    Limit() { zqSetMemoryLimit(zqResidentMemory() + (std::size_t(96) << 20)); }
+    ~Limit() { zqSetMemoryLimit(0); }
+  };
+  const std::string bigText = "var s, t: String; a: Variant; i: Integer;\n"
+                              "procedure Keep(x: String; n: Integer); begin if n > 0 then Keep(x, n - 1) end;\n"
+                              "begin s := 'x'; for i := 1 to 21 do s := s + s;\n";  // 2 MiB
+  struct Case {
+    const char* Body;
+    const char* Output;
+  };
+  const Case cases[] = {
+      {"a := VarArrayCreate([0, 999], varVariant); for i := 0 to 999 do a[i] := s; Emit(1) end.",
+       "runtime-error: Out of memory"},
+      {"Keep(s, 300); Emit(1) end.", "runtime-error: Out of memory"},
+      {"a := VarArrayCreate([0, 999], varVariant); for i := 0 to 999 do a[i] := Format('%s', [s]); Emit(1) end.",
+       "runtime-error: Out of memory"},
+      {"for i := 1 to 20 do begin t := s + 'y'; t := '' end; Emit(Length(s)) end.", "2097152"},
+      // Inserting a text into itself doubles it: the text limit or the memory limit ends it.
+      {"try for i := 1 to 10 do Insert(s, s, 1) except Emit(ExceptionClassName) end end.", "EOutOfMemory"},
+  };
+  for (const Case& c : cases) {
+    test::RttiHost host;
+    const Limit limit;  // what earlier cases left resident does not count
+    EXPECT_EQ(host.Run(bigText + c.Body), c.Output) << c.Body;
+  }
 }
 
 TEST(Faults, IndexOutOfRange) {

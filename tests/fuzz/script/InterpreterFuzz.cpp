@@ -9,6 +9,7 @@
 // properties, a nested Pen, a link to another object, a default property, a constructor, an
 // event, and FreeHost to free it while the script still holds references.
 //
+// Memory is bounded by the engine's limit, set to 1 GiB here.
 // Run time is bounded through the run-line hook, called before each statement: after a
 // budget of statements, or once the wall clock passes the limit, it asks the script to stop.
 // The engine's call depth limit bounds recursion. A loop whose body runs no statement never
@@ -33,6 +34,7 @@
 #include "script/zq_ihandles.h"
 #include "script/zq_iinterpreter.h"
 #include "script/zq_ilanguages.h"
+#include "script/zq_imemory.h"
 
 namespace vqx {
 
@@ -159,7 +161,8 @@ private:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
-  static const bool registered = (zqRegisterStandardLanguages(), true);
+  // Scripts stop well inside the fuzzer's own memory limit.
+  static const bool registered = (zqRegisterStandardLanguages(), zqSetMemoryLimit(std::size_t(1) << 30), true);
   (void)registered;
   if (size == 0) return 0;
   const std::uint8_t flags = data[0];
