@@ -97,6 +97,21 @@ TEST(SysFunctions, VarParametersAreWrittenBack) {
             "äd|äXYd|13|5000000001|äX|5|0|2021|3|4|1234");
 }
 
+// Arrays in Variants are values: elements are written in place, but never into a copy
+// another variable holds; a Variant holding text is indexed by character.
+TEST(SysFunctions, VariantArraysAreValues) {
+  for (std::string_view language : {"PascalScript", "JScript"}) {
+    RttiHost host(language);
+    const std::string text =
+        language == "JScript"
+            ? "var a = VarArrayCreate([0, 2], varVariant), b, t = \"äb\"; a[0] = 1; b = a; a[0] = 2; a[1] = a[0] + 1;"
+              " Emit(b[0]); Emit(a[0]); Emit(a[1]); Emit(t[1]); a = \"xy\"; Emit(a[2]);"
+            : "var a, b, t: Variant; begin a := VarArrayCreate([0, 2], varVariant); a[0] := 1; b := a; a[0] := 2;"
+              " a[1] := a[0] + 1; t := 'äb'; Emit(b[0]); Emit(a[0]); Emit(a[1]); Emit(t[1]); a := 'xy'; Emit(a[2]) end.";
+    EXPECT_EQ(host.Run(text), "1|2|3|ä|y") << language;
+  }
+}
+
 TEST(SysFunctions, ConversionErrorsAreScriptErrors) {
   RttiHost host;
   EXPECT_EQ(host.Run("begin\n"
