@@ -149,11 +149,6 @@ void Variant::Release() noexcept {
   FKind = VarKind::Empty;
 }
 
-Variant::Variant(const Variant& other) noexcept : FKind(other.FKind), FInline(other.FInline) {
-  std::memcpy(FData, other.FData, sizeof FData);
-  Retain();
-}
-
 Variant::Variant(Variant&& other) noexcept : FKind(other.FKind), FInline(other.FInline) {
   std::memcpy(FData, other.FData, sizeof FData);
   other.FKind = VarKind::Empty;

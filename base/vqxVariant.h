@@ -103,11 +103,17 @@ public:
   // A one-dimensional array 0..n-1 of the given elements.
   static Variant ArrayOf(std::initializer_list<Variant> items);
 
-  Variant(const Variant& other) noexcept;
+  // Only shared strings and arrays hold a reference; every other kind copies and dies inline.
+  Variant(const Variant& other) noexcept : FKind(other.FKind), FInline(other.FInline) {
+    std::memcpy(FData, other.FData, sizeof FData);
+    if (Shares()) Retain();
+  }
   Variant(Variant&& other) noexcept;
   Variant& operator=(const Variant& other) noexcept;
   Variant& operator=(Variant&& other) noexcept;
-  ~Variant() { Release(); }
+  ~Variant() {
+    if (Shares()) Release();
+  }
 
   VarKind Kind() const noexcept { return FKind; }
   bool IsEmpty() const noexcept { return FKind == VarKind::Empty; }
@@ -151,6 +157,7 @@ public:
 private:
   explicit Variant(VarKind kind) noexcept : FKind(kind) {}
   void InitString(std::string_view text);
+  bool Shares() const noexcept { return (FKind == VarKind::String && FInline == 0) || FKind == VarKind::Array; }
   void Release() noexcept;
   void Retain() const noexcept;
   detail::ArrRep* MutableArray();
