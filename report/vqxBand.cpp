@@ -1,6 +1,6 @@
 #include "report/vqxBand.h"
-#include "report/vqxMemoView.h"
 #include "report/res/vqxRes.h"
+#include "report/vqxMemoView.h"
 
 #include <string_view>
 #include <vector>
@@ -8,9 +8,9 @@
 #include "base/vqxClassDef.h"
 #include "base/vqxError.h"
 #include "base/vqxNumbers.h"
-#include "engine/vqxDBSet.h"
 #include "platform/vqxCanvas.h"
 #include "platform/vqxFont.h"
+#include "report/data/vqxDBSet.h"
 #include "report/vqxPage.h"
 
 namespace vqx {
@@ -314,12 +314,12 @@ TvqxSubreport::~TvqxSubreport() { SetPage(nullptr); }
 void TvqxSubreport::SetPage(TvqxReportPage* page) {
   if (page == FPage) return;
   if (FPage) {
-    if (FPage->FSubReport == this) FPage->FSubReport = nullptr;
+    if (FPage->SubReport() == this) FPage->SetSubReport(nullptr);
     FPage->RemoveFreeNotification(this);
   }
   FPage = page;
   if (FPage) {
-    FPage->FSubReport = this;
+    FPage->SetSubReport(this);
     FPage->FreeNotification(this);
   }
 }

@@ -29,7 +29,7 @@ void TvqxComponent::SaveToStream(Stream& stream, bool saveChildren, bool saveDef
   s.SetOwner(ReportNode());
   s.SerializeDefaultValues = saveDefaultValues;
   s.IgnoreName = FOriginalComponent && FComponentStyle.Contains(cstChildContainer);
-  if (TvqxReport* report = AsReport(); report && !FAncestorOnlyStream) s.OnSaveCustomDataEvent = report->OnSaveCustomData;
+  if (TvqxReport* report = AsReport(); report && !FAncestorOnlyStream) s.OnSaveCustomDataEvent = report->Handlers().OnSaveCustomData;
   s.WriteRootComponent(this, saveChildren, nullptr, streaming);
 }
 
@@ -52,7 +52,7 @@ void TvqxComponent::LoadFromStream(Stream& stream) {
     ~Current() { R.SetXMLSerializer(Saved); }
   } current{*report, report->XMLSerializer()};
   report->SetXMLSerializer(&s);
-  s.OnGetCustomDataEvent = report->OnGetCustomData;
+  s.OnGetCustomDataEvent = report->Handlers().OnGetCustomData;
   if (report->EngineOptions().EnableThreadSafe) {
     std::lock_guard lock(vqxCS());
     s.ReadRootComponent(this);

@@ -9,14 +9,14 @@
 #include "base/vqxFormatSettings.h"
 #include "base/vqxNumbers.h"
 #include "base/vqxUtf8.h"
-#include "engine/vqxDBSet.h"
-#include "output/vqxDrawText.h"
 #include "platform/vqxCanvas.h"
 #include "platform/vqxFont.h"
+#include "report/data/vqxDBSet.h"
 #include "report/res/vqxRes.h"
 #include "report/vqxReport.h"
 #include "report/vqxStyles.h"
 #include "report/vqxXML.h"
+#include "text/vqxDrawText.h"
 
 namespace vqx {
 namespace {

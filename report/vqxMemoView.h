@@ -101,6 +101,85 @@ class TvqxCustomMemoView : public TvqxStretcheable {
   bool ReadNestedProperty(TvqxXMLItem& item) override;
   bool IsAutoWidth() const override { return FAutoWidth; }
 
+  bool AllowExpressions() const noexcept { return FAllowExpressions; }
+  void SetAllowExpressions(bool value) noexcept { FAllowExpressions = value; }
+  bool AllowHTMLTags() const noexcept { return FAllowHTMLTags; }
+  void SetAllowHTMLTags(bool value) noexcept { FAllowHTMLTags = value; }
+  bool AutoWidth() const noexcept { return FAutoWidth; }
+  void SetAutoWidth(bool value) noexcept { FAutoWidth = value; }
+  double CharSpacing() const noexcept { return FCharSpacing; }
+  void SetCharSpacing(double value) noexcept { FCharSpacing = value; }
+  bool Clipped() const noexcept { return FClipped; }
+  void SetClipped(bool value) noexcept { FClipped = value; }
+  const std::string& ExpressionDelimiters() const noexcept { return FExpressionDelimiters; }
+  void SetExpressionDelimiters(std::string value) { FExpressionDelimiters = std::move(value); }
+  bool FirstParaBreak() const noexcept { return FFirstParaBreak; }
+  void SetFirstParaBreak(bool value) noexcept { FFirstParaBreak = value; }
+  double GapX() const noexcept { return FGapX; }
+  void SetGapX(double value) noexcept { FGapX = value; }
+  double GapY() const noexcept { return FGapY; }
+  void SetGapY(double value) noexcept { FGapY = value; }
+  TvqxHAlign HAlign() const noexcept { return FHAlign; }
+  void SetHAlign(TvqxHAlign value) noexcept { FHAlign = value; }
+  bool HideZeros() const noexcept { return FHideZeros; }
+  void SetHideZeros(bool value) noexcept { FHideZeros = value; }
+  bool LastParaBreak() const noexcept { return FLastParaBreak; }
+  void SetLastParaBreak(bool value) noexcept { FLastParaBreak = value; }
+  double LineSpacing() const noexcept { return FLineSpacing; }
+  void SetLineSpacing(double value) noexcept { FLineSpacing = value; }
+  double ParagraphGap() const noexcept { return FParagraphGap; }
+  void SetParagraphGap(double value) noexcept { FParagraphGap = value; }
+  const std::string& PartMemo() const noexcept { return FPartMemo; }
+  void SetPartMemo(std::string value) { FPartMemo = std::move(value); }
+  bool RTLReading() const noexcept { return FRTLReading; }
+  void SetRTLReading(bool value) noexcept { FRTLReading = value; }
+  bool SuppressRepeated() const noexcept { return FSuppressRepeated; }
+  void SetSuppressRepeated(bool value) noexcept { FSuppressRepeated = value; }
+  TvqxDuplicateMerge Duplicates() const noexcept { return FDuplicates; }
+  void SetDuplicates(TvqxDuplicateMerge value) noexcept { FDuplicates = value; }
+  TvqxUnderlinesTextMode UnderlinesTextMode() const noexcept { return FUnderlinesTextMode; }
+  void SetUnderlinesTextMode(TvqxUnderlinesTextMode value) noexcept { FUnderlinesTextMode = value; }
+  TvqxVAlign VAlign() const noexcept { return FVAlign; }
+  void SetVAlign(TvqxVAlign value) noexcept { FVAlign = value; }
+  bool WordBreak() const noexcept { return FWordBreak; }
+  void SetWordBreak(bool value) noexcept { FWordBreak = value; }
+  bool WordWrap() const noexcept { return FWordWrap; }
+  void SetWordWrap(bool value) noexcept { FWordWrap = value; }
+  bool Wysiwyg() const noexcept { return FWysiwyg; }
+  void SetWysiwyg(bool value) noexcept { FWysiwyg = value; }
+  bool UseDefaultCharset() const noexcept { return FUseDefaultCharset; }
+  void SetUseDefaultCharset(bool value) noexcept { FUseDefaultCharset = value; }
+  const Variant& LastValue() const noexcept { return FLastValue; }
+  void SetLastValue(Variant value) { FLastValue = std::move(value); }
+  std::int32_t TotalPages() const noexcept { return FTotalPages; }
+  void SetTotalPages(std::int32_t value) noexcept { FTotalPages = value; }
+  std::int32_t CopyNo() const noexcept { return FCopyNo; }
+  void SetCopyNo(std::int32_t value) noexcept { FCopyNo = value; }
+  double PrintScale() const noexcept { return FPrintScale; }
+  void SetPrintScale(double value) noexcept { FPrintScale = value; }
+  const TvqxTextRect& ScaledRect() const noexcept { return FScaledRect; }
+  void SetScaledRect(TvqxTextRect value) { FScaledRect = std::move(value); }
+  const TvqxTextRect& TextRect() const noexcept { return FTextRect; }
+  void SetTextRect(TvqxTextRect value) { FTextRect = std::move(value); }
+
+protected:
+  void Notification(TComponent* component, TOperation operation) override;
+  // Font, options and gaps of this object on the layout object.
+  void SetLayoutParams(TvqxDrawText& layout) const;
+  void SetDrawParams(TvqxDrawText& layout, double scaleX, double scaleY, double offsetX, double offsetY);
+  void DrawText();
+  TFont& GetFont() const { return Font(); }
+  void PutFont(const TFont& f) { SetFont(f); }
+  bool IsDisplayFormatStored() const noexcept { return FFormats.Count() == 1; }
+  bool IsCharSpacingStored() const noexcept { return FCharSpacing != 0; }
+  bool IsDelimitersStored() const noexcept { return FExpressionDelimiters != "[,]"; }
+  bool IsGapXStored() const noexcept { return FGapX != 2; }
+  bool IsGapYStored() const noexcept { return FGapY != 1; }
+  bool IsLineSpacingStored() const noexcept { return FLineSpacing != 2; }
+  bool IsParagraphGapStored() const noexcept { return FParagraphGap != 0; }
+  bool IsHighlightStored() const;
+
+private:
   bool FAllowExpressions = true;
   bool FAllowHTMLTags = false;
   bool FAutoWidth = false;
@@ -128,25 +207,6 @@ class TvqxCustomMemoView : public TvqxStretcheable {
   std::int32_t FTotalPages = 0, FCopyNo = 0;
   double FPrintScale = 1;
   TvqxTextRect FScaledRect, FTextRect;
-
-protected:
-  void Notification(TComponent* component, TOperation operation) override;
-  // Font, options and gaps of this object on the layout object.
-  void SetLayoutParams(TvqxDrawText& layout) const;
-  void SetDrawParams(TvqxDrawText& layout, double scaleX, double scaleY, double offsetX, double offsetY);
-  void DrawText();
-  TFont& GetFont() const { return Font(); }
-  void PutFont(const TFont& f) { SetFont(f); }
-  bool IsDisplayFormatStored() const noexcept { return FFormats.Count() == 1; }
-  bool IsCharSpacingStored() const noexcept { return FCharSpacing != 0; }
-  bool IsDelimitersStored() const noexcept { return FExpressionDelimiters != "[,]"; }
-  bool IsGapXStored() const noexcept { return FGapX != 2; }
-  bool IsGapYStored() const noexcept { return FGapY != 1; }
-  bool IsLineSpacingStored() const noexcept { return FLineSpacing != 2; }
-  bool IsParagraphGapStored() const noexcept { return FParagraphGap != 0; }
-  bool IsHighlightStored() const;
-
-private:
   bool Turned() const noexcept { return FRotation == 90 || FRotation == 270; }
   // Measures on the layout object with the text rectangle chosen for `height` or width.
   double Measure(bool height);

@@ -5,9 +5,9 @@
 
 #include "base/vqxClassDef.h"
 #include "base/vqxNumbers.h"
-#include "engine/vqxDBSet.h"
 #include "platform/vqxFont.h"
 #include "platform/vqxPicture.h"
+#include "report/data/vqxDBSet.h"
 #include "report/vqxBand.h"
 #include "report/vqxPaper.h"
 #include "report/vqxPictureView.h"

@@ -76,6 +76,73 @@ class TvqxReportPage : public TvqxPage {
   void SetDataSet(TvqxDataSet* dataSet);
   std::string GetDescription() const override;
 
+  std::int32_t Bin() const noexcept { return FBin; }
+  void SetBin(std::int32_t value) noexcept { FBin = value; }
+  std::int32_t BinOtherPages() const noexcept { return FBinOtherPages; }
+  void SetBinOtherPages(std::int32_t value) noexcept { FBinOtherPages = value; }
+  double LeftMargin() const noexcept { return FLeftMargin; }
+  void SetLeftMargin(double value) noexcept { FLeftMargin = value; }
+  double RightMargin() const noexcept { return FRightMargin; }
+  void SetRightMargin(double value) noexcept { FRightMargin = value; }
+  double TopMargin() const noexcept { return FTopMargin; }
+  void SetTopMargin(double value) noexcept { FTopMargin = value; }
+  double BottomMargin() const noexcept { return FBottomMargin; }
+  void SetBottomMargin(double value) noexcept { FBottomMargin = value; }
+  double ColumnWidth() const noexcept { return FColumnWidth; }
+  void SetColumnWidth(double value) noexcept { FColumnWidth = value; }
+  const StringList& ColumnPositions() const noexcept { return FColumnPositions; }
+  void SetColumnPositions(StringList value) { FColumnPositions = std::move(value); }
+  const std::string& DataSetName() const noexcept { return FDataSetName; }
+  void SetDataSetName(std::string value) { FDataSetName = std::move(value); }
+  TvqxDuplexMode Duplex() const noexcept { return FDuplex; }
+  void SetDuplex(TvqxDuplexMode value) noexcept { FDuplex = value; }
+  bool EndlessHeight() const noexcept { return FEndlessHeight; }
+  void SetEndlessHeight(bool value) noexcept { FEndlessHeight = value; }
+  bool EndlessWidth() const noexcept { return FEndlessWidth; }
+  void SetEndlessWidth(bool value) noexcept { FEndlessWidth = value; }
+  const StringList& HGuides() const noexcept { return FHGuides; }
+  void SetHGuides(StringList value) { FHGuides = std::move(value); }
+  const StringList& VGuides() const noexcept { return FVGuides; }
+  void SetVGuides(StringList value) { FVGuides = std::move(value); }
+  bool LargeDesignHeight() const noexcept { return FLargeDesignHeight; }
+  void SetLargeDesignHeight(bool value) noexcept { FLargeDesignHeight = value; }
+  bool MirrorMargins() const noexcept { return FMirrorMargins; }
+  void SetMirrorMargins(bool value) noexcept { FMirrorMargins = value; }
+  const std::string& OutlineText() const noexcept { return FOutlineText; }
+  void SetOutlineText(std::string value) { FOutlineText = std::move(value); }
+  bool PrintIfEmpty() const noexcept { return FPrintIfEmpty; }
+  void SetPrintIfEmpty(bool value) noexcept { FPrintIfEmpty = value; }
+  bool PrintOnPreviousPage() const noexcept { return FPrintOnPreviousPage; }
+  void SetPrintOnPreviousPage(bool value) noexcept { FPrintOnPreviousPage = value; }
+  bool ResetPageNumbers() const noexcept { return FResetPageNumbers; }
+  void SetResetPageNumbers(bool value) noexcept { FResetPageNumbers = value; }
+  TvqxComponent* SubReport() const noexcept { return FSubReport; }
+  void SetSubReport(TvqxComponent* value) noexcept { FSubReport = value; }
+  bool TitleBeforeHeader() const noexcept { return FTitleBeforeHeader; }
+  void SetTitleBeforeHeader(bool value) noexcept { FTitleBeforeHeader = value; }
+  const std::string& OnAfterPrint() const noexcept { return FOnAfterPrint; }
+  void SetOnAfterPrint(std::string value) { FOnAfterPrint = std::move(value); }
+  const std::string& OnBeforePrint() const noexcept { return FOnBeforePrint; }
+  void SetOnBeforePrint(std::string value) { FOnBeforePrint = std::move(value); }
+  const std::string& OnManualBuild() const noexcept { return FOnManualBuild; }
+  void SetOnManualBuild(std::string value) { FOnManualBuild = std::move(value); }
+  bool BackPictureVisible() const noexcept { return FBackPictureVisible; }
+  void SetBackPictureVisible(bool value) noexcept { FBackPictureVisible = value; }
+  bool BackPicturePrintable() const noexcept { return FBackPicturePrintable; }
+  void SetBackPicturePrintable(bool value) noexcept { FBackPicturePrintable = value; }
+  bool BackPictureStretched() const noexcept { return FBackPictureStretched; }
+  void SetBackPictureStretched(bool value) noexcept { FBackPictureStretched = value; }
+  bool ShowTitleOnPreviousPage() const noexcept { return FShowTitleOnPreviousPage; }
+  void SetShowTitleOnPreviousPage(bool value) noexcept { FShowTitleOnPreviousPage = value; }
+  TvqxComponent* ParentReport() const noexcept { return FReport; }
+  void SetParentReport(TvqxComponent* value) noexcept { FReport = value; }
+  TvqxMirrorControlModes MirrorMode() const noexcept { return FMirrorMode; }
+  void SetMirrorMode(TvqxMirrorControlModes value) noexcept { FMirrorMode = value; }
+
+protected:
+  void Notification(TComponent* component, TOperation operation) override;
+
+private:
   std::int32_t FBin = 7, FBinOtherPages = 7;
   double FLeftMargin = 0, FRightMargin = 0, FTopMargin = 0, FBottomMargin = 0;
   double FColumnWidth = 0;
@@ -95,11 +162,6 @@ class TvqxReportPage : public TvqxPage {
   bool FShowTitleOnPreviousPage = true;
   TvqxComponent* FReport = nullptr;  // the report of a page in prepared output
   TvqxMirrorControlModes FMirrorMode;
-
-protected:
-  void Notification(TComponent* component, TOperation operation) override;
-
-private:
   TvqxDataSet* FDataSet = nullptr;
   std::unique_ptr<TvqxPictureView> FBackPicture;
   std::int32_t FColumns = 0;
@@ -133,6 +195,47 @@ class TvqxDialogPage : public TvqxPage {
   bool IsDialogPage() const noexcept override { return true; }
   std::string GetDescription() const override;
 
+  TFormBorderStyle BorderStyle() const noexcept { return FBorderStyle; }
+  void SetBorderStyle(TFormBorderStyle value) noexcept { FBorderStyle = value; }
+  const std::string& Caption() const noexcept { return FCaption; }
+  void SetCaption(std::string value) { FCaption = std::move(value); }
+  TColor Color() const noexcept { return FColor; }
+  void SetColor(TColor value) noexcept { FColor = value; }
+  bool DoubleBuffered() const noexcept { return FDoubleBuffered; }
+  void SetDoubleBuffered(bool value) noexcept { FDoubleBuffered = value; }
+  bool Scaled() const noexcept { return FScaled; }
+  void SetScaled(bool value) noexcept { FScaled = value; }
+  TPosition Position() const noexcept { return FPosition; }
+  void SetPosition(TPosition value) noexcept { FPosition = value; }
+  TWindowState WindowState() const noexcept { return FWindowState; }
+  void SetWindowState(TWindowState value) noexcept { FWindowState = value; }
+  double ClientWidth() const noexcept { return FClientWidth; }
+  void SetClientWidth(double value) noexcept { FClientWidth = value; }
+  double ClientHeight() const noexcept { return FClientHeight; }
+  void SetClientHeight(double value) noexcept { FClientHeight = value; }
+  std::int32_t CurrentPPI() const noexcept { return FCurrentPPI; }
+  void SetCurrentPPI(std::int32_t value) noexcept { FCurrentPPI = value; }
+  const std::string& OnActivate() const noexcept { return FOnActivate; }
+  void SetOnActivate(std::string value) { FOnActivate = std::move(value); }
+  const std::string& OnClick() const noexcept { return FOnClick; }
+  void SetOnClick(std::string value) { FOnClick = std::move(value); }
+  const std::string& OnDeactivate() const noexcept { return FOnDeactivate; }
+  void SetOnDeactivate(std::string value) { FOnDeactivate = std::move(value); }
+  const std::string& OnHide() const noexcept { return FOnHide; }
+  void SetOnHide(std::string value) { FOnHide = std::move(value); }
+  const std::string& OnKeyDown() const noexcept { return FOnKeyDown; }
+  void SetOnKeyDown(std::string value) { FOnKeyDown = std::move(value); }
+  const std::string& OnKeyPress() const noexcept { return FOnKeyPress; }
+  void SetOnKeyPress(std::string value) { FOnKeyPress = std::move(value); }
+  const std::string& OnKeyUp() const noexcept { return FOnKeyUp; }
+  void SetOnKeyUp(std::string value) { FOnKeyUp = std::move(value); }
+  const std::string& OnResize() const noexcept { return FOnResize; }
+  void SetOnResize(std::string value) { FOnResize = std::move(value); }
+  const std::string& OnShow() const noexcept { return FOnShow; }
+  void SetOnShow(std::string value) { FOnShow = std::move(value); }
+  const std::string& OnCloseQuery() const noexcept { return FOnCloseQuery; }
+  void SetOnCloseQuery(std::string value) { FOnCloseQuery = std::move(value); }
+private:
   TFormBorderStyle FBorderStyle = bsSizeable;
   std::string FCaption;
   TColor FColor = static_cast<TColor>(0x8000000F);
@@ -142,8 +245,7 @@ class TvqxDialogPage : public TvqxPage {
   TWindowState FWindowState = wsNormal;
   double FClientWidth = 0, FClientHeight = 0;
   std::int32_t FCurrentPPI = 96;
-  std::string FOnActivate, FOnClick, FOnDeactivate, FOnHide, FOnKeyDown, FOnKeyPress, FOnKeyUp, FOnResize,
-      FOnShow, FOnCloseQuery;
+  std::string FOnActivate, FOnClick, FOnDeactivate, FOnHide, FOnKeyDown, FOnKeyPress, FOnKeyUp, FOnResize, FOnShow, FOnCloseQuery;
 };
 
 }  // namespace vqx

@@ -8,17 +8,18 @@
 #include "base/vqxError.h"
 #include "base/vqxStream.h"
 #include "base/vqxUtf8.h"
-#include "engine/vqxDBSet.h"
-#include "engine/vqxReportDataSets.h"
 #include "platform/vqxSettings.h"
 #include "platform/vqxUiService.h"
-#include "report/res/vqxRes.h"
 #include "report/crypt/vqxCompressor.h"
 #include "report/crypt/vqxCrypt.h"
+#include "report/data/vqxDBSet.h"
+#include "report/data/vqxReportDataSets.h"
+#include "report/res/vqxRes.h"
 #include "report/vqxCollection.h"
 #include "report/vqxIOTransport.h"
 #include "report/vqxPage.h"
 #include "report/vqxReportOptions.h"
+#include "report/vqxReportSlots.h"
 #include "report/vqxStyles.h"
 #include "report/vqxVariables.h"
 #include "report/vqxView.h"
@@ -39,8 +40,8 @@ std::string ErrorText(const StringList& errors) {
 // computes and what the outline and thumbnails show.
 struct CallerSettings {
   explicit CallerSettings(TvqxReport& r)
-      : Engine(r.EngineOptions()), Preview(r.PreviewOptions()), IniFile(r.IniFile),
-        OldStyleProgress(r.OldStyleProgress), ShowProgress(r.ShowProgress), StoreInDFM(r.StoreInDFM) {}
+      : Engine(r.EngineOptions()), Preview(r.PreviewOptions()), IniFile(r.IniFile()),
+        OldStyleProgress(r.OldStyleProgress()), ShowProgress(r.ShowProgress()), StoreInDFM(r.StoreInDFM()) {}
 
   void Restore(TvqxReport& r) const {
     TvqxEngineOptions& e = r.EngineOptions();
@@ -59,10 +60,10 @@ struct CallerSettings {
     p.OutlineExpand = readPreview.OutlineExpand;
     p.PagesInCache = readPreview.PagesInCache;
     p.ThumbnailVisible = readPreview.ThumbnailVisible;
-    r.IniFile = IniFile;
-    r.OldStyleProgress = OldStyleProgress;
-    r.ShowProgress = ShowProgress;
-    r.StoreInDFM = StoreInDFM;
+    r.SetIniFile(IniFile);
+    r.SetOldStyleProgress(OldStyleProgress);
+    r.SetShowProgress(ShowProgress);
+    r.SetStoreInDFM(StoreInDFM);
   }
 
   TvqxEngineOptions Engine;
@@ -101,24 +102,24 @@ const ClassInfo& TvqxReport::StaticClass() {
   using T = TvqxReport;
   static const ClassInfo info = ClassDef<T, TvqxComponent>("TvqxReport")
                                     .Prop<&T::Version, &T::SetVersion>("Version")
-                                    .Prop<&T::ParentReport>("ParentReport")
+                                    .Prop<&T::FParentReport>("ParentReport")
                                     .Prop<&T::DataSet, &T::SetDataSet>("DataSet")
-                                    .Prop<&T::DataSetName>("DataSetName")
-                                    .Prop<&T::DotMatrixReport>("DotMatrixReport")
+                                    .Prop<&T::FDataSetName>("DataSetName")
+                                    .Prop<&T::FDotMatrixReport>("DotMatrixReport")
                                     .Prop<&T::EngineOptions, &T::SetEngineOptions>("EngineOptions")
-                                    .Prop<&T::IniFile>("IniFile")
-                                    .Prop<&T::OldStyleProgress>("OldStyleProgress").Default(false)
+                                    .Prop<&T::FIniFile>("IniFile")
+                                    .Prop<&T::FOldStyleProgress>("OldStyleProgress").Default(false)
                                     .Prop<&T::PreviewOptions, &T::SetPreviewOptions>("PreviewOptions")
                                     .Prop<&T::PrintOptions, &T::SetPrintOptions>("PrintOptions")
                                     .Prop<&T::ReportOptions, &T::SetReportOptions>("ReportOptions")
-                                    .Prop<&T::ScriptLanguage>("ScriptLanguage")
+                                    .Prop<&T::FScriptLanguage>("ScriptLanguage")
                                     .Prop<&T::FScriptText>("ScriptText")
-                                    .Prop<&T::ShowProgress>("ShowProgress").Default(true)
-                                    .Prop<&T::StoreInDFM>("StoreInDFM").Default(true)
-                                    .Prop<&T::OnRunDialogs>("OnRunDialogs").Event()
-                                    .Prop<&T::OnStartReport>("OnStartReport").Event()
-                                    .Prop<&T::OnStopReport>("OnStopReport").Event()
-                                    .Prop<&T::OnReportPrint>("OnReportPrint").Event()
+                                    .Prop<&T::FShowProgress>("ShowProgress").Default(true)
+                                    .Prop<&T::FStoreInDFM>("StoreInDFM").Default(true)
+                                    .Prop<&T::FOnRunDialogs>("OnRunDialogs").Event()
+                                    .Prop<&T::FOnStartReport>("OnStartReport").Event()
+                                    .Prop<&T::FOnStopReport>("OnStopReport").Event()
+                                    .Prop<&T::FOnReportPrint>("OnReportPrint").Event()
                                     .Build();
   return info;
 }
@@ -159,16 +160,16 @@ void TvqxReport::DoClear() {
   FReportOptions->Clear();
   FStyles->Clear();
   SetDataSet(nullptr);
-  DataSetName.clear();
-  DotMatrixReport = false;
-  ParentReport.clear();
-  ScriptLanguage = "PascalScript";
+  FDataSetName.clear();
+  FDotMatrixReport = false;
+  FParentReport.clear();
+  FScriptLanguage = "PascalScript";
   FScriptText.SetText("begin\r\n\r\nend.");
   FSysVariables.Clear();
   for (std::string_view name : kSysVariables) FSysVariables.Add(std::string(name));
-  OnRunDialogs.clear();
-  OnStartReport.clear();
-  OnStopReport.clear();
+  FOnRunDialogs.clear();
+  FOnStartReport.clear();
+  FOnStopReport.clear();
 }
 
 void TvqxReport::Notification(TComponent* component, TOperation operation) {
@@ -227,7 +228,7 @@ std::string TvqxReport::GetApplicationFolder() const {
   return (exe.parent_path() / "").string();
 }
 
-std::unique_ptr<SettingsStore> TvqxReport::GetIniFile() const { return OpenSettings(IniFile); }
+std::unique_ptr<SettingsStore> TvqxReport::GetIniFile() const { return OpenSettings(FIniFile); }
 
 // ---- data sets ----------------------------------------------------------------------------------
 
@@ -331,10 +332,10 @@ void TvqxReport::LoadFromStream(Stream& stream) {
 
   FEngineOptions->PrintIfEmpty = true;
   const CallerSettings caller(*this);
-  StreamLoaded = true;
-  LoadStream = input;
+  FStreamLoaded = true;
+  FLoadStream = input;
   const auto finish = [&] {
-    LoadStream = nullptr;
+    FLoadStream = nullptr;
     crypter.reset();
     compressor.reset();
     CheckDataPage();
@@ -358,7 +359,7 @@ void TvqxReport::AfterLoad(bool encrypted) {
     TvqxDataSetItem& item = (*FDataSets)[i];
     if (!item.DataSet() && !item.FDataSetName.empty()) item.SetDataSetName(item.FDataSetName);
   }
-  if (!FDataSet && !DataSetName.empty()) SetDataSet(FindDataSet(nullptr, DataSetName));
+  if (!FDataSet && !FDataSetName.empty()) SetDataSet(FindDataSet(nullptr, FDataSetName));
   if (!FReportOptions->Info &&
       (FReloading || FEngineOptions->EnableThreadSafe || encrypted || FReportOptions->CheckPassword())) {
     if (FErrors.Count()) vqxCommonErrorHandler(this, ErrorText(FErrors));
@@ -387,32 +388,32 @@ void TvqxReport::SaveToStream(Stream& stream, bool saveChildren, bool saveDefaul
 }
 
 bool TvqxReport::LoadFromFile(const std::string& fileName, bool exceptionIfNotFound) {
-  const bool same = fileName == FileName;
+  const bool same = fileName == FFileName;
   Clear();
-  if (!same) FileName.clear();
+  if (!same) FFileName.clear();
   std::error_code ec;
   const bool exists = std::filesystem::is_regular_file(fileName, ec);
   if (!exists && !exceptionIfNotFound) return false;
   TvqxIOTransportFile transport;
-  if (!same) FileName = fileName;
-  ProcessIOTransport(transport, FileName, TvqxFilterAccess::faRead);
+  if (!same) FFileName = fileName;
+  ProcessIOTransport(transport, FFileName, TvqxFilterAccess::faRead);
   return exists;
 }
 
 void TvqxReport::SaveToFile(const std::string& fileName) {
   const std::filesystem::path folder = std::filesystem::path(fileName).parent_path();
-  if (ParentReport.size() > 1 && ParentReport[1] == ':')
-    ParentReport = std::filesystem::path(ParentReport).lexically_relative(folder).string();
+  if (FParentReport.size() > 1 && FParentReport[1] == ':')
+    FParentReport = std::filesystem::path(FParentReport).lexically_relative(folder).string();
   TvqxIOTransportFile transport;
   transport.BasePath = folder.string();
-  if (ProcessIOTransport(transport, fileName, TvqxFilterAccess::faWrite)) FileName = fileName;
+  if (ProcessIOTransport(transport, fileName, TvqxFilterAccess::faWrite)) FFileName = fileName;
 }
 
 bool TvqxReport::ProcessIOTransport(TvqxCustomIOTransport& filter, const std::string& fileName,
                                     TvqxFilterAccess access) {
   filter.FilterAccess = access;
   if (fileName.empty() && filter.FileName.empty())
-    filter.FileName = std::filesystem::path(FileName).filename().string();
+    filter.FileName = std::filesystem::path(FFileName).filename().string();
   bool result = filter.OpenFilter();
   if (!result) return false;
   try {
@@ -424,16 +425,16 @@ bool TvqxReport::ProcessIOTransport(TvqxCustomIOTransport& filter, const std::st
         if (access == TvqxFilterAccess::faWrite) {
           SaveToStream(*stream, true, false, false);
         } else {
-          StreamLoaded = false;
+          FStreamLoaded = false;
           LoadFromStream(*stream);
-          result = StreamLoaded;
+          result = FStreamLoaded;
         }
       } catch (...) {
         filter.FreeStream(std::move(stream), false);
         throw;
       }
     }
-    if (!filter.FileName.empty()) FileName = filter.FileName;
+    if (!filter.FileName.empty()) FFileName = filter.FileName;
     if (stream) filter.FreeStream(std::move(stream), true);
   } catch (...) {
     filter.CloseFilter();
@@ -447,7 +448,7 @@ bool TvqxReport::ProcessIOTransport(TvqxCustomIOTransport& filter, const std::st
 
 void TvqxReport::SetTerminated(bool value) { FTerminated = value; }
 
-bool TvqxReport::PrepareReport(bool /*clearLastReport*/) {
+bool TvqxReport::PrepareReport(bool clearLastReport) {
   FErrors.Clear();
   FTerminated = false;
   bool result = false;
@@ -463,9 +464,9 @@ bool TvqxReport::PrepareReport(bool /*clearLastReport*/) {
       SaveToStream(saved, true, false, false);
     }
     try {
-      if (OnBeginDoc) OnBeginDoc(*this);
-      result = RunEngine();
-      if (result && OnEndDoc) OnEndDoc(*this);
+      if (FHandlers.OnBeginDoc) FHandlers.OnBeginDoc(*this);
+      result = RunEngine(clearLastReport);
+      if (result && FHandlers.OnEndDoc) FHandlers.OnEndDoc(*this);
     } catch (const std::exception& e) {
       FErrors.Add(e.what());
     }
@@ -495,7 +496,13 @@ bool TvqxReport::PrepareReport(bool /*clearLastReport*/) {
   return result;
 }
 
-bool TvqxReport::RunEngine() {
+TvqxCustomEngine* TvqxReport::Engine() {
+  if (!FEngine)
+    if (TvqxEngineFactory factory = vqxEngineFactory()) FEngine = factory(*this);
+  return FEngine.get();
+}
+
+bool TvqxReport::RunEngine(bool clearLast) {
   // The data sets are open for the run and always closed again, whatever happens in it.
   struct Run {
     TvqxReport& R;
@@ -510,6 +517,8 @@ bool TvqxReport::RunEngine() {
     }
   } run(*this);
   FDataSets->Initialize(this, &FErrors);
+  if (TvqxCustomEngine* engine = Engine())
+    if (!engine->Run(true, clearLast, nullptr)) return false;
   return !FTerminated;
 }
 
@@ -518,11 +527,18 @@ void TvqxReport::ShowReport(bool clearLastReport) {
   if (PrepareReport(clearLastReport)) ShowPreparedReport();
 }
 
-void TvqxReport::ShowPreparedReport() {}
+void TvqxReport::ShowPreparedReport() {
+  if (TvqxReportWindows* windows = vqxReportWindowsSlot()) windows->ShowPreparedReport(*this);
+}
 
-void TvqxReport::DesignReport(bool /*modal*/, bool /*mdiChild*/) {}
+void TvqxReport::DesignReport(bool modal, bool mdiChild) {
+  if (TvqxReportWindows* windows = vqxReportWindowsSlot()) windows->DesignReport(*this, modal, mdiChild);
+}
 
-bool TvqxReport::DesignPreviewPage() { return false; }
+bool TvqxReport::DesignPreviewPage() {
+  TvqxReportWindows* windows = vqxReportWindowsSlot();
+  return windows && windows->DesignPreviewPage(*this);
+}
 
 bool TvqxReport::InheritFromTemplate(const std::string& /*templName*/, TvqxInheriteMode /*mode*/) { return false; }
 
@@ -530,8 +546,8 @@ bool TvqxReport::InheritFromTemplate(const std::string& /*templName*/, TvqxInher
 
 void TvqxReport::InternalOnProgressStart(TvqxProgressType kind) {
   if (FEngineOptions->EnableThreadSafe) return;
-  if (OnProgressStart) OnProgressStart(*this, kind, 0);
-  if (ShowProgress && (OldStyleProgress || kind != ptRunning)) {
+  if (FHandlers.OnProgressStart) FHandlers.OnProgressStart(*this, kind, 0);
+  if (FShowProgress && (FOldStyleProgress || kind != ptRunning)) {
     FProgress->Window.reset();
     FProgress->Window = GetUiService().ShowProgress(GetDescription(), true);
   }
@@ -540,7 +556,7 @@ void TvqxReport::InternalOnProgressStart(TvqxProgressType kind) {
 
 void TvqxReport::InternalOnProgress(TvqxProgressType kind, int progress) {
   if (FEngineOptions->EnableThreadSafe) return;
-  if (OnProgress) OnProgress(*this, kind, progress);
+  if (FHandlers.OnProgress) FHandlers.OnProgress(*this, kind, progress);
   if (ProgressWindow* w = FProgress->Window.get()) {
     static constexpr std::string_view kKeys[] = {"prRunning", "prExporting", "prPrinting"};
     w->SetMessage(vqxGetFormatted(kKeys[kind], std::to_string(progress)));
@@ -551,13 +567,13 @@ void TvqxReport::InternalOnProgress(TvqxProgressType kind, int progress) {
 
 void TvqxReport::InternalOnProgressStop(TvqxProgressType kind) {
   if (FEngineOptions->EnableThreadSafe) return;
-  if (OnProgressStop) OnProgressStop(*this, kind, 0);
+  if (FHandlers.OnProgressStop) FHandlers.OnProgressStop(*this, kind, 0);
   FProgress->Window.reset();
   GetUiService().ProcessMessages();
 }
 
 void TvqxReport::SetProgressMessage(const std::string& value, bool /*isHint*/, bool handleMessage) {
-  if (OldStyleProgress && FEngineRunning && ShowProgress && FProgress->Window) FProgress->Window->SetMessage(value);
+  if (FOldStyleProgress && FEngineRunning && FShowProgress && FProgress->Window) FProgress->Window->SetMessage(value);
   if (handleMessage && !FEngineOptions->EnableThreadSafe) GetUiService().ProcessMessages();
 }
 

@@ -21,6 +21,7 @@ class Stream;
 class TvqxCustomCompressor;
 class TvqxCustomCrypter;
 class TvqxCustomDatabase;
+class TvqxCustomEngine;
 class TvqxCustomIOTransport;
 class TvqxDataSet;
 class TvqxEngineOptions;
@@ -50,6 +51,25 @@ void vqxCommonErrorHandler(TvqxReport* report, const std::string& text);
 // Serializes template reading while reports are prepared on several threads.
 std::recursive_mutex& vqxCS();
 
+// Callbacks of the hosting application (never stored). Mouse buttons and shift states are the
+// platform's codes.
+struct TvqxReportHandlers {
+  std::function<void(TvqxCustomDatabase& database, bool& connected)> OnBeforeConnect;
+  std::function<void(TvqxCustomDatabase& database)> OnAfterDisconnect;
+  TvqxReportEvent OnBeginDoc, OnEndDoc, OnAfterScriptCompile, OnPreview, OnPrintReport, OnAfterPrintReport,
+      OnClosePreview;
+  std::function<void(TvqxReportComponent& component)> OnBeforePrint, OnAfterPrint;
+  std::function<void(TvqxView& view, int button, int shift, bool& modified)> OnClickObject, OnDblClickObject;
+  std::function<void(TvqxView& view)> OnMouseOverObject, OnMouseEnter, OnMouseLeave;
+  std::function<void(const std::string& name, Variant& value)> OnGetValue;
+  std::function<void(TvqxReport& report, const std::string& name, Variant& value)> OnNewGetValue;
+  std::function<Variant(const std::string& method, std::vector<Variant>& params)> OnUserFunction;
+  std::function<void(TvqxPage& page)> OnManualBuild;
+  std::function<void(TvqxReport& report, const std::string& templateName)> OnLoadTemplate, OnLoadDetailTemplate;
+  TvqxProgressEvent OnProgressStart, OnProgress, OnProgressStop;
+  TvqxCustomDataEvent OnGetCustomData, OnSaveCustomData;
+};
+
 class TvqxReport : public TvqxComponent {
   VQX_CLASS(TvqxReport)
   explicit TvqxReport(TComponent* owner = nullptr);
@@ -78,6 +98,8 @@ class TvqxReport : public TvqxComponent {
   void DesignReport(bool modal = true, bool mdiChild = false);
   bool DesignPreviewPage();
   bool InheritFromTemplate(const std::string& templName, TvqxInheriteMode mode = imDefault);
+  // The report's engine, created through the installed engine factory; null without one.
+  TvqxCustomEngine* Engine();
   bool Terminated() const noexcept { return FTerminated; }
   void SetTerminated(bool value);
   bool Reloading() const noexcept { return FReloading; }
@@ -138,39 +160,47 @@ class TvqxReport : public TvqxComponent {
   static constexpr const char* kVersion = "6.4.6";
   static constexpr const char* kDefaultIniFile = "\\Software\\Orbisant";
 
-  std::string CurObject;
-  std::string DataSetName;
-  bool DotMatrixReport = false;
-  std::string FileName;
-  std::string IniFile = kDefaultIniFile;
-  bool Modified = false;
-  bool OldStyleProgress = false;
-  std::string ParentReport;
-  std::string ScriptLanguage;
-  bool ShowProgress = true;
-  bool StoreInDFM = true;
-  bool StreamLoaded = false;
-  Stream* LoadStream = nullptr;
+  const std::string& CurObject() const noexcept { return FCurObject; }
+  void SetCurObject(std::string value) { FCurObject = std::move(value); }
+  const std::string& DataSetName() const noexcept { return FDataSetName; }
+  void SetDataSetName(std::string value) { FDataSetName = std::move(value); }
+  bool DotMatrixReport() const noexcept { return FDotMatrixReport; }
+  void SetDotMatrixReport(bool value) noexcept { FDotMatrixReport = value; }
+  const std::string& FileName() const noexcept { return FFileName; }
+  void SetFileName(std::string value) { FFileName = std::move(value); }
+  const std::string& IniFile() const noexcept { return FIniFile; }
+  void SetIniFile(std::string value) { FIniFile = std::move(value); }
+  bool Modified() const noexcept { return FModified; }
+  void SetModified(bool value) noexcept { FModified = value; }
+  bool OldStyleProgress() const noexcept { return FOldStyleProgress; }
+  void SetOldStyleProgress(bool value) noexcept { FOldStyleProgress = value; }
+  const std::string& ParentReport() const noexcept { return FParentReport; }
+  void SetParentReport(std::string value) { FParentReport = std::move(value); }
+  const std::string& ScriptLanguage() const noexcept { return FScriptLanguage; }
+  void SetScriptLanguage(std::string value) { FScriptLanguage = std::move(value); }
+  bool ShowProgress() const noexcept { return FShowProgress; }
+  void SetShowProgress(bool value) noexcept { FShowProgress = value; }
+  bool StoreInDFM() const noexcept { return FStoreInDFM; }
+  void SetStoreInDFM(bool value) noexcept { FStoreInDFM = value; }
+  bool StreamLoaded() const noexcept { return FStreamLoaded; }
+  void SetStreamLoaded(bool value) noexcept { FStreamLoaded = value; }
+  Stream* LoadStream() const noexcept { return FLoadStream; }
+  void SetLoadStream(Stream* value) noexcept { FLoadStream = value; }
 
   // Script procedures named by the template.
-  std::string OnRunDialogs, OnStartReport, OnStopReport, OnReportPrint;
+  const std::string& OnRunDialogs() const noexcept { return FOnRunDialogs; }
+  void SetOnRunDialogs(std::string value) { FOnRunDialogs = std::move(value); }
+  const std::string& OnStartReport() const noexcept { return FOnStartReport; }
+  void SetOnStartReport(std::string value) { FOnStartReport = std::move(value); }
+  const std::string& OnStopReport() const noexcept { return FOnStopReport; }
+  void SetOnStopReport(std::string value) { FOnStopReport = std::move(value); }
+  const std::string& OnReportPrint() const noexcept { return FOnReportPrint; }
+  void SetOnReportPrint(std::string value) { FOnReportPrint = std::move(value); }
 
-  // Callbacks of the hosting application (never stored). Mouse buttons and shift states
-  // are the platform's codes.
-  std::function<void(TvqxCustomDatabase& database, bool& connected)> OnBeforeConnect;
-  std::function<void(TvqxCustomDatabase& database)> OnAfterDisconnect;
-  TvqxReportEvent OnBeginDoc, OnEndDoc, OnAfterScriptCompile, OnPreview, OnPrintReport, OnAfterPrintReport,
-      OnClosePreview;
-  std::function<void(TvqxReportComponent& component)> OnBeforePrint, OnAfterPrint;
-  std::function<void(TvqxView& view, int button, int shift, bool& modified)> OnClickObject, OnDblClickObject;
-  std::function<void(TvqxView& view)> OnMouseOverObject, OnMouseEnter, OnMouseLeave;
-  std::function<void(const std::string& name, Variant& value)> OnGetValue;
-  std::function<void(TvqxReport& report, const std::string& name, Variant& value)> OnNewGetValue;
-  std::function<Variant(const std::string& method, std::vector<Variant>& params)> OnUserFunction;
-  std::function<void(TvqxPage& page)> OnManualBuild;
-  std::function<void(TvqxReport& report, const std::string& templateName)> OnLoadTemplate, OnLoadDetailTemplate;
-  TvqxProgressEvent OnProgressStart, OnProgress, OnProgressStop;
-  TvqxCustomDataEvent OnGetCustomData, OnSaveCustomData;
+  // What the hosting application installs.
+  TvqxReportHandlers& Handlers() noexcept { return FHandlers; }
+  const TvqxReportHandlers& Handlers() const noexcept { return FHandlers; }
+
 
 protected:
   void Notification(TComponent* component, TOperation operation) override;
@@ -180,7 +210,7 @@ private:
   void DoClear();
   void RebuildDataSetList();
   // Runs the engine over the listed data sets; false when stopped or failed.
-  bool RunEngine();
+  bool RunEngine(bool clearLast);
   // The registered compressor or crypter, ready for one load or save; null when none is.
   std::unique_ptr<TvqxCustomCompressor> CreateCompressor() const;
   std::unique_ptr<TvqxCustomCrypter> CreateCrypter() const;
@@ -196,6 +226,25 @@ private:
   std::unique_ptr<TvqxReportOptions> FReportOptions;
   std::unique_ptr<TvqxStyles> FStyles;
   std::unique_ptr<Progress> FProgress;
+  std::unique_ptr<TvqxCustomEngine> FEngine;
+  TvqxReportHandlers FHandlers;
+  std::string FCurObject;
+  std::string FDataSetName;
+  bool FDotMatrixReport = false;
+  std::string FFileName;
+  std::string FIniFile = kDefaultIniFile;
+  bool FModified = false;
+  bool FOldStyleProgress = false;
+  std::string FParentReport;
+  std::string FScriptLanguage;
+  bool FShowProgress = true;
+  bool FStoreInDFM = true;
+  bool FStreamLoaded = false;
+  Stream* FLoadStream = nullptr;
+  std::string FOnRunDialogs;
+  std::string FOnStartReport;
+  std::string FOnStopReport;
+  std::string FOnReportPrint;
   StringList FErrors;
   StringList FSysVariables;
   StringList FScriptText;

@@ -6,6 +6,7 @@
 
 #include "base/vqxReflection.h"
 #include "base/vqxSet.h"
+#include "text/vqxTextAlign.h"
 
 namespace vqx {
 
@@ -89,16 +90,6 @@ enum TvqxComponentStyleFlag : std::uint8_t {
   cstChildContainer
 };
 using TvqxComponentStyle = SetOf<TvqxComponentStyleFlag>;
-
-// Text alignment and underlining of text objects.
-enum TvqxHAlign : std::uint8_t { haLeft, haRight, haCenter, haBlock };
-enum TvqxVAlign : std::uint8_t { vaTop, vaBottom, vaCenter };
-enum TvqxUnderlinesTextMode : std::uint8_t {
-  ulmNone,
-  ulmUnderlinesAll,
-  ulmUnderlinesText,
-  ulmUnderlinesTextAndEmptyLines
-};
 
 enum TvqxDuplexMode : std::uint8_t { dmNone, dmVertical, dmHorizontal, dmSimplex };
 

@@ -4,8 +4,8 @@
 
 #include "base/vqxClassDef.h"
 #include "base/vqxNumbers.h"
-#include "engine/vqxDBSet.h"
 #include "platform/vqxCanvas.h"
+#include "report/data/vqxDBSet.h"
 
 namespace vqx {
 

@@ -13,11 +13,11 @@
 #include "base/vqxReflection.h"
 #include "base/vqxStream.h"
 #include "base/vqxStringList.h"
-#include "engine/vqxDataSetRegistration.h"
-#include "engine/vqxReportDataSets.h"
 #include "report/crypt/vqxCompressor.h"
 #include "report/crypt/vqxCrypt.h"
 #include "report/crypt/vqxZLib.h"
+#include "report/data/vqxDataSetRegistration.h"
+#include "report/data/vqxReportDataSets.h"
 #include "report/vqxPage.h"
 #include "report/vqxRegistration.h"
 #include "report/vqxReport.h"
@@ -116,7 +116,7 @@ void PrintTree(const vqx::TvqxComponent& c, int depth) {
 }
 
 void PrintReport(vqx::TvqxReport& r) {
-  std::printf("TvqxReport Version=%s ScriptLanguage=%s\n", r.Version().c_str(), r.ScriptLanguage.c_str());
+  std::printf("TvqxReport Version=%s ScriptLanguage=%s\n", r.Version().c_str(), r.ScriptLanguage().c_str());
   const vqx::TvqxReportOptions& o = r.ReportOptions();
   if (!o.Name.empty()) std::printf("  name: %s\n", o.Name.c_str());
   if (!o.Author.empty()) std::printf("  author: %s\n", o.Author.c_str());

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "base/vqxStream.h"
-#include "engine/vqxDataSetRegistration.h"
-#include "engine/vqxReportDataSets.h"
-#include "engine/vqxUserDataSet.h"
+#include "report/data/vqxDataSetRegistration.h"
+#include "report/data/vqxReportDataSets.h"
+#include "report/data/vqxUserDataSet.h"
 #include "report/vqxBand.h"
 #include "report/vqxMemoView.h"
 #include "report/vqxPage.h"

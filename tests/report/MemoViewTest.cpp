@@ -44,7 +44,7 @@ protected:
 
 TEST_F(MemoTest, TemplateFormKeepsTextFormatsAndHighlights) {
   memo->SetText("first line\r\nsecond & <last>");
-  memo->FGapX = 4;
+  memo->SetGapX(4);
   memo->DisplayFormat().Kind = fkNumeric;
   memo->DisplayFormat().FormatStr = "%2.2n";
   TvqxHighlight& h = memo->Highlight();
@@ -79,7 +79,7 @@ TEST_F(MemoTest, TemplateFormKeepsTextFormatsAndHighlights) {
   EXPECT_EQ(memo2->Formats().Count(), 2u);
   EXPECT_EQ(memo2->Highlights().Count(), 2u);
   EXPECT_EQ(memo2->Highlight().Color(), clYellow);
-  EXPECT_EQ(memo2->FGapX, 4);
+  EXPECT_EQ(memo2->GapX(), 4);
   MemoryStream again;
   back.SaveToStream(again);
   EXPECT_EQ(again.Data().find("<Formats>") != std::string::npos, true);
@@ -137,7 +137,7 @@ TEST_F(MemoTest, TextRectangleAndMeasuring) {
   memo->SetRotation(-90);
   EXPECT_EQ(memo->Rotation(), 270);
   memo->SetUnderlines(true);
-  EXPECT_EQ(memo->FUnderlinesTextMode, ulmUnderlinesAll);
+  EXPECT_EQ(memo->UnderlinesTextMode(), ulmUnderlinesAll);
 }
 
 TEST_F(MemoTest, ValuesAreFormattedByKind) {
@@ -178,8 +178,8 @@ TEST_F(MemoTest, ValuesAreFormattedByKind) {
 TEST_F(MemoTest, DifferenceRecordCarriesTheTextAndParagraphState) {
   TvqxMemoView original(nullptr);
   memo->SetText("a\r\nb");
-  memo->FHAlign = haRight;
-  memo->FLastParaBreak = true;
+  memo->SetHAlign(haRight);
+  memo->SetLastParaBreak(true);
   const std::string first = memo->Diff(original);
   EXPECT_NE(first.find(" HAlign=\"1\""), std::string::npos) << first;
   EXPECT_NE(first.find(" u=\"a&#13;&#10;b\""), std::string::npos) << first;

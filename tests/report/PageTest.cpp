@@ -3,7 +3,7 @@
 #include "base/vqxClassRegistry.h"
 #include "base/vqxError.h"
 #include "base/vqxStream.h"
-#include "engine/vqxUserDataSet.h"
+#include "report/data/vqxUserDataSet.h"
 #include "report/vqxBand.h"
 #include "report/vqxPage.h"
 #include "report/vqxPaper.h"
@@ -31,17 +31,20 @@ TEST(ReportPage, PaperOrientationAndColumns) {
   EXPECT_EQ(page.Height(), 1123);
   EXPECT_EQ(page.BaseName(), "Page");
 
-  page.FLeftMargin = 10, page.FRightMargin = 20, page.FTopMargin = 30, page.FBottomMargin = 40;
+  page.SetLeftMargin(10);
+  page.SetRightMargin(20);
+  page.SetTopMargin(30);
+  page.SetBottomMargin(40);
   page.SetOrientation(poLandscape);
   EXPECT_EQ(page.PaperWidth(), 297);
   EXPECT_EQ(page.PaperHeight(), 210);
-  EXPECT_EQ(page.FLeftMargin, 30);
-  EXPECT_EQ(page.FRightMargin, 40);
-  EXPECT_EQ(page.FTopMargin, 20);
-  EXPECT_EQ(page.FBottomMargin, 10);
+  EXPECT_EQ(page.LeftMargin(), 30);
+  EXPECT_EQ(page.RightMargin(), 40);
+  EXPECT_EQ(page.TopMargin(), 20);
+  EXPECT_EQ(page.BottomMargin(), 10);
   page.SetOrientation(poPortrait);
-  EXPECT_EQ(page.FLeftMargin, 10);
-  EXPECT_EQ(page.FBottomMargin, 40);
+  EXPECT_EQ(page.LeftMargin(), 10);
+  EXPECT_EQ(page.BottomMargin(), 40);
 
   page.SetPaperWidth(100.123456789);
   EXPECT_DOUBLE_EQ(page.PaperWidth(), 100.12345679);
@@ -51,8 +54,8 @@ TEST(ReportPage, PaperOrientationAndColumns) {
 
   page.SetDefaults();
   page.SetColumns(3);
-  EXPECT_DOUBLE_EQ(page.FColumnWidth, 190.0 / 3);
-  EXPECT_EQ(page.FColumnPositions.Lines(), (std::vector<std::string>{"0", "63.3333333333333", "126.666666666667"}));
+  EXPECT_DOUBLE_EQ(page.ColumnWidth(), 190.0 / 3);
+  EXPECT_EQ(page.ColumnPositions().Lines(), (std::vector<std::string>{"0", "63.3333333333333", "126.666666666667"}));
   page.SetPageCount(0);
   EXPECT_EQ(page.PageCount(), 1);
 }
@@ -136,7 +139,7 @@ TEST(Bands, TemplateWithEveryBandKindRoundTrips) {
   ASSERT_NE(page2, nullptr);
   EXPECT_EQ(page2->PaperWidth(), 297);
   EXPECT_EQ(page2->Orientation(), poLandscape);
-  EXPECT_EQ(page2->FLeftMargin, 10);
+  EXPECT_EQ(page2->LeftMargin(), 10);
   EXPECT_EQ(page2->Objects().Count(), 18u);
 }
 

@@ -8,19 +8,20 @@
 
 #include "base/vqxError.h"
 #include "base/vqxStream.h"
-#include "engine/vqxDBDataset.h"
-#include "engine/vqxDBSet.h"
-#include "engine/vqxDataSetRegistration.h"
-#include "engine/vqxReportDataSets.h"
-#include "engine/vqxUserDataSet.h"
 #include "report/crypt/vqxCompressor.h"
 #include "report/crypt/vqxCrypt.h"
 #include "report/crypt/vqxPassword.h"
+#include "report/data/vqxDBDataset.h"
+#include "report/data/vqxDBSet.h"
+#include "report/data/vqxDataSetRegistration.h"
+#include "report/data/vqxReportDataSets.h"
+#include "report/data/vqxUserDataSet.h"
 #include "report/vqxBand.h"
 #include "report/vqxPage.h"
 #include "report/vqxRegistration.h"
 #include "report/vqxReport.h"
 #include "report/vqxReportOptions.h"
+#include "report/vqxReportSlots.h"
 #include "report/vqxShapeView.h"
 #include "report/vqxStyles.h"
 #include "report/vqxVariables.h"
@@ -90,12 +91,12 @@ TEST_F(ReportTest, StartsEmptyWithTheDefaultScriptAndOptions) {
   EXPECT_EQ(r.Version(), "6.4.6");
   r.SetVersion("1.0");
   EXPECT_EQ(r.Version(), "6.4.6");
-  EXPECT_EQ(r.ScriptLanguage, "PascalScript");
+  EXPECT_EQ(r.ScriptLanguage(), "PascalScript");
   EXPECT_EQ(r.ScriptText().Count(), 3u);
   EXPECT_EQ(r.ScriptText()[0], "begin");
   EXPECT_EQ(r.SysVariables().Count(), 11u);
   EXPECT_EQ(r.SysVariables()[3], "Page#");
-  EXPECT_EQ(r.IniFile, "\\Software\\Orbisant");
+  EXPECT_EQ(r.IniFile(), "\\Software\\Orbisant");
   EXPECT_EQ(r.PrintOptions().Printer, "Default");
   EXPECT_EQ(r.PreviewOptions().Buttons.Bits(), 167935u);
   EXPECT_TRUE(r.ComponentStyle().Contains(cstNestedProps));
@@ -188,8 +189,8 @@ TEST_F(ReportTest, LoadKeepsTheCallersSettingsButTakesTheEngineRulesFromTheTempl
   source.EngineOptions().UseFileCache = true;
   source.PreviewOptions().OutlineVisible = true;
   source.PreviewOptions().Zoom = 3;
-  source.IniFile = "template.ini";
-  source.ShowProgress = false;
+  source.SetIniFile("template.ini");
+  source.SetShowProgress(false);
   const std::string text = Save(source);
   EXPECT_EQ(text.find("PrintIfEmpty"), std::string::npos);
 
@@ -197,8 +198,8 @@ TEST_F(ReportTest, LoadKeepsTheCallersSettingsButTakesTheEngineRulesFromTheTempl
   r.EngineOptions().PrintIfEmpty = false;
   r.EngineOptions().MaxMemSize = 5;
   r.PreviewOptions().Zoom = 2;
-  r.IniFile = "mine.ini";
-  r.OldStyleProgress = true;
+  r.SetIniFile("mine.ini");
+  r.SetOldStyleProgress(true);
   Load(r, text);
   EXPECT_TRUE(r.EngineOptions().DoublePass);
   EXPECT_FALSE(r.EngineOptions().ConvertNulls);
@@ -207,9 +208,9 @@ TEST_F(ReportTest, LoadKeepsTheCallersSettingsButTakesTheEngineRulesFromTheTempl
   EXPECT_FALSE(r.EngineOptions().UseFileCache);
   EXPECT_TRUE(r.PreviewOptions().OutlineVisible);
   EXPECT_EQ(r.PreviewOptions().Zoom, 2);
-  EXPECT_EQ(r.IniFile, "mine.ini");
-  EXPECT_TRUE(r.OldStyleProgress);
-  EXPECT_TRUE(r.ShowProgress);
+  EXPECT_EQ(r.IniFile(), "mine.ini");
+  EXPECT_TRUE(r.OldStyleProgress());
+  EXPECT_TRUE(r.ShowProgress());
 }
 
 TEST_F(ReportTest, InfoLoadKeepsOnlyTheDescription) {
@@ -356,25 +357,25 @@ TEST_F(ReportTest, FilesLoadAndSaveWithoutLosingTheOldFile) {
   Fill(r);
   const std::string path = Path("a.vq3");
   r.SaveToFile(path);
-  EXPECT_EQ(r.FileName, path);
+  EXPECT_EQ(r.FileName(), path);
   const std::string before = ReadFileBytes(path);
 
   // A save that fails half-way leaves the old file as it was and no stray file beside it.
-  r.OnSaveCustomData = [](TvqxXMLItem&) { throw EVqxError("disk full"); };
+  r.Handlers().OnSaveCustomData = [](TvqxXMLItem&) { throw EVqxError("disk full"); };
   EXPECT_THROW(r.SaveToFile(path), EVqxError);
   EXPECT_EQ(ReadFileBytes(path), before);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
-  r.OnSaveCustomData = nullptr;
+  r.Handlers().OnSaveCustomData = nullptr;
 
   TvqxReport back;
   EXPECT_TRUE(back.LoadFromFile(path));
-  EXPECT_EQ(back.FileName, path);
+  EXPECT_EQ(back.FileName(), path);
   EXPECT_NE(back.FindObject("Shape1"), nullptr);
 
   // A missing file: false and an empty report, unless the caller asks for an exception.
   EXPECT_FALSE(back.LoadFromFile(Path("missing.vq3")));
   EXPECT_EQ(back.PagesCount(), 0u);
-  EXPECT_EQ(back.FileName, "");
+  EXPECT_EQ(back.FileName(), "");
   EXPECT_THROW(back.LoadFromFile(Path("missing.vq3"), true), EStreamError);
 
   // Saving into a new sub-folder of the template's folder creates it.
@@ -520,13 +521,85 @@ TEST_F(ReportTest, WithoutTheGlobalListOnlyEnabledDataSetsResolve) {
 TEST_F(ReportTest, PrepareWithDestroyFormsUndoesChangesToTheTemplate) {
   TvqxReport r;
   Fill(r);
-  r.OnBeginDoc = [](TvqxReport& rep) { rep.FindObject("Shape1")->SetLeft(400); };
+  r.Handlers().OnBeginDoc = [](TvqxReport& rep) { rep.FindObject("Shape1")->SetLeft(400); };
   EXPECT_TRUE(r.PrepareReport());
   EXPECT_EQ(r.FindObject("Shape1")->Left(), 10);
 
   r.EngineOptions().DestroyForms = false;
   EXPECT_TRUE(r.PrepareReport());
   EXPECT_EQ(r.FindObject("Shape1")->Left(), 400);
+}
+
+// The layers above install the engine and the windows; the report only calls through the slots.
+class FakeEngine : public TvqxCustomEngine {
+public:
+  using TvqxCustomEngine::TvqxCustomEngine;
+  bool Run(bool runDialogs, bool clearLast, TvqxPage* page) override {
+    ++Runs;
+    ActiveDuringRun = Report().DataSets()[0].DataSet()->ReportRef() == &Report();
+    EXPECT_TRUE(runDialogs);
+    EXPECT_EQ(page, nullptr);
+    LastClear = clearLast;
+    if (Stop) StopReport();
+    return Result;
+  }
+  static inline int Runs = 0;
+  static inline bool ActiveDuringRun = false, LastClear = false, Result = true, Stop = false;
+};
+
+class FakeWindows : public TvqxReportWindows {
+public:
+  void ShowPreparedReport(TvqxReport&) override { ++Shown; }
+  bool DesignReport(TvqxReport&, bool modal, bool) override { Designed += modal ? 1 : 10; return true; }
+  bool DesignPreviewPage(TvqxReport&) override { return true; }
+  int Shown = 0, Designed = 0;
+};
+
+TEST_F(ReportTest, PreparingRunsTheInstalledEngineOverTheInitializedDataSets) {
+  TvqxReport r;
+  r.EngineOptions().NewSilentMode = simSilent;
+  r.EngineOptions().DestroyForms = false;
+  auto* ds = new TvqxUserDataSet(&r);
+  ds->SetName("Rows");
+  r.DataSets().AddDataSet(ds);
+
+  EXPECT_EQ(r.Engine(), nullptr) << "no engine library, no engine";
+  EXPECT_TRUE(r.PrepareReport());
+
+  const TvqxEngineFactory previous = vqxSetEngineFactory(
+      [](TvqxReport& report) -> std::unique_ptr<TvqxCustomEngine> { return std::make_unique<FakeEngine>(report); });
+  FakeEngine::Runs = 0;
+  EXPECT_TRUE(r.PrepareReport(false));
+  EXPECT_EQ(FakeEngine::Runs, 1);
+  EXPECT_TRUE(FakeEngine::ActiveDuringRun);
+  EXPECT_FALSE(FakeEngine::LastClear);
+
+  FakeEngine::Result = false;  // a failed run fails the preparation
+  EXPECT_FALSE(r.PrepareReport());
+  FakeEngine::Result = true;
+  FakeEngine::Stop = true;  // and so does a stopped one
+  EXPECT_FALSE(r.PrepareReport());
+  EXPECT_TRUE(r.Terminated());
+  FakeEngine::Stop = false;
+  EXPECT_EQ(FakeEngine::Runs, 3) << "one engine per report, made once";
+  vqxSetEngineFactory(previous);
+}
+
+TEST_F(ReportTest, ShowingAndDesigningGoThroughTheInstalledWindows) {
+  TvqxReport r;
+  r.EngineOptions().NewSilentMode = simSilent;
+  r.ShowReport();  // nothing installed: nothing opens, nothing fails
+  r.DesignReport();
+  EXPECT_FALSE(r.DesignPreviewPage());
+
+  FakeWindows windows;
+  TvqxReportWindows* previous = vqxSetReportWindows(&windows);
+  r.ShowReport();
+  r.DesignReport(false);
+  EXPECT_TRUE(r.DesignPreviewPage());
+  EXPECT_EQ(windows.Shown, 1);
+  EXPECT_EQ(windows.Designed, 10);
+  vqxSetReportWindows(previous);
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 
 #include "base/vqxError.h"
 #include "base/vqxStream.h"
-#include "engine/vqxDataSetRegistration.h"
 #include "report/crypt/vqxCompressor.h"
 #include "report/crypt/vqxCrypt.h"
+#include "report/data/vqxDataSetRegistration.h"
 #include "report/vqxRegistration.h"
 #include "report/vqxReport.h"
 #include "report/vqxReportOptions.h"

@@ -1,0 +1,54 @@
+#pragma once
+// The query base: a report data set over a database query whose SQL text and parameters it
+// keeps. Before the query opens (or refreshes), UpdateParams hands the parameter values over;
+// a change of the SQL text brings the parameter list in line with its markers. The parameter
+// collection travels in templates as the child element "Parameters".
+
+#include <string>
+
+#include "report/data/vqxCustomDataset.h"
+#include "report/data/vqxQueryParams.h"
+
+namespace vqx {
+
+class TvqxCustomQuery : public TvqxCustomDataset {
+  VQX_CLASS(TvqxCustomQuery)
+  explicit TvqxCustomQuery(TComponent* owner);
+  ~TvqxCustomQuery() override;
+
+  TvqxParams& Params() noexcept { return FParams; }
+  // Raises "Parameter "<name>" not found" for a missing one.
+  TvqxParamItem& ParamByName(const std::string& name);
+  bool IgnoreDupParams() const noexcept { return FParams.FIgnoreDuplicates; }
+  void SetIgnoreDupParams(bool on);
+
+  virtual std::string GetSQL() const { return {}; }
+  virtual void SetSQL(const std::string&) {}
+  // Hands the parameter values to the database query.
+  virtual void UpdateParams() {}
+  // Evaluates parameter expressions (the report installs its Calc).
+  void SetParamCalc(TvqxParamCalc calc) { FCalc = std::move(calc); }
+
+  void WriteNestedProperties(TvqxXMLItem& item, const TvqxComponent* ancestor) override;
+  bool ReadNestedProperty(TvqxXMLItem& item) override;
+
+  std::string FSQLSchema;
+
+protected:
+  // Descendants call this once their database query is the data set: puts the wrapper's
+  // before-open and before-refresh handlers in front of the query's own.
+  void InstallQueryHandlers();
+  // Runs after the SQL text changed (descendants call it from the query's change handler).
+  void OnChangeSQL();
+  const TvqxParamCalc& ParamCalc() const noexcept { return FCalc; }
+
+private:
+  void RestoreQueryHandlers() noexcept;
+
+  TvqxParams FParams;
+  TvqxParamCalc FCalc;
+  TDataSet* FHooked = nullptr;
+  TDataSetNotifyEvent FSaveOnBeforeOpen, FSaveOnBeforeRefresh;
+};
+
+}  // namespace vqx

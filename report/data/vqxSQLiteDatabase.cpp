@@ -1,0 +1,49 @@
+#include "report/data/vqxSQLiteDatabase.h"
+
+#include "base/vqxClassDef.h"
+#include "db/vqxSQLite.h"
+
+namespace vqx {
+
+const ClassInfo& TvqxSQLiteDatabase::StaticClass() {
+  static const ClassInfo info =
+      ClassDef<TvqxSQLiteDatabase, TvqxCustomDatabase>("TvqxSQLiteDatabase")
+          .Prop<&TvqxSQLiteDatabase::FCharSet>("CharSet")
+          .Prop<&TvqxSQLiteDatabase::GetDatabaseName, &TvqxSQLiteDatabase::SetDatabaseName>("DatabaseName")
+          .Prop<&TvqxSQLiteDatabase::GetLoginPrompt, &TvqxSQLiteDatabase::SetLoginPrompt>("LoginPrompt").Default(true)
+          .Prop<&TvqxSQLiteDatabase::FParams>("Params")
+          .Prop<&TvqxSQLiteDatabase::FUserName>("UserName")
+          .Prop<&TvqxSQLiteDatabase::FOptions>("Options")
+          .Prop<&TvqxSQLiteDatabase::GetConnected, &TvqxSQLiteDatabase::SetConnected>("Connected").Default(false)
+          .Build();
+  return info;
+}
+
+TvqxSQLiteDatabase::TvqxSQLiteDatabase(TComponent* owner)
+    : TvqxCustomDatabase(owner),
+      FConnection(std::make_unique<TSQLiteConnection>()),
+      FTransaction(std::make_unique<TSQLTransaction>()) {
+  FTransaction->SetDatabase(FConnection.get());
+}
+
+TvqxSQLiteDatabase::~TvqxSQLiteDatabase() {
+  FTransaction.reset();
+  FConnection.reset();
+}
+
+void TvqxSQLiteDatabase::SetConnected(bool on) {
+  BeforeConnect(on);
+  FConnection->SetConnected(on);
+  FTransaction->SetActive(on);
+}
+
+bool TvqxSQLiteDatabase::GetConnected() const { return FConnection->Connected(); }
+void TvqxSQLiteDatabase::SetDatabaseName(const std::string& name) { FConnection->SetDatabaseName(name); }
+std::string TvqxSQLiteDatabase::GetDatabaseName() const { return FConnection->DatabaseName(); }
+
+void TvqxSQLiteDatabase::SetLogin(const std::string& user, const std::string& password) {
+  FUserName = user;
+  FPassword = password;
+}
+
+}  // namespace vqx

@@ -1,0 +1,55 @@
+#pragma once
+// What the layers above the report install into it. The report container prepares, shows and
+// designs reports, but the engine, the preview window and the designer live in libraries that
+// depend on this one; each installs itself here once at start-up, and a report calls through
+// the slot. An empty slot makes the operation a documented no-op, so the core runs headless and
+// without those libraries.
+
+#include <memory>
+
+namespace vqx {
+
+class TvqxPage;
+class TvqxReport;
+
+// The report engine as the container sees it: one per report, created on first use.
+class TvqxCustomEngine {
+public:
+  explicit TvqxCustomEngine(TvqxReport& report) noexcept : FReport(report) {}
+  virtual ~TvqxCustomEngine() = default;
+  TvqxCustomEngine(const TvqxCustomEngine&) = delete;
+  TvqxCustomEngine& operator=(const TvqxCustomEngine&) = delete;
+
+  TvqxReport& Report() const noexcept { return FReport; }
+  // Builds the prepared pages while the report's data sets are open; `page` limits the run to
+  // one page when given. False when the run was stopped or failed (reasons in the report's
+  // error list).
+  virtual bool Run(bool runDialogs, bool clearLast, TvqxPage* page) = 0;
+  // Asks the running report to stop.
+  void StopReport();
+
+private:
+  TvqxReport& FReport;
+};
+
+using TvqxEngineFactory = std::unique_ptr<TvqxCustomEngine> (*)(TvqxReport& report);
+
+// The windows a report opens on itself; installed by the preview and designer libraries.
+class TvqxReportWindows {
+public:
+  virtual ~TvqxReportWindows() = default;
+  // Shows the prepared pages (the preview window, or the report's own preview control).
+  virtual void ShowPreparedReport(TvqxReport& report) = 0;
+  // Opens the designer on the report; false when there is none.
+  virtual bool DesignReport(TvqxReport& report, bool modal, bool mdiChild) = 0;
+  // Edits the current prepared page in a designer; false when nothing was changed.
+  virtual bool DesignPreviewPage(TvqxReport& report) = 0;
+};
+
+// Each setter answers the previous occupant, so a test or a host can restore it.
+TvqxEngineFactory vqxSetEngineFactory(TvqxEngineFactory factory) noexcept;
+TvqxEngineFactory vqxEngineFactory() noexcept;
+TvqxReportWindows* vqxSetReportWindows(TvqxReportWindows* windows) noexcept;
+TvqxReportWindows* vqxReportWindowsSlot() noexcept;
+
+}  // namespace vqx
