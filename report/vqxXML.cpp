@@ -25,12 +25,8 @@ constexpr int kMaxDepth = 1000;
 
 inline bool IsBlank(char c) noexcept { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// The span of the unloadable mark ` ld="0"` in an attribute text, with the blank before it
-// (the first attribute has none); length 0 when absent.
-struct Span {
-  size_t Pos = 0, Len = 0;
-};
-Span FindUnloadable(std::string_view text) noexcept;
+// Removes every unloadable mark ` ld="0"` from an attribute text; false when there was none.
+bool StripUnloadable(std::string& text);
 
 }  // namespace
 
@@ -168,21 +164,26 @@ bool vqxNextAttribute(std::string_view text, size_t& pos, TvqxXMLAttribute& attr
 
 namespace {
 
-Span FindUnloadable(std::string_view text) noexcept {
+bool StripUnloadable(std::string& text) {
   const auto isMark = [](std::string_view t) { return t.size() == 6 && SameText(t.substr(0, 2), "ld") && t.substr(2) == "=\"0\""; };
-  // The writer's own form comes last.
-  if (text.size() >= 6 && isMark(text.substr(text.size() - 6))) {
-    if (text.size() == 6) return {0, 6};
-    if (IsBlank(text[text.size() - 7])) return {text.size() - 7, 7};
-  }
-  size_t pos = 0;
+  // One pass over the attributes, whatever the number of marks: each goes with the blank
+  // before it.
+  std::string kept;
+  size_t pos = 0, copied = 0;
+  bool marked = false;
   TvqxXMLAttribute a;
   while (vqxNextAttribute(text, pos, a)) {
-    if (!isMark(text.substr(a.Begin, a.End - a.Begin))) continue;
-    if (a.Begin > 0 && IsBlank(text[a.Begin - 1])) return {a.Begin - 1, 7};
-    return {a.Begin, 6};
+    if (!isMark(std::string_view(text).substr(a.Begin, a.End - a.Begin))) continue;
+    if (!marked) kept.reserve(text.size());
+    const size_t from = a.Begin > copied && IsBlank(text[a.Begin - 1]) ? a.Begin - 1 : a.Begin;
+    kept.append(text, copied, from - copied);
+    copied = a.End;
+    marked = true;
   }
-  return {};
+  if (!marked) return false;
+  kept.append(text, copied);
+  text = std::move(kept);
+  return true;
 }
 
 }  // namespace
@@ -360,17 +361,13 @@ private:
     // Every mark goes, so that what is written back carries exactly one; the text is then
     // trimmed as a tag's text is, so it reads back the same after a write.
     std::string& t = item->FText;
-    bool marked = false;
-    for (;;) {
+    if (!StripUnloadable(t)) {
       while (!t.empty() && IsBlank(t.back())) t.pop_back();
-      const Span ld = FindUnloadable(t);
-      if (ld.Len == 0) break;
-      t.erase(ld.Pos, ld.Len);
-      marked = true;
+      return;
     }
-    if (!marked) return;
     const size_t lead = t.find_first_not_of(" \t\r\n");
-    t.erase(0, lead == std::string::npos ? t.size() : lead);
+    const size_t trail = t.find_last_not_of(" \t\r\n");
+    t = lead == std::string::npos ? std::string() : t.substr(lead, trail - lead + 1);
     if (!readAll) {
       item->Clear();
       item->FUnloadable = true;

@@ -144,12 +144,20 @@ std::string vqxStringToStream(std::string_view text) {
 
 // ---- the serializer -------------------------------------------------------------------------------
 
-TvqxXMLSerializer::TvqxXMLSerializer(Stream* stream) : FStream(stream) {
-  FErrors.SetSorted(true);
-  FErrors.SetDuplicates(StringList::Duplicates::Ignore);
-}
+TvqxXMLSerializer::TvqxXMLSerializer(Stream* stream) : FStream(stream) {}
 
 TvqxXMLSerializer::~TvqxXMLSerializer() = default;
+
+StringList TvqxXMLSerializer::Errors() const {
+  std::vector<std::string> lines = FErrors;
+  std::sort(lines.begin(), lines.end());
+  lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+  StringList result;
+  const size_t shown = std::min(lines.size(), kMaxErrors);
+  for (size_t i = 0; i < shown; ++i) result.Add(lines[i]);
+  if (lines.size() > shown) result.Add(vqxGetFormatted("xrMoreErrors", std::to_string(lines.size() - shown)));
+  return result;
+}
 
 void TvqxXMLSerializer::AppendProperty(std::string& out, const Persistent& obj, const PropInfo& p,
                                        std::string_view prefix, const Persistent* ancestor) {
@@ -414,7 +422,7 @@ void TvqxXMLSerializer::DoRead(TvqxXMLItem& item, TvqxComponent* parent, bool is
   const ClassInfo* cls = inherited ? nullptr : FindClass(name);
   if (!inherited && (!cls || !cls->InheritsFrom(TvqxComponent::StaticClass()) || !cls->CanCreate())) {
     if (!isRoot) {
-      FErrors.Add(vqxResources().Get("xrCantFindClass") + " " + name);
+      FErrors.push_back(vqxResources().Get("xrCantFindClass") + " " + name);
       return;
     }
   }

@@ -29,8 +29,10 @@ public:
   TvqxXMLSerializer(const TvqxXMLSerializer&) = delete;
   TvqxXMLSerializer& operator=(const TvqxXMLSerializer&) = delete;
 
-  // "Cannot find class" lines, sorted, without duplicates.
-  const StringList& Errors() const noexcept { return FErrors; }
+  // The load's error lines ("Cannot find class ..."), sorted, without duplicates, at most
+  // kMaxErrors of them and then one line telling how many more there were.
+  StringList Errors() const;
+  static constexpr size_t kMaxErrors = 100;
   TvqxComponent* Owner() const noexcept { return FOwner; }
   void SetOwner(TvqxComponent* owner) noexcept { FOwner = owner; }
   Stream* GetStream() const noexcept { return FStream; }
@@ -77,7 +79,8 @@ private:
   void AppendProperty(std::string& out, const Persistent& obj, const PropInfo& p, std::string_view prefix,
                       const Persistent* ancestor);
 
-  StringList FErrors;
+  // Collected as they come; sorted once when asked for, so many distinct lines stay cheap.
+  std::vector<std::string> FErrors;
   std::vector<Fixup> FFixups;
   TvqxComponent* FOwner = nullptr;
   Stream* FStream;

@@ -101,7 +101,14 @@ DESCRIBED = {
 MANUAL.update(DESCRIBED)
 
 # Each manual text must occur in the document on a line that also names its key.
-CHECKS = MANUAL
+CHECKS = dict(MANUAL)
+
+# Texts of the checks this program adds on its own (limits on hostile input); the document
+# has no line for them, so they are not checked against it.
+OWN = {
+    "xrMoreErrors": "\u2026 and %s more",
+}
+MANUAL.update(OWN)
 
 # Quoted tokens shaped like keys that are something else (enumeration values, variant type
 # names, class and file names, grammar attributes) or keys whose text the document leaves open.

@@ -27,6 +27,8 @@ bool TvqxCustomDataset::Active() const noexcept {
 }
 
 void TvqxCustomDataset::SetActive(bool on) {
+  FActiveStored = on && IsLoading();
+  if (IsLoading()) return;
   if (TDataSet* ds = GetDataSet()) ds->SetActive(on);
 }
 

@@ -14,9 +14,12 @@ class TvqxCustomDataset : public TvqxDBDataset {
   explicit TvqxCustomDataset(TComponent* owner);
   ~TvqxCustomDataset() override;
 
-  // Passed straight through to the database data set.
+  // Passed straight through to the database data set, except while a template loads: a
+  // stored Active="1" opens nothing then (the data set opens when a report runs) and is only
+  // kept, so that it is written back.
   bool Active() const noexcept;
   void SetActive(bool on);
+  bool ActiveStored() const noexcept { return FActiveStored || Active(); }
   std::string Filter() const;
   void SetFilter(const std::string& text);
   bool Filtered() const noexcept;
@@ -43,6 +46,7 @@ private:
   std::unique_ptr<TDataSource> FDataSource;  // names the master's database data set
   TvqxDBDataset* FMaster = nullptr;
   std::string FMasterFields;
+  bool FActiveStored = false;
 };
 
 class TvqxCustomTable : public TvqxCustomDataset {

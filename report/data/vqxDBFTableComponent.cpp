@@ -10,7 +10,7 @@ const ClassInfo& TvqxDBFTable::StaticClass() {
   static const ClassInfo info =
       ClassDef<TvqxDBFTable, TvqxCustomTable>("TvqxDBFTable")
           .Prop<&TvqxDBFTable::DBFCharset, &TvqxDBFTable::SetDBFCharset>("DBFCharset")
-          .Prop<&TvqxCustomDataset::Active, &TvqxCustomDataset::SetActive>("Active").Default(false)
+          .Prop<&TvqxCustomDataset::ActiveStored, &TvqxCustomDataset::SetActive>("Active").Default(false)
           .Prop<&TvqxDBFTable::FilePath, &TvqxDBFTable::SetFilePath>("FilePath")
           .Prop<&TvqxDBFTable::Translate, &TvqxDBFTable::SetTranslate>("Translate").Default(false)
           .Build();

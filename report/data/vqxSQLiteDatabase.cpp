@@ -14,7 +14,7 @@ const ClassInfo& TvqxSQLiteDatabase::StaticClass() {
           .Prop<&TvqxSQLiteDatabase::FParams>("Params")
           .Prop<&TvqxSQLiteDatabase::FUserName>("UserName")
           .Prop<&TvqxSQLiteDatabase::FOptions>("Options")
-          .Prop<&TvqxSQLiteDatabase::GetConnected, &TvqxSQLiteDatabase::SetConnected>("Connected").Default(false)
+          .Prop<&TvqxSQLiteDatabase::ConnectedStored, &TvqxSQLiteDatabase::SetConnected>("Connected").Default(false)
           .Build();
   return info;
 }
@@ -32,6 +32,8 @@ TvqxSQLiteDatabase::~TvqxSQLiteDatabase() {
 }
 
 void TvqxSQLiteDatabase::SetConnected(bool on) {
+  FConnectedStored = on && IsLoading();
+  if (IsLoading()) return;
   BeforeConnect(on);
   FConnection->SetConnected(on);
   FTransaction->SetActive(on);

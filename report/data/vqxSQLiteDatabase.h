@@ -21,9 +21,12 @@ class TvqxSQLiteDatabase : public TvqxCustomDatabase {
   TSQLiteConnection& Connection() const noexcept { return *FConnection; }
   TSQLTransaction& Transaction() const noexcept { return *FTransaction; }
 
-  // BeforeConnect may change the value; connection and transaction then follow it.
+  // BeforeConnect may change the value; connection and transaction then follow it. While a
+  // template loads, a stored Connected="1" connects nothing (the connection opens when a
+  // report runs) and is only kept, so that it is written back.
   void SetConnected(bool on) override;
   bool GetConnected() const override;
+  bool ConnectedStored() const { return FConnectedStored || GetConnected(); }
   void SetDatabaseName(const std::string& name) override;
   std::string GetDatabaseName() const override;
   void SetLoginPrompt(bool on) override { FLoginPrompt = on; }
@@ -40,6 +43,7 @@ private:
   bool FLoginPrompt = true;
   StringList FParams;
   std::string FPassword;
+  bool FConnectedStored = false;
 };
 
 }  // namespace vqx
