@@ -15,6 +15,7 @@
 // enumerations, SetOf<>, StringList, nested objects (by value, unique_ptr or pointer) and
 // pointers to components (references). Modifiers apply to the property declared last.
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -266,6 +267,16 @@ public:
   // storage rule, ...); it keeps its place in the order.
   ClassDef& Override(std::string_view name) {
     FLast = IndexOf(name);
+    return *this;
+  }
+  // Moves an inherited property in front of another, for a class that publishes its
+  // inherited subset in an order of its own.
+  ClassDef& MoveBefore(std::string_view name, std::string_view before) {
+    const auto from = FProps.begin() + static_cast<std::ptrdiff_t>(IndexOf(name));
+    const auto to = FProps.begin() + static_cast<std::ptrdiff_t>(IndexOf(before));
+    if (from > to) std::rotate(to, from, from + 1);
+    else if (from < to) std::rotate(from, from + 1, to);
+    FLast = npos;
     return *this;
   }
   // Unpublishes an inherited property.

@@ -133,6 +133,7 @@ const ClassInfo& TvqxSysMemoView::StaticClass() {
                                     .Hide("UseDefaultCharset")
                                     .Hide("WordBreak")
                                     .Hide("Wysiwyg")
+                                    .MoveBefore("VAlign", "WordWrap")
                                     .Build();
   return info;
 }

@@ -4,6 +4,8 @@
 
 #include "base/vqxClassDef.h"
 #include "base/vqxNumbers.h"
+#include "base/vqxPropStream.h"
+#include "base/vqxUtf8.h"
 #include "platform/vqxCanvas.h"
 #include "report/data/vqxDBSet.h"
 
@@ -51,6 +53,26 @@ TvqxDialogComponent::TvqxDialogComponent(TComponent* owner) : TvqxReportComponen
   FComponentStyle.Exclude(cstToPreview);
   FWidth = 28;
   FHeight = 28;
+}
+
+void TvqxDialogComponent::WriteDefinedProperties(PropWriter& writer) const {
+  TvqxReportComponent::WriteDefinedProperties(writer);
+  writer.WritePropName("pLeft");
+  writer.WriteInteger(static_cast<std::int64_t>(Round(Left())));
+  writer.WritePropName("pTop");
+  writer.WriteInteger(static_cast<std::int64_t>(Round(Top())));
+}
+
+bool TvqxDialogComponent::ReadDefinedProperty(std::string_view name, PropReader& reader) {
+  if (SameText(name, "pLeft")) {
+    SetLeft(static_cast<double>(reader.ReadInteger()));
+    return true;
+  }
+  if (SameText(name, "pTop")) {
+    SetTop(static_cast<double>(reader.ReadInteger()));
+    return true;
+  }
+  return TvqxReportComponent::ReadDefinedProperty(name, reader);
 }
 
 void TvqxDialogComponent::Draw(Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) {

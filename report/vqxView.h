@@ -48,6 +48,9 @@ class TvqxDialogComponent : public TvqxReportComponent {
   VQX_CLASS(TvqxDialogComponent)
   explicit TvqxDialogComponent(TComponent* owner);
   void Draw(Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) override;
+  // Its place on the page, "pLeft" and "pTop" in whole units.
+  void WriteDefinedProperties(PropWriter& writer) const override;
+  bool ReadDefinedProperty(std::string_view name, PropReader& reader) override;
   std::int32_t FImageIndex = 0;
 };
 

@@ -62,14 +62,14 @@ bool IsEncrypted(const std::string& file) {
   }
 }
 
-// Reads `file` with no prompts; the errors of the load stay in the report.
+// Reads `file` with no prompts (the tool's UI service is headless, so the report's own options
+// stay as the template has them); the errors of the load stay in the report.
 void Load(vqx::TvqxReport& report, const Options& o) {
   vqx::vqxRegisterReportClasses();
   vqx::vqxRegisterDataSetClasses();
   // Templates with a password are encrypted; compressed ones are unpacked.
   vqx::vqxSetCrypterClass(&vqx::TvqxCrypt::StaticClass());
   vqx::vqxRegisterGZipCompressor();
-  report.EngineOptions().NewSilentMode = vqx::simSilent;
   report.ReportOptions().HiddenPassword = o.Password;
   try {
     report.LoadFromFile(o.In, true);

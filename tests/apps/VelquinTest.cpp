@@ -73,6 +73,7 @@ TEST_F(VelquinTemplates, ConvertNormalisesAndIsStable) {
   const std::string a = vqx::ReadFileBytes(Path("a.vq3"));
   EXPECT_EQ(a, vqx::ReadFileBytes(Path("b.vq3")));
   EXPECT_NE(a.find("<TvqxDataPage Name=\"Data\""), std::string::npos) << a;
+  EXPECT_EQ(a.find("SilentMode"), std::string::npos) << "the tool's own quiet is not saved: " << a;
   EXPECT_EQ(Velquin("info " + Path("b.vq3")).Status, 0);
 }
 

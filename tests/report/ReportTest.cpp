@@ -530,6 +530,25 @@ TEST_F(ReportTest, PrepareWithDestroyFormsUndoesChangesToTheTemplate) {
   EXPECT_EQ(r.FindObject("Shape1")->Left(), 400);
 }
 
+TEST_F(ReportTest, DataComponentsKeepTheirPlaceOnTheDataPage) {
+  TvqxReport source;
+  source.CheckDataPage();
+  auto* ds = new TvqxUserDataSet(source.Pages(0));
+  ds->SetName("Orders");
+  ds->SetLeft(100.4);
+  ds->SetTop(200.6);
+  const std::string text = Save(source);
+  EXPECT_NE(text.find("PropData=\""), std::string::npos) << text;
+
+  TvqxReport back;
+  Load(back, text);
+  const TvqxComponent* read = back.FindObject("Orders");
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->Left(), 100);
+  EXPECT_EQ(read->Top(), 201);
+  EXPECT_EQ(Save(back), text);
+}
+
 // The layers above install the engine and the windows; the report only calls through the slots.
 class FakeEngine : public TvqxCustomEngine {
 public:
