@@ -150,6 +150,8 @@ bool Complete(PictureFormat f, std::string_view b) noexcept {
   return false;
 }
 
+EPictureError BudgetSpent() { return EPictureError("Pictures too large in total"); }
+
 QImage Decode(const std::string& bytes, PictureFormat format) {
   static std::once_flag limitOnce;
   // Our own pixel limit below is the one that matters; Qt's default would refuse
@@ -167,10 +169,14 @@ QImage Decode(const std::string& bytes, PictureFormat format) {
   if (size.isValid() && std::int64_t(size.width()) * size.height() > kMaxPicturePixels)
     throw EPictureError("Picture too large: " + std::to_string(size.width()) + " x " + std::to_string(size.height()) +
                         " pixels");
+  // Charged before decoding when the header tells the size, so nothing big is decoded first.
+  const bool charged = size.isValid();
+  if (charged && !PictureBudget::Charge(std::int64_t(size.width()) * size.height())) throw BudgetSpent();
   QImage image;
   if (!reader.read(&image) || image.isNull())
     throw EPictureError("Invalid " + std::string(name) + " picture: " + FromQString(reader.errorString()));
   if (std::int64_t(image.width()) * image.height() > kMaxPicturePixels) throw EPictureError("Picture too large");
+  if (!charged && !PictureBudget::Charge(std::int64_t(image.width()) * image.height())) throw BudgetSpent();
   return image;
 }
 
@@ -207,6 +213,28 @@ std::string_view PictureFormatName(PictureFormat format) noexcept {
   }
   return {};
 }
+
+// ---- budget ----------------------------------------------------------------------------------
+
+namespace {
+thread_local PictureBudget* tBudget = nullptr;
+}
+
+PictureBudget::PictureBudget(std::int64_t pixels) noexcept : FLimit(pixels), FOuter(tBudget) { tBudget = this; }
+PictureBudget::~PictureBudget() { tBudget = FOuter; }
+
+bool PictureBudget::Charge(std::int64_t pixels) noexcept {
+  PictureBudget* b = tBudget;
+  if (!b) return true;
+  if (pixels > b->FLimit - b->FUsed) {
+    ++b->FRefused;
+    return false;
+  }
+  b->FUsed += pixels;
+  return true;
+}
+
+// ---- pictures ----------------------------------------------------------------------------------
 
 Picture::Picture() = default;
 Picture::~Picture() = default;

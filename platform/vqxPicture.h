@@ -31,6 +31,30 @@ public:
 };
 
 constexpr std::int64_t kMaxPicturePixels = 100'000'000;
+// What all pictures of one template or prepared report may hold together: 1 GiB decoded.
+constexpr std::int64_t kPictureBudgetPixels = 256 * 1024 * 1024;
+
+// Caps the pixels that the pictures decoded on this thread hold together while it is in
+// scope, so a file with many large pictures cannot exhaust memory although each stays under
+// kMaxPicturePixels. A reader installs one for the length of a load; a picture that does not
+// fit is refused with EPictureError and counted.
+class PictureBudget {
+public:
+  explicit PictureBudget(std::int64_t pixels = kPictureBudgetPixels) noexcept;
+  ~PictureBudget();
+  PictureBudget(const PictureBudget&) = delete;
+  PictureBudget& operator=(const PictureBudget&) = delete;
+
+  std::int64_t Used() const noexcept { return FUsed; }
+  int Refused() const noexcept { return FRefused; }
+  // Charges `pixels` to the budget in scope, if any; false (counted) when they do not fit.
+  static bool Charge(std::int64_t pixels) noexcept;
+
+private:
+  std::int64_t FLimit, FUsed = 0;
+  int FRefused = 0;
+  PictureBudget* FOuter;
+};
 
 // The format the leading bytes announce, or None.
 PictureFormat DetectPictureFormat(std::string_view bytes) noexcept;

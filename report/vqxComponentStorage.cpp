@@ -5,7 +5,9 @@
 
 #include "base/vqxNumbers.h"
 #include "base/vqxStream.h"
+#include "platform/vqxPicture.h"
 #include "platform/vqxFont.h"
+#include "report/res/vqxRes.h"
 #include "report/vqxComponent.h"
 #include "report/vqxPictureView.h"
 #include "report/vqxReport.h"
@@ -53,6 +55,8 @@ void TvqxComponent::LoadFromStream(Stream& stream) {
   } current{*report, report->XMLSerializer()};
   report->SetXMLSerializer(&s);
   s.OnGetCustomDataEvent = report->Handlers().OnGetCustomData;
+  // One budget for every picture of the template; pictures beyond it are left out.
+  PictureBudget pictures(report->PictureBudgetPixels());
   if (report->EngineOptions().EnableThreadSafe) {
     std::lock_guard lock(vqxCS());
     s.ReadRootComponent(this);
@@ -60,6 +64,8 @@ void TvqxComponent::LoadFromStream(Stream& stream) {
     s.ReadRootComponent(this);
   }
   report->AddLoadErrors(s.Errors());
+  if (pictures.Refused())
+    report->Errors().Add(vqxGetFormatted("xrPicturesLeftOut", std::to_string(pictures.Refused())));
 }
 
 void TvqxComponent::Assign(const Persistent& source) {

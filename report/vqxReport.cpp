@@ -8,6 +8,7 @@
 #include "base/vqxError.h"
 #include "base/vqxStream.h"
 #include "base/vqxUtf8.h"
+#include "platform/vqxPicture.h"
 #include "platform/vqxSettings.h"
 #include "platform/vqxUiService.h"
 #include "report/crypt/vqxCompressor.h"
@@ -134,7 +135,8 @@ TvqxReport::TvqxReport(TComponent* owner)
       FPrintOptions(std::make_unique<TvqxPrintOptions>()),
       FReportOptions(std::make_unique<TvqxReportOptions>(this)),
       FStyles(std::make_unique<TvqxStyles>(this)),
-      FProgress(std::make_unique<Progress>()) {
+      FProgress(std::make_unique<Progress>()),
+      FPictureBudgetPixels(kPictureBudgetPixels) {
   FErrors.SetSorted(true);
   FErrors.SetDuplicates(StringList::Duplicates::Ignore);
   FComponentStyle.Include(cstNestedProps);

@@ -197,6 +197,11 @@ class TvqxReport : public TvqxComponent {
   const std::string& OnReportPrint() const noexcept { return FOnReportPrint; }
   void SetOnReportPrint(std::string value) { FOnReportPrint = std::move(value); }
 
+  // The pixels all pictures of one loaded template may hold together; pictures beyond it
+  // are left out with an error line.
+  std::int64_t PictureBudgetPixels() const noexcept { return FPictureBudgetPixels; }
+  void SetPictureBudgetPixels(std::int64_t pixels) noexcept { FPictureBudgetPixels = pixels; }
+
   // What the hosting application installs.
   TvqxReportHandlers& Handlers() noexcept { return FHandlers; }
   const TvqxReportHandlers& Handlers() const noexcept { return FHandlers; }
@@ -228,6 +233,7 @@ private:
   std::unique_ptr<Progress> FProgress;
   std::unique_ptr<TvqxCustomEngine> FEngine;
   TvqxReportHandlers FHandlers;
+  std::int64_t FPictureBudgetPixels;
   std::string FCurObject;
   std::string FDataSetName;
   bool FDotMatrixReport = false;

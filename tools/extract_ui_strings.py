@@ -107,6 +107,7 @@ CHECKS = dict(MANUAL)
 # has no line for them, so they are not checked against it.
 OWN = {
     "xrMoreErrors": "\u2026 and %s more",
+    "xrPicturesLeftOut": "Pictures left out because all pictures together exceed the picture budget: %s",
 }
 MANUAL.update(OWN)
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <cctype>
 #include <functional>
@@ -12,9 +13,12 @@
 
 #include "base/vqxError.h"
 #include "base/vqxStream.h"
+#include "platform/vqxPicture.h"
 #include "report/data/vqxDBFTableComponent.h"
 #include "report/data/vqxDataSetRegistration.h"
 #include "report/data/vqxSQLiteDatabase.h"
+#include "report/vqxPage.h"
+#include "report/vqxPictureView.h"
 #include "report/vqxRegistration.h"
 #include "report/vqxReport.h"
 #include "report/vqxReportOptions.h"
@@ -49,7 +53,44 @@ struct Row {
   // Checks the loaded report; null when the load must fail with `Error`.
   std::function<void(TvqxReport&, const Folder&)> Check;
   const char* Error = nullptr;
+  // Settings of the host that loads the template.
+  std::function<void(TvqxReport&)> Host = nullptr;
 };
+
+// A small 24-bit BMP, bottom-up rows padded to four bytes.
+std::string Bmp(int w, int h) {
+  const int row = (w * 3 + 3) & ~3;
+  const int size = 54 + row * h;
+  std::string b(static_cast<size_t>(size), '\0');
+  const auto put = [&b](size_t at, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  b[0] = 'B', b[1] = 'M';
+  put(2, static_cast<std::uint32_t>(size), 4);
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, static_cast<std::uint32_t>(w), 4);
+  put(22, static_cast<std::uint32_t>(h), 4);
+  put(26, 1, 2);
+  put(28, 24, 2);
+  put(34, static_cast<std::uint32_t>(row * h), 4);
+  return b;
+}
+
+// A template with `count` pictures of 100 x 100 pixels.
+std::string Pictures(int count) {
+  TvqxReport r;
+  auto* page = new TvqxReportPage(&r);
+  page->SetName("Page1");
+  for (int i = 0; i < count; ++i) {
+    auto* view = new TvqxPictureView(page);
+    view->SetName("Picture" + std::to_string(i + 1));
+    Picture p;
+    p.LoadFromBytes(Bmp(100, 100));
+    view->SetPicture(p);
+  }
+  return Saved(r);
+}
 
 const Row kRows[] = {
     {"an open DBF table on a device opens nothing while loading",
@@ -96,6 +137,16 @@ const Row kRows[] = {
        for (size_t i = 0; i < r.Errors().Count(); ++i) more = more || r.Errors()[i] == "\u2026 and 4900 more";
        EXPECT_TRUE(more) << r.Errors()[0];
      }},
+    {"pictures beyond the template's picture budget are left out",
+     [](const Folder&) { return Pictures(3); },
+     [](TvqxReport& r, const Folder&) {
+       EXPECT_EQ(r.Errors().Text(), "Pictures left out because all pictures together exceed the picture budget: 1\r\n");
+       int loaded = 0;
+       for (const char* name : {"Picture1", "Picture2", "Picture3"})
+         loaded += !dynamic_cast<TvqxPictureView&>(*r.FindObject(name)).GetPicture().Empty();
+       EXPECT_EQ(loaded, 2);
+     },
+     nullptr, [](TvqxReport& r) { r.SetPictureBudgetPixels(25000); }},
     {"a truncated template", [](const Folder&) { return std::string("<?xml version=\"1.0\"?><TvqxReport><TvqxDataPage"); },
      nullptr, "Invalid file format"},
 };
@@ -113,6 +164,7 @@ TEST_P(HostileTemplate, LoadsCleanlyOrFailsWithItsMessage) {
   Folder folder;
   TvqxReport r;
   r.EngineOptions().NewSilentMode = simSilent;
+  if (row.Host) row.Host(r);
   MemoryStream in(row.Template(folder));
   if (!row.Check) {
     try {
