@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "base/vqxError.h"
 
@@ -87,6 +89,20 @@ FileStream::FileStream(const std::string& path, Mode mode) : FPath(path) {
   }
 }
 
+FileStream::FileStream(int fd, std::string path) : FPath(std::move(path)) {
+  FFile = ::fdopen(fd, "rb+");
+  if (!FFile) {
+    const int error = errno;
+    ::close(fd);
+    throw EStreamError("Cannot create file \"" + FPath + "\". " + std::strerror(error));
+  }
+}
+
+void FileStream::Sync() {
+  if (!FFile || std::fflush(FFile) != 0 || ::fsync(::fileno(FFile)) != 0)
+    throw EStreamError("Stream write error: \"" + FPath + "\"");
+}
+
 FileStream::~FileStream() {
   if (FFile) std::fclose(FFile);
 }
@@ -134,23 +150,59 @@ void WriteFileBytes(const std::string& path, std::string_view bytes) {
   SaveFileSafely(path, [bytes](Stream& s) { s.Write(bytes); });
 }
 
-std::string SafeFileStream::CreateSibling(const std::string& path) {
-  // A unique sibling name; O_EXCL makes sure no other file is taken over.
+namespace {
+
+// The access mode a replacement of `path` gets: that of the file there, else the default
+// for new files.
+mode_t ModeOfExisting(const std::string& path, bool& exists) {
+  struct stat st {};
+  exists = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return exists ? st.st_mode & 07777 : 0666;
+}
+
+// Makes the entries of the folder holding `path` durable (the rename of a save).
+void SyncFolderOf(const std::string& path) {
+  std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (folder.empty()) folder = ".";
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;  // nothing to sync through; the file itself already is
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+SafeFileStream::Sibling SafeFileStream::CreateSibling(const std::string& path) {
+  // A unique sibling name; O_EXCL makes sure no other file is taken over, and the descriptor
+  // opened that way is the one written, so nothing can be swapped in between.
   static std::atomic<unsigned> counter{0};
+  bool exists = false;
+  const mode_t mode = ModeOfExisting(path, exists);
   std::string temp;
   int fd = -1;
   for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
     temp = path + ".~" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    fd = ::open(temp.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+    // Private until the mode is set, so the data is never readable by more than it will be.
+    fd = ::open(temp.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, exists ? 0600 : mode);
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) throw EStreamError("Cannot create file \"" + path + "\". " + std::strerror(errno));
-  ::close(fd);
-  return temp;
+  if (exists && ::fchmod(fd, mode) != 0) {
+    const int error = errno;
+    ::close(fd);
+    ::unlink(temp.c_str());
+    throw EStreamError("Cannot create file \"" + path + "\". " + std::strerror(error));
+  }
+  return {fd, temp};
 }
 
-SafeFileStream::SafeFileStream(const std::string& path)
-    : FileStream(CreateSibling(path), Mode::ReadWrite), FTarget(path) {}
+SafeFileStream::SafeFileStream(const std::string& path) : SafeFileStream(CreateSibling(path), path) {}
+
+SafeFileStream::SafeFileStream(Sibling sibling, const std::string& target) try
+    : FileStream(sibling.Fd, sibling.Path), FTarget(target) {
+} catch (...) {
+  ::unlink(sibling.Path.c_str());
+}
 
 SafeFileStream::~SafeFileStream() {
   if (FCommitted) return;
@@ -162,16 +214,57 @@ SafeFileStream::~SafeFileStream() {
 }
 
 void SafeFileStream::Commit() {
+  Sync();
   Close();
   if (std::rename(Path().c_str(), FTarget.c_str()) != 0)
     throw EStreamError("Cannot create file \"" + FTarget + "\". " + std::strerror(errno));
   FCommitted = true;
+  SyncFolderOf(FTarget);
 }
 
 void SaveFileSafely(const std::string& path, const std::function<void(Stream&)>& write) {
   SafeFileStream f(path);
   write(f);
   f.Commit();
+}
+
+// ---- regular files ----------------------------------------------------------------------------
+
+RegularFile::RegularFile(const std::string& path) {
+  // O_NONBLOCK: opening a FIFO for reading must not wait for a writer; the check below then
+  // refuses it. It has no effect on reading a regular file.
+  FFd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  struct stat st {};
+  if (FFd < 0 || ::fstat(FFd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (FFd >= 0) ::close(FFd);
+    FFd = -1;
+    throw EStreamError("Cannot open file \"" + path + "\"");
+  }
+  FSize = static_cast<std::uint64_t>(st.st_size);
+}
+
+RegularFile::~RegularFile() {
+  if (FFd >= 0) ::close(FFd);
+}
+
+std::string RegularFile::ReadUpTo(std::uint64_t offset, size_t count) const {
+  std::string bytes(count, '\0');
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::pread(FFd, bytes.data() + done, count - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw EStreamError("Stream read error");
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
+std::string RegularFile::Read(std::uint64_t offset, size_t count) const {
+  std::string bytes = ReadUpTo(offset, count);
+  if (bytes.size() != count) throw EStreamError("Stream read error");
+  return bytes;
 }
 
 }  // namespace vqx

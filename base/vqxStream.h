@@ -73,25 +73,62 @@ public:
   void Close();
   const std::string& Path() const noexcept { return FPath; }
 
+protected:
+  // Takes over an open descriptor (closed on failure too) for reading and writing.
+  FileStream(int fd, std::string path);
+  // Writes buffered data and makes the file durable; raises EStreamError when that fails.
+  void Sync();
+
 private:
   std::FILE* FFile = nullptr;
   std::string FPath;
 };
 
 // A new file written beside `path` that takes the place of `path` only on Commit; without
-// a commit (a failed save) it is removed and the old file stays as it was.
+// a commit (a failed save) it is removed and the old file stays as it was. The new file is
+// created exclusively and written through that same descriptor, with the access mode of the
+// file it replaces (a private file stays private).
 class SafeFileStream : public FileStream {
 public:
   explicit SafeFileStream(const std::string& path);
   ~SafeFileStream() override;
-  // Closes the file and renames it over `path`; raises EStreamError when that fails.
+  // Makes the file durable, renames it over `path` and makes the rename durable; raises
+  // EStreamError when that fails.
   void Commit();
   const std::string& Target() const noexcept { return FTarget; }
 
 private:
-  static std::string CreateSibling(const std::string& path);
+  struct Sibling {
+    int Fd;
+    std::string Path;
+  };
+  explicit SafeFileStream(Sibling sibling, const std::string& target);
+  static Sibling CreateSibling(const std::string& path);
   std::string FTarget;
   bool FCommitted = false;
+};
+
+// A file opened for reading only when it is a regular file: a FIFO, a device, a folder or a
+// socket is refused without blocking on it, so a name taken from a file cannot hang or
+// exhaust the process. Raises EStreamError "Cannot open file" for every failure, with no
+// reason that would tell whether the file exists.
+class RegularFile {
+public:
+  explicit RegularFile(const std::string& path);
+  ~RegularFile();
+  RegularFile(const RegularFile&) = delete;
+  RegularFile& operator=(const RegularFile&) = delete;
+
+  // The size when it was opened.
+  std::uint64_t Size() const noexcept { return FSize; }
+  // Exactly `count` bytes from `offset`, or EStreamError.
+  std::string Read(std::uint64_t offset, size_t count) const;
+  // Up to `count` bytes from `offset`: fewer only at the end of the file.
+  std::string ReadUpTo(std::uint64_t offset, size_t count) const;
+
+private:
+  int FFd = -1;
+  std::uint64_t FSize = 0;
 };
 
 // Writes `path` through `write` into a new file beside it and puts it in place of the old

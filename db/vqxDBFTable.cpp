@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "base/vqxClassDef.h"
 #include "base/vqxDateTime.h"
@@ -19,6 +20,8 @@ namespace {
 constexpr double kJulianOf18991230 = 2415019.0;
 constexpr double kTimestampDayOffset = 693594.0;  // day 1 of a dBASE 7 timestamp is 0001-01-01
 constexpr size_t kMaxHeader = 0x10000;
+// The most bytes read of a code page file: its first line names the code page.
+constexpr size_t kMaxCodePageFile = 64;
 
 std::uint32_t LE32(const unsigned char* p) noexcept {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
@@ -119,7 +122,9 @@ bool IsMemoColumn(const Column& c, int level) noexcept {
 }  // namespace
 
 struct TDBFTable::Impl {
-  std::string Path;
+  std::string Name;    // as the table was named, for messages
+  std::string Joined;  // the folder and the table name joined, before the path policy
+  std::string Path;    // the file read
   std::string Bytes;
   std::uint32_t HeaderLen = 0;
   std::uint32_t RecordLen = 0;
@@ -129,8 +134,16 @@ struct TDBFTable::Impl {
   TMemoFile Memo;
   bool HasMemo = false;
 
+  // A file that cannot be read as a table. The text says no more than that, whatever the
+  // reason (missing, not a regular file, too large, not a table, damaged header), so it
+  // tells nothing about files a table name should not reach.
+  [[noreturn]] void CannotOpen() const { throw EDatabaseError("Cannot open table \"" + Name + "\""); }
+  [[noreturn]] void CannotOpenMemo() const {
+    throw EDatabaseError("Cannot open the memo file of table \"" + Name + "\"");
+  }
+  // Damaged rows of a table that opened.
   [[noreturn]] void Fail(const std::string& what) const {
-    throw EDatabaseError("Invalid file format: table \"" + Path + "\": " + what);
+    throw EDatabaseError("Invalid file format: table \"" + Name + "\": " + what);
   }
 };
 
@@ -157,11 +170,32 @@ void TDBFTable::SetTableName(std::string name) {
   FieldDefs().SetUpdated(false);
 }
 
-std::string TDBFTable::FullPath() const {
+void TDBFTable::SetPathPolicy(std::optional<TDataPathPolicy> policy) {
+  CheckInactive();
+  FPathPolicy = std::move(policy);
+  FieldDefs().SetUpdated(false);
+}
+
+std::string TDBFTable::Locate(const std::string& name) const {
+  return FPathPolicy ? FPathPolicy->Resolve(name) : name;
+}
+
+std::string TDBFTable::JoinedName() const {
   namespace fs = std::filesystem;
+  // With a path policy an absolute table name is an absolute name like any other, which the
+  // policy may refuse; it does not simply take the place of the folder unchecked.
   fs::path p = FFilePath.empty() ? fs::path(FTableName) : fs::path(FFilePath) / FTableName;
-  if (!p.has_extension() && !fs::exists(p)) p += ".dbf";
+  std::error_code ec;
+  if (!p.has_extension() && !fs::is_regular_file(Locate(p.string()), ec)) p += ".dbf";
   return p.string();
+}
+
+std::string TDBFTable::FullPath() const {
+  return Locate(JoinedName());
+}
+
+std::string TDBFTable::DisplayName() const {
+  return FTableName.empty() ? FFilePath : FTableName;
 }
 
 void TDBFTable::SetTableData(std::string table, std::string memo) {
@@ -198,7 +232,10 @@ bool TDBFTable::TransliteratesField(const TFieldDef& def) const {
 
 namespace {
 
-std::string CompanionFile(const std::string& table, std::string_view lowerExt) {
+// The file beside the table named `table` (as given, before `locate` resolves it) with the
+// same name and the extension in lower or upper case: its resolved path, or empty.
+std::string CompanionFile(const std::string& table, std::string_view lowerExt,
+                          const std::function<std::string(const std::string&)>& locate) {
   namespace fs = std::filesystem;
   fs::path base(table);
   base.replace_extension();
@@ -207,23 +244,11 @@ std::string CompanionFile(const std::string& table, std::string_view lowerExt) {
   for (const std::string& ext : {std::string(lowerExt), upper}) {
     fs::path p = base;
     p += ext;
+    const std::string resolved = locate(p.string());
     std::error_code ec;
-    if (fs::is_regular_file(p, ec)) return p.string();
+    if (fs::is_regular_file(resolved, ec)) return resolved;
   }
   return {};
-}
-
-std::string ReadHead(const std::string& path) {
-  FileStream f(path, FileStream::Mode::Read);
-  std::string bytes(kMaxHeader + 68, '\0');
-  size_t got = 0;
-  while (got < bytes.size()) {
-    const size_t n = f.Read(bytes.data() + got, bytes.size() - got);
-    if (n == 0) break;
-    got += n;
-  }
-  bytes.resize(got);
-  return bytes;
 }
 
 }  // namespace
@@ -231,45 +256,48 @@ std::string ReadHead(const std::string& path) {
 void TDBFTable::Load(bool headerOnly) {
   Impl& m = *FImpl;
   m = Impl();
-  m.Path = FInMemory ? "(memory)" : FullPath();
-  try {
-    m.Bytes = FInMemory ? FTableData : headerOnly ? ReadHead(m.Path) : ReadFileBytes(m.Path);
-  } catch (const EStreamError& e) {
-    throw EDatabaseError("Cannot open table \"" + m.Path + "\": " + e.what());
+  m.Name = FInMemory ? "(memory)" : DisplayName();
+  std::optional<RegularFile> file;
+  if (FInMemory) {
+    m.Bytes = FTableData;
+  } else {
+    m.Joined = JoinedName();
+    m.Path = Locate(m.Joined);  // a name the path policy refuses says why
+    try {
+      file.emplace(m.Path);
+      if (file->Size() > kMaxTableBytes) m.CannotOpen();
+      m.Bytes = file->ReadUpTo(0, kMaxHeader + 68);
+    } catch (const EVqxError&) {
+      m.CannotOpen();
+    }
   }
   const std::string& b = m.Bytes;
   const auto* u = reinterpret_cast<const unsigned char*>(b.data());
-  if (b.size() < 32) m.Fail("the header is truncated");
+  if (b.size() < 32) m.CannotOpen();
   const int level = LevelOfVersion(u[0]);
-  if (level == 0) m.Fail("unknown version byte " + std::to_string(u[0]));
+  if (level == 0) m.CannotOpen();
   const std::uint32_t recordCount = LE32(u + 4);
   m.HeaderLen = LE16(u + 8);
   m.RecordLen = LE16(u + 10);
   const size_t descStart = level == 7 ? 68 : 32;
   const size_t descSize = level == 7 ? 48 : 32;
-  if (m.HeaderLen < descStart + 1) m.Fail("the header length is too small");
-  if (m.HeaderLen > b.size()) m.Fail("the header is truncated");
-  if (m.RecordLen < 2) m.Fail("the record length is too small");
+  if (m.HeaderLen < descStart + 1 || m.HeaderLen > b.size() || m.RecordLen < 2) m.CannotOpen();
+  // The rows the header counts must be in the file (whose size is capped).
+  const std::uint64_t tableSize = m.HeaderLen + static_cast<std::uint64_t>(recordCount) * m.RecordLen;
+  const std::uint64_t fileSize = file ? file->Size() : b.size();
+  if (tableSize > fileSize) m.CannotOpen();
 
   FTableLevel = level;
   FLanguageDriver = u[29];
   FFileCodePage = CodePageFromLanguageDriver(FLanguageDriver);
-  if (!FFileCodePage && !FInMemory) {
-    if (const std::string cpg = CompanionFile(m.Path, ".cpg"); !cpg.empty()) {
-      try {
-        const std::string text = ReadFileBytes(cpg);
-        FFileCodePage = CodePageFromName(text.substr(0, 64));
-      } catch (const EStreamError&) {
-      }
-    }
-  }
+  if (!FFileCodePage && !FInMemory) FFileCodePage = CodePageOfCompanion(m.Joined);
 
   TFieldDefs& defs = FieldDefs();
   defs.Clear();
   std::uint32_t offset = 1;
   int bits = 0;
   for (size_t pos = descStart; pos < m.HeaderLen && u[pos] != 0x0D; pos += descSize) {
-    if (pos + descSize > m.HeaderLen) m.Fail("the field descriptors are truncated");
+    if (pos + descSize > m.HeaderLen) m.CannotOpen();
     const unsigned char* d = u + pos;
     const size_t nameLen = level == 7 ? 32 : 11;
     const std::string_view rawName(reinterpret_cast<const char*>(d),
@@ -284,9 +312,9 @@ void TDBFTable::Load(bool headerOnly) {
       c.Decimals = 0;
     }
     c.Offset = offset;
-    if (c.Length == 0) m.Fail("field " + std::string(rawName) + " has length 0");
+    if (c.Length == 0) m.CannotOpen();
     offset += c.Length;
-    if (offset > m.RecordLen) m.Fail("field " + std::string(rawName) + " does not fit in the record");
+    if (offset > m.RecordLen) m.CannotOpen();
     if (c.Type == '0' || (level >= 25 && (flags & 0x01))) {
       if (c.Type == '0') {
         m.NullOffset = c.Offset;
@@ -299,50 +327,72 @@ void TDBFTable::Load(bool headerOnly) {
     if (level >= 25 && (c.Type == 'V' || c.Type == 'Q')) c.VarBit = bits++;
     if (c.Nullable) c.NullBit = bits++;
     c.FieldType = TypeOfColumn(c, level);
-    if (c.FieldType == ftUnknown) m.Fail("field " + std::string(rawName) + " has the unknown type '" + c.Type + "'");
+    if (c.FieldType == ftUnknown) m.CannotOpen();
     if (IsMemoColumn(c, level)) m.HasMemo = true;
     const bool fixedSize = (c.Type == 'I' || c.Type == '+') ? c.Length == 4
                          : (c.Type == 'Y' || c.Type == 'T' || c.Type == 'O' || c.Type == '@' ||
                             (c.Type == 'B' && level >= 25)) ? c.Length == 8
                                                             : true;
-    if (!fixedSize) m.Fail("field " + std::string(rawName) + " has a wrong length for its type");
+    if (!fixedSize) m.CannotOpen();
     TFieldDef& def = defs.AddFieldDef();
     def.Name = std::string(TrimView(CodePageToUtf8(rawName, CodePage())));
-    if (def.Name.empty() || defs.IndexOf(def.Name) != static_cast<int>(defs.Count()) - 1)
-      m.Fail("field name \"" + def.Name + "\" is empty or repeated");
+    if (def.Name.empty() || defs.IndexOf(def.Name) != static_cast<int>(defs.Count()) - 1) m.CannotOpen();
     def.DataType = c.FieldType;
     def.Size = IsStringFieldType(c.FieldType) || c.Type == 'N' || c.Type == 'F' ? static_cast<int>(c.Length) : 0;
     def.Precision = c.Decimals;
     def.Required = !c.Nullable && level >= 25;
     m.Columns.push_back(c);
   }
-  if (m.Columns.empty()) m.Fail("the table has no fields");
-  if (m.NullLength && static_cast<std::uint64_t>(bits) > 8ull * m.NullLength) m.Fail("the null flags are too short");
+  if (m.Columns.empty()) m.CannotOpen();
+  if (m.NullLength && static_cast<std::uint64_t>(bits) > 8ull * m.NullLength) m.CannotOpen();
   if (headerOnly) return;
 
-  const std::uint64_t available = (b.size() - m.HeaderLen) / m.RecordLen;
-  if (recordCount > available)
-    m.Fail("the file is truncated: the header counts " + std::to_string(recordCount) + " rows, the file holds " +
-           std::to_string(available));
+  if (file) {
+    // Only what the header describes is read; anything after the rows is not the table's.
+    try {
+      m.Bytes = file->Read(0, static_cast<size_t>(tableSize));
+    } catch (const EVqxError&) {
+      m.CannotOpen();
+    }
+    file.reset();
+  }
+  const auto* rows = reinterpret_cast<const unsigned char*>(m.Bytes.data());
   m.Live.reserve(recordCount);
   for (std::uint32_t r = 0; r < recordCount; ++r)
-    if (u[m.HeaderLen + static_cast<std::uint64_t>(r) * m.RecordLen] != '*') m.Live.push_back(r);
+    if (rows[m.HeaderLen + static_cast<std::uint64_t>(r) * m.RecordLen] != '*') m.Live.push_back(r);
 
-  if (m.HasMemo) {
-    const TMemoFormat format =
-        level >= 25 ? TMemoFormat::FoxPro : (level == 3 ? TMemoFormat::DBase3 : TMemoFormat::DBase4);
+  if (m.HasMemo) LoadMemo(level);
+}
+
+void TDBFTable::LoadMemo(int level) {
+  Impl& m = *FImpl;
+  const TMemoFormat format =
+      level >= 25 ? TMemoFormat::FoxPro : (level == 3 ? TMemoFormat::DBase3 : TMemoFormat::DBase4);
+  try {
     if (FInMemory) {
-      if (FMemoData.empty()) throw EDatabaseError("Memo file of table \"" + m.Path + "\" not found");
-      m.Memo = TMemoFile(FMemoData, format, "(memory)");
+      if (FMemoData.empty()) m.CannotOpenMemo();
+      m.Memo = TMemoFile(FMemoData, format, m.Name);
       return;
     }
-    const std::string memoPath = CompanionFile(m.Path, level >= 25 ? ".fpt" : ".dbt");
-    if (memoPath.empty()) throw EDatabaseError("Memo file of table \"" + m.Path + "\" not found");
-    try {
-      m.Memo = TMemoFile(ReadFileBytes(memoPath), format, memoPath);
-    } catch (const EStreamError& e) {
-      throw EDatabaseError("Cannot open memo file \"" + memoPath + "\": " + e.what());
-    }
+    const std::string memoPath = CompanionFile(m.Joined, level >= 25 ? ".fpt" : ".dbt",
+                                               [this](const std::string& p) { return Locate(p); });
+    if (memoPath.empty()) m.CannotOpenMemo();
+    const RegularFile memo(memoPath);
+    if (memo.Size() > kMaxMemoBytes) m.CannotOpenMemo();
+    m.Memo = TMemoFile(memo.Read(0, static_cast<size_t>(memo.Size())), format, m.Name);
+  } catch (const EVqxError&) {
+    m.CannotOpenMemo();
+  }
+}
+
+int TDBFTable::CodePageOfCompanion(const std::string& table) const {
+  try {
+    const std::string cpg =
+        CompanionFile(table, ".cpg", [this](const std::string& p) { return Locate(p); });
+    if (cpg.empty()) return 0;
+    return CodePageFromName(RegularFile(cpg).ReadUpTo(0, kMaxCodePageFile));
+  } catch (const EVqxError&) {
+    return 0;  // no usable code page file: the default applies
   }
 }
 

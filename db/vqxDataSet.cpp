@@ -253,8 +253,17 @@ void TDataSet::CreateFields() {
 
 // --- rows and the view ---
 
+bool TDataSet::Filtering() const noexcept {
+  return FFiltered && (FOnFilterRecord || !TrimView(FFilterText).empty());
+}
+
+void TDataSet::CompileFilter() {
+  if (!FFiltered || FCursor->FilterExpr || TrimView(FFilterText).empty()) return;
+  FCursor->FilterExpr = std::make_unique<TFilterExpression>(FFilterText);
+}
+
 bool TDataSet::UsesView() const {
-  const bool filtering = FFiltered && (FOnFilterRecord || FCursor->FilterExpr);
+  const bool filtering = Filtering();
   const bool sorting = !FIndexFieldNames.empty() || !FIndexName.empty();
   return filtering || sorting || (FMasterSource && LinksMasterByRows());
 }
@@ -309,7 +318,8 @@ void TDataSet::BuildView() {
   c.DetailRows.clear();
   c.UseView = UsesView();
   if (!c.UseView) return;
-  const bool filtering = FFiltered && (FOnFilterRecord || c.FilterExpr);
+  CompileFilter();
+  const bool filtering = Filtering();
   for (std::int64_t r = 0;; ++r) {
     if (!FetchRow(r, FScratch)) break;
     if (filtering) {
@@ -588,9 +598,11 @@ void TDataSet::GetFieldNames(StringList& list) {
 
 // --- filter, order, master ---
 
+// The text is compiled when the rows are gathered (opening, or now when the data set is
+// open and filtered), so setting it while a template loads costs nothing and cannot fail.
 void TDataSet::SetFilter(std::string text) {
   std::unique_ptr<TFilterExpression> expr;
-  if (!TrimView(text).empty()) expr = std::make_unique<TFilterExpression>(text);
+  if (FActive && FFiltered && !TrimView(text).empty()) expr = std::make_unique<TFilterExpression>(text);
   FFilterText = std::move(text);
   FCursor->FilterExpr = std::move(expr);
   if (FActive && FFiltered) ResetRows();
@@ -598,6 +610,8 @@ void TDataSet::SetFilter(std::string text) {
 
 void TDataSet::SetFiltered(bool on) {
   if (FFiltered == on) return;
+  if (on && FActive && !FCursor->FilterExpr && !TrimView(FFilterText).empty())
+    FCursor->FilterExpr = std::make_unique<TFilterExpression>(FFilterText);
   FFiltered = on;
   if (FActive) ResetRows();
 }

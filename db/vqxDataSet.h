@@ -108,7 +108,9 @@ class TDataSet : public TComponent {
   // Filtering: OnFilterRecord and the Filter text, which compares fields with constants:
   //   COUNTRY = 'US' and (TAXRATE > 5 or TAXRATE is null)
   // Operators = <> < > <= >=, "is null", "is not null", and, or, not, brackets. A text
-  // constant ending in * matches by prefix unless foNoPartialCompare is set.
+  // constant ending in * matches by prefix unless foNoPartialCompare is set. The text is
+  // checked when a filtered data set opens (or at once when it is open and filtered), where
+  // a syntax error raises EDatabaseError.
   const std::string& Filter() const noexcept { return FFilterText; }
   void SetFilter(std::string text);
   bool Filtered() const noexcept { return FFiltered; }
@@ -190,6 +192,8 @@ private:
   bool FetchRow(std::int64_t row, std::vector<Variant>& values);
   void AddLookupDefs();
   void BuildLookup(size_t index);
+  bool Filtering() const noexcept;
+  void CompileFilter();
   bool UsesView() const;
   void BuildView();
   void BuildDetailIndex();

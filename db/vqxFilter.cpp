@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "base/vqxNumbers.h"
 #include "base/vqxUtf8.h"
@@ -58,6 +59,9 @@ int CompareFieldValues(const Variant& a, const Variant& b, bool caseInsensitive)
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
+// The nodes live in one vector and refer to each other by index, so a tree of any shape is
+// freed without recursion; "and" and "or" hold all their terms, so a long chain of them is one
+// level deep.
 struct TFilterExpression::Node {
   enum Kind { And, Or, Not, Compare, IsNull } Type = Compare;
   std::string Op;  // = <> < > <= >=
@@ -67,7 +71,7 @@ struct TFilterExpression::Node {
     std::string Name;
     Variant Value;
   } Left, Right;
-  std::unique_ptr<Node> A, B;
+  std::vector<size_t> Terms;  // And, Or: every term; Not: the one negated
 };
 
 namespace {
@@ -76,10 +80,10 @@ using Node = TFilterExpression::Node;
 
 class Parser {
 public:
-  explicit Parser(std::string_view text) : FText(text) {}
+  Parser(std::string_view text, std::vector<Node>& nodes) : FText(text), FNodes(nodes) {}
 
-  std::unique_ptr<Node> Parse() {
-    auto root = ParseOr();
+  size_t Parse() {
+    const size_t root = ParseOr();
     SkipSpace();
     if (FPos < FText.size()) Fail("unexpected text");
     return root;
@@ -109,47 +113,66 @@ private:
     FPos += sym.size();
     return true;
   }
+  // Brackets and "not" nest; each level is one call deeper here and when evaluating.
+  void Enter() {
+    if (++FDepth > kvqxMaxFilterDepth) Fail("the expression is nested too deeply");
+  }
+  void Leave() noexcept { --FDepth; }
 
-  std::unique_ptr<Node> Binary(Node::Kind kind, std::unique_ptr<Node> a, std::unique_ptr<Node> b) {
-    auto n = std::make_unique<Node>();
-    n->Type = kind;
-    n->A = std::move(a);
-    n->B = std::move(b);
-    return n;
+  size_t Add(Node n) {
+    FNodes.push_back(std::move(n));
+    return FNodes.size() - 1;
   }
-  std::unique_ptr<Node> ParseOr() {
-    auto left = ParseAnd();
-    while (Keyword("or")) left = Binary(Node::Or, std::move(left), ParseAnd());
-    return left;
+  // Terms joined by one keyword become one node.
+  template <typename ParseTerm>
+  size_t Chain(Node::Kind kind, std::string_view keyword, ParseTerm parseTerm) {
+    const size_t first = parseTerm();
+    if (!Keyword(keyword)) return first;
+    Node n;
+    n.Type = kind;
+    n.Terms.push_back(first);
+    do n.Terms.push_back(parseTerm());
+    while (Keyword(keyword));
+    return Add(std::move(n));
   }
-  std::unique_ptr<Node> ParseAnd() {
-    auto left = ParseNot();
-    while (Keyword("and")) left = Binary(Node::And, std::move(left), ParseNot());
-    return left;
+  size_t ParseOr() {
+    return Chain(Node::Or, "or", [this] { return ParseAnd(); });
   }
-  std::unique_ptr<Node> ParseNot() {
-    if (Keyword("not")) return Binary(Node::Not, ParseNot(), nullptr);
+  size_t ParseAnd() {
+    return Chain(Node::And, "and", [this] { return ParseNot(); });
+  }
+  size_t ParseNot() {
+    if (Keyword("not")) {
+      Enter();
+      Node n;
+      n.Type = Node::Not;
+      n.Terms.push_back(ParseNot());
+      Leave();
+      return Add(std::move(n));
+    }
     if (Symbol("(")) {
-      auto inner = ParseOr();
+      Enter();
+      const size_t inner = ParseOr();
       if (!Symbol(")")) Fail("')' expected");
+      Leave();
       return inner;
     }
     return ParseComparison();
   }
-  std::unique_ptr<Node> ParseComparison() {
-    auto n = std::make_unique<Node>();
-    n->Left = ParseOperand();
+  size_t ParseComparison() {
+    Node n;
+    n.Left = ParseOperand();
     if (Keyword("is")) {
-      n->Type = Node::IsNull;
-      n->Negate = Keyword("not");
+      n.Type = Node::IsNull;
+      n.Negate = Keyword("not");
       if (!Keyword("null")) Fail("'null' expected");
-      return n;
+      return Add(std::move(n));
     }
     for (std::string_view op : {"<>", "<=", ">=", "!=", "=", "<", ">"}) {
       if (Symbol(op)) {
-        n->Op = op == "!=" ? "<>" : std::string(op);
-        n->Right = ParseOperand();
-        return n;
+        n.Op = op == "!=" ? "<>" : std::string(op);
+        n.Right = ParseOperand();
+        return Add(std::move(n));
       }
     }
     Fail("comparison operator expected");
@@ -215,7 +238,9 @@ private:
   }
 
   std::string_view FText;
+  std::vector<Node>& FNodes;
   size_t FPos = 0;
+  int FDepth = 0;
 };
 
 const Variant& OperandValue(const Node::Operand& o, const TDataSet& ds) {
@@ -223,11 +248,19 @@ const Variant& OperandValue(const Node::Operand& o, const TDataSet& ds) {
   return ds.FieldByName(o.Name).Value();
 }
 
-bool Evaluate(const Node& n, const TDataSet& ds, bool ci, bool noPartial) {
+// Recursion is as deep as the brackets and "not"s, which the parser limits.
+bool Evaluate(const std::vector<Node>& nodes, size_t index, const TDataSet& ds, bool ci, bool noPartial) {
+  const Node& n = nodes[index];
   switch (n.Type) {
-    case Node::And: return Evaluate(*n.A, ds, ci, noPartial) && Evaluate(*n.B, ds, ci, noPartial);
-    case Node::Or: return Evaluate(*n.A, ds, ci, noPartial) || Evaluate(*n.B, ds, ci, noPartial);
-    case Node::Not: return !Evaluate(*n.A, ds, ci, noPartial);
+    case Node::And:
+      for (size_t t : n.Terms)
+        if (!Evaluate(nodes, t, ds, ci, noPartial)) return false;
+      return true;
+    case Node::Or:
+      for (size_t t : n.Terms)
+        if (Evaluate(nodes, t, ds, ci, noPartial)) return true;
+      return false;
+    case Node::Not: return !Evaluate(nodes, n.Terms.front(), ds, ci, noPartial);
     case Node::IsNull: {
       const Variant& v = OperandValue(n.Left, ds);
       return v.IsEmptyOrNull() != n.Negate;
@@ -256,11 +289,14 @@ bool Evaluate(const Node& n, const TDataSet& ds, bool ci, bool noPartial) {
 
 }  // namespace
 
-TFilterExpression::TFilterExpression(std::string_view text) : FRoot(Parser(text).Parse()) {}
+TFilterExpression::TFilterExpression(std::string_view text) {
+  FRoot = Parser(text, FNodes).Parse();
+}
+
 TFilterExpression::~TFilterExpression() = default;
 
 bool TFilterExpression::Matches(const TDataSet& dataSet, bool caseInsensitive, bool noPartialCompare) const {
-  return Evaluate(*FRoot, dataSet, caseInsensitive, noPartialCompare);
+  return Evaluate(FNodes, FRoot, dataSet, caseInsensitive, noPartialCompare);
 }
 
 }  // namespace vqx

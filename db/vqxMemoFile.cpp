@@ -42,7 +42,7 @@ TMemoFile::TMemoFile(std::string bytes, TMemoFormat format, std::string path)
 }
 
 void TMemoFile::Fail(const std::string& what) const {
-  throw EDatabaseError("Invalid file format: memo file \"" + FPath + "\": " + what);
+  throw EDatabaseError("Invalid file format: the memo file of table \"" + FPath + "\": " + what);
 }
 
 std::string_view TMemoFile::Read(std::uint32_t block) const {

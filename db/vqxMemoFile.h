@@ -14,8 +14,9 @@ enum class TMemoFormat : std::uint8_t { DBase3, DBase4, FoxPro };
 class TMemoFile {
 public:
   TMemoFile() = default;
-  // Takes the whole file; raises EDatabaseError for a header that cannot be right.
-  TMemoFile(std::string bytes, TMemoFormat format, std::string path);
+  // Takes the whole file; raises EDatabaseError for a header that cannot be right. `table`
+  // names the table in messages.
+  TMemoFile(std::string bytes, TMemoFormat format, std::string table);
 
   bool Loaded() const noexcept { return FLoaded; }
   // The bytes of the memo at `block`; block 0 is no memo. EDatabaseError for a block or

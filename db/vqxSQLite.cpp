@@ -1,9 +1,11 @@
 #include "db/vqxSQLite.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 #include "base/vqxClassDef.h"
 #include "base/vqxNumbers.h"
@@ -36,6 +38,39 @@ constexpr DeclaredType kDeclaredTypes[] = {
 };
 
 constexpr int kDefaultStringSize = 255;
+
+// What a connection that only reads lets a statement do: read tables, call functions, run
+// transactions (which change nothing by themselves) and read-only pragmas.
+constexpr int kReadActions[] = {SQLITE_SELECT,      SQLITE_READ,     SQLITE_FUNCTION,
+                                SQLITE_TRANSACTION, SQLITE_SAVEPOINT, SQLITE_RECURSIVE};
+
+struct ReadPragma {
+  std::string_view Name;
+  bool TakesName;  // its argument names a table or an index (or limits a check), sets nothing
+};
+
+// Pragmas that only answer. Any other pragma, and any of these given a value to set, is
+// refused on a connection that only reads.
+constexpr ReadPragma kReadPragmas[] = {
+    {"table_info", true},        {"table_xinfo", true},      {"table_list", true},
+    {"index_info", true},        {"index_xinfo", true},      {"index_list", true},
+    {"foreign_key_list", true},  {"foreign_key_check", true}, {"integrity_check", true},
+    {"quick_check", true},       {"application_id", false},  {"collation_list", false},
+    {"compile_options", false},  {"data_version", false},    {"database_list", false},
+    {"encoding", false},         {"foreign_keys", false},    {"freelist_count", false},
+    {"function_list", false},    {"module_list", false},     {"page_count", false},
+    {"page_size", false},        {"pragma_list", false},     {"schema_version", false},
+    {"user_version", false},
+};
+
+bool IsReadPragma(const char* name, const char* argument) noexcept {
+  if (!name) return false;
+  const size_t length = std::strlen(name);
+  for (const ReadPragma& p : kReadPragmas)
+    if (length == p.Name.size() && sqlite3_strnicmp(name, p.Name.data(), static_cast<int>(length)) == 0)
+      return argument == nullptr || p.TakesName;
+  return false;
+}
 
 TFieldDef TypeFromDeclaration(std::string_view declared) {
   TFieldDef def;
@@ -204,18 +239,49 @@ void TSQLiteConnection::SetCreateIfMissing(bool on) {
   FCreate = on;
 }
 
+int TSQLiteConnection::Authorize(void* self, int action, const char* arg1, const char* arg2, const char*,
+                                 const char*) noexcept {
+  auto* connection = static_cast<TSQLiteConnection*>(self);
+  if (connection->AllowWrites()) return SQLITE_OK;
+  // Table-valued pragmas ask about updates of the schema table while they are prepared; in
+  // defensive mode that table cannot be written, and a statement that would is refused as
+  // not read-only anyway.
+  const bool schema = action == SQLITE_UPDATE && arg1 &&
+                      (sqlite3_stricmp(arg1, "sqlite_master") == 0 || sqlite3_stricmp(arg1, "sqlite_schema") == 0);
+  const bool reads = schema || (action == SQLITE_PRAGMA
+                                    ? IsReadPragma(arg1, arg2)
+                                    : std::find(std::begin(kReadActions), std::end(kReadActions), action) !=
+                                          std::end(kReadActions));
+  if (reads) return SQLITE_OK;
+  connection->FDenied = true;
+  return SQLITE_DENY;
+}
+
+// Opening answers one text for every failure (missing, not a regular file, not a database),
+// so the message tells nothing about files the name should not have reached.
 void TSQLiteConnection::Open() {
   if (FHandle) return;
   if (FDatabaseName.empty()) throw EDatabaseError(Name() + ": Database name is missing");
-  int flags = FReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+  const auto cannotOpen = [this](sqlite3* db) {
+    sqlite3_close_v2(db);
+    throw EDatabaseError("Cannot open database \"" + FDatabaseName + "\"");
+  };
+  // A FIFO or a device is never opened: only regular files (or a database still to create).
+  struct stat st {};
+  if (FDatabaseName != ":memory:" && ::stat(FDatabaseName.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    cannotOpen(nullptr);
+  int flags = (FReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
   if (FCreate && !FReadOnly) flags |= SQLITE_OPEN_CREATE;
   sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(FDatabaseName.c_str(), &db, flags, nullptr);
-  if (rc != SQLITE_OK) {
-    const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    sqlite3_close_v2(db);
-    throw EDatabaseError("Cannot open database \"" + FDatabaseName + "\": " + message);
-  }
+  if (sqlite3_open_v2(FDatabaseName.c_str(), &db, flags, nullptr) != SQLITE_OK) cannotOpen(db);
+  // Defensive: no statement can corrupt the file on purpose. Schema not trusted: views and
+  // triggers of a database from elsewhere cannot call functions that have side effects.
+  if (sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr) != SQLITE_OK ||
+      sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr) != SQLITE_OK)
+    cannotOpen(db);
+  // Reading the schema now tells a database from any other file.
+  if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK) cannotOpen(db);
+  sqlite3_set_authorizer(db, &TSQLiteConnection::Authorize, this);
   FHandle = db;
 }
 
@@ -235,14 +301,31 @@ void TSQLiteConnection::RaiseError(std::string_view context) const {
   throw EDatabaseError(std::string(context) + ": " + (FHandle ? sqlite3_errmsg(FHandle) : "not connected"));
 }
 
-void TSQLiteConnection::ExecuteDirect(std::string_view sql) {
+sqlite3_stmt* TSQLiteConnection::PrepareStatement(std::string_view sql, std::string_view context, const char** tail) {
   Open();
-  char* error = nullptr;
-  const std::string text(sql);
-  if (sqlite3_exec(FHandle, text.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-    const std::string message = error ? error : "error";
-    sqlite3_free(error);
-    throw EDatabaseError(Name() + ": " + message);
+  sqlite3_stmt* stmt = nullptr;
+  FDenied = false;
+  const int rc = sqlite3_prepare_v2(FHandle, sql.data(), static_cast<int>(sql.size()), &stmt, tail);
+  const bool writes = rc == SQLITE_OK && stmt && !AllowWrites() && !sqlite3_stmt_readonly(stmt);
+  if (FDenied || writes) {
+    sqlite3_finalize(stmt);
+    throw EDatabaseError(std::string(context) + ": the statement would change the database, which is not allowed");
+  }
+  if (rc != SQLITE_OK) RaiseError(context);
+  return stmt;
+}
+
+void TSQLiteConnection::ExecuteDirect(std::string_view sql) {
+  const std::string context = Name().empty() ? "SQL error" : Name();
+  const char* tail = sql.data();
+  const char* end = sql.data() + sql.size();
+  while (tail < end) {
+    sqlite3_stmt* stmt = PrepareStatement(std::string_view(tail, static_cast<size_t>(end - tail)), context, &tail);
+    if (!stmt) break;
+    int rc = SQLITE_ROW;
+    while (rc == SQLITE_ROW) rc = sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) RaiseError(context);
   }
 }
 
@@ -372,11 +455,7 @@ void TSQLQuery::SetSQL(std::string_view text) {
 
 sqlite3_stmt* TSQLQuery::Prepare() const {
   if (!FDatabase) throw EDatabaseError(Name() + ": Database not assigned");
-  FDatabase->Open();
-  const std::string text = FSQL.Text();
-  sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(FDatabase->Handle(), text.c_str(), static_cast<int>(text.size()), &stmt, nullptr) != SQLITE_OK)
-    FDatabase->RaiseError(Name().empty() ? "SQL error" : Name());
+  sqlite3_stmt* stmt = FDatabase->PrepareStatement(FSQL.Text(), Name().empty() ? "SQL error" : Name());
   if (!stmt) throw EDatabaseError(Name() + ": SQL text is empty");
   return stmt;
 }
@@ -509,9 +588,8 @@ std::int64_t TSQLQuery::ExecSQL() {
   const char* end = text.c_str() + text.size();
   std::int64_t changes = 0;
   while (tail < end) {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(FDatabase->Handle(), tail, static_cast<int>(end - tail), &stmt, &tail) != SQLITE_OK)
-      FDatabase->RaiseError(Name().empty() ? "SQL error" : Name());
+    sqlite3_stmt* stmt = FDatabase->PrepareStatement(std::string_view(tail, static_cast<size_t>(end - tail)),
+                                                     Name().empty() ? "SQL error" : Name(), &tail);
     if (!stmt) break;
     int rc = SQLITE_OK;
     try {

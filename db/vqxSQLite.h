@@ -1,6 +1,13 @@
 #pragma once
 // SQLite access: a connection, a transaction on it and a query data set. Parameter values are
 // always bound through the library's bind calls, never pasted into the SQL text.
+//
+// SQL text may come from a template, so a connection only reads unless the host allows
+// writes: every statement is checked when it is prepared (an authorizer that permits reading,
+// transactions and read-only pragmas, and nothing else: no ATTACH, DETACH, VACUUM, pragma
+// assignment or change of data or schema) and once more before it runs (a statement that is
+// not read-only is refused). The database is always opened in defensive mode, with its schema
+// not trusted to call functions that have side effects.
 
 #include <cstdint>
 #include <memory>
@@ -28,8 +35,14 @@ class TSQLiteConnection : public TComponent {
   // Opening an existing file only: a missing database is an error, not a new empty file.
   bool ReadOnly() const noexcept { return FReadOnly; }
   void SetReadOnly(bool on);
+  // Creating a missing database; such a database is the host's own, so writes are allowed
+  // on it as with SetAllowWrites.
   bool CreateIfMissing() const noexcept { return FCreate; }
   void SetCreateIfMissing(bool on);
+  // Whether statements may change the database (off by default: only reading). May be
+  // changed at any time; it applies to statements prepared afterwards.
+  bool AllowWrites() const noexcept { return FAllowWrites || FCreate; }
+  void SetAllowWrites(bool on) noexcept { FAllowWrites = on; }
 
   void Open();
   void Close();
@@ -40,13 +53,22 @@ class TSQLiteConnection : public TComponent {
 
   sqlite3* Handle() const noexcept { return FHandle; }
   [[noreturn]] void RaiseError(std::string_view context) const;
+  // Prepares the first statement of `sql` (its rest in `tail` when given) and checks that it
+  // may run on this connection; nullptr for text without a statement. Raises EDatabaseError
+  // naming `context`.
+  sqlite3_stmt* PrepareStatement(std::string_view sql, std::string_view context, const char** tail = nullptr);
 
 private:
   friend class TSQLTransaction;
+  static int Authorize(void* self, int action, const char* arg1, const char* arg2, const char* db,
+                       const char* trigger) noexcept;
+
   std::string FDatabaseName;
   sqlite3* FHandle = nullptr;
   bool FReadOnly = false;
   bool FCreate = false;
+  bool FAllowWrites = false;
+  bool FDenied = false;  // the authorizer refused something since the last prepare
   std::vector<TSQLTransaction*> FTransactions;
 };
 

@@ -1,10 +1,13 @@
 // velquin info and convert: templates loaded with no display, their tree printed or the
 // template saved again.
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "apps/velquin/Arguments.h"
 #include "apps/velquin/Commands.h"
@@ -36,30 +39,68 @@ struct Options {
   std::string In, Out, Password;
 };
 
-// FILE [OUT] [--password TEXT]; false after printing why the arguments do not fit.
+// The environment variable a password may come from.
+constexpr const char* kPasswordVariable = "VELQUIN_PASSWORD";
+// A password file is read up to its first line end, and no further than this.
+constexpr size_t kMaxPasswordFile = 4096;
+
+// The first line of `file`, without its line end. A pipe will do (a shell's <(...)).
+std::string ReadPasswordFile(const std::string& file) {
+  vqx::FileStream f(file, vqx::FileStream::Mode::Read);
+  std::string text(kMaxPasswordFile, '\0');
+  size_t got = 0;
+  for (size_t n; got < text.size() && (n = f.Read(text.data() + got, text.size() - got)) > 0;) got += n;
+  text.resize(got);
+  text.resize(std::min(text.find('\n'), text.size()));
+  if (text.ends_with('\r')) text.pop_back();
+  return text;
+}
+
+// FILE [OUT] [--password TEXT | --password-file FILE]; without either, VELQUIN_PASSWORD.
+// False after printing why the arguments do not fit.
 bool ParseArgs(std::span<char*> args, Options& o, bool wantsOut) {
   Arguments parsed;
   const size_t files = wantsOut ? 2 : 1;
-  if (!ParseArguments(args, wantsOut ? "convert" : "info", {"--password"}, files, files, parsed)) return false;
+  if (!ParseArguments(args, wantsOut ? "convert" : "info", {"--password", "--password-file"}, files, files, parsed))
+    return false;
   o.In = parsed.Files[0];
   if (wantsOut) o.Out = parsed.Files[1];
-  o.Password = parsed.Option("--password");
+  const std::vector<std::string> given = parsed.All("--password"), fromFile = parsed.All("--password-file");
+  if (given.size() + fromFile.size() > 1) {
+    std::fprintf(stderr, "velquin: give one password: --password or --password-file, once\n");
+    return false;
+  }
+  if (!fromFile.empty()) {
+    try {
+      o.Password = ReadPasswordFile(fromFile.front());
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "velquin: %s\n", e.what());
+      return false;
+    }
+  } else if (!given.empty()) {
+    o.Password = given.front();
+  } else if (const char* variable = std::getenv(kPasswordVariable)) {
+    o.Password = variable;
+  }
   return true;
 }
 
-bool IsEncrypted(const std::string& file) {
-  try {
-    vqx::FileStream f(file, vqx::FileStream::Mode::Read);
-    if (vqx::vqxIsGZipStream(f)) {
-      vqx::MemoryStream plain;
-      vqx::vqxDecompressStream(f, plain);
-      plain.SetPosition(0);
-      return vqx::vqxIsEncryptedStream(plain);
-    }
-    return vqx::vqxIsEncryptedStream(f);
-  } catch (const std::exception&) {
-    return false;
+// The template's bytes as the report reads them: unpacked here when compressed, once and
+// within the unpack limit, so whether it is encrypted is known without unpacking again.
+struct TemplateInput {
+  vqx::MemoryStream Plain;
+  bool Encrypted = false;
+};
+
+void ReadTemplate(const std::string& file, TemplateInput& input) {
+  vqx::MemoryStream raw(vqx::ReadFileBytes(file));
+  if (vqx::vqxIsGZipStream(raw)) {
+    vqx::vqxDecompressStream(raw, input.Plain, vqx::kvqxDefaultMaxUnpackedSize);
+    input.Plain.SetPosition(0);
+  } else {
+    input.Plain = std::move(raw);
   }
+  input.Encrypted = vqx::vqxIsEncryptedStream(input.Plain);
 }
 
 // Reads `file` with no prompts (the tool's UI service is headless, so the report's own options
@@ -67,16 +108,20 @@ bool IsEncrypted(const std::string& file) {
 void Load(vqx::TvqxReport& report, const Options& o) {
   vqx::vqxRegisterReportClasses();
   vqx::vqxRegisterDataSetClasses();
-  // Templates with a password are encrypted; compressed ones are unpacked.
+  // Templates with a password are encrypted; compressed ones are written compressed again.
   vqx::vqxSetCrypterClass(&vqx::TvqxCrypt::StaticClass());
   vqx::vqxRegisterGZipCompressor();
   report.ReportOptions().HiddenPassword = o.Password;
+  TemplateInput input;
   try {
-    report.LoadFromFile(o.In, true);
+    ReadTemplate(o.In, input);
+    report.FileName = o.In;
+    report.LoadFromStream(input.Plain);
   } catch (const std::exception& e) {
-    // Decrypted with a wrong key, a template reads as garbage; say what is likely wrong.
-    if (IsEncrypted(o.In))
-      throw vqx::EVqxError(o.In + ": " + (o.Password.empty() ? "the template is encrypted; give --password"
+    // Decrypted with a wrong key, a template reads as garbage (or fails its check); say what
+    // is likely wrong.
+    if (input.Encrypted)
+      throw vqx::EVqxError(o.In + ": " + (o.Password.empty() ? "the template is encrypted; give a password"
                                                              : "wrong password (or a damaged file)"));
     throw vqx::EVqxError(o.In + ": " + e.what());
   }

@@ -30,9 +30,8 @@ constexpr Command kCommands[] = {
     {"--help", "--help", "print this help", PrintHelp},
     {"data", "data FILE [OPTIONS]",
      "print the rows of FILE.dbf, or of --sql QUERY [--param NAME=VALUE]... on an SQLite file", PrintData},
-    {"info", "info FILE [--password TEXT]", "print a template's objects and the errors found loading it",
-     PrintInfo},
-    {"convert", "convert IN OUT [--password TEXT]",
+    {"info", "info FILE [PASSWORD]", "print a template's objects and the errors found loading it", PrintInfo},
+    {"convert", "convert IN OUT [PASSWORD]",
      "load a template and save it again (normalised; with a password, protected by it)", Convert},
     {"run-script", "run-script FILE [--language NAME]",
      "run a script file, printing each value it passes to Emit on a line", RunScript},
@@ -44,6 +43,12 @@ int PrintHelp(std::span<char*>) {
   for (const Command& c : kCommands)
     std::printf("  %-28.*s %.*s\n", static_cast<int>(c.Usage.size()), c.Usage.data(),
                 static_cast<int>(c.Summary.size()), c.Summary.data());
+  std::printf(
+      "\nPASSWORD, for encrypted or password-protected templates, is one of\n"
+      "  --password-file FILE         the first line of FILE\n"
+      "  --password TEXT              TEXT itself; other users of the machine can see it in the\n"
+      "                               process list, so prefer --password-file or the variable\n"
+      "and without either, the environment variable VELQUIN_PASSWORD.\n");
   return 0;
 }
 

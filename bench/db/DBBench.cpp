@@ -142,6 +142,22 @@ void BM_DBFIterate(benchmark::State& state) {
 }
 BENCHMARK(BM_DBFIterate)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+// The same table through a filter of the kind templates store, read when the table opens.
+void BM_DBFFilteredIterate(benchmark::State& state) {
+  const Files& f = TheFiles();
+  std::int64_t rows = 0;
+  for (auto _ : state) {
+    vqx::TDBFTable table;
+    table.SetTableName(f.Dbf);
+    table.SetFilter("QTY > 500 and (PAID = true or CODE = 'C1*') or NAME = 'Item 7'");
+    table.SetFiltered(true);
+    table.Open();
+    rows += ReadAll(table);
+  }
+  state.counters["rows_per_second"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DBFFilteredIterate)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
 void BM_SQLiteIterate(benchmark::State& state) {
   const Files& f = TheFiles();
   std::int64_t rows = 0;

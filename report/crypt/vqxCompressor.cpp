@@ -92,7 +92,7 @@ TvqxGZipCompressor::TvqxGZipCompressor(TComponent* owner, const ClassInfo& cls) 
 bool TvqxGZipCompressor::Decompress(Stream& source) {
   if (!vqxIsGZipStream(source)) return false;
   Stream& work = WorkStream();
-  vqxDecompressStream(source, work);
+  vqxDecompressStream(source, work, MaxUnpackedSize());
   work.SetPosition(0);
   return true;
 }

@@ -4,6 +4,7 @@
 // class per load or save and layers it over the (possibly encrypted) XML stream. The gzip
 // compressor is ours; an application switches it on with vqxRegisterGZipCompressor.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,10 @@
 namespace vqx {
 
 class Stream;
+
+// The most bytes a compressed template or prepared report may unpack to, unless the caller
+// sets another limit: a small file cannot make a load take all memory.
+inline constexpr std::uint64_t kvqxDefaultMaxUnpackedSize = std::uint64_t{256} << 20;
 
 class TvqxCustomCompressor : public TvqxComponent {
   VQX_CLASS(TvqxCustomCompressor)
@@ -25,6 +30,10 @@ class TvqxCustomCompressor : public TvqxComponent {
   void SetUseFileCache(bool value) noexcept { FUseFileCache = value; }
   const std::string& TempDir() const noexcept { return FTempDir; }
   void SetTempDir(std::string dir) { FTempDir = std::move(dir); }
+  // The most bytes Decompress unpacks before it fails with "Stream decompress error"; set by
+  // the caller, kvqxDefaultMaxUnpackedSize until then.
+  std::uint64_t MaxUnpackedSize() const noexcept { return FMaxUnpackedSize; }
+  void SetMaxUnpackedSize(std::uint64_t bytes) noexcept { FMaxUnpackedSize = bytes; }
 
   // The work stream: a new memory stream for a template or without file cache, else a new
   // temporary file readable by the user only, in TempDir (the system's temporary folder
@@ -40,7 +49,7 @@ class TvqxCustomCompressor : public TvqxComponent {
 
   // Recognises compressed `source` and inflates it into the work stream, rewound; false
   // (source position unchanged) when `source` is not compressed. Raises EDecompressError
-  // for a corrupt one.
+  // for a corrupt one or one that unpacks to more than MaxUnpackedSize.
   virtual bool Decompress(Stream& source) = 0;
   // Compresses the whole work stream into `dest`.
   virtual void Compress(Stream& dest) = 0;
@@ -56,6 +65,7 @@ private:
 
   bool FIsTemplate = false;
   bool FUseFileCache = false;
+  std::uint64_t FMaxUnpackedSize = kvqxDefaultMaxUnpackedSize;
   std::string FTempDir;
   std::string FTempFile;
 };

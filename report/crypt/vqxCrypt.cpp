@@ -2,8 +2,10 @@
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/rand.h>
 
 #include <algorithm>
+#include <limits>
 #include <mutex>
 #include <optional>
 
@@ -21,6 +23,12 @@ namespace vqx {
 namespace {
 
 constexpr std::string_view kMarker = "rij";
+constexpr std::string_view kSealedMagic = "\x89VQS";
+constexpr std::uint8_t kSealedVersion = 1;
+constexpr std::uint8_t kKdfPbkdf2Sha256 = 1;
+constexpr size_t kSaltSize = 16, kNonceSize = 12, kTagSize = 16, kSealKeySize = 32;
+// Magic, version, key derivation, iterations, salt, nonce.
+constexpr size_t kSealedHeaderSize = 4 + 1 + 1 + 4 + kSaltSize + kNonceSize;
 constexpr size_t kBlock = 16;
 constexpr int kCodePage8Bit = 1252;
 // EVP counts in int; long texts are handed over in pieces of whole blocks.
@@ -108,6 +116,109 @@ std::string Cipher(std::string_view input, std::string_view password, bool encry
   return output;
 }
 
+
+using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
+
+// The 32-byte key of a sealed stream; wiped when it goes.
+class SealKey {
+public:
+  SealKey(std::string_view password, const unsigned char* salt, std::uint32_t iterations) {
+    if (password.size() > static_cast<size_t>(std::numeric_limits<int>::max()) ||
+        PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt, static_cast<int>(kSaltSize),
+                          static_cast<int>(iterations), EVP_sha256(), static_cast<int>(FKey.size()), FKey.data()) != 1)
+      throw ECryptError("Key error.");
+  }
+  ~SealKey() { OPENSSL_cleanse(FKey.data(), FKey.size()); }
+  SealKey(const SealKey&) = delete;
+  SealKey& operator=(const SealKey&) = delete;
+  const unsigned char* Data() const noexcept { return FKey.data(); }
+
+private:
+  std::array<unsigned char, kSealKeySize> FKey{};
+};
+
+// Runs the GCM cipher over `input` in pieces EVP can count, after the header as associated
+// data; answers the output, as long as the input.
+std::string GcmUpdate(EVP_CIPHER_CTX* ctx, std::string_view header, std::string_view input, bool encrypt,
+                      const char* failure) {
+  const auto update = encrypt ? &EVP_EncryptUpdate : &EVP_DecryptUpdate;
+  int ignored = 0;
+  if (update(ctx, nullptr, &ignored, reinterpret_cast<const unsigned char*>(header.data()),
+             static_cast<int>(header.size())) != 1)
+    throw ECryptError(failure);
+  std::string output(input.size(), '\0');
+  auto* out = reinterpret_cast<unsigned char*>(output.data());
+  const auto* in = reinterpret_cast<const unsigned char*>(input.data());
+  for (size_t done = 0; done < input.size();) {
+    const size_t n = std::min(input.size() - done, kPiece);
+    int written = 0;
+    if (update(ctx, out + done, &written, in + done, static_cast<int>(n)) != 1 || static_cast<size_t>(written) != n)
+      throw ECryptError(failure);
+    done += n;
+  }
+  return output;
+}
+
+std::uint32_t BigEndian32(const unsigned char* p) noexcept {
+  return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+         static_cast<std::uint32_t>(p[2]) << 8 | static_cast<std::uint32_t>(p[3]);
+}
+
+std::string Seal(std::string_view plain, std::string_view password, std::uint32_t iterations) {
+  if (iterations == 0 || iterations > kvqxMaxCryptIterations) throw ECryptError("Key error.");
+  std::string header(kSealedMagic);
+  header += static_cast<char>(kSealedVersion);
+  header += static_cast<char>(kKdfPbkdf2Sha256);
+  for (int shift = 24; shift >= 0; shift -= 8) header += static_cast<char>((iterations >> shift) & 0xFF);
+  std::array<unsigned char, kSaltSize + kNonceSize> random{};
+  if (RAND_bytes(random.data(), static_cast<int>(random.size())) != 1) throw ECryptError("Key error.");
+  header.append(reinterpret_cast<const char*>(random.data()), random.size());
+  const auto* salt = random.data();
+  const auto* nonce = random.data() + kSaltSize;
+
+  const SealKey key(password, salt, iterations);
+  CipherContext ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+  if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
+      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(kNonceSize), nullptr) != 1 ||
+      EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, key.Data(), nonce) != 1)
+    throw ECryptError("Key error.");
+  std::string out = header + GcmUpdate(ctx.get(), header, plain, true, "EnCrypt error.");
+  int tail = 0;
+  std::array<unsigned char, kTagSize> tag{};
+  if (EVP_EncryptFinal_ex(ctx.get(), nullptr, &tail) != 1 || tail != 0 ||
+      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(tag.size()), tag.data()) != 1)
+    throw ECryptError("EnCrypt error.");
+  out.append(reinterpret_cast<const char*>(tag.data()), tag.size());
+  return out;
+}
+
+std::string Unseal(std::string_view sealed, std::string_view password) {
+  if (sealed.size() < kSealedHeaderSize + kTagSize) throw ECryptError("Wrong message length.");
+  const auto* u = reinterpret_cast<const unsigned char*>(sealed.data());
+  const std::uint32_t iterations = BigEndian32(u + 6);
+  if (u[4] != kSealedVersion || u[5] != kKdfPbkdf2Sha256 || iterations == 0 || iterations > kvqxMaxCryptIterations)
+    throw ECryptError(std::string(kvqxUnknownCryptFormatText));
+  const std::string_view header = sealed.substr(0, kSealedHeaderSize);
+  const std::string_view cipher = sealed.substr(kSealedHeaderSize, sealed.size() - kSealedHeaderSize - kTagSize);
+  std::array<unsigned char, kTagSize> tag{};
+  std::copy_n(u + sealed.size() - kTagSize, kTagSize, tag.begin());
+
+  const SealKey key(password, u + 10, iterations);
+  CipherContext ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+  if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
+      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(kNonceSize), nullptr) != 1 ||
+      EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, key.Data(), u + 10 + kSaltSize) != 1)
+    throw ECryptError("Key error.");
+  std::string plain = GcmUpdate(ctx.get(), header, cipher, false, "DeCrypt error.");
+  int tail = 0;
+  if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(tag.size()), tag.data()) != 1 ||
+      EVP_DecryptFinal_ex(ctx.get(), nullptr, &tail) != 1) {
+    OPENSSL_cleanse(plain.data(), plain.size());
+    throw ECryptError(std::string(kvqxWrongPasswordText));
+  }
+  return plain;
+}
+
 }  // namespace
 
 // ---- key and vector ---------------------------------------------------------------------------
@@ -160,10 +271,19 @@ void vqxLoadCryptIV(SettingsStore& settings) {
 
 // ---- streams ----------------------------------------------------------------------------------
 
-bool vqxIsEncryptedStream(Stream& source) { return vqxStreamStartsWith(source, kMarker); }
+bool vqxIsEncryptedStream(Stream& source) {
+  return vqxStreamStartsWith(source, kSealedMagic) || vqxStreamStartsWith(source, kMarker);
+}
 
-void vqxCryptStream(Stream& source, Stream& dest, const std::string& key) {
+void vqxCryptStream(Stream& source, Stream& dest, const std::string& key, TvqxCryptFormat format,
+                    std::uint32_t iterations) {
   std::string plain = source.ReadRest();
+  if (format == TvqxCryptFormat::Sealed) {
+    const std::string sealed = Seal(plain, key, iterations);
+    OPENSSL_cleanse(plain.data(), plain.size());
+    dest.Write(sealed);
+    return;
+  }
   // Blanks up to whole blocks; an empty text gets one block, as no ciphertext would not read back.
   const size_t padded = plain.empty() ? kBlock : (plain.size() + kBlock - 1) / kBlock * kBlock;
   plain.resize(padded, ' ');
@@ -173,9 +293,15 @@ void vqxCryptStream(Stream& source, Stream& dest, const std::string& key) {
 }
 
 bool vqxDecryptStream(Stream& source, Stream& dest, const std::string& key) {
-  if (!vqxIsEncryptedStream(source)) return false;
+  const bool sealed = vqxStreamStartsWith(source, kSealedMagic);
+  if (!sealed && !vqxStreamStartsWith(source, kMarker)) return false;
   const std::int64_t start = source.Position();
   try {
+    if (sealed) {
+      const std::string plain = Unseal(source.ReadRest(), key);
+      dest.Write(plain);
+      return true;
+    }
     source.Seek(static_cast<std::int64_t>(kMarker.size()), SeekOrigin::Current);
     const std::string cipher = source.ReadRest();
     if (cipher.empty() || cipher.size() % kBlock != 0) throw ECryptError("Wrong message length.");
@@ -199,7 +325,12 @@ TvqxCustomCrypter::TvqxCustomCrypter(TComponent* owner, const ClassInfo& cls) : 
   vqxSetCrypterClass(&cls);
 }
 
-TvqxCustomCrypter::~TvqxCustomCrypter() = default;
+TvqxCustomCrypter::~TvqxCustomCrypter() { OPENSSL_cleanse(FUsedKey.data(), FUsedKey.size()); }
+
+void TvqxCustomCrypter::SetUsedKey(std::string key) {
+  OPENSSL_cleanse(FUsedKey.data(), FUsedKey.size());
+  FUsedKey = std::move(key);
+}
 
 void TvqxCustomCrypter::CreateStream() { FStream = std::make_unique<MemoryStream>(); }
 
@@ -219,18 +350,19 @@ TvqxCrypt::TvqxCrypt(TComponent* owner, const ClassInfo& cls) : TvqxCustomCrypte
 
 bool TvqxCrypt::Decrypt(Stream& source, const std::string& key) {
   if (!vqxIsEncryptedStream(source)) return false;
-  const std::string usedKey = AskKey(key);
+  std::string usedKey = AskKey(key);
   WorkStream();
   FStream->Clear();
   vqxDecryptStream(source, *FStream, usedKey);
   FStream->SetPosition(0);
+  SetUsedKey(std::move(usedKey));
   return true;
 }
 
 void TvqxCrypt::Crypt(Stream& dest, const std::string& key) {
   Stream& work = WorkStream();
   work.SetPosition(0);
-  vqxCryptStream(work, dest, key);
+  vqxCryptStream(work, dest, key, WriteFormat());
 }
 
 std::string TvqxCrypt::AskKey(const std::string& key) {

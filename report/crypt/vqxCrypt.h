@@ -3,10 +3,29 @@
 // process: its construction registers its class, and a report creates one instance of the
 // registered class per load or save and layers it over the XML stream.
 //
-// The encrypted format is the marker "rij" followed by AES-128-CBC ciphertext of the plain
-// bytes padded with blanks to whole 16-byte blocks. The key is the first 16 bytes of the
-// password in the 8-bit text encoding, zero-padded; the initialisation vector is a
-// process-wide setting with a fixed default.
+// Two formats are read; the sealed one is written unless a crypter is told to write "rij".
+//
+// Sealed (versioned; a wrong password or any changed byte is detected):
+//
+//   offset  size  content
+//   0       4     magic 0x89 'V' 'Q' 'S' (never the start of XML, gzip or "rij")
+//   4       1     format version, 1
+//   5       1     key derivation: 1 = PBKDF2-HMAC-SHA256
+//   6       4     iterations of the key derivation, big-endian (writers may raise it; readers
+//                 refuse more than kvqxMaxCryptIterations)
+//   10      16    salt, random per file
+//   26      12    nonce, random per file
+//   38      n     AES-256-GCM ciphertext of the n plain bytes (no padding)
+//   38+n    16    GCM tag; the 38 header bytes are authenticated with the ciphertext
+//
+// The key is the 32-byte PBKDF2 output for the password's UTF-8 bytes and the salt. A later
+// version that changes any of this takes the next version number.
+//
+// "rij" (older; kept so stored files stay readable and for readers that know only it): the
+// marker "rij" followed by AES-128-CBC ciphertext of the plain bytes padded with blanks to
+// whole 16-byte blocks. The key is the first 16 bytes of the password in the 8-bit text
+// encoding, zero-padded; the initialisation vector is a process-wide setting with a fixed
+// default. Nothing tells a wrong password: the plain bytes are then garbage.
 
 #include <array>
 #include <cstdint>
@@ -23,11 +42,28 @@ class MemoryStream;
 class SettingsStore;
 class Stream;
 
-// "Wrong message length.", "Key error.", "EnCrypt error." or "DeCrypt error.".
+// "Wrong message length.", "Key error.", "EnCrypt error.", "DeCrypt error." or, for a sealed
+// stream, kvqxWrongPasswordText or kvqxUnknownCryptFormatText.
 class ECryptError : public EVqxError {
 public:
   using EVqxError::EVqxError;
 };
+
+// A sealed stream whose tag does not match: the password is wrong or the file was changed;
+// the cipher cannot tell which.
+inline constexpr std::string_view kvqxWrongPasswordText = "Wrong password or damaged file.";
+// A sealed stream of a later version or with a key derivation this reader does not know.
+inline constexpr std::string_view kvqxUnknownCryptFormatText = "Unknown encryption format.";
+
+enum class TvqxCryptFormat : std::uint8_t {
+  Sealed,  // versioned, authenticated; written by default
+  Rij,     // the older format, for readers that know only it
+};
+
+// PBKDF2 rounds of new sealed streams: a load stays well under a second.
+inline constexpr std::uint32_t kvqxCryptIterations = 200000;
+// The most rounds a sealed stream may ask a reader for, so a file cannot stall a load.
+inline constexpr std::uint32_t kvqxMaxCryptIterations = 5000000;
 
 using TvqxCryptKey = std::array<std::uint8_t, 16>;
 using TvqxCryptIV = std::array<std::uint8_t, 16>;
@@ -50,16 +86,20 @@ void vqxSetCryptIV(std::string_view hex);
 // Every template encrypted with one vector needs the same vector to be read.
 void vqxLoadCryptIV(SettingsStore& settings);
 
-// Whether `source` holds the marker "rij" at its current position, which stays where it was.
+// Whether `source` holds an encrypted stream (either format) at its current position, which
+// stays where it was.
 bool vqxIsEncryptedStream(Stream& source);
-// Encrypts `source` from its current position to its end and writes the marker and the
-// ciphertext to `dest`, in one piece once all is done (nothing on failure). An empty source
-// is stored as one block of blanks, so that it reads back.
-void vqxCryptStream(Stream& source, Stream& dest, const std::string& key);
-// Without the marker at the current position of `source`: answers false, `source` stays.
-// Otherwise decrypts the rest of `source` and writes the plain bytes (padding blanks
-// included) to `dest` once all is done, answering true. On failure `source` is back at the
-// marker and `dest` untouched.
+// Encrypts `source` from its current position to its end and writes it in `format` to
+// `dest`, in one piece once all is done (nothing on failure). In "rij" an empty source is
+// stored as one block of blanks, so that it reads back. `iterations` applies to the sealed
+// format.
+void vqxCryptStream(Stream& source, Stream& dest, const std::string& key,
+                    TvqxCryptFormat format = TvqxCryptFormat::Sealed, std::uint32_t iterations = kvqxCryptIterations);
+// Not encrypted at the current position of `source`: answers false, `source` stays.
+// Otherwise decrypts the rest of `source` and writes the plain bytes ("rij": padding blanks
+// included) to `dest` once all is done, answering true. On failure `source` is back where it
+// was and `dest` untouched; a sealed stream fails with kvqxWrongPasswordText for a wrong key
+// or a changed byte.
 bool vqxDecryptStream(Stream& source, Stream& dest, const std::string& key);
 
 class TvqxCustomCrypter : public TvqxComponent {
@@ -81,15 +121,24 @@ class TvqxCustomCrypter : public TvqxComponent {
   // show windows (thread-safe preparation); a headless process never asks either way.
   bool PromptAllowed() const noexcept { return FPromptAllowed; }
   void SetPromptAllowed(bool value) noexcept { FPromptAllowed = value; }
+  // The format Crypt writes; set by the caller (sealed unless older readers must read it).
+  TvqxCryptFormat WriteFormat() const noexcept { return FWriteFormat; }
+  void SetWriteFormat(TvqxCryptFormat format) noexcept { FWriteFormat = format; }
+  // The key the last successful Decrypt used (given or typed), so the caller knows the
+  // password of what it read; empty before. Wiped when the crypter is freed.
+  const std::string& UsedKey() const noexcept { return FUsedKey; }
 
 protected:
   // Registers `cls` (the class being constructed) as the crypter class.
   TvqxCustomCrypter(TComponent* owner, const ClassInfo& cls);
+  void SetUsedKey(std::string key);
 
   std::unique_ptr<MemoryStream> FStream;
 
 private:
   bool FPromptAllowed = true;
+  TvqxCryptFormat FWriteFormat = TvqxCryptFormat::Sealed;
+  std::string FUsedKey;
 };
 
 class TvqxCrypt : public TvqxCustomCrypter {

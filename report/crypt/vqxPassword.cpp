@@ -130,6 +130,8 @@ bool vqxVerifyPassword(std::string_view password, std::string_view stored) {
   return same;
 }
 
+bool vqxSamePassword(std::string_view a, std::string_view b) noexcept { return SameBytes(a, b); }
+
 std::string vqxScramblePassword(std::string_view password) {
   std::string out;
   out.reserve(password.size() * 2);

@@ -28,6 +28,9 @@ bool vqxIsPasswordHash(std::string_view stored) noexcept;
 // Whether `password` is the one `stored` keeps: `stored` is a hash, or else the scrambled
 // form. Compares in constant time.
 bool vqxVerifyPassword(std::string_view password, std::string_view stored);
+// Whether two passwords (or hashes) are the same, compared in constant time for equal
+// lengths, so how long a comparison takes tells nothing of where they differ.
+bool vqxSamePassword(std::string_view a, std::string_view b) noexcept;
 
 // The scrambled form: each byte of the UTF-8 password minus the offset, every resulting byte
 // stored as the character with that code (so the result is valid UTF-8 whatever the

@@ -19,8 +19,8 @@ public:
   using EStreamError::EStreamError;
 };
 
-// No limit on the inflated size. Deflate itself bounds the output to about a thousand times
-// the input, and stream output goes to the caller's stream chunk by chunk.
+// No limit on the inflated size, for data the program itself packed. Deflate bounds the
+// output to about a thousand times the input, so input from elsewhere needs a limit.
 inline constexpr std::uint64_t kvqxNoSizeLimit = 0;
 
 // Inflates a whole zlib buffer (RFC 1950). The output starts at `outEstimate` bytes (0: the

@@ -78,17 +78,24 @@ TEST_F(VelquinTemplates, ConvertNormalisesAndIsStable) {
 }
 
 TEST_F(VelquinTemplates, PasswordsProtectAndOpenTemplates) {
+  const std::string sealed = "\x89VQS";
   ASSERT_EQ(Velquin("convert " + Data("simple.vq3") + " " + Path("p.vq3") + " --password pw").Status, 0);
-  EXPECT_EQ(vqx::ReadFileBytes(Path("p.vq3")).substr(0, 3), "rij");
+  EXPECT_EQ(vqx::ReadFileBytes(Path("p.vq3")).substr(0, 4), sealed);
+  vqx::WriteFileBytes(Path("pw.txt"), "pw\r\nnot this line\n");
+  vqx::WriteFileBytes(Path("nope.txt"), "nope\n");
   struct Case {
     std::string Args;
     int Status;
     const char* Message;
   };
   const Case cases[] = {
-      {"info " + Path("p.vq3"), 1, "the template is encrypted; give --password"},
+      {"info " + Path("p.vq3"), 1, "the template is encrypted; give a password"},
       {"info " + Path("p.vq3") + " --password nope", 1, "wrong password"},
+      {"info " + Path("p.vq3") + " --password-file " + Path("nope.txt"), 1, "wrong password"},
       {"info " + Path("p.vq3") + " --password pw", 0, "TvqxMasterData MasterData1"},
+      {"info " + Path("p.vq3") + " --password-file " + Path("pw.txt"), 0, "TvqxMasterData MasterData1"},
+      {"info " + Path("p.vq3") + " --password-file " + Path("none.txt"), 2, "none.txt"},
+      {"info " + Path("p.vq3") + " --password pw --password-file " + Path("pw.txt"), 2, "give one password"},
       {"convert " + Path("p.vq3") + " " + Path("q.vq3") + " --password pw", 0, ""},
   };
   for (const Case& c : cases) {
@@ -96,7 +103,33 @@ TEST_F(VelquinTemplates, PasswordsProtectAndOpenTemplates) {
     EXPECT_EQ(r.Status, c.Status) << c.Args << "\n" << r.Output;
     EXPECT_NE(r.Output.find(c.Message), std::string::npos) << c.Args << "\n" << r.Output;
   }
-  EXPECT_EQ(vqx::ReadFileBytes(Path("q.vq3")).substr(0, 3), "rij");
+  EXPECT_EQ(vqx::ReadFileBytes(Path("q.vq3")).substr(0, 4), sealed);
+
+  // The password from the environment, where no option gives one.
+  vqx::test::ToolResult r = vqx::test::RunTool("env", {"VELQUIN_PASSWORD=pw", VELQUIN, "info", Path("p.vq3")});
+  EXPECT_EQ(r.Status, 0) << r.Output;
+  r = vqx::test::RunTool("env", {"VELQUIN_PASSWORD=pw", VELQUIN, "info", Path("p.vq3"), "--password", "nope"});
+  EXPECT_EQ(r.Status, 1) << r.Output;
+  // The help says where passwords can come from and which way others can see.
+  r = Velquin("--help");
+  EXPECT_NE(r.Output.find("--password-file FILE"), std::string::npos) << r.Output;
+  EXPECT_NE(r.Output.find("VELQUIN_PASSWORD"), std::string::npos) << r.Output;
+  EXPECT_NE(r.Output.find("other users of the machine can see it"), std::string::npos) << r.Output;
+}
+
+// A compressed template is unpacked once, and no further than the limit: a small file that
+// would unpack to more fails at once instead of taking all memory.
+TEST_F(VelquinTemplates, CompressedTemplatesUnpackWithinTheLimit) {
+  ASSERT_EQ(vqx::test::RunTool("sh", {"-c", "gzip -c < '" + Data("simple.vq3") + "' > p.vq3"}, folder.Path()).Status, 0);
+  vqx::test::ToolResult r = Velquin("info " + Path("p.vq3"));
+  EXPECT_EQ(r.Status, 0) << r.Output;
+  EXPECT_NE(r.Output.find("TvqxMasterData MasterData1"), std::string::npos) << r.Output;
+  ASSERT_EQ(vqx::test::RunTool("sh", {"-c", "head -c 300000000 /dev/zero | gzip -1 > bomb.vq3"}, folder.Path()).Status,
+            0);
+  EXPECT_LT(std::filesystem::file_size(Path("bomb.vq3")), 2u << 20);
+  r = Velquin("info " + Path("bomb.vq3"));
+  EXPECT_EQ(r.Status, 1) << r.Output;
+  EXPECT_NE(r.Output.find("bomb.vq3: Stream decompress error"), std::string::npos) << r.Output;
 }
 
 }  // namespace

@@ -5,8 +5,11 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/vqxDateTime.h"
@@ -403,42 +406,118 @@ TEST_F(DBFFiles, ImpossibleFoxProDateTimesReadAsNull) {
   EXPECT_EQ(t.FieldByName("T").Value(), Variant::FromDateTime(EncodeDate(2000, 1, 1)));
 }
 
-TEST_F(DBFFiles, DamagedFilesFailWithClearErrors) {
+// Tables named by templates: whatever the name reaches, opening fails with one text that
+// tells nothing about the file (whether it exists, what it holds), never blocks on a FIFO
+// and never reads a device; damaged rows of a table that opened name their problem.
+TEST_F(DBFFiles, HostileTablesFailWithCleanErrors) {
   const std::string good = ReadFileBytes(kFixtures + "/cust3.dbf");
   const std::string memo = ReadFileBytes(kFixtures + "/cust3.dbt");
-  struct Case {
-    std::string Name;
-    std::string Table;
-    std::string Memo;  // empty: no memo file
-    std::string Expect;
-  };
   const auto patched = [&](size_t pos, std::string bytes) {
     std::string b = good;
     b.replace(pos, bytes.size(), bytes);
     return b;
   };
+  const fs::path outside = FDir.parent_path() / (FDir.filename().string() + "_outside");
+  fs::create_directories(outside);
+  WriteFileBytes((outside / "secret.dbf").string(), good);
+  WriteFileBytes((outside / "secret.dbt").string(), memo);
+  struct Case {
+    std::string Name;
+    std::function<void()> Make;  // the files of the case, in FDir
+    std::string Table;           // the table name given
+    std::optional<TDataPathPolicy> Policy;
+    std::string Expect;  // the whole message, or with a leading '~' a part of it
+  };
+  const std::string t = (FDir / "t.dbf").string();
+  const std::string cannot = "Cannot open table \"" + t + "\"";
+  const std::string cannotMemo = "Cannot open the memo file of table \"" + t + "\"";
+  const auto table = [&](std::string bytes, std::string memoBytes = {}) {
+    return [&, bytes, memoBytes] {
+      Write("t.dbf", bytes);
+      if (!memoBytes.empty()) Write("t.dbt", memoBytes);
+    };
+  };
+  const auto fifo = [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); };
+  const TDataPathPolicy policy(FDir.string());
   const Case cases[] = {
-      {"empty", "", memo, "header is truncated"},
-      {"short header", good.substr(0, 20), memo, "header is truncated"},
-      {"cut records", good.substr(0, good.size() - 40), memo, "file is truncated"},
-      {"cut descriptors", good.substr(0, 100), memo, "header is truncated"},
-      {"version", patched(0, "\x77"), memo, "unknown version"},
-      {"header length", patched(8, std::string("\x10\x00", 2)), memo, "header length"},
-      {"record length", patched(10, std::string("\x05\x00", 2)), memo, "does not fit"},
-      {"field length 0", patched(32 + 16, std::string("\x00", 1)), memo, "length 0"},
-      {"row count", patched(4, "\xFF\xFF\xFF\x7F"), memo, "file is truncated"},
-      {"unknown type", patched(32 + 11, "X"), memo, "unknown type"},
-      {"no memo file", good, "", "Memo file"},
-      {"memo block beyond end", good, memo.substr(0, 600), "beyond the end"},
-      {"memo header", good, memo.substr(0, 100), "header is truncated"},
+      {"missing", [] {}, t, {}, cannot},
+      {"fifo", [&] { fifo(t); }, t, {}, cannot},
+      {"folder", [&] { fs::create_directory(t); }, t, {}, cannot},
+      {"device", [] {}, "/dev/zero", {}, "Cannot open table \"/dev/zero\""},
+      // a text file whose first byte is a table version byte tells no more than a missing one
+      {"text", table("conf = 1\nname = secret value\n" + std::string(200, 'x')), t, {}, cannot},
+      {"empty", table(""), t, {}, cannot},
+      {"short header", table(good.substr(0, 20), memo), t, {}, cannot},
+      {"cut records", table(good.substr(0, good.size() - 40), memo), t, {}, cannot},
+      {"cut descriptors", table(good.substr(0, 100), memo), t, {}, cannot},
+      {"version", table(patched(0, "\x77"), memo), t, {}, cannot},
+      {"header length", table(patched(8, std::string("\x10\x00", 2)), memo), t, {}, cannot},
+      {"record length", table(patched(10, std::string("\x05\x00", 2)), memo), t, {}, cannot},
+      {"field length 0", table(patched(32 + 16, std::string("\x00", 1)), memo), t, {}, cannot},
+      {"row count", table(patched(4, "\xFF\xFF\xFF\x7F"), memo), t, {}, cannot},
+      {"unknown type", table(patched(32 + 11, "X"), memo), t, {}, cannot},
+      {"no memo file", table(good), t, {}, cannotMemo},
+      {"memo header", table(good, memo.substr(0, 100)), t, {}, cannotMemo},
+      {"memo fifo",
+       [&] {
+         Write("t.dbf", good);
+         fifo(FDir / "t.dbt");
+       },
+       t, {}, cannotMemo},
+      {"memo block beyond end", table(good, memo.substr(0, 600)), t, {},
+       "~Invalid file format: the memo file of table \"" + t + "\": block "},
+      // the same through a path policy: names stay in the folder
+      {"absolute name", [] {}, (outside / "secret.dbf").string(), policy,
+       "Cannot open \"" + (outside / "secret.dbf").string() + "\": absolute names are not allowed"},
+      {"parent folder", [] {}, "../" + outside.filename().string() + "/secret.dbf", policy,
+       "~: the name leads out of the data folder"},
+      {"link out", [&] { fs::create_symlink(outside / "secret.dbf", FDir / "t.dbf"); }, "t.dbf", policy,
+       "Cannot open \"t.dbf\": the name leads out of the data folder"},
+      {"memo link out",
+       [&] {
+         Write("t.dbf", good);
+         fs::create_symlink(outside / "secret.dbt", FDir / "t.dbt");
+       },
+       "t.dbf", policy, "Cannot open the memo file of table \"t.dbf\""},
+      {"fifo by policy", [&] { fifo(t); }, "t.dbf", policy, "Cannot open table \"t.dbf\""},
   };
   for (const Case& c : cases) {
-    fs::remove(FDir / "t.dbt");
-    const std::string path = Write("t.dbf", c.Table);
-    if (!c.Memo.empty()) Write("t.dbt", c.Memo);
-    const std::string error = OpenError(path);
-    EXPECT_NE(error.find(c.Expect), std::string::npos) << c.Name << ": " << error;
+    fs::remove_all(FDir);
+    fs::create_directories(FDir);
+    c.Make();
+    TDBFTable table;
+    table.SetTableName(c.Table);
+    table.SetPathPolicy(c.Policy);
+    std::string error;
+    try {
+      table.Open();
+      for (table.First(); !table.Eof(); table.Next())
+        for (size_t i = 0; i < table.FieldCount(); ++i) (void)table.Fields(i).Value();
+    } catch (const EDatabaseError& e) {
+      error = e.what();
+    }
+    if (c.Expect.starts_with('~'))
+      EXPECT_NE(error.find(c.Expect.substr(1)), std::string::npos) << c.Name << ": " << error;
+    else
+      EXPECT_EQ(error, c.Expect) << c.Name;
   }
+  fs::remove_all(outside);
+}
+
+// Only what the header describes is read: bytes after the rows do not matter, and the names
+// of a path policy reach tables in the folder (and below it) as before.
+TEST_F(DBFFiles, ReadsWhatTheHeaderDescribesThroughThePolicy) {
+  fs::create_directories(FDir / "sub");
+  Write("sub/t.dbf", ReadFileBytes(kFixtures + "/cust3.dbf") + std::string(1 << 20, '\x5A'));
+  Write("sub/t.dbt", ReadFileBytes(kFixtures + "/cust3.dbt"));
+  TDBFTable t;
+  t.SetPathPolicy(TDataPathPolicy(FDir.string()));
+  t.SetFilePath("sub");
+  t.SetTableName("t");
+  EXPECT_EQ(t.FullPath(), fs::canonical(FDir / "sub" / "t.dbf").string());
+  t.Open();
+  EXPECT_EQ(t.RecordCount(), 4);
+  EXPECT_EQ(t.FieldByName("NOTES").Value(), Variant("First line\r\nsecond line"));
 }
 
 TEST_F(DBFFiles, DamagedFoxProMemoFails) {
@@ -455,11 +534,48 @@ TEST_F(DBFFiles, DamagedFoxProMemoFails) {
   bad = fpt;
   bad[6] = bad[7] = '\0';
   Write("v.fpt", bad);
-  EXPECT_NE(OpenError(path).find("block size"), std::string::npos);
+  EXPECT_EQ(OpenError(path), "Cannot open the memo file of table \"" + path + "\"");
 }
 
-TEST_F(DBFFiles, MissingTableNamesTheFile) {
-  EXPECT_NE(OpenError((FDir / "nothing.dbf").string()).find("nothing.dbf"), std::string::npos);
+// The path policy on its own: where names lead, and which are refused.
+TEST_F(DBFFiles, PathPolicyResolvesInsideTheFolder) {
+  fs::create_directories(FDir / "a" / "b");
+  fs::create_symlink(FDir / "a", FDir / "link");
+  const std::string base = fs::canonical(FDir).string();
+  struct Case {
+    std::string Name;
+    bool AllowAbsolute, AllowParent;
+    std::string Expect;  // the path, or "!" and a part of the error
+  };
+  const Case cases[] = {
+      {"t.dbf", false, false, base + "/t.dbf"},
+      {"a/b/../t.dbf", false, false, "!leads out"},  // ".." is refused even when it stays inside
+      {"a/b/../t.dbf", false, true, base + "/a/t.dbf"},
+      {"link/t.dbf", false, false, base + "/a/t.dbf"},  // a link that stays inside
+      {"../t.dbf", false, false, "!leads out"},
+      {"../t.dbf", false, true, fs::path(base).parent_path().string() + "/t.dbf"},
+      {"/etc/passwd", false, false, "!absolute names are not allowed"},
+      {"/etc/passwd", true, false, "/etc/passwd"},
+      {"", true, true, "!no name"},
+      {std::string("t\0x", 3), true, true, "!zero byte"},
+  };
+  for (const Case& c : cases) {
+    const TDataPathPolicy policy(FDir.string(), c.AllowAbsolute, c.AllowParent);
+    std::string got;
+    try {
+      got = policy.Resolve(c.Name);
+    } catch (const EDatabaseError& e) {
+      got = std::string("!") + e.what();
+    }
+    if (c.Expect.starts_with('!'))
+      EXPECT_NE(got.find(c.Expect.substr(1)), std::string::npos) << c.Name << ": " << got;
+    else
+      EXPECT_EQ(got, c.Expect) << c.Name;
+  }
+  // A link in the folder that leads out is refused unless leaving is allowed.
+  fs::create_symlink("/etc", FDir / "etc");
+  EXPECT_THROW(TDataPathPolicy(FDir.string()).Resolve("etc/passwd"), EDatabaseError);
+  EXPECT_EQ(TDataPathPolicy(FDir.string(), false, true).Resolve("etc/passwd"), "/etc/passwd");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "base/vqxStream.h"
 #include "base/vqxStringList.h"
+#include "db/vqxFilter.h"
 #include "db/vqxMemTable.h"
 
 namespace vqx {
@@ -143,8 +144,67 @@ TEST(DataSet, FilterTextAndHandler) {
   EXPECT_EQ(Column(*t, "CustNo"), (std::vector<std::string>{"1351", "1354"}));
   t->SetFiltered(false);
   EXPECT_EQ(t->RecordCount(), 4);
-  EXPECT_THROW(t->SetFilter("Country = "), EDatabaseError);
-  EXPECT_THROW(t->SetFilter("(a = 1"), EDatabaseError);
+  // Not filtered, the text is only kept; filtering checks it first and changes nothing when
+  // it is wrong.
+  t->SetFilter("Country = ");
+  EXPECT_THROW(t->SetFiltered(true), EDatabaseError);
+  EXPECT_FALSE(t->Filtered());
+  EXPECT_EQ(t->RecordCount(), 4);
+  t->SetFilter("");
+  t->SetOnFilterRecord(nullptr);
+  t->SetFiltered(true);
+  EXPECT_THROW(t->SetFilter("(a = 1"), EDatabaseError);  // open and filtered: checked at once
+}
+
+std::string Repeat(std::string_view part, size_t times) {
+  std::string out;
+  out.reserve(part.size() * times);
+  for (size_t i = 0; i < times; ++i) out += part;
+  return out;
+}
+
+// Filter texts from templates: they are kept by the setter and read when the data set opens;
+// nesting is limited, so no text can exhaust the stack, and long chains of "and" and "or"
+// are as good as short ones.
+TEST(DataSet, HostileFiltersFailCleanlyWhenOpening) {
+  struct Case {
+    std::string Name;
+    std::string Filter;
+    std::string Expect;  // the companies in order, joined by "|", or "!" and a part of the error
+  };
+  const Case cases[] = {
+      {"100 KB of brackets", Repeat("(", 100000) + "CustNo = 1" + Repeat(")", 100000), "!nested too deeply"},
+      {"100 KB of not", Repeat("not ", 25000) + "CustNo = 1", "!nested too deeply"},
+      {"deepest allowed", Repeat("(", kvqxMaxFilterDepth) + "Country = 'US'" + Repeat(")", kvqxMaxFilterDepth),
+       "Kauai Dive Shoppe|Cayman Divers"},
+      {"one too deep", Repeat("(", kvqxMaxFilterDepth + 1) + "Country = 'US'" + Repeat(")", kvqxMaxFilterDepth + 1),
+       "!nested too deeply"},
+      {"long or chain", Repeat("CustNo = 0 or ", 50000) + "CustNo = 1231", "Unisco"},
+      {"long and chain", Repeat("CustNo > 0 and ", 50000) + "Country = 'Cyprus'", "Sight Diver"},
+      {"dangling operator", "Country = ", "!Filter expression error at position 11: operand expected"},
+      {"open bracket", "(CustNo = 1", "!')' expected"},
+      {"open quote", "Country = 'US", "!unterminated text"},
+      {"open field bracket", "[Country = 'US'", "!']' expected"},
+      {"unknown field", "Nope = 1", "!Field 'Nope' not found"},
+      {"blank", "   ", "Kauai Dive Shoppe|Unisco|Sight Diver|Cayman Divers"},
+  };
+  for (const Case& c : cases) {
+    auto t = Customers();
+    t->SetFilter(c.Filter);  // never parsed here
+    t->SetFiltered(true);
+    std::string got;
+    try {
+      t->Open();
+      for (const std::string& company : Column(*t, "Company")) got += (got.empty() ? "" : "|") + company;
+    } catch (const EDatabaseError& e) {
+      got = std::string("!") + e.what();
+      EXPECT_FALSE(t->Active()) << c.Name;
+    }
+    if (c.Expect.starts_with('!'))
+      EXPECT_NE(got.find(c.Expect.substr(1)), std::string::npos) << c.Name << ": " << got.substr(0, 200);
+    else
+      EXPECT_EQ(got, c.Expect) << c.Name;
+  }
 }
 
 TEST(DataSet, IndexesSortInMemory) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/vqxDateTime.h"
@@ -145,6 +146,7 @@ TEST_F(SQLite, DetailQueryRunsAgainWithTheMastersValues) {
 }
 
 TEST_F(SQLite, TransactionsCommitAndRollBack) {
+  FConnection.SetAllowWrites(true);
   TSQLTransaction tr;
   tr.SetDatabase(&FConnection);
   tr.StartTransaction();
@@ -179,6 +181,96 @@ TEST_F(SQLite, ErrorsAreClear) {
   TSQLQuery lonely;
   lonely.SetSQL("select 1");
   EXPECT_THROW(lonely.Open(), EDatabaseError);
+}
+
+// SQL from a template runs on a connection that only reads: whatever the text tries, the
+// database file and every other file stay as they were, and the refusal is a clean error.
+TEST_F(SQLite, TemplateSQLOnlyReadsUnlessWritesAreAllowed) {
+  const std::string other = FPath + ".other";
+  const std::string refused = ": the statement would change the database, which is not allowed";
+  struct Case {
+    std::string Sql;
+    bool Query;          // run with Open, else with ExecSQL
+    std::string Expect;  // "" runs; otherwise a part of the error
+  };
+  const Case cases[] = {
+      {"select count(*) from customers", true, ""},
+      {"with recursive n(i) as (select 1 union all select i + 1 from n where i < 5) select sum(i) from n", true, ""},
+      {"pragma table_info(customers)", true, ""},
+      {"pragma user_version", true, ""},
+      {"select * from pragma_table_info('orders')", true, ""},
+      {"insert into orders (orderno, custno, amount) values (9000, 1221, 1)", false, refused},
+      {"update customers set company = 'x'", false, refused},
+      {"delete from orders", false, refused},
+      {"drop table orders", false, refused},
+      {"create table t(a)", false, refused},
+      {"create temp table t(a)", false, refused},
+      {"create index i on orders(amount)", false, refused},
+      {"attach database '" + other + "' as o", false, refused},
+      {"detach database main", false, refused},
+      {"vacuum", false, refused},
+      {"vacuum into '" + other + "'", false, refused},
+      {"pragma user_version = 7", false, refused},
+      {"pragma writable_schema = 1", false, refused},
+      {"pragma journal_mode = off", false, refused},
+      {"pragma wal_checkpoint", false, refused},
+      {"pragma optimize", false, refused},
+      {"analyze", false, refused},
+      {"update sqlite_schema set sql = ''", false, "may not be modified"},
+      {"select 1; delete from orders", false, refused},  // the second statement is checked too
+      {"insert into orders (orderno, custno, amount) values (9000, 1221, 1) returning orderno", true, refused},
+  };
+  const std::string before = ReadFileBytes(FPath);
+  for (const Case& c : cases) {
+    TSQLQuery q;
+    q.SetDatabase(&FConnection);
+    q.SetSQL(c.Sql);
+    std::string error;
+    try {
+      if (c.Query) q.Open();
+      else q.ExecSQL();
+    } catch (const EDatabaseError& e) {
+      error = e.what();
+    }
+    if (c.Expect.empty()) EXPECT_EQ(error, "") << c.Sql;
+    else EXPECT_NE(error.find(c.Expect), std::string::npos) << c.Sql << ": " << error;
+  }
+  EXPECT_FALSE(fs::exists(other));
+  FConnection.Close();
+  EXPECT_EQ(ReadFileBytes(FPath), before);
+  EXPECT_EQ(Count("orders"), 3);
+
+  // The host may allow writes.
+  FConnection.SetAllowWrites(true);
+  TSQLQuery insert;
+  insert.SetDatabase(&FConnection);
+  insert.SetSQL("insert into orders (orderno, custno, amount) values (9000, 1221, 1)");
+  EXPECT_EQ(insert.ExecSQL(), 1);
+  EXPECT_EQ(Count("orders"), 4);
+  // Defensive mode holds even then: the schema cannot be written to corrupt the file.
+  FConnection.ExecuteDirect("pragma writable_schema = 1");
+  EXPECT_THROW(FConnection.ExecuteDirect("update sqlite_schema set sql = 'garbage'"), EDatabaseError);
+}
+
+// A database name from a template that reaches something other than a database.
+TEST_F(SQLite, OpeningRefusesWhatIsNotADatabaseAlike) {
+  const std::string text = FPath + ".txt", fifo = FPath + ".fifo";
+  WriteFileBytes(text, "not a database, but it has things in it");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& name : {FPath + ".missing", text, fifo, std::string("/dev/zero"), fs::path(FPath).parent_path().string()}) {
+    TSQLiteConnection c;
+    c.SetDatabaseName(name);
+    try {
+      c.Open();
+      ADD_FAILURE() << name << " opened";
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(std::string(e.what()), "Cannot open database \"" + name + "\"");
+    }
+    EXPECT_FALSE(c.Connected());
+  }
+  EXPECT_FALSE(fs::exists(FPath + ".missing"));
+  fs::remove(text);
+  fs::remove(fifo);
 }
 
 TEST_F(SQLite, ExpressionColumnsTakeTheirTypeFromTheFirstRow) {

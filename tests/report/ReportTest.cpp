@@ -320,8 +320,7 @@ TEST_F(ReportTest, EncryptedAndCompressedTemplatesRoundTrip) {
   Fill(source);
   source.ReportOptions().SetPassword("s3cret");
   std::string text = Save(source);
-  EXPECT_EQ(text.substr(0, 3), "rij");
-  EXPECT_EQ(text.size() % 16, 3u);
+  EXPECT_EQ(text.substr(0, 4), "\x89VQS");  // the sealed format
 
   TvqxReport r;
   r.ReportOptions().HiddenPassword = "s3cret";

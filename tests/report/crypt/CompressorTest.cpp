@@ -170,3 +170,66 @@ TEST_F(CompressorTest, EncryptedAndCompressedTemplateReadsBack) {
   EXPECT_EQ(back.substr(0, kXml.size()), kXml);
   EXPECT_EQ(back.find_first_not_of(' ', kXml.size()), std::string::npos);
 }
+
+namespace {
+
+// `data` as one gzip member, written by our own compressor.
+std::string GZip(const std::string& data) {
+  MemoryStream source(data), packed;
+  vqxCompressStream(source, packed);
+  return packed.TakeData();
+}
+
+}  // namespace
+
+// Compressed templates come from strangers: whatever the bytes, unpacking ends with the
+// template, "not compressed", or "Stream decompress error", and never unpacks more than the
+// limit the caller set.
+TEST_F(CompressorTest, HostileCompressedInputFailsCleanlyWithinTheLimit) {
+  constexpr std::uint64_t kLimit = 1 << 20;
+  const std::string good = GZip(kXml);
+  const auto changed = [&](size_t pos, char value) {
+    std::string s = good;
+    s[pos] = value;
+    return s;
+  };
+  struct Case {
+    std::string Name;
+    std::string Input;
+    std::string Expect;  // the unpacked text, "plain" when not recognised, or "!" for the error
+  };
+  const Case cases[] = {
+      {"template", good, kXml},
+      {"not compressed", kXml, "plain"},
+      {"bomb", GZip(std::string(2 * kLimit, '\0')), "!"},
+      {"at the limit", GZip(std::string(kLimit, 'a')), std::string(kLimit, 'a')},
+      {"one byte over", GZip(std::string(kLimit + 1, 'a')), "!"},
+      {"members adding up over the limit", GZip(std::string(kLimit / 2 + 1, 'b')) + GZip(std::string(kLimit / 2, 'b')),
+       "!"},
+      {"two members", GZip("<a") + GZip("/>"), "<a/>"},
+      {"garbage after the member", good + "garbage", kXml},
+      {"cut", good.substr(0, good.size() - 5), "!"},
+      {"only the magic", good.substr(0, 3), "!"},
+      {"checksum", changed(good.size() - 8, static_cast<char>(good[good.size() - 8] ^ 1)), "!"},
+      {"reserved flags", changed(3, '\xE0'), "!"},
+      {"extra field running off the end", std::string("\x1F\x8B\x08\x04\0\0\0\0\0\xFF\xFF\xFF" "abc", 15), "!"},
+      {"name without its end", std::string("\x1F\x8B\x08\x08\0\0\0\0\0\xFF" "name", 14), "!"},
+  };
+  for (const Case& c : cases) {
+    TvqxGZipCompressor reader(nullptr);
+    EXPECT_EQ(reader.MaxUnpackedSize(), kvqxDefaultMaxUnpackedSize);
+    reader.SetIsTemplate(true);
+    reader.SetMaxUnpackedSize(kLimit);
+    MemoryStream in(c.Input);
+    std::string got;
+    try {
+      got = reader.Decompress(in) ? reader.WorkStream().ReadRest() : "plain";
+    } catch (const EDecompressError& e) {
+      EXPECT_STREQ(e.what(), "Stream decompress error") << c.Name;
+      got = "!";
+    }
+    EXPECT_EQ(got.size(), c.Expect.size()) << c.Name;
+    EXPECT_TRUE(got == c.Expect) << c.Name;
+  }
+  EXPECT_EQ(kvqxDefaultMaxUnpackedSize, 256u << 20);
+}

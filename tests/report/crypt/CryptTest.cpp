@@ -17,11 +17,34 @@ using namespace vqx::test;
 namespace {
 
 const std::string kOpenSSL = VQX_OPENSSL_TOOL;
+const std::string kPython = VQX_PYTHON_TOOL;
+const std::string kSealedCheck = VQX_SEALED_CHECK;
+// Few rounds keep the tests quick; the default count is checked once.
+constexpr std::uint32_t kFewRounds = 1000;
 
 std::string Encrypt(const std::string& plain, const std::string& key) {
   MemoryStream source(plain), dest;
-  vqxCryptStream(source, dest, key);
+  vqxCryptStream(source, dest, key, TvqxCryptFormat::Rij);
   return dest.TakeData();
+}
+
+std::string Seal(const std::string& plain, const std::string& key, std::uint32_t rounds = kFewRounds) {
+  MemoryStream source(plain), dest;
+  vqxCryptStream(source, dest, key, TvqxCryptFormat::Sealed, rounds);
+  return dest.TakeData();
+}
+
+// The text of the error decrypting `stored` raises, or "" when it decrypts.
+std::string DecryptError(const std::string& stored, const std::string& key) {
+  MemoryStream source(stored), dest("kept");
+  try {
+    vqxDecryptStream(source, dest, key);
+  } catch (const ECryptError& e) {
+    EXPECT_EQ(source.Position(), 0);
+    EXPECT_EQ(dest.Data(), "kept");
+    return e.what();
+  }
+  return "";
 }
 
 std::string Decrypt(const std::string& stored, const std::string& key) {
@@ -227,6 +250,7 @@ TEST_F(CryptTest, ConstructingACrypterRegistersItsClass) {
 TEST_F(CryptTest, CrypterRoundTripThroughItsWorkStream) {
   const std::string xml = "<?xml version=\"1.0\"?><TvqxReport/>";
   TvqxCrypt writer(nullptr);
+  writer.SetWriteFormat(TvqxCryptFormat::Rij);
   writer.CreateStream();
   writer.WorkStream().Write(xml);
   MemoryStream file;
@@ -254,6 +278,7 @@ TEST_F(CryptTest, MissingKeyIsAskedOnlyWhenAWindowMayBeShown) {
     EXPECT_TRUE(crypter.Decrypt(source, key));
     return crypter.WorkStream().ReadRest();
   };
+  // (a "rij" stream: a wrong key decrypts to other bytes, which shows the key that was used)
 
   {
     FakePasswordService ui(true, "typed");
@@ -274,4 +299,117 @@ TEST_F(CryptTest, MissingKeyIsAskedOnlyWhenAWindowMayBeShown) {
     EXPECT_NE(decrypt(crypter, ""), plain);
     EXPECT_EQ(ui.Asked, 0);
   }
+}
+
+// ---- the sealed format ------------------------------------------------------------------------
+
+TEST_F(CryptTest, SealedStreamsRoundTripWithTheirHeader) {
+  for (const std::string& plain : {std::string(), std::string("<TvqxReport/>"), std::string(100000, 'q')}) {
+    const std::string stored = Seal(plain, "pass\xC3\xB6", 1234);
+    ASSERT_EQ(stored.size(), 38 + plain.size() + 16);
+    EXPECT_EQ(stored.substr(0, 6), std::string("\x89VQS\x01\x01", 6));
+    EXPECT_EQ(stored.substr(6, 4), std::string("\x00\x00\x04\xD2", 4));  // the rounds, stored
+    MemoryStream peek(stored);
+    EXPECT_TRUE(vqxIsEncryptedStream(peek));
+    EXPECT_EQ(Decrypt(stored, "pass\xC3\xB6"), plain);  // nothing added, nothing left over
+  }
+  // A new salt and nonce every time.
+  EXPECT_NE(Seal("same", "k"), Seal("same", "k"));
+  // The default rounds.
+  const std::string stored = Seal("x", "k", kvqxCryptIterations);
+  EXPECT_EQ(Decrypt(stored, "k"), "x");
+  EXPECT_EQ(static_cast<unsigned char>(stored[8]) << 8 | static_cast<unsigned char>(stored[9]),
+            static_cast<int>(kvqxCryptIterations & 0xFFFF));
+}
+
+// Every way a sealed stream can be wrong is one clean error; nothing of it reaches the output.
+TEST_F(CryptTest, DamagedOrForeignSealedStreamsFailCleanly) {
+  const std::string plain = "<?xml version=\"1.0\"?><TvqxReport Name=\"Report\"/>";
+  const std::string good = Seal(plain, "right");
+  const auto flipped = [&](size_t pos) {
+    std::string s = good;
+    s[pos] = static_cast<char>(s[pos] ^ 0x01);
+    return s;
+  };
+  const auto withRounds = [&](std::uint32_t rounds) {
+    std::string s = good;
+    for (int i = 0; i < 4; ++i) s[6 + i] = static_cast<char>(rounds >> (24 - 8 * i));
+    return s;
+  };
+  const std::string wrong(kvqxWrongPasswordText), unknown(kvqxUnknownCryptFormatText);
+  struct Case {
+    std::string Name;
+    std::string Stored;
+    std::string Key;
+    std::string Expect;
+  };
+  const Case cases[] = {
+      {"right", good, "right", ""},
+      {"wrong password", good, "wrong", wrong},
+      {"empty password", good, "", wrong},
+      {"password with a tail", good, "right ", wrong},
+      {"salt changed", flipped(12), "right", wrong},
+      {"nonce changed", flipped(30), "right", wrong},
+      {"text changed", flipped(40), "right", wrong},
+      {"tag changed", flipped(good.size() - 1), "right", wrong},
+      {"rounds changed", withRounds(1001), "right", wrong},
+      {"cut short", good.substr(0, good.size() - 1), "right", wrong},
+      {"longer", good + "x", "right", wrong},
+      {"header only", good.substr(0, 38), "right", "Wrong message length."},
+      {"magic only", good.substr(0, 4), "right", "Wrong message length."},
+      {"later version", [&] { std::string s = good; s[4] = 2; return s; }(), "right", unknown},
+      {"other key derivation", [&] { std::string s = good; s[5] = 9; return s; }(), "right", unknown},
+      {"no rounds", withRounds(0), "right", unknown},
+      {"rounds that would stall the load", withRounds(kvqxMaxCryptIterations + 1), "right", unknown},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DecryptError(c.Stored, c.Key), c.Expect) << c.Name;
+}
+
+// An independent implementation (Python's cryptography package) reads what we write and
+// writes what we read.
+TEST_F(CryptTest, PythonCryptographyAgreesOnTheSealedFormat) {
+  TempFolder folder;
+  const std::string password = "Passw\xC3\xB6rd";
+  const std::string plain = "<?xml version=\"1.0\" encoding=\"utf-8\"?><TvqxReport Name=\"Report\"/>";
+  WriteFileBytes(folder.File("ours.bin"), Seal(plain, password));
+  ToolResult r = RunTool(kPython, {kSealedCheck, "open", folder.File("ours.bin"), password, folder.File("ours.txt")});
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  EXPECT_EQ(ReadFileBytes(folder.File("ours.txt")), plain);
+
+  const std::string theirsPlain(1000, 'q');
+  WriteFileBytes(folder.File("theirs.txt"), theirsPlain);
+  r = RunTool(kPython, {kSealedCheck, "seal", folder.File("theirs.txt"), password, folder.File("theirs.bin"), "2000"});
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  EXPECT_EQ(Decrypt(ReadFileBytes(folder.File("theirs.bin")), password), theirsPlain);
+  EXPECT_EQ(DecryptError(ReadFileBytes(folder.File("theirs.bin")), "Password"), kvqxWrongPasswordText);
+}
+
+TEST_F(CryptTest, CrypterWritesTheSealedFormatUnlessToldAndReadsBoth) {
+  const std::string xml = "<?xml version=\"1.0\"?><TvqxReport/>";
+  for (const TvqxCryptFormat format : {TvqxCryptFormat::Sealed, TvqxCryptFormat::Rij}) {
+    TvqxCrypt writer(nullptr);
+    EXPECT_EQ(writer.WriteFormat(), TvqxCryptFormat::Sealed);
+    writer.SetWriteFormat(format);
+    writer.WorkStream().Write(xml);
+    MemoryStream file;
+    writer.Crypt(file, "secret");
+    EXPECT_EQ(file.Data().substr(0, 3), format == TvqxCryptFormat::Rij ? "rij" : "\x89VQ");
+
+    TvqxCrypt reader(nullptr);
+    EXPECT_EQ(reader.UsedKey(), "");
+    file.SetPosition(0);
+    ASSERT_TRUE(reader.Decrypt(file, "secret"));
+    EXPECT_TRUE(reader.WorkStream().ReadRest().starts_with(xml));
+    EXPECT_EQ(reader.UsedKey(), "secret");
+  }
+  // The key typed into the dialog is the one used.
+  FakePasswordService ui(true, "typed");
+  MemoryStream file(Seal("<x/>", "typed"));
+  TvqxCrypt reader(nullptr);
+  ASSERT_TRUE(reader.Decrypt(file, ""));
+  EXPECT_EQ(reader.UsedKey(), "typed");
+  MemoryStream wrong(Seal("<x/>", "other"));
+  TvqxCrypt failing(nullptr);
+  EXPECT_THROW(failing.Decrypt(wrong, ""), ECryptError);
+  EXPECT_EQ(failing.UsedKey(), "");
 }

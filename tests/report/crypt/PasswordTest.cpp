@@ -43,6 +43,13 @@ TEST(PasswordHash, VerifiesTheRightPasswordOnly) {
   EXPECT_FALSE(vqxVerifyPassword("x", empty));
 }
 
+TEST(PasswordHash, SamePasswordComparesWholeTexts) {
+  EXPECT_TRUE(vqxSamePassword("s3cret", "s3cret"));
+  EXPECT_TRUE(vqxSamePassword("", ""));
+  for (const char* other : {"s3creT", "s3cre", "s3crets", "", "S3cret"}) EXPECT_FALSE(vqxSamePassword("s3cret", other));
+  EXPECT_FALSE(vqxSamePassword(std::string_view("a\0b", 3), std::string_view("a\0c", 3)));
+}
+
 TEST(PasswordHash, DefaultRoundsAndLimits) {
   const std::string stored = vqxHashPassword("pw");
   EXPECT_TRUE(stored.starts_with("pbkdf2-sha256$" + std::to_string(kvqxPasswordHashIterations) + "$"));
