@@ -115,7 +115,7 @@ void Load(vqx::TvqxReport& report, const Options& o) {
   TemplateInput input;
   try {
     ReadTemplate(o.In, input);
-    report.FileName = o.In;
+    report.SetFileName(o.In);
     report.LoadFromStream(input.Plain);
   } catch (const std::exception& e) {
     // Decrypted with a wrong key, a template reads as garbage (or fails its check); say what
