@@ -259,6 +259,11 @@ int TSQLiteConnection::Authorize(void* self, int action, const char* arg1, const
 
 // Opening answers one text for every failure (missing, not a regular file, not a database),
 // so the message tells nothing about files the name should not have reached.
+void TSQLiteConnection::SetPathPolicy(std::optional<TDataPathPolicy> policy) {
+  if (Connected()) throw EDatabaseError(Name() + ": Cannot change the options of an open connection");
+  FPathPolicy = std::move(policy);
+}
+
 void TSQLiteConnection::Open() {
   if (FHandle) return;
   if (FDatabaseName.empty()) throw EDatabaseError(Name() + ": Database name is missing");
@@ -266,14 +271,15 @@ void TSQLiteConnection::Open() {
     sqlite3_close_v2(db);
     throw EDatabaseError("Cannot open database \"" + FDatabaseName + "\"");
   };
+  const bool memory = FDatabaseName == ":memory:";
+  const std::string path = FPathPolicy && !memory ? FPathPolicy->Resolve(FDatabaseName) : FDatabaseName;
   // A FIFO or a device is never opened: only regular files (or a database still to create).
   struct stat st {};
-  if (FDatabaseName != ":memory:" && ::stat(FDatabaseName.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-    cannotOpen(nullptr);
+  if (!memory && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) cannotOpen(nullptr);
   int flags = (FReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
   if (FCreate && !FReadOnly) flags |= SQLITE_OPEN_CREATE;
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(FDatabaseName.c_str(), &db, flags, nullptr) != SQLITE_OK) cannotOpen(db);
+  if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) cannotOpen(db);
   // Defensive: no statement can corrupt the file on purpose. Schema not trusted: views and
   // triggers of a database from elsewhere cannot call functions that have side effects.
   if (sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr) != SQLITE_OK ||

@@ -11,10 +11,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "base/vqxStringList.h"
+#include "db/vqxDataPathPolicy.h"
 #include "db/vqxDataSet.h"
 #include "db/vqxParams.h"
 
@@ -43,6 +45,10 @@ class TSQLiteConnection : public TComponent {
   // changed at any time; it applies to statements prepared afterwards.
   bool AllowWrites() const noexcept { return FAllowWrites || FCreate; }
   void SetAllowWrites(bool on) noexcept { FAllowWrites = on; }
+  // Where DatabaseName may point: with a policy the name is resolved through it when the
+  // connection opens (":memory:" excepted); without one it is opened as given.
+  const std::optional<TDataPathPolicy>& PathPolicy() const noexcept { return FPathPolicy; }
+  void SetPathPolicy(std::optional<TDataPathPolicy> policy);  // only while disconnected
 
   void Open();
   void Close();
@@ -64,6 +70,7 @@ private:
                        const char* trigger) noexcept;
 
   std::string FDatabaseName;
+  std::optional<TDataPathPolicy> FPathPolicy;
   sqlite3* FHandle = nullptr;
   bool FReadOnly = false;
   bool FCreate = false;

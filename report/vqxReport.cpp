@@ -504,6 +504,13 @@ TvqxCustomEngine* TvqxReport::Engine() {
   return FEngine.get();
 }
 
+TvqxDataAccess TvqxReport::RunDataAccess() const {
+  TvqxDataAccess access = FDataAccess;
+  if (access.Paths.BaseFolder().empty() && !FFileName.empty())
+    access.Paths.SetBaseFolder(std::filesystem::path(FFileName).parent_path().string());
+  return access;
+}
+
 bool TvqxReport::RunEngine(bool clearLast) {
   // The data sets are open for the run and always closed again, whatever happens in it.
   struct Run {
@@ -518,6 +525,9 @@ bool TvqxReport::RunEngine(bool clearLast) {
       R.FEngineRunning = false;
     }
   } run(*this);
+  const TvqxDataAccess access = RunDataAccess();
+  for (TvqxComponent* c : AllObjects())
+    if (auto* data = dynamic_cast<TvqxDialogComponent*>(c)) data->ApplyDataAccess(access);
   FDataSets->Initialize(this, &FErrors);
   if (TvqxCustomEngine* engine = Engine())
     if (!engine->Run(true, clearLast, nullptr)) return false;

@@ -12,6 +12,7 @@
 
 #include "base/vqxStringList.h"
 #include "base/vqxVariant.h"
+#include "report/data/vqxDataAccess.h"
 #include "report/vqxComponent.h"
 
 namespace vqx {
@@ -202,6 +203,11 @@ class TvqxReport : public TvqxComponent {
   std::int64_t PictureBudgetPixels() const noexcept { return FPictureBudgetPixels; }
   void SetPictureBudgetPixels(std::int64_t pixels) noexcept { FPictureBudgetPixels = pixels; }
 
+  // Where the template's data files may lie and whether its SQL may write; applied to the
+  // template's data components when a report runs.
+  TvqxDataAccess& DataAccess() noexcept { return FDataAccess; }
+  const TvqxDataAccess& DataAccess() const noexcept { return FDataAccess; }
+
   // What the hosting application installs.
   TvqxReportHandlers& Handlers() noexcept { return FHandlers; }
   const TvqxReportHandlers& Handlers() const noexcept { return FHandlers; }
@@ -214,6 +220,8 @@ private:
   class Progress;
   void DoClear();
   void RebuildDataSetList();
+  // The data access of this run: the host's, with the template's folder when it set none.
+  TvqxDataAccess RunDataAccess() const;
   // Runs the engine over the listed data sets; false when stopped or failed.
   bool RunEngine(bool clearLast);
   // The registered compressor or crypter, ready for one load or save; null when none is.
@@ -233,6 +241,7 @@ private:
   std::unique_ptr<Progress> FProgress;
   std::unique_ptr<TvqxCustomEngine> FEngine;
   TvqxReportHandlers FHandlers;
+  TvqxDataAccess FDataAccess;
   std::int64_t FPictureBudgetPixels;
   std::string FCurObject;
   std::string FDataSetName;

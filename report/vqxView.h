@@ -15,6 +15,8 @@
 
 namespace vqx {
 
+struct TvqxDataAccess;
+
 class Canvas;
 class TvqxDataSet;
 
@@ -48,6 +50,8 @@ class TvqxDialogComponent : public TvqxReportComponent {
   VQX_CLASS(TvqxDialogComponent)
   explicit TvqxDialogComponent(TComponent* owner);
   void Draw(Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) override;
+  // Takes the report's rules for the files and databases it opens, before a run.
+  virtual void ApplyDataAccess(const TvqxDataAccess&) {}
   // Its place on the page, "pLeft" and "pTop" in whole units.
   void WriteDefinedProperties(PropWriter& writer) const override;
   bool ReadDefinedProperty(std::string_view name, PropReader& reader) override;

@@ -7,6 +7,8 @@ namespace vqx {
 const ClassInfo& TvqxCustomDataset::StaticClass() {
   static const ClassInfo info =
       ClassDef<TvqxCustomDataset, TvqxDBDataset>("TvqxCustomDataset")
+          // The database data set is its own, made with it: a template has no say in it.
+          .Override("DataSet").NotStored()
           .Prop<&TvqxCustomDataset::Filter, &TvqxCustomDataset::SetFilter>("Filter")
           .Prop<&TvqxCustomDataset::Filtered, &TvqxCustomDataset::SetFiltered>("Filtered").Default(false)
           .Prop<&TvqxCustomDataset::Master, &TvqxCustomDataset::SetMasterDataSet>("Master")

@@ -1,6 +1,7 @@
 #include "report/data/vqxDBFTableComponent.h"
 
 #include "base/vqxClassDef.h"
+#include "report/data/vqxDataAccess.h"
 #include "db/vqxCodePage.h"
 #include "db/vqxDBFTable.h"
 
@@ -56,6 +57,11 @@ void TvqxDBFTable::AddIndex(const std::string& name, const std::string& fields) 
 
 void TvqxDBFTable::AddIndexDescending(const std::string& name, const std::string& fields) {
   FDBF->AddIndex(name, fields, true);
+}
+
+// A table the host opened itself keeps its place; the others open through the report's rules.
+void TvqxDBFTable::ApplyDataAccess(const TvqxDataAccess& access) {
+  if (!FDBF->Active()) FDBF->SetPathPolicy(access.Paths);
 }
 
 }  // namespace vqx

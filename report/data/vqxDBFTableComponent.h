@@ -33,6 +33,7 @@ class TvqxDBFTable : public TvqxCustomTable {
   bool Translate() const noexcept { return FTranslate; }
   void SetTranslate(bool on);
 
+  void ApplyDataAccess(const TvqxDataAccess& access) override;
   void AddIndex(const std::string& name, const std::string& fields);
   void AddIndexDescending(const std::string& name, const std::string& fields);
 

@@ -2,6 +2,7 @@
 
 #include "base/vqxClassDef.h"
 #include "db/vqxSQLite.h"
+#include "report/data/vqxDataAccess.h"
 
 namespace vqx {
 
@@ -37,6 +38,14 @@ void TvqxSQLiteDatabase::SetConnected(bool on) {
   BeforeConnect(on);
   FConnection->SetConnected(on);
   FTransaction->SetActive(on);
+}
+
+// A connection the host opened itself keeps its place; the others open through the report's
+// rules and only read unless the host allows writes.
+void TvqxSQLiteDatabase::ApplyDataAccess(const TvqxDataAccess& access) {
+  if (FConnection->Connected()) return;
+  FConnection->SetPathPolicy(access.Paths);
+  FConnection->SetAllowWrites(access.AllowWrites);
 }
 
 bool TvqxSQLiteDatabase::GetConnected() const { return FConnection->Connected(); }

@@ -34,6 +34,7 @@ class TvqxSQLiteDatabase : public TvqxCustomDatabase {
   void SetParams(const StringList& params) override { FParams = params; }
   StringList GetParams() const override { return FParams; }
   void SetLogin(const std::string& user, const std::string& password) override;
+  void ApplyDataAccess(const TvqxDataAccess& access) override;
 
   std::string FCharSet, FUserName, FOptions;
 

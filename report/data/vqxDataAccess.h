@@ -1,0 +1,17 @@
+#pragma once
+// The rules a report run applies to the data sources its template defines: where their files
+// may lie and whether template SQL may change a database. Data sets the host owns are its own
+// and are left as they are.
+
+#include "db/vqxDataPathPolicy.h"
+
+namespace vqx {
+
+struct TvqxDataAccess {
+  // Relative names resolve against Paths' folder; when the host leaves it empty, against the
+  // folder of the template file.
+  TDataPathPolicy Paths;
+  bool AllowWrites = false;
+};
+
+}  // namespace vqx
