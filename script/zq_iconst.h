@@ -40,6 +40,9 @@ inline constexpr std::string_view SEventError = "Event handler must be a procedu
 inline constexpr std::string_view SStatementExpected = "Statement expected";
 // Nesting deeper than the parser follows (untrusted text must not exhaust the stack).
 inline constexpr std::string_view SNestingTooDeep = "Nesting too deep";
+// An included unit that is not a readable file where units may be (zq_iincludes.h); the same
+// text whatever the reason.
+inline constexpr std::string_view SCannotOpenFile = "Cannot open file";
 
 // A fault while a script runs: a failed operation, a stale object reference, calls nested too
 // deeply. ClassName is what a script's except handler reads as ExceptionClassName; the position

@@ -493,6 +493,7 @@ public:
   // May supply an included unit as IL text (the XML form GetILCode writes), built instead of
   // the unit's source; left empty, the source is built.
   std::function<void(TzqScript& script, const std::string& unitName, std::string& il)> OnGetILUnit;
+  bool SuppliesUnits() const override { return static_cast<bool>(OnGetILUnit); }
   TzqScript* ProgRunning = nullptr;
   std::string SyntaxType = "PascalScript";
   bool UseClassLateBinding = false;
