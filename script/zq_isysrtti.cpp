@@ -133,15 +133,28 @@ Variant Length(const Variant& v) {
   return Variant(static_cast<std::int64_t>(utf8::Length(v.ToString())));
 }
 
+// A dynamic array's SetLength: the last dimension gets `length` elements; the others stay, so
+// the array holds their product times `length`.
+Variant SetArrayLength(const Variant& v, std::int64_t length) {
+  const int last = v.ArrayDimCount() - 1;
+  std::int64_t others = 1;
+  for (int d = 0; d < last; ++d) {
+    const ArrayBound b = v.ArrayBounds(d);
+    others *= static_cast<std::int64_t>(b.High) - b.Low + 1;
+  }
+  const std::int64_t low = v.ArrayBounds(last).Low;
+  const std::int64_t high = low + length - 1;
+  if (length > kMaxElements || others * length > kMaxElements || high > INT32_MAX)
+    throw EzqRuntimeError(std::string(SIndexOutOfRange), "ERangeError");
+  zqChargeMemory(static_cast<size_t>(others * length) * sizeof(Variant));
+  Variant a = v;
+  a.ArrayRedim(static_cast<std::int32_t>(high));
+  return a;
+}
+
 Variant SetLength(const Variant& v, std::int64_t length) {
   if (length < 0) length = 0;
-  if (v.IsArray()) {
-    if (length > kMaxElements) throw EzqRuntimeError(std::string(SIndexOutOfRange), "ERangeError");
-    zqChargeMemory(static_cast<size_t>(length) * sizeof(Variant));
-    Variant a = v;
-    a.ArrayRedim(static_cast<std::int32_t>(a.ArrayBounds(0).Low + length - 1));
-    return a;
-  }
+  if (v.IsArray()) return SetArrayLength(v, length);
   std::string s = v.ToString();
   const size_t have = utf8::Length(s);
   if (static_cast<size_t>(length) <= have) return Variant(utf8::Copy(s, 1, length));

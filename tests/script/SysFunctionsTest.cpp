@@ -97,6 +97,25 @@ TEST(SysFunctions, VarParametersAreWrittenBack) {
             "äd|äXYd|13|5000000001|äX|5|0|2021|3|4|1234");
 }
 
+// SetLength resizes an array's last dimension, keeping the others, and is held to the element
+// limit by the size it makes.
+TEST(SysFunctions, SetLengthResizesTheLastDimension) {
+  RttiHost host;
+  EXPECT_EQ(host.Run("var v: Variant;\n"
+                     "begin v := VarArrayCreate([1, 3, 5, 6], varInteger); v[3, 6] := 36; SetLength(v, 4);\n"
+                     "  Emit(Length(v)); Emit(v[3, 6]); v[3, 8] := 38; Emit(v[3, 8]);\n"
+                     "  try v[4, 5] := 1 except Emit(ExceptionMessage) end;\n"
+                     "  try v[3, 9] := 1 except Emit(ExceptionMessage) end;\n"
+                     "  SetLength(v, 0); try v[1, 5] := 1 except Emit(ExceptionMessage) end;\n"
+                     "  v := VarArrayCreate([0, 9, 0, 1], varVariant);\n"
+                     "  try SetLength(v, 1000000) except Emit(ExceptionClassName) end; Emit(v[9, 1]);\n"
+                     "  SetLength(v, 100000); v[9, 99999] := 'last'; Emit(v[9, 99999]);\n"
+                     "  v := VarArrayCreate([2147483000, 2147483001], varVariant);\n"
+                     "  try SetLength(v, 1000) except Emit(ExceptionClassName) end; Emit(Length(v)) end."),
+            "3|36|38|Variant array index out of bounds|Variant array index out of bounds|"
+            "Variant array index out of bounds|ERangeError|null|last|ERangeError|2");
+}
+
 // Arrays in Variants are values: elements are written in place, but never into a copy
 // another variable holds; a Variant holding text is indexed by character.
 TEST(SysFunctions, VariantArraysAreValues) {
