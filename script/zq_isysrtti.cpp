@@ -190,7 +190,8 @@ struct Function {
   std::string_view Declaration;
   Handler Call;
   // What is registered when it differs from the declaration shown: Inc and Dec take their
-  // variable as a 64-bit integer, so that they work on Int64 variables too.
+  // variable as a 64-bit integer, so that they work on Int64 variables too; Round and Trunc
+  // answer 64-bit integers.
   std::string_view Registered = {};
 };
 
@@ -299,8 +300,10 @@ const Function kFunctions[] = {
        c.Params(0).SetValue(SetLength(Arg(c, 0), Int(c, 1)));
        return Variant::Null();
      }},
-    {"ctMath", "function Round(e: Extended): Integer", [](auto& c) { return zqIntValue(Round(Float(c, 0))); }},
-    {"ctMath", "function Trunc(e: Extended): Integer", [](auto& c) { return zqIntValue(Trunc(Float(c, 0))); }},
+    {"ctMath", "function Round(e: Extended): Integer", [](auto& c) { return Variant(Round(Float(c, 0))); },
+     "function Round(e: Extended): Int64"},
+    {"ctMath", "function Trunc(e: Extended): Integer", [](auto& c) { return Variant(Trunc(Float(c, 0))); },
+     "function Trunc(e: Extended): Int64"},
     {"ctMath", "function Int(e: Extended): Integer", [](auto& c) { return Variant(std::trunc(Float(c, 0))); }},
     {"ctMath", "function Frac(X: Extended): Extended",
      [](auto& c) { return Variant(Float(c, 0) - std::trunc(Float(c, 0))); }},
