@@ -359,7 +359,7 @@ bool TzqProcVariable::CallIn(TzqRunState& state, const TzqArgs& args, std::int32
     if (args.IsInt(a)) FParamList[a]->SetInt32(args.Ints[a]);
     else FParamList[a]->SetValue(args.Values[a]);
   }
-  if (FResult) FResult->SetEmpty();
+  if (FResult) FResult->ClearResult();
   FMain->ProgRunning = FProg.get();
   FProg->FIsRunning = true;
   FProg->FProgName = &Name;

@@ -197,7 +197,7 @@ public:
   Variant Stored() const;
   // Stores a value without the declared-kind conversion (for-loop variables, saved locals).
   void SetDirect(const Variant& value);
-  // The variable may also hold empty (a function's Result, empty until it is assigned).
+  // The variable may also hold empty (an untyped function Result, empty until it is assigned).
   void AllowEmpty() noexcept { FMayBeEmpty = true; }
   bool MayBeEmpty() const noexcept { return FMayBeEmpty; }
   // Writes a 32-bit value to an Int32 store, raising for values that do not fit.
@@ -233,10 +233,13 @@ public:
     }
     SetDirect(Variant(i));
   }
-  // Makes the variable empty (a Result at the start of a call).
-  void SetEmpty() {
+  // A Result at the start of a call: empty when it may hold empty, else the declared initial
+  // value.
+  void ClearResult() {
     if (!FMayBeEmpty) {
-      SetDirect(Variant());
+      FRaw = TRaw{FStaticStore};
+      if (FStaticStore == TStore::Text) FText.clear();
+      else if (FStaticStore == TStore::Value) Value = Variant(0);  // a class: nil
       return;
     }
     // Typed paths read 0, which is what an empty left operand counts as.

@@ -248,19 +248,27 @@ TEST(Interpreter, ClearLocalVarsResetsLocalsBetweenCalls) {
   EXPECT_EQ(clear.Output(), "x,x");
 }
 
-// A Result starts empty in every call, also where typed paths read it; a Variant variable
-// changes kind freely while integers and appended text are kept unboxed.
+// A typed Result starts every call at its type's zero value, as a declared variable does, also
+// where typed paths read it; an untyped one starts empty, and empty plus text is the text. A
+// Variant variable changes kind freely while integers and appended text are kept unboxed.
 TEST(Interpreter, ResultsAndVariantsAcrossTypedPaths) {
   ScriptHost pascal;
   EXPECT_EQ(pascal.Run("function Next: Integer; begin Result := Result + 1 end;\n"
                        "function Grow: String; begin Result := Result + 'x' end;\n"
+                       "function Half: Extended; begin Result := Result + 0.5 end;\n"
                        "function Nothing: Integer; begin end;\n"
+                       "function No: Boolean; begin end;\n"
+                       "function Untyped: Variant; begin end;\n"
+                       "function Appended: Variant; begin Result := Result + 'y'; Result := Result + 'z' end;\n"
                        "var e: Variant;\n"
-                       "begin Emit(Next); Emit(Next); Emit(Nothing); e := Nothing; Emit(e + 1); Emit(1 + e) end."),
-            "1,1,empty,1,empty");
-  ScriptHost grow;
-  ASSERT_TRUE(grow.Compile("function Grow: String; begin Result := Result + 'x' end; begin Emit(Grow) end."));
-  EXPECT_THROW(grow.Script.Execute(), EConvertError);  // empty + text: 0 and text meet as floats
+                       "begin Emit(Next); Emit(Next); Emit(Grow); Emit(Grow); Emit(Half); Emit(Nothing); Emit(No);\n"
+                       "  Emit(Untyped); e := Untyped; Emit(e + 1); Emit(1 + e); Emit(e + 'x'); Emit('x' + e);\n"
+                       "  Emit(Appended); Emit(Appended) end."),
+            "1,1,x,x,0.5,0,False,empty,1,empty,x,x,yz,yz");
+  ScriptHost cpp("C++Script");
+  EXPECT_EQ(cpp.Run("string Grow() { Result = Result + \"x\"; }\nint Count() { Result++; }\n"
+                    "{ Emit(Grow()); Emit(Grow()); Emit(Count()); Emit(Count()); }"),
+            "x,x,1,1");
   ScriptHost js("JScript");
   EXPECT_EQ(js.Run("var v = 1; v = v + 2; Emit(v); v = \"3\"; v = v + \"a\"; Emit(v); v = v + \"b\"; Emit(v); v = 5;"
                    " v++; Emit(v); v = v * 2147483647; Emit(v); v = \"2\"; v = v + 1.5; Emit(v);"),
