@@ -63,7 +63,16 @@ private:
   std::string FClassName, FPos, FUnit;
 };
 
+// The end of a program that used up the time or the steps its host allowed it
+// (TzqScript::SetTimeLimit, SetStepLimit). A script's except handlers do not catch it.
+class EzqStopped : public EzqRuntimeError {
+public:
+  explicit EzqStopped(std::string message) : EzqRuntimeError(std::move(message), "EStopped") {}
+};
+
 // Run-time messages.
+inline constexpr std::string_view STimeLimit = "Time limit exceeded";
+inline constexpr std::string_view SStepLimit = "Step limit exceeded";
 inline constexpr std::string_view SDivByZero = "Division by zero";
 inline constexpr std::string_view SZeroDivide = "Floating point division by zero";
 inline constexpr std::string_view SIntOverflow = "Integer overflow";

@@ -416,8 +416,20 @@ public:
   // Compiles and runs one expression in the script's language; a compile error gives the
   // message as the result and sets EvaluteRiseError.
   Variant Evaluate(std::string_view expression);
-  // Stops the running statements at the next statement.
+  // Stops the program before its next statement, and every later run of it, until the host
+  // calls ClearTerminated; safe to call from any thread. A call into this script made while
+  // another script's program runs (from one of its host functions) is governed by that
+  // program's stop request and limits.
   void Terminate();
+  bool Terminated() const noexcept;
+  void ClearTerminated() noexcept;
+  // Limits on running the program (compiling is not limited): once `seconds` have passed
+  // from this call, or after `steps` loop passes and procedure calls in all, the running
+  // program ends with EzqStopped, "Time limit exceeded" or "Step limit exceeded", which the
+  // script's except handlers do not catch; later runs end so too until a limit is set again.
+  // Setting one starts its count afresh; 0 lifts it.
+  void SetTimeLimit(double seconds);
+  void SetStepLimit(std::uint64_t steps);
 
   Variant GetVariable(std::string_view name);
   void SetVariable(std::string_view name, const Variant& value);

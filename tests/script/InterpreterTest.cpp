@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "script/zq_iconst.h"
 #include "tests/script/ScriptHost.h"
 
@@ -481,8 +484,38 @@ TEST(Interpreter, RunLineAndTerminate) {
   EXPECT_TRUE(host.Script.IsExecutableLine(4));
   EXPECT_FALSE(host.Script.IsExecutableLine(5));
   host.Script.OnRunLine = nullptr;
-  host.Script.Execute();  // a new run is not terminated
+  host.Script.Execute();  // the stop holds for later runs
+  EXPECT_EQ(host.Output(), "1");
+  EXPECT_TRUE(host.Script.Terminated());
+  host.Script.ClearTerminated();  // until the host lifts it
+  host.Script.Execute();
   EXPECT_EQ(host.Output(), "1,1");
+}
+
+// A stop asked for between runs is not lost, and another thread may ask for it.
+TEST(Interpreter, TerminateHoldsUntilCleared) {
+  ScriptHost host;
+  ASSERT_TRUE(host.Compile("procedure P; begin Emit('called') end;\nbegin Emit('ran') end."));
+  host.Script.Terminate();
+  host.Script.Execute();
+  EXPECT_TRUE(host.Script.CallFunction("P").IsNull());
+  EXPECT_EQ(host.Output(), "");
+  host.Script.ClearTerminated();
+  host.Script.Execute();
+  host.Script.CallFunction("P");
+  EXPECT_EQ(host.Output(), "ran,called");
+
+  ScriptHost looping;
+  ASSERT_TRUE(looping.Compile("var i: Integer; begin Emit('start'); i := 0; while True do i := i + 1; Emit('end') end."));
+  looping.Script.SetTimeLimit(60);  // should the stop be lost, the test fails instead of hanging
+  std::thread other([&looping] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    looping.Script.Terminate();
+  });
+  looping.Script.Execute();
+  other.join();
+  EXPECT_EQ(looping.Output(), "start");
+  EXPECT_TRUE(looping.Script.Terminated());
 }
 
 TEST(Interpreter, TerminateInsideAProcedureStopsTheWholeProgram) {
