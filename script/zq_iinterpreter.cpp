@@ -210,6 +210,12 @@ void TzqVariable::RestoreHeavy(const TSaved& s, Variant* heavy) {
   if (s.Heavy() && to != TStore::Text) Value = std::move(*heavy);
 }
 
+// A typed Result that keeps text or a value: a string's is emptied, a class's is nil.
+void TzqVariable::ClearHeavyResult() {
+  if (FStaticStore == TStore::Text) FText.clear();
+  else Value = Variant(0);
+}
+
 void TzqVariable::SetInt32Wide(std::int64_t v) {
   if (!zqFits32(v)) Variant(v).ToInt();  // raises the conversion error
   FRaw.Int = v;

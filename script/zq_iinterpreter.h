@@ -237,9 +237,11 @@ public:
   // value.
   void ClearResult() {
     if (!FMayBeEmpty) {
-      FRaw = TRaw{FStaticStore};
-      if (FStaticStore == TStore::Text) FText.clear();
-      else if (FStaticStore == TStore::Value) Value = Variant(0);  // a class: nil
+      // Such a variable never holds empty and never changes store.
+      FRaw.Int = 0;
+      FRaw.Float = 0;
+      FRaw.IsDate = false;
+      if (FStaticStore >= TStore::Value) [[unlikely]] ClearHeavyResult();
       return;
     }
     // Typed paths read 0, which is what an empty left operand counts as.
@@ -252,6 +254,7 @@ public:
   bool AppendText(const Variant& value, bool anyKind);
 
 private:
+  void ClearHeavyResult();
   void SetInt32Wide(std::int64_t v);
   void SaveHeavy(std::vector<Variant>& heavy) const;
   void RestoreHeavy(const TSaved& s, Variant* heavy);
