@@ -321,9 +321,7 @@ private:
     auto& proc = static_cast<TzqProcVariable&>(scope.Add(name, std::move(created)));
     if (isFunc) {
       auto result = std::make_unique<TzqVariable>("Result", typ, typeName);
-      // A typed Result starts each call at its type's zero value, as a declared variable does,
-      // so that Result := Result + 'x' builds a text; the kinds without one start empty.
-      if (result->StaticStore() == TzqVariable::TStore::Value && typ != fvtClass) result->AllowEmpty();
+      result->AllowEmpty();
       proc.SetResult(static_cast<TzqVariable&>(proc.Prog().Add("Result", std::move(result))));
     }
     if (const Id params = FIL.Find(n, "parameters"); params != kNone) DeclareParams(params, proc);

@@ -87,7 +87,7 @@ void TzqVariable::Reset() {
 }
 
 Variant TzqVariable::Stored() const {
-  if (FRaw.Unset) return Variant();
+  if (FRaw.Unset) [[unlikely]] return UnsetValue();
   switch (FRaw.Store) {
     case TStore::Int32: return Variant(static_cast<std::int32_t>(FRaw.Int));
     case TStore::Int64: return Variant(FRaw.Int);
@@ -97,6 +97,18 @@ Variant TzqVariable::Stored() const {
       zqChargeMemory(FText.size());
       return Variant(FText);
     default: return Value;
+  }
+}
+
+// Made when it is read rather than when a call starts, which keeps calls cheap.
+Variant TzqVariable::UnsetValue() const {
+  switch (FStaticStore) {
+    case TStore::Int32: return Variant(0);
+    case TStore::Int64: return Variant(std::int64_t{0});
+    case TStore::Bool: return Variant(false);
+    case TStore::Float: return Variant(0.0);
+    case TStore::Text: return Variant(std::string());
+    default: return Typ == fvtClass ? Variant(0) : Variant();
   }
 }
 
@@ -208,12 +220,6 @@ void TzqVariable::RestoreHeavy(const TSaved& s, Variant* heavy) {
   if (s.Heavy() && to == TStore::Text) FText.assign(heavy->StringView());
   else if (FRaw.Store == TStore::Text && to != TStore::Text) FText.clear();
   if (s.Heavy() && to != TStore::Text) Value = std::move(*heavy);
-}
-
-// A typed Result that keeps text or a value: a string's is emptied, a class's is nil.
-void TzqVariable::ClearHeavyResult() {
-  if (FStaticStore == TStore::Text) FText.clear();
-  else Value = Variant(0);
 }
 
 void TzqVariable::SetInt32Wide(std::int64_t v) {

@@ -197,7 +197,9 @@ public:
   Variant Stored() const;
   // Stores a value without the declared-kind conversion (for-loop variables, saved locals).
   void SetDirect(const Variant& value);
-  // The variable may also hold empty (an untyped function Result, empty until it is assigned).
+  // The variable may also hold nothing yet (a function's Result until it is assigned), which
+  // reads as its type's zero value (0, False, an empty string, nil), as a declared variable
+  // starts, or as empty for the kinds without one.
   void AllowEmpty() noexcept { FMayBeEmpty = true; }
   bool MayBeEmpty() const noexcept { return FMayBeEmpty; }
   // Writes a 32-bit value to an Int32 store, raising for values that do not fit.
@@ -233,15 +235,10 @@ public:
     }
     SetDirect(Variant(i));
   }
-  // A Result at the start of a call: empty when it may hold empty, else the declared initial
-  // value.
+  // A Result at the start of a call: holding nothing yet (see AllowEmpty).
   void ClearResult() {
     if (!FMayBeEmpty) {
-      // Such a variable never holds empty and never changes store.
-      FRaw.Int = 0;
-      FRaw.Float = 0;
-      FRaw.IsDate = false;
-      if (FStaticStore >= TStore::Value) [[unlikely]] ClearHeavyResult();
+      SetDirect(Variant());
       return;
     }
     // Typed paths read 0, which is what an empty left operand counts as.
@@ -254,7 +251,7 @@ public:
   bool AppendText(const Variant& value, bool anyKind);
 
 private:
-  void ClearHeavyResult();
+  Variant UnsetValue() const;
   void SetInt32Wide(std::int64_t v);
   void SaveHeavy(std::vector<Variant>& heavy) const;
   void RestoreHeavy(const TSaved& s, Variant* heavy);
