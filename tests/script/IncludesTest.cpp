@@ -35,6 +35,7 @@ void Write(const fs::path& path, std::string_view text) {
 class Includes : public ::testing::Test {
 protected:
   void SetUp() override {
+    zqRegisterStandardLanguages();
     Write(Root() / "secret.pas", "const Greeting = 'leaked'; begin end.");
     Write(Folder() / "ok.pas", "const Greeting = 'inside'; begin end.");
     Write(Folder() / "sub" / "escape.pas", "uses '../../secret.pas'; begin end.");
