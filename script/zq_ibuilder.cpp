@@ -9,6 +9,7 @@
 #include "script/zq_iconst.h"
 #include "script/zq_ihandles.h"
 #include "script/zq_iilparser.h"
+#include "script/zq_iincludes.h"
 #include "script/zq_iprogram.h"
 
 namespace vqx {
@@ -225,11 +226,22 @@ private:
     At(n);
     if (BuildILUnit(unit, scope, list)) return;
     const Id program = FIL.Find(n, "program");
-    if (program == kNone) return;
+    if (program == kNone) {
+      // Without a program the unit was empty, or its file unreadable and left to the host,
+      // which has not supplied it either.
+      if (FMain.SuppliesUnits() && !FMain.OnGetUnit && !UnitFileReadable(unit)) Fail(std::string(SCannotOpenFile));
+      return;
+    }
     const std::string saved = FUnit;
     FUnit = unit;
     BuildScope(program, scope, list);
     FUnit = saved;
+  }
+
+  bool UnitFileReadable(const std::string& unit) const {
+    const std::string path = zqFindUnitFile(FMain.IncludePath, unit);
+    std::string text;
+    return !path.empty() && zqReadUnitFile(path, text);
   }
 
   // A unit the host supplies as IL, built by a builder of its own over that tree; false when

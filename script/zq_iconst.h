@@ -40,6 +40,9 @@ inline constexpr std::string_view SEventError = "Event handler must be a procedu
 inline constexpr std::string_view SStatementExpected = "Statement expected";
 // Nesting deeper than the parser follows (untrusted text must not exhaust the stack).
 inline constexpr std::string_view SNestingTooDeep = "Nesting too deep";
+// An included unit that is not a readable file where units may be (zq_iincludes.h); the same
+// text whatever the reason.
+inline constexpr std::string_view SCannotOpenFile = "Cannot open file";
 
 // A fault while a script runs: a failed operation, a stale object reference, calls nested too
 // deeply. ClassName is what a script's except handler reads as ExceptionClassName; the position
@@ -60,7 +63,16 @@ private:
   std::string FClassName, FPos, FUnit;
 };
 
+// The end of a program that used up the time or the steps its host allowed it
+// (TzqScript::SetTimeLimit, SetStepLimit). A script's except handlers do not catch it.
+class EzqStopped : public EzqRuntimeError {
+public:
+  explicit EzqStopped(std::string message) : EzqRuntimeError(std::move(message), "EStopped") {}
+};
+
 // Run-time messages.
+inline constexpr std::string_view STimeLimit = "Time limit exceeded";
+inline constexpr std::string_view SStepLimit = "Step limit exceeded";
 inline constexpr std::string_view SDivByZero = "Division by zero";
 inline constexpr std::string_view SZeroDivide = "Floating point division by zero";
 inline constexpr std::string_view SIntOverflow = "Integer overflow";

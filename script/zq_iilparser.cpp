@@ -4,10 +4,10 @@
 #include <deque>
 #include <filesystem>
 
-#include "base/vqxStream.h"
 #include "base/vqxUtf8.h"
 #include "script/zq_iconst.h"
 #include "script/zq_igrammar.h"
+#include "script/zq_iincludes.h"
 #include "script/zq_itools.h"
 
 namespace vqx {
@@ -52,24 +52,6 @@ std::string NameIdentity(const std::string& name) {
   std::string s = name;
   std::replace(s.begin(), s.end(), '\\', '/');
   return "name:" + LowerCase(std::filesystem::path(s).lexically_normal().generic_string());
-}
-
-std::string FileIdentity(const std::string& path) {
-  std::error_code ec;
-  const std::filesystem::path canonical = std::filesystem::weakly_canonical(path, ec);
-  return "file:" + (ec ? std::filesystem::path(path).lexically_normal() : canonical).generic_string();
-}
-
-std::string FindUnitFile(const std::vector<std::string>& includePath, const std::string& name) {
-  std::string tried = name;
-  for (const std::string& dir : includePath) {
-    tried = dir;
-    if (!tried.empty() && tried.back() != '/' && tried.back() != '\\') tried += '/';
-    tried += name;
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(tried, ec)) return tried;
-  }
-  return tried;
 }
 
 }  // namespace
@@ -339,11 +321,13 @@ private:
       P.FIncluded.push_back(identity);
       script.OnGetUnit(name, text);
     } else {
-      const std::string path = FindUnitFile(script.IncludePath, name);
-      identity = FileIdentity(path);
+      const std::string path = zqFindUnitFile(script.IncludePath, name);
+      // A unit with no readable file may still come from the host, in the form it keeps.
+      identity = path.empty() ? NameIdentity(name) : "file:" + path;
       if (Included(identity)) return;
+      if ((path.empty() || !zqReadUnitFile(path, text)) && !script.SuppliesUnits())
+        return SetFatal(SCannotOpenFile, FirstTokenPos(start));
       P.FIncluded.push_back(identity);
-      text = ReadFileBytes(path);
     }
     if (P.FUnitDepth >= kMaxUnitDepth) return SetFatal(SNestingTooDeep, FirstTokenPos(start));
     std::uint32_t tree = TzqILNode::None;
@@ -368,6 +352,7 @@ private:
     e.What = Entry::Unit;
     e.Name = zqInternName("uses");
     e.Text = Keep(name);
+    e.Pos = static_cast<std::uint32_t>(FirstTokenPos(start));
     e.UnitTree = tree;
   }
 
@@ -402,6 +387,7 @@ private:
         case Entry::Unit:
           node = tree.Add(TzqILKind::Unit, e.Name);
           tree.Node(node).Text = e.Text;
+          tree.Node(node).Pos = PosOf(e.Pos);  // not written to XML; where errors about the unit point
           if (e.UnitTree != TzqILNode::None) tree.AddTree(node, Units[e.UnitTree]);
           break;
         case Entry::Close: {

@@ -17,10 +17,17 @@ class TzqGrammar;
 
 // What a compilation reads from, and reports to, the script it compiles for.
 struct TzqParseContext {
+  virtual ~TzqParseContext() = default;
+
   bool ExtendedCharset = false;  // bytes 128 to 255 are identifier characters
+  // The folders included units are read from, and the only ones they may be read from (see
+  // zq_iincludes.h); an empty entry is the current folder.
   std::vector<std::string> IncludePath{std::string()};
   // Supplies the text of an included unit; when unset, units are read from IncludePath.
   std::function<void(const std::string& unitName, std::string& text)> OnGetUnit;
+  // True when the host may supply included units in a form of its own (a script's IL units):
+  // a unit with no readable file is then left to it instead of failing here.
+  virtual bool SuppliesUnits() const { return false; }
 
   std::string ErrorMsg;
   std::string ErrorPos;   // "line:column"

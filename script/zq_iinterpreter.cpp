@@ -87,7 +87,7 @@ void TzqVariable::Reset() {
 }
 
 Variant TzqVariable::Stored() const {
-  if (FRaw.Unset) return Variant();
+  if (FRaw.Unset) [[unlikely]] return UnsetValue();
   switch (FRaw.Store) {
     case TStore::Int32: return Variant(static_cast<std::int32_t>(FRaw.Int));
     case TStore::Int64: return Variant(FRaw.Int);
@@ -97,6 +97,18 @@ Variant TzqVariable::Stored() const {
       zqChargeMemory(FText.size());
       return Variant(FText);
     default: return Value;
+  }
+}
+
+// Made when it is read rather than when a call starts, which keeps calls cheap.
+Variant TzqVariable::UnsetValue() const {
+  switch (FStaticStore) {
+    case TStore::Int32: return Variant(0);
+    case TStore::Int64: return Variant(std::int64_t{0});
+    case TStore::Bool: return Variant(false);
+    case TStore::Float: return Variant(0.0);
+    case TStore::Text: return Variant(std::string());
+    default: return Typ == fvtClass ? Variant(0) : Variant();
   }
 }
 
@@ -351,6 +363,7 @@ bool TzqProcVariable::CallIn(TzqRunState& state, const TzqArgs& args, std::int32
   const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
   if (state.Depth >= kZqMaxCallDepth || (state.StackBase > here && state.StackBase - here > kZqStackBudget))
     [[unlikely]] throw EzqRuntimeError(std::string(SCallsTooDeep), "EStackOverflow");
+  state.Step();
   if (!FCollected) [[unlikely]]
     CollectLocals();
   Frame frame(*this, state);
@@ -359,7 +372,7 @@ bool TzqProcVariable::CallIn(TzqRunState& state, const TzqArgs& args, std::int32
     if (args.IsInt(a)) FParamList[a]->SetInt32(args.Ints[a]);
     else FParamList[a]->SetValue(args.Values[a]);
   }
-  if (FResult) FResult->SetEmpty();
+  if (FResult) FResult->ClearResult();
   FMain->ProgRunning = FProg.get();
   FProg->FIsRunning = true;
   FProg->FProgName = &Name;
@@ -724,9 +737,31 @@ Variant TzqScript::Evaluate(std::string_view expression) {
   return temp.CallFunction("zqEvaluateFUNC", Variant(), false);
 }
 
-void TzqScript::Terminate() {
-  if (TzqRunState* run = zqCurrentRun()) run->Terminated = true;
-  MainScript()->FRunState->Terminated = true;
+void TzqScript::Terminate() { MainScript()->FRunState->Terminated.store(true, std::memory_order_relaxed); }
+
+bool TzqScript::Terminated() const noexcept { return MainScriptConst()->FRunState->StopRequested(); }
+
+void TzqScript::ClearTerminated() noexcept {
+  MainScript()->FRunState->Terminated.store(false, std::memory_order_relaxed);
+}
+
+void TzqScript::SetTimeLimit(double seconds) {
+  TzqRunState& state = *MainScript()->FRunState;
+  state.TimeLimited = seconds > 0;
+  if (state.TimeLimited) {
+    // Beyond a century is no limit a run will meet, and keeps the clock arithmetic in range.
+    const std::chrono::duration<double> limit(std::min(seconds, 3.2e9));
+    state.Deadline = std::chrono::steady_clock::now() +
+                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(limit);
+  }
+  state.Refill();
+}
+
+void TzqScript::SetStepLimit(std::uint64_t steps) {
+  TzqRunState& state = *MainScript()->FRunState;
+  state.StepLimited = steps > 0;
+  state.StepsLeft = steps;
+  state.Refill();
 }
 
 Variant TzqScript::GetVariable(std::string_view name) {

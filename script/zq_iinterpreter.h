@@ -197,7 +197,9 @@ public:
   Variant Stored() const;
   // Stores a value without the declared-kind conversion (for-loop variables, saved locals).
   void SetDirect(const Variant& value);
-  // The variable may also hold empty (a function's Result, empty until it is assigned).
+  // The variable may also hold nothing yet (a function's Result until it is assigned), which
+  // reads as its type's zero value (0, False, an empty string, nil), as a declared variable
+  // starts, or as empty for the kinds without one.
   void AllowEmpty() noexcept { FMayBeEmpty = true; }
   bool MayBeEmpty() const noexcept { return FMayBeEmpty; }
   // Writes a 32-bit value to an Int32 store, raising for values that do not fit.
@@ -233,8 +235,8 @@ public:
     }
     SetDirect(Variant(i));
   }
-  // Makes the variable empty (a Result at the start of a call).
-  void SetEmpty() {
+  // A Result at the start of a call: holding nothing yet (see AllowEmpty).
+  void ClearResult() {
     if (!FMayBeEmpty) {
       SetDirect(Variant());
       return;
@@ -249,6 +251,7 @@ public:
   bool AppendText(const Variant& value, bool anyKind);
 
 private:
+  Variant UnsetValue() const;
   void SetInt32Wide(std::int64_t v);
   void SaveHeavy(std::vector<Variant>& heavy) const;
   void RestoreHeavy(const TSaved& s, Variant* heavy);
@@ -413,8 +416,20 @@ public:
   // Compiles and runs one expression in the script's language; a compile error gives the
   // message as the result and sets EvaluteRiseError.
   Variant Evaluate(std::string_view expression);
-  // Stops the running statements at the next statement.
+  // Stops the program before its next statement, and every later run of it, until the host
+  // calls ClearTerminated; safe to call from any thread. A call into this script made while
+  // another script's program runs (from one of its host functions) is governed by that
+  // program's stop request and limits.
   void Terminate();
+  bool Terminated() const noexcept;
+  void ClearTerminated() noexcept;
+  // Limits on running the program (compiling is not limited): once `seconds` have passed
+  // from this call, or after `steps` loop passes and procedure calls in all, the running
+  // program ends with EzqStopped, "Time limit exceeded" or "Step limit exceeded", which the
+  // script's except handlers do not catch; later runs end so too until a limit is set again.
+  // Setting one starts its count afresh; 0 lifts it.
+  void SetTimeLimit(double seconds);
+  void SetStepLimit(std::uint64_t steps);
 
   Variant GetVariable(std::string_view name);
   void SetVariable(std::string_view name, const Variant& value);
@@ -493,6 +508,7 @@ public:
   // May supply an included unit as IL text (the XML form GetILCode writes), built instead of
   // the unit's source; left empty, the source is built.
   std::function<void(TzqScript& script, const std::string& unitName, std::string& il)> OnGetILUnit;
+  bool SuppliesUnits() const override { return static_cast<bool>(OnGetILUnit); }
   TzqScript* ProgRunning = nullptr;
   std::string SyntaxType = "PascalScript";
   bool UseClassLateBinding = false;

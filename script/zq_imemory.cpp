@@ -8,6 +8,7 @@
 
 #include "base/vqxVariant.h"
 #include "script/zq_iconst.h"
+#include "script/zq_iprogram.h"
 
 namespace vqx {
 
@@ -50,6 +51,9 @@ constinit thread_local std::size_t tzqMemoryCharged = 0;
 
 void zqCheckMemory() {
   tzqMemoryCharged = 0;
+  // Making this much data takes a while: time for a look at the running program's budget too,
+  // however few loop passes it took.
+  if (TzqRunState* run = zqCurrentRun()) zqCheckBudget(*run);
   const std::size_t limit = zqMemoryLimit();
   if (limit && zqResidentMemory() > limit) throw EzqRuntimeError(std::string(SOutOfMemory), "EOutOfMemory");
 }

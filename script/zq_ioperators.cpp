@@ -174,6 +174,14 @@ void zqBinaryOp(TzqOp op, const Variant& left, const Variant& b, Variant& out) {
     out = Variant(zqCompareResult(op, CompareInCommon(left, b)));
     return;
   }
+  if ((op == TzqOp::Plus || op == TzqOp::StrCat) && (left.IsEmpty() || b.IsEmpty())) [[unlikely]] {
+    // Text added to a value never assigned is that text (a Result or Variant built by appends).
+    const Variant& other = left.IsEmpty() ? b : left;
+    if (other.IsString() || other.Kind() == VarKind::Char) {
+      out = other.IsString() ? other : Variant(other.ToString());
+      return;
+    }
+  }
   if (op == TzqOp::StrCat) {
     if (left.IsString()) {
       out = Variant(zqConcat(left, b));

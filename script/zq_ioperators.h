@@ -115,7 +115,8 @@ inline double zqFloatDiv(double a, double b) {
 }
 
 // A binary operator on two values, with the common-kind rules (an empty left operand counts
-// as 0 for the arithmetic operators). Comparisons give a boolean.
+// as 0 for the arithmetic operators; an empty value plus text gives the text). Comparisons
+// give a boolean.
 void zqBinaryOp(TzqOp op, const Variant& a, const Variant& b, Variant& out);
 // -1, 0 or 1 after bringing both values to their common kind; empty is below everything,
 // null below every other value.

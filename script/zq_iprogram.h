@@ -6,6 +6,9 @@
 // Statements answer how control leaves them (next, break, continue, exit) instead of setting
 // flags that every list would have to test.
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,16 +22,57 @@ namespace vqx {
 
 class TzqStatement;
 
-// What a running program shares: the stop request, the statement running now, the call
-// depth. One per outermost Execute, CallFunction or Evaluate on a thread.
+struct TzqRunState;
+// Looks at the budget when the countdown has run out (or when much memory was made): raises
+// EzqStopped once the steps or the time are used up, else counts down afresh.
+[[gnu::cold]] void zqCheckBudget(TzqRunState& state);
+
+// Loop passes and calls between two looks at the budget: the clock is read that seldom.
+inline constexpr std::int64_t kZqBudgetInterval = 1024;
+// The countdown when there is no step limit: never reached.
+inline constexpr std::int64_t kZqNoBudget = INT64_MAX / 2;
+
+// What a running program shares: the stop request, the budget, the statement running now, the
+// call depth. The main script's own, used by every outermost Execute, CallFunction or
+// Evaluate of it on a thread (and by what they call).
 struct TzqRunState {
-  bool Terminated = false;
+  // The stop request: set by Terminate from any thread; it holds until the host clears it.
+  std::atomic<bool> Terminated{false};
+  // The budget: each loop pass and each call counts Countdown down; below 0 the budget is
+  // looked at (zqCheckBudget). Chunk is what Countdown was last set to.
+  std::int64_t Countdown = kZqNoBudget;
+  std::int64_t Chunk = kZqNoBudget;
+  bool StepLimited = false;
+  std::uint64_t StepsLeft = 0;
+  bool TimeLimited = false;
+  std::chrono::steady_clock::time_point Deadline;
+
+  // The rest describes one run.
   // Where the outermost call began on the native stack; calls check how far they have gone.
   std::uintptr_t StackBase = 0;
   bool Debugging = false;  // some script of the program has OnRunLine
   const TzqStatement* Current = nullptr;
   const TzqStatement* Fault = nullptr;  // where the error now propagating was raised
   int Depth = 0;
+
+  void BeginRun() noexcept {
+    StackBase = 0;
+    Debugging = false;
+    Current = Fault = nullptr;
+    Depth = 0;
+  }
+  bool StopRequested() const noexcept { return Terminated.load(std::memory_order_relaxed); }
+  // Sets the countdown to the next look at the budget.
+  void Refill() noexcept {
+    Chunk = Countdown = StepLimited   ? static_cast<std::int64_t>(std::min<std::uint64_t>(StepsLeft, kZqBudgetInterval))
+                        : TimeLimited ? kZqBudgetInterval
+                                      : kZqNoBudget;
+  }
+  // One loop pass or call.
+  void Step() {
+    if (--Countdown < 0) [[unlikely]]
+      zqCheckBudget(*this);
+  }
 };
 
 // The state of the program running on this thread, or null.
@@ -238,11 +282,11 @@ public:
     TzqRunState& state = *tzqCurrentRun;
     for (const TzqStatementPtr& p : Items) {
       TzqStatement* s = p.get();
-      if (state.Terminated) [[unlikely]] return TzqFlow::Exit;
+      if (state.StopRequested()) [[unlikely]] return TzqFlow::Exit;
       state.Current = s;
       if (state.Debugging && s->RunsLine) [[unlikely]] {
         zqRunLineOf(*s);
-        if (state.Terminated) return TzqFlow::Exit;
+        if (state.StopRequested()) return TzqFlow::Exit;
       }
       const TzqFlow flow = s->Exec();
       if (flow != TzqFlow::Next) return flow;

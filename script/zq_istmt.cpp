@@ -14,7 +14,7 @@ TzqRunScope::TzqRunScope(TzqScript& script)
   if (!FOutermost) return;
   TzqScript* main = script.MainScript();
   TzqRunState& state = *main->FRunState;
-  state = TzqRunState();
+  state.BeginRun();  // the stop request and the budget carry over
   for (TzqScript* s = &script; s; s = s->Parent()) state.Debugging = state.Debugging || s->OnRunLine;
   state.StackBase = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
   tzqCurrentRun = FState = &state;
@@ -56,6 +56,25 @@ void TzqRunScope::RecordError() {
 }
 
 void zqRunLineOf(const TzqStatement& s) { s.Script->RunLine(s.Unit, s.Pos.ToString()); }
+
+void zqCheckBudget(TzqRunState& state) {
+  // Steps taken since the countdown was set; one more than it held when it ran out.
+  const auto used = static_cast<std::uint64_t>(state.Chunk - state.Countdown);
+  const auto stop = [&state](std::string_view message) {
+    // Used up for good: every later step looks again, and raises again.
+    state.Chunk = state.Countdown = 0;
+    throw EzqStopped(std::string(message));
+  };
+  if (state.StepLimited) {
+    if (used > state.StepsLeft) {
+      state.StepsLeft = 0;
+      stop(SStepLimit);
+    }
+    state.StepsLeft -= used;
+  }
+  if (state.TimeLimited && std::chrono::steady_clock::now() >= state.Deadline) stop(STimeLimit);
+  state.Refill();
+}
 
 namespace {
 
@@ -230,10 +249,12 @@ private:
 // One more pass of a loop. The stop request is looked at here too, so a loop whose body runs
 // no statement (an empty one, or only "continue") can still be stopped.
 inline bool BodyGoesOn(TzqStmtList& body, bool& exit) {
-  if (tzqCurrentRun->Terminated) {
+  TzqRunState& state = *tzqCurrentRun;
+  if (state.StopRequested()) {
     exit = true;
     return false;
   }
+  state.Step();
   switch (body.Run()) {
     case TzqFlow::Break: return false;
     case TzqFlow::Exit: exit = true; return false;
@@ -365,6 +386,8 @@ private:
     const int depth = state.Depth;
     try {
       return FBody.Run();
+    } catch (const EzqStopped&) {
+      throw;  // the host's limit, not the script's error
     } catch (const std::exception& e) {
       StampError(state);
       const TzqStatement* fault = state.Fault;

@@ -133,15 +133,28 @@ Variant Length(const Variant& v) {
   return Variant(static_cast<std::int64_t>(utf8::Length(v.ToString())));
 }
 
+// A dynamic array's SetLength: the last dimension gets `length` elements; the others stay, so
+// the array holds their product times `length`.
+Variant SetArrayLength(const Variant& v, std::int64_t length) {
+  const int last = v.ArrayDimCount() - 1;
+  std::int64_t others = 1;
+  for (int d = 0; d < last; ++d) {
+    const ArrayBound b = v.ArrayBounds(d);
+    others *= static_cast<std::int64_t>(b.High) - b.Low + 1;
+  }
+  const std::int64_t low = v.ArrayBounds(last).Low;
+  const std::int64_t high = low + length - 1;
+  if (length > kMaxElements || others * length > kMaxElements || high > INT32_MAX)
+    throw EzqRuntimeError(std::string(SIndexOutOfRange), "ERangeError");
+  zqChargeMemory(static_cast<size_t>(others * length) * sizeof(Variant));
+  Variant a = v;
+  a.ArrayRedim(static_cast<std::int32_t>(high));
+  return a;
+}
+
 Variant SetLength(const Variant& v, std::int64_t length) {
   if (length < 0) length = 0;
-  if (v.IsArray()) {
-    if (length > kMaxElements) throw EzqRuntimeError(std::string(SIndexOutOfRange), "ERangeError");
-    zqChargeMemory(static_cast<size_t>(length) * sizeof(Variant));
-    Variant a = v;
-    a.ArrayRedim(static_cast<std::int32_t>(a.ArrayBounds(0).Low + length - 1));
-    return a;
-  }
+  if (v.IsArray()) return SetArrayLength(v, length);
   std::string s = v.ToString();
   const size_t have = utf8::Length(s);
   if (static_cast<size_t>(length) <= have) return Variant(utf8::Copy(s, 1, length));
@@ -177,7 +190,8 @@ struct Function {
   std::string_view Declaration;
   Handler Call;
   // What is registered when it differs from the declaration shown: Inc and Dec take their
-  // variable as a 64-bit integer, so that they work on Int64 variables too.
+  // variable as a 64-bit integer, so that they work on Int64 variables too; Round and Trunc
+  // answer 64-bit integers.
   std::string_view Registered = {};
 };
 
@@ -286,8 +300,10 @@ const Function kFunctions[] = {
        c.Params(0).SetValue(SetLength(Arg(c, 0), Int(c, 1)));
        return Variant::Null();
      }},
-    {"ctMath", "function Round(e: Extended): Integer", [](auto& c) { return zqIntValue(Round(Float(c, 0))); }},
-    {"ctMath", "function Trunc(e: Extended): Integer", [](auto& c) { return zqIntValue(Trunc(Float(c, 0))); }},
+    {"ctMath", "function Round(e: Extended): Integer", [](auto& c) { return Variant(Round(Float(c, 0))); },
+     "function Round(e: Extended): Int64"},
+    {"ctMath", "function Trunc(e: Extended): Integer", [](auto& c) { return Variant(Trunc(Float(c, 0))); },
+     "function Trunc(e: Extended): Int64"},
     {"ctMath", "function Int(e: Extended): Integer", [](auto& c) { return Variant(std::trunc(Float(c, 0))); }},
     {"ctMath", "function Frac(X: Extended): Extended",
      [](auto& c) { return Variant(Float(c, 0) - std::trunc(Float(c, 0))); }},

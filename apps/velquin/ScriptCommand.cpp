@@ -1,6 +1,7 @@
 // velquin run-script: runs a script file with the standard functions and prints what it
 // passes to Emit, one value per line.
 
+#include <charconv>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -11,9 +12,11 @@
 
 #include "apps/velquin/Arguments.h"
 #include "apps/velquin/Commands.h"
+#include "script/zq_iconst.h"
 #include "script/zq_iilparser.h"
 #include "script/zq_iinterpreter.h"
 #include "script/zq_ilanguages.h"
+#include "script/zq_imemory.h"
 
 namespace velquin {
 
@@ -36,17 +39,44 @@ bool LanguageKnown(std::string_view language) {
   }
 }
 
+// A limit given as an option: a positive number no larger than `most`.
+class Limit {
+public:
+  explicit Limit(std::string option) : FOption(std::move(option)) {}
+
+  bool Read(const Arguments& parsed, std::string_view fallback, double most) {
+    FText = parsed.Option(FOption, std::string(fallback));
+    const char* end = FText.data() + FText.size();
+    const auto [stop, error] = std::from_chars(FText.data(), end, FValue);
+    if (error == std::errc() && stop == end && FValue > 0 && FValue <= most) return true;
+    std::fprintf(stderr, "velquin: %s needs a positive number up to %g\n", FOption.c_str(), most);
+    return false;
+  }
+  double Value() const noexcept { return FValue; }
+  // Which option to raise, after the message of an error the limit ended the run with.
+  std::string Hint() const { return " (" + FOption + " " + FText + ")"; }
+
+private:
+  std::string FOption;
+  std::string FText;
+  double FValue = 0;
+};
+
 }  // namespace
 
-// run-script FILE [--language NAME]: the file's folder is the include path and its text is
-// compiled as it stands. A compile error prints "error: MESSAGE at LINE:COL" (" in UNIT" for
-// an included unit); an error leaving the program prints "runtime-error: MESSAGE"; both
-// answer 1.
+// run-script FILE [--language NAME] [--timeout SECONDS] [--memory MB]: the file's folder is
+// the include path and its text is compiled as it stands. A compile error prints "error:
+// MESSAGE at LINE:COL" (" in UNIT" for an included unit); an error leaving the program prints
+// "runtime-error: MESSAGE"; both answer 1. A script still running after the timeout (30 s by
+// default), or making the process hold more than the memory limit (1024 MB), ends with such
+// an error, which the script cannot catch or, for memory, cannot outgrow.
 int RunScript(std::span<char*> args) {
   Arguments parsed;
-  if (!ParseArguments(args, "run-script", {"--language"}, 1, 1, parsed)) return 2;
+  if (!ParseArguments(args, "run-script", {"--language", "--timeout", "--memory"}, 1, 1, parsed)) return 2;
   const std::string& file = parsed.Files[0];
   const std::string language = parsed.Option("--language", "PascalScript");
+  Limit timeout("--timeout"), memory("--memory");
+  if (!timeout.Read(parsed, "30", 1e6) || !memory.Read(parsed, "1024", 1 << 24)) return 2;
   vqx::zqRegisterStandardLanguages();
   if (!LanguageKnown(language)) {
     std::fprintf(stderr, "velquin: unknown language '%s'\n", language.c_str());
@@ -59,7 +89,9 @@ int RunScript(std::span<char*> args) {
   }
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
+  vqx::zqSetMemoryLimit(static_cast<std::size_t>(memory.Value() * 1048576));
   vqx::TzqScript script;
+  script.SetTimeLimit(timeout.Value());
   script.SyntaxType = language;
   script.IncludePath = {std::filesystem::path(file).parent_path().string()};
   script.AddRTTI();
@@ -76,8 +108,12 @@ int RunScript(std::span<char*> args) {
   }
   try {
     script.Execute();
+  } catch (const vqx::EzqStopped& e) {
+    WriteLine(std::string("runtime-error: ") + e.what() + timeout.Hint());
+    return 1;
   } catch (const std::exception& e) {
-    WriteLine(std::string("runtime-error: ") + e.what());
+    const bool outOfMemory = std::string_view(e.what()) == vqx::SOutOfMemory;
+    WriteLine(std::string("runtime-error: ") + e.what() + (outOfMemory ? memory.Hint() : std::string()));
     return 1;
   }
   return 0;

@@ -33,8 +33,9 @@ constexpr Command kCommands[] = {
     {"info", "info FILE [PASSWORD]", "print a template's objects and the errors found loading it", PrintInfo},
     {"convert", "convert IN OUT [PASSWORD]",
      "load a template and save it again (normalised; with a password, protected by it)", Convert},
-    {"run-script", "run-script FILE [--language NAME]",
-     "run a script file, printing each value it passes to Emit on a line", RunScript},
+    {"run-script", "run-script FILE [--language NAME] [--timeout SECONDS] [--memory MB]",
+     "run a script file, printing each value it passes to Emit on a line (by default for up to 30 s and 1024 MB)",
+     RunScript},
 };
 
 int PrintHelp(std::span<char*>) {

@@ -1,12 +1,15 @@
 // Whole-program timings of the interpreter: recursive calls, a long integer loop, a string
-// built by appends and an array filled element by element, in PascalScript and JScript, each against the same program in Lua 5.4
+// built by appends and an array filled element by element, the first two again under a host's
+// time and step limits, in PascalScript and JScript, each against the same program in Lua 5.4
 // when the benchmark was built with it. Prints the best of several runs and our time over
 // Lua's. Compiling is not timed: a report compiles once and runs its code per row.
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "script/zq_iinterpreter.h"
 #include "script/zq_ilanguages.h"
@@ -29,6 +32,9 @@ struct Workload {
   const char* JS;
   const char* Lua;
   const char* ResultVar;  // read back to check the work was done
+  // Run under a host's time and step limits (never reached), which then look at the clock
+  // and the steps every 1024 loop passes and calls.
+  bool Limited = false;
 };
 
 const Workload kWorkloads[] = {
@@ -49,6 +55,14 @@ const Workload kWorkloads[] = {
      " for i := 0 to 999999 do a[i] := i; s := a[999999] end.",
      "var i, s, a = VarArrayCreate([0, 999999], varVariant);\nfor (i = 0; i <= 999999; i++) a[i] = i; s = a[999999];",
      "local a = {} for i = 0, 999999 do a[i] = i end return a[999999]", "s"},
+    {"fib(25), limits",
+     "function Fib(n: Integer): Integer;\nbegin if n < 2 then Result := n else Result := Fib(n - 1) + Fib(n - 2) end;\n"
+     "var r: Integer;\nbegin r := Fib(25) end.",
+     "function fib(n) { if (n < 2) return n; return fib(n - 1) + fib(n - 2); }\nvar r = fib(25);",
+     "local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end return fib(25)", "r", true},
+    {"sum 10M, limits", "var i, s: Integer;\nbegin s := 0; for i := 1 to 10000000 do s := s + i mod 7 end.",
+     "var i, s = 0;\nfor (i = 1; i <= 10000000; i++) s = s + i % 7;",
+     "local s = 0 for i = 1, 10000000 do s = s + i % 7 end return s", "s", true},
 };
 
 constexpr int kRuns = 3;
@@ -64,8 +78,14 @@ double BestSeconds(const std::function<void()>& run) {
   return best;
 }
 
-double TimeScript(const char* language, const char* text, const char* resultVar, std::string& result) {
+double TimeScript(const char* language, const Workload& w, std::string& result) {
+  const char* text = language == std::string_view("JScript") ? w.JS : w.Pascal;
+  const char* resultVar = w.ResultVar;
   TzqScript script;
+  if (w.Limited) {
+    script.SetTimeLimit(3600);
+    script.SetStepLimit(std::uint64_t{1} << 62);
+  }
   script.SyntaxType = language;
   script.AddRTTI();
   script.Lines.SetText(text);
@@ -114,8 +134,8 @@ int main(int argc, char** argv) {
   for (const Workload& w : kWorkloads) {
     if (argc > 1 && std::string(w.Name).find(argv[1]) == std::string::npos) continue;
     std::string rp, rj, rl = "-";
-    const double p = TimeScript("PascalScript", w.Pascal, w.ResultVar, rp);
-    const double j = TimeScript("JScript", w.JS, w.ResultVar, rj);
+    const double p = TimeScript("PascalScript", w, rp);
+    const double j = TimeScript("JScript", w, rj);
     double l = -1;
 #ifdef VQX_BENCH_LUA
     l = TimeLua(w.Lua, rl);

@@ -127,6 +127,69 @@ TEST(Faults, LoopsWithoutStatementsCanBeStopped) {
   }
 }
 
+// A host's limits end a runaway program with an error the script cannot catch. Each loop pass
+// and each call of a script procedure is a step; the time is looked at as steps are taken.
+TEST(Faults, StepAndTimeLimitsEndRunawayPrograms) {
+  struct Case {
+    const char* What;
+    std::uint64_t Steps;
+    double Seconds;
+    const char* Body;  // after "begin s := 'x';"
+    const char* Output;
+  };
+  const Case cases[] = {
+      {"a loop within its steps", 10, 0, "for i := 1 to 10 do ; Emit('done') end.", "done"},
+      {"one pass too many", 9, 0, "for i := 1 to 10 do ; Emit('done') end.", "runtime-error: Step limit exceeded"},
+      {"calls count", 10, 0, "for i := 1 to 5 do P; Emit('done') end.", "done"},
+      {"one call too many", 9, 0, "for i := 1 to 5 do P; Emit('done') end.", "runtime-error: Step limit exceeded"},
+      {"many chunks of steps", 5000, 0, "for i := 1 to 5000 do ; Emit('done') end.", "done"},
+      {"many chunks, one too many", 4999, 0, "for i := 1 to 5000 do ; Emit('done') end.",
+       "runtime-error: Step limit exceeded"},
+      {"a loop without statements", 100000, 0, "while True do ; end.", "runtime-error: Step limit exceeded"},
+      {"every kind of loop", 100000, 0, "repeat until False end.", "runtime-error: Step limit exceeded"},
+      {"except handlers do not catch it", 1000, 0, "try while True do ; except Emit('caught') end end.",
+       "runtime-error: Step limit exceeded"},
+      {"finally parts run", 1000, 0, "try while True do ; finally Emit('finally') end end.",
+       "finally|runtime-error: Step limit exceeded"},
+      {"out of time", 0, 0.05, "Emit('start'); while True do ; end.", "start|runtime-error: Time limit exceeded"},
+      {"out of time in calls", 0, 0.05, "repeat P until False end.", "runtime-error: Time limit exceeded"},
+      // Too few steps for a look at the clock, but making that much data is one.
+      {"out of time, making much text in few steps", 0, 0.001, "for i := 1 to 25 do s := s + s; Emit('done') end.",
+       "runtime-error: Time limit exceeded"},
+  };
+  for (const Case& c : cases) {
+    test::RttiHost host;
+    host.Script.SetStepLimit(c.Steps);
+    host.Script.SetTimeLimit(c.Seconds);
+    EXPECT_EQ(host.Run(std::string("var i: Integer; s, t: String;\nprocedure P; begin end;\nbegin s := 'x'; ") +
+                       c.Body),
+              c.Output)
+        << c.What;
+  }
+}
+
+// A limit used up holds for later runs until it is set again; 0 lifts it.
+TEST(Faults, UsedUpLimitsHoldUntilSetAgain) {
+  test::RttiHost host;
+  host.Script.SetStepLimit(100);
+  const char* loop = "var i: Integer; begin Emit('start'); for i := 1 to 200 do ; Emit('done') end.";
+  EXPECT_EQ(host.Run(loop), "start|runtime-error: Step limit exceeded");
+  EXPECT_EQ(host.Run(loop), "start|runtime-error: Step limit exceeded");
+  host.Script.SetStepLimit(1000);
+  EXPECT_EQ(host.Run(loop), "start|done");
+  EXPECT_EQ(host.Run(loop), "start|done");  // 400 of 1000 steps
+  EXPECT_EQ(host.Run(loop), "start|done");
+  EXPECT_EQ(host.Run(loop), "start|done");
+  EXPECT_EQ(host.Run(loop), "start|done");
+  EXPECT_EQ(host.Run(loop), "start|runtime-error: Step limit exceeded");
+  host.Script.SetStepLimit(0);
+  host.Script.SetTimeLimit(0.001);
+  EXPECT_EQ(host.Run("begin while True do ; end."), "runtime-error: Time limit exceeded");
+  EXPECT_EQ(host.Run(loop), "start|runtime-error: Time limit exceeded");
+  host.Script.SetTimeLimit(0);
+  EXPECT_EQ(host.Run(loop), "start|done");
+}
+
 TEST(Faults, TextHasALimit) {
   ScriptHost host;
   EXPECT_EQ(host.Run("var s: String; v: Variant; i: Integer;\n"

@@ -345,7 +345,7 @@ TEST_F(Units, IncludesFromFilesStopAtTheSameFile) {
   // a.pas once, b.pas once inside it.
   EXPECT_EQ(r.IL.find("<uses unit=\"a.pas\">"), r.IL.rfind("<uses unit=\"a.pas\">"));
   EXPECT_NE(r.IL.find("<uses unit=\"sub/b.pas\"><program><var"), std::string::npos) << r.IL;
-  EXPECT_THROW(ParseIn("PascalScript", "uses 'missing.pas'; begin end.", &ctx), EStreamError);
+  EXPECT_EQ(ParseIn("PascalScript", "uses 'missing.pas'; begin end.", &ctx).Error, "Cannot open file at 1:1");
   std::filesystem::remove_all(dir);
 }
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "script/zq_iconst.h"
 #include "tests/script/ScriptHost.h"
 
@@ -248,19 +251,27 @@ TEST(Interpreter, ClearLocalVarsResetsLocalsBetweenCalls) {
   EXPECT_EQ(clear.Output(), "x,x");
 }
 
-// A Result starts empty in every call, also where typed paths read it; a Variant variable
-// changes kind freely while integers and appended text are kept unboxed.
+// A typed Result starts every call at its type's zero value, as a declared variable does, also
+// where typed paths read it; an untyped one starts empty, and empty plus text is the text. A
+// Variant variable changes kind freely while integers and appended text are kept unboxed.
 TEST(Interpreter, ResultsAndVariantsAcrossTypedPaths) {
   ScriptHost pascal;
   EXPECT_EQ(pascal.Run("function Next: Integer; begin Result := Result + 1 end;\n"
                        "function Grow: String; begin Result := Result + 'x' end;\n"
+                       "function Half: Extended; begin Result := Result + 0.5 end;\n"
                        "function Nothing: Integer; begin end;\n"
+                       "function No: Boolean; begin end;\n"
+                       "function Untyped: Variant; begin end;\n"
+                       "function Appended: Variant; begin Result := Result + 'y'; Result := Result + 'z' end;\n"
                        "var e: Variant;\n"
-                       "begin Emit(Next); Emit(Next); Emit(Nothing); e := Nothing; Emit(e + 1); Emit(1 + e) end."),
-            "1,1,empty,1,empty");
-  ScriptHost grow;
-  ASSERT_TRUE(grow.Compile("function Grow: String; begin Result := Result + 'x' end; begin Emit(Grow) end."));
-  EXPECT_THROW(grow.Script.Execute(), EConvertError);  // empty + text: 0 and text meet as floats
+                       "begin Emit(Next); Emit(Next); Emit(Grow); Emit(Grow); Emit(Half); Emit(Nothing); Emit(No);\n"
+                       "  Emit(Untyped); e := Untyped; Emit(e + 1); Emit(1 + e); Emit(e + 'x'); Emit('x' + e);\n"
+                       "  Emit(Appended); Emit(Appended) end."),
+            "1,1,x,x,0.5,0,False,empty,1,empty,x,x,yz,yz");
+  ScriptHost cpp("C++Script");
+  EXPECT_EQ(cpp.Run("string Grow() { Result = Result + \"x\"; }\nint Count() { Result++; }\n"
+                    "{ Emit(Grow()); Emit(Grow()); Emit(Count()); Emit(Count()); }"),
+            "x,x,1,1");
   ScriptHost js("JScript");
   EXPECT_EQ(js.Run("var v = 1; v = v + 2; Emit(v); v = \"3\"; v = v + \"a\"; Emit(v); v = v + \"b\"; Emit(v); v = 5;"
                    " v++; Emit(v); v = v * 2147483647; Emit(v); v = \"2\"; v = v + 1.5; Emit(v);"),
@@ -473,8 +484,38 @@ TEST(Interpreter, RunLineAndTerminate) {
   EXPECT_TRUE(host.Script.IsExecutableLine(4));
   EXPECT_FALSE(host.Script.IsExecutableLine(5));
   host.Script.OnRunLine = nullptr;
-  host.Script.Execute();  // a new run is not terminated
+  host.Script.Execute();  // the stop holds for later runs
+  EXPECT_EQ(host.Output(), "1");
+  EXPECT_TRUE(host.Script.Terminated());
+  host.Script.ClearTerminated();  // until the host lifts it
+  host.Script.Execute();
   EXPECT_EQ(host.Output(), "1,1");
+}
+
+// A stop asked for between runs is not lost, and another thread may ask for it.
+TEST(Interpreter, TerminateHoldsUntilCleared) {
+  ScriptHost host;
+  ASSERT_TRUE(host.Compile("procedure P; begin Emit('called') end;\nbegin Emit('ran') end."));
+  host.Script.Terminate();
+  host.Script.Execute();
+  EXPECT_TRUE(host.Script.CallFunction("P").IsNull());
+  EXPECT_EQ(host.Output(), "");
+  host.Script.ClearTerminated();
+  host.Script.Execute();
+  host.Script.CallFunction("P");
+  EXPECT_EQ(host.Output(), "ran,called");
+
+  ScriptHost looping;
+  ASSERT_TRUE(looping.Compile("var i: Integer; begin Emit('start'); i := 0; while True do i := i + 1; Emit('end') end."));
+  looping.Script.SetTimeLimit(60);  // should the stop be lost, the test fails instead of hanging
+  std::thread other([&looping] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    looping.Script.Terminate();
+  });
+  looping.Script.Execute();
+  other.join();
+  EXPECT_EQ(looping.Output(), "start");
+  EXPECT_TRUE(looping.Script.Terminated());
 }
 
 TEST(Interpreter, TerminateInsideAProcedureStopsTheWholeProgram) {

@@ -32,6 +32,13 @@ TEST(Operators, CommonKinds) {
       {TzqOp::Plus, Variant(), 4, 4},
       {TzqOp::Minus, Variant(), 4, -4},
       {TzqOp::Plus, 4, Variant(), Variant()},
+      // Empty plus text, either way round, is the text (a Result or Variant built by appends).
+      {TzqOp::Plus, Variant(), "x", "x"},
+      {TzqOp::Plus, "x", Variant(), "x"},
+      {TzqOp::StrCat, Variant(), "x", "x"},
+      {TzqOp::Plus, Variant(), Variant::FromChar(U'ä'), "ä"},
+      {TzqOp::Minus, Variant(), "2", -2.0},
+      {TzqOp::Plus, Variant(), Variant(), Variant()},
       {TzqOp::Plus, Variant::Null(), 4, Variant::Null()},
       {TzqOp::Plus, true, true, 2.0},
       {TzqOp::And, true, false, false},

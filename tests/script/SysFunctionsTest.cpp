@@ -55,6 +55,10 @@ const Case kCases[] = {
     {"Round(3.5)", "4"},
     {"Round(1e12 + 0.7)", "1000000000001"},
     {"Trunc(-2.7)", "-2"},
+    {"VarType(Round(2.4))", "20"},
+    {"VarType(Trunc(2.4))", "20"},
+    {"VarType(Round(1e12 + 0.7))", "20"},
+    {"VarType(Round(2.4) + 1)", "20"},
     {"Int(2.7)", "2"},
     {"Frac(2.5)", "0.5"},
     {"Abs(-3)", "3"},
@@ -95,6 +99,25 @@ TEST(SysFunctions, VarParametersAreWrittenBack) {
                      "  DecodeTime(EncodeTime(1, 2, 3, 4), y, m, d, ms); Emit(y * 1000 + m * 100 + d * 10 + ms);\n"
                      "end."),
             "äd|äXYd|13|5000000001|äX|5|0|2021|3|4|1234");
+}
+
+// SetLength resizes an array's last dimension, keeping the others, and is held to the element
+// limit by the size it makes.
+TEST(SysFunctions, SetLengthResizesTheLastDimension) {
+  RttiHost host;
+  EXPECT_EQ(host.Run("var v: Variant;\n"
+                     "begin v := VarArrayCreate([1, 3, 5, 6], varInteger); v[3, 6] := 36; SetLength(v, 4);\n"
+                     "  Emit(Length(v)); Emit(v[3, 6]); v[3, 8] := 38; Emit(v[3, 8]);\n"
+                     "  try v[4, 5] := 1 except Emit(ExceptionMessage) end;\n"
+                     "  try v[3, 9] := 1 except Emit(ExceptionMessage) end;\n"
+                     "  SetLength(v, 0); try v[1, 5] := 1 except Emit(ExceptionMessage) end;\n"
+                     "  v := VarArrayCreate([0, 9, 0, 1], varVariant);\n"
+                     "  try SetLength(v, 1000000) except Emit(ExceptionClassName) end; Emit(v[9, 1]);\n"
+                     "  SetLength(v, 100000); v[9, 99999] := 'last'; Emit(v[9, 99999]);\n"
+                     "  v := VarArrayCreate([2147483000, 2147483001], varVariant);\n"
+                     "  try SetLength(v, 1000) except Emit(ExceptionClassName) end; Emit(Length(v)) end."),
+            "3|36|38|Variant array index out of bounds|Variant array index out of bounds|"
+            "Variant array index out of bounds|ERangeError|null|last|ERangeError|2");
 }
 
 // Arrays in Variants are values: elements are written in place, but never into a copy

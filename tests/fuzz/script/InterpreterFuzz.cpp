@@ -2,35 +2,42 @@
 // compile error, a script error or a result, never a crash, a hang or runaway memory.
 //
 // Input: byte 0 chooses the language (bits 0-1), the extended identifier charset (bit 2),
-// locals cleared after every call (bit 3) and the standard functions (bit 4); the rest is the
-// script text, which also serves as the text of any unit it includes. The host gives what a
-// test program has: True, False, the exception variables, Emit(v) (the value is turned into
-// text and dropped) and Fail(Msg); and a host object, Host, of a registered class with
-// properties, a nested Pen, a link to another object, a default property, a constructor, an
-// event, and FreeHost to free it while the script still holds references.
+// locals cleared after every call (bit 3), the standard functions (bit 4), a run-line hook
+// (bit 5) and where included units come from (bit 6): set, from files in a folder of this
+// process that also holds what no script may read (a symlink out of it and one to /dev/zero,
+// a FIFO, a folder, a file over the size limit); clear, from the host, which answers the
+// script text itself. The rest is the script text, also written to the folder as "self". The
+// host gives what a test program has: True, False, the exception variables, Emit(v) (the
+// value is turned into text and dropped) and Fail(Msg); and a host object, Host, of a
+// registered class with properties, a nested Pen, a link to another object, a default
+// property, a constructor, an event, and FreeHost to free it while the script still holds
+// references.
 //
-// Memory is bounded by the engine's limit, set to 1 GiB here.
-// Run time is bounded through the run-line hook, called before each statement: after a
-// budget of statements, or once the wall clock passes the limit, it asks the script to stop.
-// The engine's call depth limit bounds recursion. A loop whose body runs no statement never
-// reaches the hook, so nothing here can stop it: it shows as a timeout.
+// Memory is bounded by the engine's limit, set to 1 GiB here; run time by the engine's step
+// and time limits, which also end loops whose body runs no statement. The run-line hook counts
+// statements and asks the script to stop after a budget of them. The engine's call depth limit
+// bounds recursion.
 //
 // With VQX_FUZZ_VERBOSE set, each input's outcome is printed (to check seeds and findings).
 
-#include <chrono>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <string>
-
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "base/vqxClassDef.h"
 #include "base/vqxComponent.h"
 #include "base/vqxError.h"
 #include "script/zq_iclasses.h"
+#include "script/zq_iincludes.h"
 #include "script/zq_ihandles.h"
 #include "script/zq_iinterpreter.h"
 #include "script/zq_ilanguages.h"
@@ -113,8 +120,9 @@ void AddObjects(TzqScript& script, std::unique_ptr<TFuzzObject>& host) {
 
 constexpr const char* kLanguages[] = {"PascalScript", "C++Script", "JScript", "BasicScript"};
 // Enough for every loop of a small program; a runaway loop reaches it well inside a second.
+constexpr std::uint64_t kStepBudget = 200000;
 constexpr std::uint64_t kStatementBudget = 200000;
-constexpr auto kTimeLimit = std::chrono::milliseconds(1000);
+constexpr double kTimeLimit = 1.0;
 
 void AddHost(TzqScript& script) {
   script.AddConst("True", "Boolean", Variant(true));
@@ -131,31 +139,46 @@ void AddHost(TzqScript& script) {
   });
 }
 
-// Stops the script once it has run its budget of statements or its time.
-class Watchdog {
+// Counts statements through the run-line hook and stops the script after its budget.
+class LineCounter {
 public:
   void Attach(TzqScript& script) {
-    FStart = std::chrono::steady_clock::now();
-    script.OnRunLine = [this](TzqScript& running, const std::string&, const std::string&) { Tick(running); };
+    script.OnRunLine = [this](TzqScript& running, const std::string&, const std::string&) {
+      if (++FCount == kStatementBudget) running.Terminate();
+    };
   }
-
-  std::string Report() const {
-    return std::to_string(FCount) + " statements" + (FStopped ? ", stopped" : "");
-  }
+  std::string Report() const { return std::to_string(FCount) + " statements"; }
 
 private:
-  void Tick(TzqScript& running) {
-    ++FCount;
-    // The clock is read on every statement: one statement may take long (a large copy).
-    if (FCount >= kStatementBudget || std::chrono::steady_clock::now() - FStart > kTimeLimit) {
-      FStopped = true;
-      running.Terminate();
-    }
-  }
-
   std::uint64_t FCount = 0;
-  bool FStopped = false;
-  std::chrono::steady_clock::time_point FStart;
+};
+
+// The folder included units are read from, made once: "self" (the script text), and what no
+// script may read. Removed when the process ends.
+class UnitFolder {
+public:
+  UnitFolder() {
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "vqx_fuzz_units_XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) std::abort();
+    FRoot = pattern;
+    std::ofstream(FRoot / "outside") << "var Outside: Integer;";
+    fs::create_directories(Path() / "dir");
+    fs::create_symlink("../outside", Path() / "out");
+    fs::create_symlink("/dev/zero", Path() / "zero");
+    if (::mkfifo((Path() / "fifo").c_str(), 0600) != 0) std::abort();
+    std::ofstream(Path() / "big").put(' ');
+    fs::resize_file(Path() / "big", kZqMaxUnitFileSize + 1);
+  }
+  ~UnitFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(FRoot, ec);
+  }
+  std::filesystem::path Path() const { return FRoot / "units"; }
+  void SetSelf(const std::string& text) const { std::ofstream(Path() / "self", std::ios::binary | std::ios::trunc) << text; }
+
+private:
+  std::filesystem::path FRoot;
 };
 
 }  // namespace
@@ -172,7 +195,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   script.SyntaxType = kLanguages[flags & 3];
   script.ExtendedCharset = (flags & 4) != 0;
   script.ClearLocalVars = (flags & 8) != 0;
-  script.OnGetUnit = [&text](const std::string&, std::string& unit) { unit = text; };
+  if (flags & 64) {
+    static const UnitFolder folder;
+    folder.SetSelf(text);
+    script.IncludePath = {folder.Path().string()};
+  } else {
+    script.OnGetUnit = [&text](const std::string&, std::string& unit) { unit = text; };
+  }
   if (flags & 16) script.AddRTTI();
   AddHost(script);
   auto host = std::make_unique<TFuzzObject>();
@@ -184,13 +213,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     return 0;
   }
 
-  Watchdog watchdog;
-  watchdog.Attach(script);
+  LineCounter lines;
+  if (flags & 32) lines.Attach(script);
+  script.SetStepLimit(kStepBudget);
+  script.SetTimeLimit(kTimeLimit);
   try {
     script.Execute();
-    if (verbose) std::fprintf(stderr, "ran: %s\n", watchdog.Report().c_str());
+    if (verbose) std::fprintf(stderr, "ran: %s\n", lines.Report().c_str());
   } catch (const std::exception& e) {
-    // A script error: the expected end of a faulty program.
+    // A script error, or the end of its steps or time: the expected end of a faulty program.
     if (verbose) std::fprintf(stderr, "script error: %s at %s\n", e.what(), script.ErrorPos.c_str());
   }
   return 0;
