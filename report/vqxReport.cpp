@@ -136,7 +136,9 @@ TvqxReport::TvqxReport(TComponent* owner)
       FReportOptions(std::make_unique<TvqxReportOptions>(this)),
       FStyles(std::make_unique<TvqxStyles>(this)),
       FProgress(std::make_unique<Progress>()),
-      FPictureBudgetPixels(kPictureBudgetPixels) {
+      FPictureBudgetPixels(kPictureBudgetPixels),
+      FCryptFormat(TvqxCryptFormat::Sealed),
+      FMaxUnpackedSize(kvqxDefaultMaxUnpackedSize) {
   FErrors.SetSorted(true);
   FErrors.SetDuplicates(StringList::Duplicates::Ignore);
   FComponentStyle.Include(cstNestedProps);
@@ -309,6 +311,7 @@ std::unique_ptr<TvqxCustomCompressor> TvqxReport::CreateCompressor() const {
   compressor->SetIsTemplate(true);
   compressor->SetUseFileCache(FEngineOptions->UseFileCache);
   compressor->SetTempDir(FEngineOptions->TempDir);
+  compressor->SetMaxUnpackedSize(FMaxUnpackedSize);
   compressor->CreateStream();
   return compressor;
 }
@@ -318,6 +321,7 @@ std::unique_ptr<TvqxCustomCrypter> TvqxReport::CreateCrypter() const {
   if (!crypter) return nullptr;
   // A report prepared on a worker thread never asks for a password.
   crypter->SetPromptAllowed(!FEngineOptions->EnableThreadSafe);
+  crypter->SetWriteFormat(FCryptFormat);
   crypter->CreateStream();
   return crypter;
 }
@@ -350,12 +354,14 @@ void TvqxReport::LoadFromStream(Stream& stream) {
     finish();
     throw;
   }
+  const std::string usedKey = encrypted ? crypter->UsedKey() : std::string();
   finish();
-  AfterLoad(encrypted);
+  AfterLoad(encrypted, usedKey);
 }
 
-void TvqxReport::AfterLoad(bool encrypted) {
-  if (!encrypted) FReportOptions->RestoreStoredPassword();
+void TvqxReport::AfterLoad(bool encrypted, const std::string& usedKey) {
+  if (encrypted) FReportOptions->RestoreDecryptedPassword(usedKey);
+  else FReportOptions->RestoreStoredPassword();
   // Items whose data set was not found by reference take the one their name stands for.
   for (size_t i = 0; i < FDataSets->Count(); ++i) {
     TvqxDataSetItem& item = (*FDataSets)[i];
@@ -376,7 +382,8 @@ void TvqxReport::SaveToStream(Stream& stream, bool saveChildren, bool saveDefaul
   std::unique_ptr<TvqxCustomCrypter> crypter = FReportOptions->Password().empty() ? nullptr : CreateCrypter();
   Stream* packed = compressor ? &compressor->WorkStream() : &stream;
   Stream* target = crypter ? &crypter->WorkStream() : packed;
-  const std::string password = FReportOptions->BeginStore(crypter != nullptr);
+  const std::string password =
+      FReportOptions->BeginStore(crypter != nullptr && FCryptFormat == TvqxCryptFormat::Rij);
   FReportOptions->PrevPassword = password;
   try {
     TvqxComponent::SaveToStream(*target, saveChildren, saveDefaultValues, useGetAncestor);

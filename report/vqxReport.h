@@ -37,6 +37,7 @@ class TvqxVariables;
 class TvqxView;
 class TvqxXMLSerializer;
 enum class TvqxFilterAccess;
+enum class TvqxCryptFormat : std::uint8_t;
 
 enum TvqxProgressType : std::uint8_t { ptRunning, ptExporting, ptPrinting };
 enum TvqxInheriteMode : std::uint8_t { imDefault, imDelete, imRename };
@@ -208,6 +209,14 @@ class TvqxReport : public TvqxComponent {
   TvqxDataAccess& DataAccess() noexcept { return FDataAccess; }
   const TvqxDataAccess& DataAccess() const noexcept { return FDataAccess; }
 
+  // The format templates with a password are written in: the sealed one by default, the
+  // older "rij" when readers that know only it must open them.
+  TvqxCryptFormat CryptFormat() const noexcept { return FCryptFormat; }
+  void SetCryptFormat(TvqxCryptFormat format) noexcept { FCryptFormat = format; }
+  // The most bytes a packed template may unpack to.
+  std::uint64_t MaxUnpackedSize() const noexcept { return FMaxUnpackedSize; }
+  void SetMaxUnpackedSize(std::uint64_t bytes) noexcept { FMaxUnpackedSize = bytes; }
+
   // What the hosting application installs.
   TvqxReportHandlers& Handlers() noexcept { return FHandlers; }
   const TvqxReportHandlers& Handlers() const noexcept { return FHandlers; }
@@ -228,7 +237,7 @@ private:
   std::unique_ptr<TvqxCustomCompressor> CreateCompressor() const;
   std::unique_ptr<TvqxCustomCrypter> CreateCrypter() const;
   // Steps after a successful read: the stored password, unresolved data sets, the check.
-  void AfterLoad(bool encrypted);
+  void AfterLoad(bool encrypted, const std::string& usedKey);
 
   std::unique_ptr<TvqxReportDataSets> FDataSets;
   std::unique_ptr<TvqxReportDataSets> FEnabledDataSets;
@@ -243,6 +252,8 @@ private:
   TvqxReportHandlers FHandlers;
   TvqxDataAccess FDataAccess;
   std::int64_t FPictureBudgetPixels;
+  TvqxCryptFormat FCryptFormat;
+  std::uint64_t FMaxUnpackedSize;
   std::string FCurObject;
   std::string FDataSetName;
   bool FDotMatrixReport = false;

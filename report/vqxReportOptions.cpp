@@ -242,11 +242,10 @@ void TvqxReportOptions::SetPassword(std::string password) {
 
 void TvqxReportOptions::SetPicture(const TPicture& picture) { FPicture->Assign(picture); }
 
-std::string TvqxReportOptions::BeginStore(bool encrypted) {
+std::string TvqxReportOptions::BeginStore(bool clearText) {
   std::string password = FPassword;
-  // Inside an encrypted template the password is the key's own text; elsewhere only its
-  // hash is written. The hash is kept, so saving twice writes the same file.
-  if (!encrypted) {
+  // The hash is kept, so saving twice writes the same file.
+  if (!clearText) {
     if (!FPassword.empty() && FPasswordHash.empty()) FPasswordHash = vqxHashPassword(FPassword);
     FPassword = FPasswordHash;
   }
@@ -265,9 +264,15 @@ void TvqxReportOptions::RestoreStoredPassword() {
   }
 }
 
+void TvqxReportOptions::RestoreDecryptedPassword(const std::string& usedKey) {
+  const std::string stored = std::move(FPassword);
+  FPassword = usedKey;
+  FPasswordHash = vqxIsPasswordHash(stored) && vqxVerifyPassword(usedKey, stored) ? stored : std::string();
+}
+
 bool TvqxReportOptions::Matches(const std::string& candidate) const {
   if (candidate.empty()) return false;
-  if (!FPassword.empty()) return candidate == FPassword;
+  if (!FPassword.empty()) return vqxSamePassword(candidate, FPassword);
   return vqxVerifyPassword(candidate, FPasswordHash);
 }
 

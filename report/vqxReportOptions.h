@@ -127,9 +127,10 @@ class TvqxReportOptions : public Persistent {
   TPicture& Picture() const noexcept { return *FPicture; }
   void SetPicture(const TPicture& picture);
 
-  // While a template is written, Password holds what the file stores; EndStore puts the
-  // answer of BeginStore back.
-  std::string BeginStore(bool encrypted);
+  // While a template is written, Password holds what the file stores (the password's hash,
+  // or the password itself inside an "rij" file, whose older readers take it as it stands);
+  // EndStore puts the answer of BeginStore back.
+  std::string BeginStore(bool clearText);
   void EndStore(std::string password);
   // The password together with its stored hash, to put both back after a temporary change.
   struct PasswordState {
@@ -143,6 +144,9 @@ class TvqxReportOptions : public Persistent {
   // After reading a template that was not encrypted: a stored hash waits for CheckPassword,
   // an older scrambled password is unscrambled.
   void RestoreStoredPassword();
+  // After reading an encrypted template with `usedKey`: the key is the password; a stored
+  // hash that matches it is kept, so saving again writes the same.
+  void RestoreDecryptedPassword(const std::string& usedKey);
 
   std::string Author;
   bool Compressed = false;

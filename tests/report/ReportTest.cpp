@@ -327,6 +327,20 @@ TEST_F(ReportTest, EncryptedAndCompressedTemplatesRoundTrip) {
   Load(r, text);
   EXPECT_NE(r.FindObject("Shape1"), nullptr);
   EXPECT_EQ(r.ReportOptions().Password(), "s3cret");
+  // Inside, the sealed file holds the password's hash, as an unencrypted one does; an "rij"
+  // file keeps it as its older readers expect.
+  const auto inside = [](const std::string& file) {
+    MemoryStream in(file), out;
+    EXPECT_TRUE(vqxDecryptStream(in, out, "s3cret"));
+    return out.TakeData();
+  };
+  EXPECT_EQ(inside(text).find("s3cret"), std::string::npos);
+  EXPECT_EQ(inside(Save(r)), inside(Save(r))) << "saving again keeps the hash";
+  source.SetCryptFormat(TvqxCryptFormat::Rij);
+  const std::string rij = Save(source);
+  EXPECT_EQ(rij.substr(0, 3), "rij");
+  EXPECT_NE(inside(rij).find("s3cret"), std::string::npos);
+  source.SetCryptFormat(TvqxCryptFormat::Sealed);
   r.ReportOptions().HiddenPassword = "wrong";
   EXPECT_THROW(Load(r, text), EVqxError);  // the decrypted bytes are no document
   r.ReportOptions().HiddenPassword.clear();
