@@ -143,6 +143,18 @@ TEST(Bands, TemplateWithEveryBandKindRoundTrips) {
   EXPECT_EQ(page2->Objects().Count(), 18u);
 }
 
+TEST(DialogPage, TheClientSizeIsNeverWritten) {
+  TvqxDialogPage page(nullptr);
+  page.SetName("DialogPage1");
+  page.SetClientWidth(300);
+  page.SetClientHeight(200);
+  MemoryStream m;
+  page.SaveToStream(m);
+  const std::string text = m.TakeData();
+  EXPECT_EQ(text.find("Client"), std::string::npos) << text;
+  EXPECT_NE(text.find("TvqxDialogPage"), std::string::npos) << text;
+}
+
 TEST(Bands, DataSetLinksFollowTheirDataSet) {
   TvqxComponent root(nullptr);
   auto* page = new TvqxReportPage(&root);
