@@ -129,34 +129,28 @@ std::int64_t ReadAll(vqx::TDataSet& ds) {
   return rows;
 }
 
-void BM_DBFIterate(benchmark::State& state) {
+// The table read whole, plain or through a filter of the kind templates store (parsed when
+// the table opens).
+void BM_DBFIterate(benchmark::State& state, const char* filter) {
   const Files& f = TheFiles();
   std::int64_t rows = 0;
   for (auto _ : state) {
     vqx::TDBFTable table;
     table.SetTableName(f.Dbf);
+    if (*filter) {
+      table.SetFilter(filter);
+      table.SetFiltered(true);
+    }
     table.Open();
     rows += ReadAll(table);
   }
   state.counters["rows_per_second"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_DBFIterate)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-
-// The same table through a filter of the kind templates store, read when the table opens.
-void BM_DBFFilteredIterate(benchmark::State& state) {
-  const Files& f = TheFiles();
-  std::int64_t rows = 0;
-  for (auto _ : state) {
-    vqx::TDBFTable table;
-    table.SetTableName(f.Dbf);
-    table.SetFilter("QTY > 500 and (PAID = true or CODE = 'C1*') or NAME = 'Item 7'");
-    table.SetFiltered(true);
-    table.Open();
-    rows += ReadAll(table);
-  }
-  state.counters["rows_per_second"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_DBFFilteredIterate)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(BM_DBFIterate, plain, "")->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(BM_DBFIterate, filtered, "QTY > 500 and (PAID = true or CODE = 'C1*') or NAME = 'Item 7'")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 void BM_SQLiteIterate(benchmark::State& state) {
   const Files& f = TheFiles();
