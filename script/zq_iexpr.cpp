@@ -808,7 +808,8 @@ void TzqChainDesignator::Process(const Variant* write, Variant& out) {
     ArgBuffer buffer(item.Args.size());
     for (size_t a = 0; a < item.Args.size(); ++a) {
       Variant v;
-      if (ref.IsMacro) v = Variant(item.Args[a]->Source);
+      // A macro takes the text the caller wrote; an argument left out is its default value.
+      if (ref.IsMacro && !item.Args[a]->Source.empty()) v = Variant(item.Args[a]->Source);
       else item.Args[a]->Eval(v);
       buffer.Emplace(std::move(v));
     }

@@ -960,6 +960,12 @@ private:
         FParser.SkipSpaces();
         next = FParser.GetChar();
       }
+      // A macro's parameters receive the source text of the arguments, whatever type the
+      // declaration names.
+      if (helper.IsMacro) {
+        typ = fvtVariant;
+        typeName = "Variant";
+      }
       for (const std::string& n : names)
         helper.AddParam(std::make_unique<TzqParamItem>(n, typ, typeName, byRef, optional, def));
       if (next != ";") break;

@@ -461,10 +461,16 @@ TEST(HostBinding, EnumerationsAndMacroFunctions) {
   host.Script.AddEnumSet("TStyles", "stBold,stItalic,stUnderline");
   host.Script.AddMethod("macrofunction Source(x: Variant): String",
                         [](TzqMethodHelper& c) { return Variant("[" + c.Params(0).GetValue().ToString() + "]"); });
-  host.Script.Lines.SetText("var k: TColorKind; begin k := ckBlue; Emit(k); Emit(stUnderline); Emit(Source(1 +  2)) end.");
+  // Typed parameters still receive the text; one left out receives its declared default.
+  host.Script.AddMethod("macrofunction Pick(Cond: Boolean; Flags: Integer = 7): String",
+                        [](TzqMethodHelper& c) {
+                          return Variant(c.Params(0).GetValue().ToString() + "/" + c.Params(1).GetValue().ToString());
+                        });
+  host.Script.Lines.SetText(
+      "var k: TColorKind; begin k := ckBlue; Emit(k); Emit(stUnderline); Emit(Source(1 +  2)); Emit(Pick(k > 1)) end.");
   ASSERT_TRUE(host.Script.Compile()) << host.Script.ErrorMsg;
   host.Script.Execute();
-  EXPECT_EQ(host.Output(), "2|4|[1 +  2]");
+  EXPECT_EQ(host.Output(), "2|4|[1 +  2]|k > 1/7");
 }
 
 }  // namespace
