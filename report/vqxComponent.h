@@ -69,6 +69,8 @@ class TvqxComponent : public TComponent {
   TvqxComponent* TopParent() const noexcept;
   // Frees the children, except those an ancestor template introduced (they are cleared).
   virtual void Clear();
+  // Called for every object when the report's script is prepared, before a run.
+  virtual void BeforeStartReport() {}
 
   // ---- naming ----
   // Duplicate names within the report raise "Duplicate name"; objects an ancestor template

@@ -13,9 +13,12 @@
 #include "platform/vqxFont.h"
 #include "report/data/vqxDBSet.h"
 #include "report/res/vqxRes.h"
+#include "report/script/vqxBrackets.h"
 #include "report/vqxReport.h"
+#include "report/vqxVariables.h"
 #include "report/vqxStyles.h"
 #include "report/vqxXML.h"
+#include "script/zq_ioperators.h"
 #include "text/vqxDrawText.h"
 
 namespace vqx {
@@ -277,6 +280,148 @@ std::string TvqxCustomMemoView::FormatData(const Variant& value, const TvqxForma
       break;
   }
   return value.ToString();
+}
+
+// ---- evaluating --------------------------------------------------------------------------------
+
+namespace {
+
+bool IsZero(const Variant& value) {
+  return !value.IsEmptyOrNull() && !value.IsString() && value.IsNumeric() &&
+         static_cast<float>(value.ToDouble()) == 0.0f;
+}
+
+// The kind letters of a format written after " #" in an expression.
+TvqxFormatKind FormatKindOf(char letter) noexcept {
+  switch (letter) {
+    case 'N': case 'n': return fkNumeric;
+    case 'D': case 'd': case 'T': case 't': return fkDateTime;
+    case 'B': case 'b': return fkBoolean;
+    default: return fkText;
+  }
+}
+
+// The index of `what` (ASCII letters matched ignoring case) in `text` from `from`.
+size_t FindText(std::string_view text, std::string_view what, size_t from) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+  for (size_t at = from; at + what.size() <= text.size(); ++at) {
+    size_t k = 0;
+    while (k < what.size() && lower(text[at + k]) == lower(what[k])) ++k;
+    if (k == what.size()) return at;
+  }
+  return std::string::npos;
+}
+
+// Replaces every `macro` (ignoring case) by `value`; false when there was none.
+bool ReplaceMacro(std::string& text, std::string_view macro, std::string_view value) {
+  bool found = false;
+  for (size_t at = 0; (at = FindText(text, macro, at)) != std::string::npos; at += value.size()) {
+    text.replace(at, macro.size(), value);
+    found = true;
+  }
+  return found;
+}
+
+}  // namespace
+
+void TvqxCustomMemoView::GetData() {
+  TvqxStretcheable::GetData();
+  TvqxReport* report = Report();
+  if (!report) return;
+  if (FFormats.Count() == 0) FFormats.Add();
+  if (IsDataField()) {
+    TvqxDataSet& ds = *DataSet();
+    if (ds.IsBlobField(FDataField)) {
+      FMemo.Clear();
+      ds.AssignBlobTo(FDataField, TvqxBlobTarget{&FMemo, nullptr});
+    } else {
+      FValue = ds.GetValue(FDataField);
+      SetText(DisplayFormat().Kind != fkText ? FormatData(FValue) : ds.GetDisplayText(FDataField));
+      if (FHideZeros && IsZero(FValue)) SetText({});
+    }
+  } else if (FAllowExpressions) {
+    const std::string_view delimiters = FExpressionDelimiters;
+    const size_t comma = delimiters.find(',');
+    const std::string_view open = delimiters.substr(0, comma);
+    const std::string_view close = comma == std::string_view::npos ? std::string_view() : delimiters.substr(comma + 1);
+    const std::string text = Text();
+    if (!open.empty() && text.find(open) != std::string::npos) {
+      size_t index = 0;
+      SetText(vqxExpandBrackets(text, open, close, [&](std::string_view expr) {
+        std::string value = CalcAndFormat(expr, FFormats[index]);
+        if (index + 1 < FFormats.Count()) ++index;
+        return value;
+      }));
+    }
+  }
+  report->SetLocalValue(FValue);
+  for (size_t i = 0; i < FHighlights.Count(); ++i) {
+    TvqxHighlight& h = FHighlights[i];
+    if (h.Condition.empty()) continue;
+    Variant hit;
+    zqBinaryOp(TzqOp::Eq, report->Calc(h.Condition), Variant(true), hit);
+    if (hit.ToBool()) {
+      SavePreHighlightState();
+      ApplyHighlight(&h);
+      break;
+    }
+  }
+  if (FSuppressRepeated) {
+    const Variant text(Text());
+    if (text == FLastValue) SetText({});
+    else FLastValue = text;
+  }
+}
+
+std::string TvqxCustomMemoView::CalcAndFormat(std::string_view expr, const TvqxFormat& format) {
+  const TvqxFormat* use = &format;
+  TvqxFormat own;
+  if (const size_t hash = expr.find(" #"); hash != std::string_view::npos &&
+                                           expr.find(')', hash) == std::string_view::npos) {
+    std::string_view picture = expr.substr(hash + 2);
+    expr = expr.substr(0, hash);
+    own.Kind = picture.empty() ? fkText : FormatKindOf(picture[0]);
+    own.FormatStr = utf8::Copy(picture.substr(picture.empty() ? 0 : 1), 1, 255);
+    if (own.Kind == fkNumeric) {
+      // A picture written with "," (or "-") for the point uses that character as the
+      // decimal separator.
+      for (char& c : own.FormatStr)
+        if (c == ',' || c == '-' || c == '.') {
+          own.DecimalSeparator = std::string(1, c);
+          c = '.';
+        }
+    }
+    use = &own;
+  }
+  const std::string trimmed(TrimView(expr));
+  if (SameText(trimmed, "TOTALPAGES#")) return "[TotalPages#]";
+  if (SameText(trimmed, "COPYNAME#")) return "[CopyName#]";
+  FValue = Report()->Calc(expr);
+  if (FHideZeros && IsZero(FValue)) return {};
+  return FormatData(FValue, use);
+}
+
+void TvqxCustomMemoView::ExtractMacros() {
+  if (!FAllowExpressions) return;
+  std::string text = Text();
+  bool changed = ReplaceMacro(text, "[TOTALPAGES#]", std::to_string(FTotalPages));
+  if (FindText(text, "[COPYNAME#]", 0) != std::string::npos) {
+    const Variant name = vqxGlobalVariables().Get("CopyName" + std::to_string(FCopyNo));
+    changed = ReplaceMacro(text, "[COPYNAME#]", name.IsEmptyOrNull() ? std::string() : name.ToString()) || changed;
+  }
+  if (changed) SetText(text);
+}
+
+std::string TvqxCustomMemoView::GetComponentText() const {
+  std::string text = Text();
+  if (FAllowExpressions)
+    if (const size_t at = FindText(text, "[TOTALPAGES]", 0); at != std::string::npos)
+      text.replace(at, 12, std::to_string(FTotalPages));
+  return text;
+}
+
+bool TvqxCustomMemoView::IsPostProcessAllowed() const noexcept {
+  return FDuplicates != dmShow || Processing().ProcessAt != paDefault;
 }
 
 void TvqxCustomMemoView::SetRotation(std::int32_t degrees) { FRotation = ((degrees % 360) + 360) % 360; }

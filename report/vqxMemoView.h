@@ -82,6 +82,20 @@ class TvqxCustomMemoView : public TvqxStretcheable {
   double CalcHeight() override;
   virtual double CalcWidth();
 
+  // ---- evaluating ----
+  // Fills the text for the current row: the bound field, or the template text with its
+  // expressions evaluated; then the highlight and the suppression of repeated values.
+  void GetData() override;
+  // The text of one expression with `format`, or with the format written after " #" in it
+  // ("Price #n%2.2f"). The page totals stay as macros for the page to fill in.
+  std::string CalcAndFormat(std::string_view expr, const TvqxFormat& format);
+  // Fills in the page-time macros "[TotalPages#]" and "[CopyName#]".
+  void ExtractMacros();
+  std::string GetComponentText() const override;
+  // Whether the prepared pages post-process this object (repeated values merged or hidden, or
+  // the value computed at a later moment).
+  bool IsPostProcessAllowed() const noexcept;
+
   // ---- printing ----
   void BeforePrint() override;
   void AfterPrint() override;

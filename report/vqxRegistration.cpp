@@ -9,6 +9,7 @@
 #include "report/vqxPictureView.h"
 #include "report/vqxReport.h"
 #include "report/vqxShapeView.h"
+#include "script/zq_ilanguages.h"
 
 namespace vqx {
 
@@ -18,6 +19,8 @@ void vqxRegisterReportClasses() {
                   TvqxGroupHeader, TvqxHeader, TvqxLineView, TvqxOverlay, TvqxPageFooter, TvqxPageHeader,
                   TvqxPictureView, TvqxReportPage, TvqxReportSummary, TvqxReportTitle, TvqxShapeView, TvqxSubreport,
                   TvqxNullBand, TvqxCustomLineView, TvqxDataPage, TvqxReport, TvqxMemoView, TvqxSysMemoView>();
+  // Templates script in any of the four languages.
+  zqRegisterStandardLanguages();
 }
 
 }  // namespace vqx

@@ -22,16 +22,14 @@
 #include "report/vqxReportOptions.h"
 #include "report/vqxReportSlots.h"
 #include "report/vqxStyles.h"
+#include "report/script/vqxReportScripting.h"
+#include "script/zq_iprogram.h"
 #include "report/vqxVariables.h"
 #include "report/vqxView.h"
 #include "report/vqxXML.h"
 
 namespace vqx {
 namespace {
-
-constexpr std::string_view kSysVariables[] = {"Date",       "Time",      "Page",       "Page#",
-                                              "TotalPages", "TotalPages#", "Line",     "Line#",
-                                              "CopyName#",  "TableRow",  "TableColumn"};
 
 std::string ErrorText(const StringList& errors) {
   return vqxResources().Get("clErrors") + "\r\n" + errors.Text();
@@ -170,7 +168,7 @@ void TvqxReport::DoClear() {
   FScriptLanguage = "PascalScript";
   FScriptText.SetText("begin\r\n\r\nend.");
   FSysVariables.Clear();
-  for (std::string_view name : kSysVariables) FSysVariables.Add(std::string(name));
+  for (std::string_view name : vqxSystemVariableNames()) FSysVariables.Add(std::string(name));
   FOnRunDialogs.clear();
   FOnStartReport.clear();
   FOnStopReport.clear();
@@ -455,11 +453,20 @@ bool TvqxReport::ProcessIOTransport(TvqxCustomIOTransport& filter, const std::st
 
 // ---- running ------------------------------------------------------------------------------------
 
-void TvqxReport::SetTerminated(bool value) { FTerminated = value; }
+void TvqxReport::SetTerminated(bool value) {
+  FTerminated = value;
+  // A running script or expression stops at its next statement.
+  if (FScripting) {
+    for (TzqScript* script : {&FScripting->Script(), &FScripting->Cache().Script()}) {
+      if (value) script->Terminate();
+      else script->ClearTerminated();
+    }
+  }
+}
 
 bool TvqxReport::PrepareReport(bool clearLastReport) {
   FErrors.Clear();
-  FTerminated = false;
+  SetTerminated(false);
   bool result = false;
   for (size_t i = 0; i < FDataSets->Count(); ++i)
     if (!(*FDataSets)[i].DataSet()) FErrors.Add(vqxGetFormatted("clDSNotExist", (*FDataSets)[i].DataSetName()));
@@ -474,10 +481,14 @@ bool TvqxReport::PrepareReport(bool clearLastReport) {
     }
     try {
       if (FHandlers.OnBeginDoc) FHandlers.OnBeginDoc(*this);
-      result = RunEngine(clearLastReport);
-      if (result && FHandlers.OnEndDoc) FHandlers.OnEndDoc(*this);
+      if (PrepareScript()) {
+        if (FHandlers.OnAfterScriptCompile) FHandlers.OnAfterScriptCompile(*this);
+        result = RunEngine(clearLastReport);
+        if (result && FHandlers.OnEndDoc) FHandlers.OnEndDoc(*this);
+      }
     } catch (const std::exception& e) {
-      FErrors.Add(e.what());
+      const std::string& position = Script().ErrorPos;
+      FErrors.Add(position.empty() ? std::string(e.what()) : std::string(e.what()) + " " + position);
     }
     if (snapshot) {
       const StringList errors = FErrors;
@@ -536,8 +547,12 @@ bool TvqxReport::RunEngine(bool clearLast) {
   for (TvqxComponent* c : AllObjects())
     if (auto* data = dynamic_cast<TvqxDialogComponent*>(c)) data->ApplyDataAccess(access);
   FDataSets->Initialize(this, &FErrors);
-  if (TvqxCustomEngine* engine = Engine())
-    if (!engine->Run(true, clearLast, nullptr)) return false;
+  TvqxCustomEngine* engine = Engine();
+  if (engine) engine->StartRun();
+  // The script's main program runs first, with the data open.
+  if (!Script().Statement().Items.empty()) Script().Execute();
+  if (FTerminated) return false;
+  if (engine && !engine->Run(true, clearLast, nullptr)) return false;
   return !FTerminated;
 }
 

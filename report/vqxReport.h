@@ -7,7 +7,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/vqxStringList.h"
@@ -24,6 +26,7 @@ class TvqxCustomCrypter;
 class TvqxCustomDatabase;
 class TvqxCustomEngine;
 class TvqxCustomIOTransport;
+class TvqxExpressionCache;
 class TvqxDataSet;
 class TvqxEngineOptions;
 class TvqxPreviewOptions;
@@ -36,6 +39,7 @@ class TvqxStyles;
 class TvqxVariables;
 class TvqxView;
 class TvqxXMLSerializer;
+class TzqScript;
 enum class TvqxFilterAccess;
 enum class TvqxCryptFormat : std::uint8_t;
 
@@ -221,12 +225,59 @@ class TvqxReport : public TvqxComponent {
   TvqxReportHandlers& Handlers() noexcept { return FHandlers; }
   const TvqxReportHandlers& Handlers() const noexcept { return FHandlers; }
 
+  // ---- scripting ----
+  // The report's script, with the standard library and the registered modules.
+  TzqScript& Script();
+  // The compiled expressions of the latest preparation.
+  TvqxExpressionCache& ExpressionCache();
+  // Registers the template's objects and the report's names and functions in the script and
+  // compiles the script text; false with the reason in Errors.
+  bool PrepareScript(TvqxReport* activeReport = nullptr);
+  // The value of an expression text: a plain name (data field, system variable, report
+  // variable, script variable) is looked up, anything else compiled once and run. `scope` is
+  // the script whose names the expression sees (the report's when null). Errors raise unless
+  // the engine options say to ignore them; from a script (`calledFromScript`) they are not
+  // recorded in Errors.
+  Variant Calc(std::string_view expr, TzqScript* scope = nullptr, bool calledFromScript = false);
+  // Looks the whole text up as a name; false when nothing has that name.
+  bool DoGetValue(std::string_view expr, Variant& value);
+  // `Alias."Field"` split into the listed data set of that user name and the field name.
+  void GetDataSetAndField(std::string_view complexName, TvqxDataSet*& dataSet, std::string& field) const;
+  // The listed data set whose user name is `alias`, or null.
+  TvqxDataSet* GetDataset(std::string_view alias) const;
+  // The user name of a listed data set; a note for one that is not listed; empty for null.
+  std::string GetAlias(const TvqxDataSet* dataSet) const;
+  // The script function Get: a name's value, or null with an error line when it is unknown.
+  Variant GetScriptValue(std::string_view name);
+  // The script procedure Set: a report variable, appended when missing.
+  void SetScriptValue(std::string_view name, const Variant& value);
+  // Script events: the procedure named `eventName` is called while the engine runs (or with
+  // `runAlways`) with [obj], or with `params` whose by-reference elements come back.
+  void DoNotifyEvent(TComponent* obj, const std::string& eventName, bool runAlways = false);
+  void DoParamEvent(const std::string& eventName, Variant& params, bool runAlways = false);
+  // The host callback, then the component's own script event.
+  void DoBeforePrint(TvqxReportComponent& component);
+  void DoAfterPrint(TvqxReportComponent& component);
+  // A click on a view in the preview: its script event may set `modified`, which the host's
+  // click callback then receives.
+  void DoPreviewClick(TvqxView& view, int button, int shift, bool& modified, bool dblClick = false);
+  // The script variables "Value" (what a text object computed last) and "Self" (the view
+  // being printed).
+  void SetLocalValue(const Variant& value);
+  void SetSelfValue(TvqxView* view);
+  bool EngineRunning() const noexcept { return FEngineRunning; }
+
 
 protected:
   void Notification(TComponent* component, TOperation operation) override;
 
 private:
   class Progress;
+  class Scripting;
+  Scripting& GetScripting();
+  // Errors of evaluating `expr`, as the engine options and the caller ask.
+  Variant CalcFailed(std::string_view expr, const std::string& errorMsg, bool calledFromScript);
+  Variant CallMethod(const std::string& name, std::span<Variant> args);
   void DoClear();
   void RebuildDataSetList();
   // The data access of this run: the host's, with the template's folder when it set none.
@@ -249,6 +300,7 @@ private:
   std::unique_ptr<TvqxStyles> FStyles;
   std::unique_ptr<Progress> FProgress;
   std::unique_ptr<TvqxCustomEngine> FEngine;
+  std::unique_ptr<Scripting> FScripting;
   TvqxReportHandlers FHandlers;
   TvqxDataAccess FDataAccess;
   std::int64_t FPictureBudgetPixels;

@@ -1,6 +1,11 @@
 #include "report/vqxReportSlots.h"
 
 #include <atomic>
+#include <cmath>
+
+#include "base/vqxDateTime.h"
+#include "base/vqxError.h"
+#include "report/res/vqxRes.h"
 
 #include "report/vqxReport.h"
 
@@ -14,6 +19,26 @@ std::atomic<TvqxReportWindows*> gWindows{nullptr};
 }  // namespace
 
 void TvqxCustomEngine::StopReport() { FReport.SetTerminated(true); }
+
+void TvqxCustomEngine::StartRun() { FStartDateTime = Now(); }
+
+Variant vqxDefaultSystemValue(TvqxSystemVariable variable, double startDateTime) {
+  switch (variable) {
+    case TvqxSystemVariable::Date: return Variant::FromDateTime(std::floor(startDateTime));
+    case TvqxSystemVariable::Time: return Variant::FromDateTime(startDateTime - std::floor(startDateTime));
+    case TvqxSystemVariable::Page:
+    case TvqxSystemVariable::PageNo: return Variant(1);
+    default: return Variant(0);
+  }
+}
+
+Variant TvqxCustomEngine::SystemValue(TvqxSystemVariable variable) const {
+  return vqxDefaultSystemValue(variable, FStartDateTime);
+}
+
+Variant TvqxCustomEngine::GetAggregateValue(std::string_view name, const std::string&, TvqxComponent*, std::int32_t) {
+  throw EVqxError(vqxGetFormatted("xrNoAggregates", std::string(name)));
+}
 
 TvqxEngineFactory vqxSetEngineFactory(TvqxEngineFactory factory) noexcept { return gEngineFactory.exchange(factory); }
 TvqxEngineFactory vqxEngineFactory() noexcept { return gEngineFactory.load(); }

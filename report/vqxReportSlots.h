@@ -5,10 +5,17 @@
 // the slot. An empty slot makes the operation a documented no-op, so the core runs headless and
 // without those libraries.
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
+
+#include "base/vqxVariant.h"
+#include "report/script/vqxSystemVariables.h"
 
 namespace vqx {
 
+class TvqxComponent;
 class TvqxPage;
 class TvqxReport;
 
@@ -28,9 +35,25 @@ public:
   // Asks the running report to stop.
   void StopReport();
 
+  // The value of a system variable while the report runs ("CopyName#" excepted). This base
+  // answers the date and time the run started and 0 for the counters.
+  virtual Variant SystemValue(TvqxSystemVariable variable) const;
+  // "SUM", "AVG", "MIN", "MAX" or "COUNT" of `expression` over `band` (null: the band being
+  // printed) with the aggregate flags. This base raises: aggregates need a real engine.
+  virtual Variant GetAggregateValue(std::string_view name, const std::string& expression, TvqxComponent* band,
+                                    std::int32_t flags);
+  // Marks the start of a run: the date and time system variables take this moment.
+  void StartRun();
+  double StartDateTime() const noexcept { return FStartDateTime; }
+
 private:
   TvqxReport& FReport;
+  double FStartDateTime = 0;
 };
+
+// A system variable's value before any page exists: the date and time of `startDateTime`,
+// page 1, and 0 for the counters.
+Variant vqxDefaultSystemValue(TvqxSystemVariable variable, double startDateTime);
 
 using TvqxEngineFactory = std::unique_ptr<TvqxCustomEngine> (*)(TvqxReport& report);
 

@@ -151,4 +151,9 @@ void TvqxVariables::SaveToFile(const std::string& fileName) const {
   SaveFileSafely(fileName, [this](Stream& s) { SaveToStream(s); });
 }
 
+TvqxVariables& vqxGlobalVariables() {
+  static TvqxVariables variables;
+  return variables;
+}
+
 }  // namespace vqx

@@ -63,4 +63,8 @@ private:
   size_t NextHeading(size_t from) const noexcept;
 };
 
+// The variables every report of the process shares (the script object "vqxGlobalVariables");
+// set up before reports run, not locked.
+TvqxVariables& vqxGlobalVariables();
+
 }  // namespace vqx

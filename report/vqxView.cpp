@@ -8,6 +8,8 @@
 #include "base/vqxUtf8.h"
 #include "platform/vqxCanvas.h"
 #include "report/data/vqxDBSet.h"
+#include "report/script/vqxBrackets.h"
+#include "report/vqxReport.h"
 
 namespace vqx {
 
@@ -290,6 +292,23 @@ void TvqxView::BeforePrint() {
   TvqxReportComponent::BeforePrint();
   FTempTag = FTagStr;
   FTempHyperlink = FHyperlink->Value;
+  if (TvqxReport* report = Report()) report->SetSelfValue(this);
+}
+
+void TvqxView::GetData() {
+  TvqxReport* report = Report();
+  if (!report) return;
+  report->SetCurObject(Name());
+  report->SetSelfValue(this);
+  if (FTagStr.find('[') != std::string::npos) FTagStr = ExpandVariables(FTagStr);
+  if (FHyperlink->Value.find('[') != std::string::npos) FHyperlink->Value = ExpandVariables(FHyperlink->Value);
+  if (!FHyperlink->Expression.empty()) FHyperlink->Value = report->Calc(FHyperlink->Expression).ToString();
+}
+
+std::string TvqxView::ExpandVariables(std::string_view expr) {
+  TvqxReport* report = Report();
+  if (!report) return std::string(expr);
+  return vqxExpandBrackets(expr, "[", "]", [report](std::string_view e) { return report->Calc(e).ToString(); });
 }
 
 void TvqxView::AfterPrint() {

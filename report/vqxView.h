@@ -118,8 +118,12 @@ class TvqxView : public TvqxReportComponent {
     Draw(canvas, scaleX, scaleY, offsetX, offsetY);
   }
   void BeforePrint() override;
+  // Makes this view the current object, expands the expressions of TagStr and the hyperlink.
+  void GetData() override;
   void AfterPrint() override;
   std::string Diff(const TvqxComponent& other) override;
+  // `expr` with each "[expression]" replaced by the text of its value.
+  std::string ExpandVariables(std::string_view expr);
 
   // Published members that descendants publish as their own.
   TvqxAlign FAlign = baNone;

@@ -108,6 +108,8 @@ CHECKS = dict(MANUAL)
 OWN = {
     "xrMoreErrors": "\u2026 and %s more",
     "xrPicturesLeftOut": "Pictures left out because all pictures together exceed the picture budget: %s",
+    "xrNoAggregates": "%s needs the report engine, which is not available here",
+    "xrVariableLoop": "The report variable %s refers to itself",
 }
 MANUAL.update(OWN)
 

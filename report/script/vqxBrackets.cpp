@@ -1,0 +1,48 @@
+#include "report/script/vqxBrackets.h"
+
+namespace vqx {
+
+std::string_view vqxGetBrackedVariable(std::string_view str, std::string_view openBracket,
+                                       std::string_view closeBracket, size_t& i, size_t& j) {
+  j = i;
+  if (str.size() <= i || openBracket.empty() || closeBracket.empty()) return {};
+  bool outsideSingle = true, outsideDouble = true;
+  int depth = 0;
+  for (size_t k = i; k < str.size(); ++k) {
+    const std::string_view rest = str.substr(k);
+    if (outsideSingle && outsideDouble) {
+      if (rest.starts_with(openBracket)) {
+        if (depth == 0) i = k;
+        ++depth;
+      } else if (rest.starts_with(closeBracket)) {
+        --depth;
+      }
+    }
+    if (str[k] == '"' && outsideSingle) outsideDouble = !outsideDouble;
+    else if (str[k] == '\'' && outsideDouble) outsideSingle = !outsideSingle;
+    if (depth <= 0) {
+      if (depth < 0 || k == i) return {};  // a closing bracket first, or no bracket at all
+      j = k + closeBracket.size() - 1;
+      const size_t from = i + openBracket.size();
+      return str.substr(from, k - from);
+    }
+  }
+  j = i;  // never closed
+  return {};
+}
+
+std::string vqxExpandBrackets(std::string_view text, std::string_view openBracket, std::string_view closeBracket,
+                              const std::function<std::string(std::string_view expr)>& evaluate) {
+  std::string out;
+  size_t done = 0;  // text before this index is in `out`
+  for (size_t at = text.find(openBracket); at != std::string_view::npos; at = text.find(openBracket, at)) {
+    size_t i = at, j = at;
+    const std::string_view expr = vqxGetBrackedVariable(text, openBracket, closeBracket, i, j);
+    if (i == j) break;
+    out.append(text.substr(done, i - done)).append(evaluate(expr));
+    done = at = j + 1;
+  }
+  return out.append(text.substr(done));
+}
+
+}  // namespace vqx

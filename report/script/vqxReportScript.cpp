@@ -1,0 +1,331 @@
+// The report's script-facing operations: preparing the script, evaluating expressions and
+// names, the report functions Get, Set, IIF and the aggregates, and script events.
+
+#include <filesystem>
+
+#include "base/vqxDateTime.h"
+#include "base/vqxError.h"
+#include "base/vqxNumbers.h"
+#include "base/vqxUtf8.h"
+#include "report/data/vqxDBSet.h"
+#include "report/data/vqxReportDataSets.h"
+#include "report/res/vqxRes.h"
+#include "report/script/vqxReportScripting.h"
+#include "report/script/vqxSystemVariables.h"
+#include "report/vqxReportOptions.h"
+#include "report/vqxReportSlots.h"
+#include "report/vqxVariables.h"
+#include "report/vqxView.h"
+#include "script/zq_iclasses.h"
+#include "script/zq_iconst.h"
+#include "script/zq_ihandles.h"
+#include "script/zq_ioperators.h"
+
+namespace vqx {
+namespace {
+
+// Registers `cls` and its ancestors, so scripts reach an object's published properties.
+void RegisterClassChain(TzqScript& script, const ClassInfo& cls) {
+  if (script.FindClass(cls.Name())) return;
+  const ClassInfo* parent = cls.Parent();
+  if (parent) RegisterClassChain(script, *parent);
+  script.AddClass(cls, parent ? parent->Name() : std::string_view());
+}
+
+bool EqualsTrue(const Variant& value) {
+  Variant result;
+  zqBinaryOp(TzqOp::Eq, value, Variant(true), result);
+  return result.ToBool();
+}
+
+// "SUM(...)" and the like written as a data reference: <SUM(<Amount>)>.
+bool IsAggregateCall(std::string_view name) {
+  const size_t paren = name.find('(');
+  if (paren == std::string_view::npos) return false;
+  const std::string head = UpperCase(TrimView(name.substr(0, paren)));
+  for (std::string_view f : {"SUM", "MIN", "MAX", "AVG", "COUNT"})
+    if (head == f) return true;
+  return false;
+}
+
+// The division-by-zero error of the value arithmetic, which IgnoreDevByZero lets pass.
+bool IsDivisionByZero(std::string_view message) noexcept {
+  return message == SDivByZero || message == "Division by zero.";
+}
+
+// What ConvertNulls turns a null field into, by the field's type.
+Variant NullReplacement(TvqxFieldType type) {
+  switch (type) {
+    case fftString: return Variant(std::string());
+    case fftBoolean: return Variant(false);
+    default: return Variant(0);
+  }
+}
+
+std::string ScriptError(const std::string& position, const std::string& message) {
+  std::string text = vqxResources().Get("clScrError");
+  for (const std::string* arg : {&position, &message})
+    if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, *arg);
+  return text;
+}
+
+TvqxComponent* ComponentOf(const Variant& value) {
+  if (!value.IsObject()) return nullptr;
+  return dynamic_cast<TvqxComponent*>(const_cast<Persistent*>(zqLiveInstance(value)));
+}
+
+}  // namespace
+
+TvqxReport::Scripting::Scripting() : FScript(std::make_unique<TzqScript>()) {
+  FScript->ExtendedCharset = true;
+  FScript->AddRTTI();
+  FCache = std::make_unique<TvqxExpressionCache>(*FScript);
+}
+
+TvqxReport::Scripting& TvqxReport::GetScripting() {
+  if (!FScripting) FScripting = std::make_unique<Scripting>();
+  return *FScripting;
+}
+
+TzqScript& TvqxReport::Script() { return GetScripting().Script(); }
+
+TvqxExpressionCache& TvqxReport::ExpressionCache() { return GetScripting().Cache(); }
+
+// ---- preparing ------------------------------------------------------------------------------
+
+bool TvqxReport::PrepareScript(TvqxReport* activeReport) {
+  TvqxReport& active = activeReport ? *activeReport : *this;
+  Scripting& s = GetScripting();
+  TzqScript& script = s.Script();
+  s.Cache().Clear();
+  s.Cache().SetScriptLanguage(FScriptLanguage);
+  s.VariableStack.clear();
+  s.LocalValue = s.SelfValue = nullptr;
+  script.ClearItems(&active);
+  script.AddedBy = &active;
+  script.MainProg = true;
+
+  for (TvqxComponent* o : AllObjects()) {
+    TvqxComponent* c = o;
+    if (&active != this)
+      if (TvqxComponent* same = active.FindObject(o->Name())) c = same;
+    c->SetIsDesigning(false);
+    c->BeforeStartReport();
+    if (c->Name().empty()) continue;
+    RegisterClassChain(script, c->ClassType());
+    script.AddObject(c->Name(), c);
+  }
+  RegisterClassChain(script, active.ClassType());
+  RegisterClassChain(script, TvqxView::StaticClass());
+  if (TzqClassVariable* cls = script.FindClass(TvqxReport::StaticClass().Name()))
+    if (!cls->FindMember("Calc"))
+      cls->AddMethod("function Calc(const Expr: String): Variant",
+                     [](Persistent* instance, const ClassInfo*, const std::string&, std::span<Variant> args) {
+                       // From a script: in the names of the procedure that is running.
+                       auto& report = static_cast<TvqxReport&>(*instance);
+                       return report.Calc(args[0].ToString(), report.Script().ProgRunning, true);
+                     });
+  script.AddObject("Report", &active);
+  // The page store, the engine and the outline are not report components; scripts see them
+  // once their libraries register their classes.
+  for (std::string_view name : {"PreviewPages", "Engine", "Outline"}) script.AddObject(name, nullptr);
+  script.AddVariable("Value", "Variant", Variant::Null());
+  script.AddVariable("Self", "TvqxView", Variant::Null());
+
+  TvqxReport* r = &active;
+  script.AddMethod("function Get(Name: String): Variant",
+                   [r](Persistent*, const ClassInfo*, const std::string&, std::span<Variant> args) {
+                     return r->GetScriptValue(args[0].ToString());
+                   });
+  script.AddMethod("procedure Set(Name: String; Value: Variant)",
+                   [r](Persistent*, const ClassInfo*, const std::string&, std::span<Variant> args) {
+                     r->SetScriptValue(args[0].ToString(), args[1]);
+                     return Variant::Null();
+                   });
+  auto macro = [r](Persistent*, const ClassInfo*, const std::string& name, std::span<Variant> args) {
+    return r->CallMethod(name, args);
+  };
+  script.AddMethod("macrofunction IIF(Expr: Boolean; TrueValue, FalseValue: Variant): Variant", macro);
+  for (std::string_view f : {"SUM", "AVG", "MIN", "MAX"})
+    script.AddMethod("macrofunction " + std::string(f) + "(Expr: Variant; Band: Variant = 0; Flags: Integer = 0): Variant",
+                     macro);
+  script.AddMethod("macrofunction COUNT(Band: Variant = 0; Flags: Integer = 0): Variant", macro);
+
+  s.LocalValue = script.FindLocal("Value");
+  s.SelfValue = script.FindLocal("Self");
+  script.Lines = FScriptText;
+  script.SyntaxType = FScriptLanguage;
+  // Units the template includes come from its own folder.
+  if (!FFileName.empty()) script.IncludePath = {std::filesystem::path(FFileName).parent_path().string()};
+  if (script.Compile()) return true;
+  FErrors.Add(ScriptError(script.ErrorPos, script.ErrorMsg));
+  return false;
+}
+
+// ---- expressions ----------------------------------------------------------------------------
+
+Variant TvqxReport::Calc(std::string_view expr, TzqScript* scope, bool calledFromScript) {
+  Variant value;
+  if (DoGetValue(expr, value)) return value;
+  std::string error;
+  value = GetScripting().Cache().Calc(expr, error, scope);
+  if (error.empty()) return value;
+  return CalcFailed(expr, error, calledFromScript);
+}
+
+Variant TvqxReport::CalcFailed(std::string_view expr, const std::string& errorMsg, bool calledFromScript) {
+  if (FEngineOptions->IgnoreDevByZero && IsDivisionByZero(errorMsg)) return Variant();
+  if (FEngineOptions->IgnoreExprError) return Variant(expr);
+  // A run-time error names the expression as a compile error does.
+  const std::string& prefix = vqxResources().Get("clExprError");
+  std::string message = errorMsg.starts_with(prefix) ? errorMsg : prefix + " '" + std::string(expr) + "': " + errorMsg;
+  if (calledFromScript) throw EVqxError(vqxResources().Get("clErrorInExp") + message);
+  if (!FCurObject.empty()) message = FCurObject + ": " + message;
+  FErrors.Add(message);
+  throw EVqxError(message);
+}
+
+void TvqxReport::GetDataSetAndField(std::string_view complexName, TvqxDataSet*& dataSet, std::string& field) const {
+  dataSet = nullptr;
+  field.clear();
+  const size_t at = complexName.find(".\"");
+  if (at == std::string_view::npos) return;
+  dataSet = GetDataset(complexName.substr(0, at));
+  if (!dataSet) return;
+  std::string_view rest = complexName.substr(at + 2);
+  if (!rest.empty()) rest.remove_suffix(1);  // the closing quote
+  field.assign(rest);
+}
+
+TvqxDataSet* TvqxReport::GetDataset(std::string_view alias) const {
+  for (size_t i = 0; i < FDataSets->Count(); ++i)
+    if (TvqxDataSet* ds = (*FDataSets)[i].DataSet(); ds && SameText(ds->UserName(), alias)) return ds;
+  return nullptr;
+}
+
+std::string TvqxReport::GetAlias(const TvqxDataSet* dataSet) const {
+  if (!dataSet) return {};
+  if (const TvqxDataSetItem* item = FDataSets->Find(dataSet); item && item->DataSet()) return dataSet->UserName();
+  return vqxResources().Get("clDSNotIncl");
+}
+
+bool TvqxReport::DoGetValue(std::string_view expr, Variant& value) {
+  value = Variant::Null();
+  TvqxDataSet* dataSet;
+  std::string field;
+  GetDataSetAndField(expr, dataSet, field);
+  if (dataSet) {
+    value = dataSet->GetValue(field);
+    if (value.IsNull() && FEngineOptions->ConvertNulls) value = NullReplacement(dataSet->GetFieldType(field));
+    return true;
+  }
+  if (const auto variable = vqxFindSystemVariable(expr)) {
+    if (*variable == TvqxSystemVariable::CopyName) value = vqxGlobalVariables().Get("CopyName0");
+    else if (TvqxCustomEngine* engine = Engine()) value = engine->SystemValue(*variable);
+    else value = vqxDefaultSystemValue(*variable, Now());
+    return true;
+  }
+  if (FHandlers.OnGetValue || FHandlers.OnNewGetValue) {
+    const std::string name(expr);
+    value = Variant();
+    if (FHandlers.OnGetValue) FHandlers.OnGetValue(name, value);
+    if (FHandlers.OnNewGetValue) FHandlers.OnNewGetValue(*this, name, value);
+    if (!value.IsEmpty()) return true;
+    value = Variant::Null();
+  }
+  if (const std::ptrdiff_t index = FVariables->IndexOf(expr); index >= 0) {
+    const TvqxVariable& variable = (*FVariables)[static_cast<size_t>(index)];
+    value = variable.Value;
+    // A variable holds an expression, unless its text spans several lines.
+    if (value.IsString() && value.StringView().find("\r\n") == std::string_view::npos) {
+      std::vector<const TvqxVariable*>& stack = GetScripting().VariableStack;
+      if (std::find(stack.begin(), stack.end(), &variable) != stack.end())
+        throw EVqxError(vqxGetFormatted("xrVariableLoop", variable.Name));
+      stack.push_back(&variable);
+      struct Pop {
+        std::vector<const TvqxVariable*>& S;
+        ~Pop() { S.pop_back(); }
+      } pop{stack};
+      const std::string text = value.ToString();
+      value = Calc(text);
+    }
+    return true;
+  }
+  if (const std::ptrdiff_t index = vqxGlobalVariables().IndexOf(expr); index >= 0) {
+    value = vqxGlobalVariables()[static_cast<size_t>(index)].Value;
+    return true;
+  }
+  if (TzqCustomVariable* item = Script().FindLocal(expr);
+      item && !dynamic_cast<TzqProcVariable*>(item) && !dynamic_cast<TzqMethodHelper*>(item)) {
+    value = item->GetValue();
+    return true;
+  }
+  return false;
+}
+
+// ---- report functions -----------------------------------------------------------------------
+
+Variant TvqxReport::GetScriptValue(std::string_view name) {
+  Variant value;
+  if (DoGetValue(name, value)) return value;
+  if (IsAggregateCall(name)) return Calc(name);
+  if (FEngineOptions->IgnoreExprError) return Variant(name);
+  FErrors.Add(vqxResources().Get("clUnknownVar") + " " + std::string(name));
+  return Variant::Null();
+}
+
+void TvqxReport::SetScriptValue(std::string_view name, const Variant& value) { FVariables->Set(name, value); }
+
+Variant TvqxReport::CallMethod(const std::string& name, std::span<Variant> args) {
+  TzqScript* scope = Script().ProgRunning;
+  auto argument = [&](size_t i) { return i < args.size() ? args[i].ToString() : std::string(); };
+  if (name == "IIF") return Calc(argument(EqualsTrue(Calc(argument(0), scope)) ? 1 : 2), scope);
+  // Band and flags are expressions too; left out, they are 0: the current band, no flags.
+  auto calcOrZero = [&](size_t i) { return TrimView(argument(i)).empty() ? Variant(0) : Calc(argument(i), scope); };
+  const bool count = name == "COUNT";
+  const size_t first = count ? 0 : 1;
+  TvqxComponent* band = ComponentOf(calcOrZero(first));
+  const std::int32_t flags = calcOrZero(first + 1).ToInt();
+  TvqxCustomEngine* engine = Engine();
+  if (!engine) throw EVqxError(vqxGetFormatted("xrNoAggregates", name));
+  return engine->GetAggregateValue(name, count ? std::string() : argument(0), band, flags);
+}
+
+// ---- events ---------------------------------------------------------------------------------
+
+void TvqxReport::DoNotifyEvent(TComponent* obj, const std::string& eventName, bool runAlways) {
+  if (eventName.empty() || !(FEngineRunning || runAlways)) return;
+  Script().CallFunction(eventName, Variant::ArrayOf({zqObjectValue(obj)}), true);
+}
+
+void TvqxReport::DoParamEvent(const std::string& eventName, Variant& params, bool runAlways) {
+  if (eventName.empty() || !(FEngineRunning || runAlways)) return;
+  Script().CallFunction1(eventName, params, true);
+}
+
+void TvqxReport::DoBeforePrint(TvqxReportComponent& component) {
+  if (FHandlers.OnBeforePrint) FHandlers.OnBeforePrint(component);
+  DoNotifyEvent(&component, component.FOnBeforePrint);
+}
+
+void TvqxReport::DoAfterPrint(TvqxReportComponent& component) {
+  if (FHandlers.OnAfterPrint) FHandlers.OnAfterPrint(component);
+  DoNotifyEvent(&component, component.FOnAfterPrint);
+}
+
+void TvqxReport::DoPreviewClick(TvqxView& view, int button, int shift, bool& modified, bool dblClick) {
+  Variant params = Variant::ArrayOf({zqObjectValue(&view), Variant(button), Variant(shift & 0xFF), Variant(modified)});
+  DoParamEvent(dblClick ? view.FOnPreviewDblClick : view.FOnPreviewClick, params, true);
+  modified = params[3].ToBool();
+  if (auto& host = dblClick ? FHandlers.OnDblClickObject : FHandlers.OnClickObject) host(view, button, shift, modified);
+}
+
+void TvqxReport::SetLocalValue(const Variant& value) {
+  if (FScripting && FScripting->LocalValue) FScripting->LocalValue->SetValue(value);
+}
+
+void TvqxReport::SetSelfValue(TvqxView* view) {
+  if (FScripting && FScripting->SelfValue) FScripting->SelfValue->SetValue(zqObjectValue(view));
+}
+
+}  // namespace vqx
