@@ -19,7 +19,7 @@ std::vector<std::string> Arguments::All(std::string_view name) const {
 }
 
 bool ParseArguments(std::span<char*> args, std::string_view command, std::initializer_list<std::string_view> options,
-                    size_t required, size_t files, Arguments& out) {
+                    size_t required, size_t files, Arguments& out, std::string_view needs) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string_view a = args[i];
     if (std::find(options.begin(), options.end(), a) != options.end()) {
@@ -36,8 +36,9 @@ bool ParseArguments(std::span<char*> args, std::string_view command, std::initia
     }
   }
   if (out.Files.size() < required) {
-    std::fprintf(stderr, "velquin: %.*s needs %s\n", static_cast<int>(command.size()), command.data(),
-                 required > 1 ? "IN and OUT" : "a file");
+    if (needs.empty()) needs = required > 1 ? "IN and OUT" : "a file";
+    std::fprintf(stderr, "velquin: %.*s needs %.*s\n", static_cast<int>(command.size()), command.data(),
+                 static_cast<int>(needs.size()), needs.data());
     return false;
   }
   return true;

@@ -1,8 +1,9 @@
-// velquin info and convert: templates loaded with no display, their tree printed or the
-// template saved again.
+// velquin info, convert and eval: templates loaded with no display, their tree printed, the
+// template saved again, or an expression evaluated in the template's context.
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <exception>
 #include <string>
@@ -16,15 +17,18 @@
 #include "base/vqxReflection.h"
 #include "base/vqxStream.h"
 #include "base/vqxStringList.h"
+#include "base/vqxUtf8.h"
 #include "report/crypt/vqxCompressor.h"
 #include "report/crypt/vqxCrypt.h"
 #include "report/crypt/vqxZLib.h"
+#include "report/data/vqxDBFTableComponent.h"
 #include "report/data/vqxDataSetRegistration.h"
 #include "report/data/vqxReportDataSets.h"
 #include "report/vqxPage.h"
 #include "report/vqxRegistration.h"
 #include "report/vqxReport.h"
 #include "report/vqxReportOptions.h"
+#include "report/vqxReportSlots.h"
 #include "report/vqxStyles.h"
 #include "report/vqxVariables.h"
 
@@ -58,11 +62,16 @@ std::string ReadPasswordFile(const std::string& file) {
 
 // FILE [OUT] [--password TEXT | --password-file FILE]; without either, VELQUIN_PASSWORD.
 // False after printing why the arguments do not fit.
-bool ParseArgs(std::span<char*> args, Options& o, bool wantsOut) {
-  Arguments parsed;
+bool ParseArgs(std::span<char*> args, Options& o, bool wantsOut, Arguments* rest = nullptr) {
+  Arguments own;
+  Arguments& parsed = rest ? *rest : own;
   const size_t files = wantsOut ? 2 : 1;
-  if (!ParseArguments(args, wantsOut ? "convert" : "info", {"--password", "--password-file"}, files, files, parsed))
-    return false;
+  const bool parsedOk =
+      rest ? ParseArguments(args, "eval", {"--password", "--password-file", "--data", "--data-dir"}, 2, 2, parsed,
+                            "TEMPLATE and EXPR")
+           : ParseArguments(args, wantsOut ? "convert" : "info", {"--password", "--password-file"}, files, files,
+                            parsed);
+  if (!parsedOk) return false;
   o.In = parsed.Files[0];
   if (wantsOut) o.Out = parsed.Files[1];
   const std::vector<std::string> given = parsed.All("--password"), fromFile = parsed.All("--password-file");
@@ -198,6 +207,86 @@ int Convert(std::span<char*> args) {
   // A password given on the command line also protects what is written.
   if (!o.Password.empty()) report.ReportOptions().SetPassword(o.Password);
   report.SaveToFile(o.Out);
+  return 0;
+}
+
+namespace {
+
+// Stands in for the engine of a run: evaluates one expression on the first row of the data.
+class EvalEngine : public vqx::TvqxCustomEngine {
+public:
+  using TvqxCustomEngine::TvqxCustomEngine;
+  bool Run(bool, bool, vqx::TvqxPage*) override {
+    for (size_t i = 0; i < Report().DataSets().Count(); ++i)
+      if (vqx::TvqxDataSet* ds = Report().DataSets()[i].DataSet()) ds->First();
+    Result = Report().Calc(Expression);
+    return true;
+  }
+  static inline std::string Expression;
+  static inline vqx::Variant Result;
+};
+
+// NAME=FILE.dbf: the data set NAME of the template (or a new one) reads FILE, a name the user
+// typed, so it resolves against the current folder and is not bound by the template's rules.
+void FeedData(vqx::TvqxReport& report, const std::string& spec) {
+  const size_t eq = spec.find('=');
+  if (eq == 0 || eq == std::string::npos) throw vqx::EVqxError("--data needs NAME=FILE, not '" + spec + "'");
+  const std::string name = spec.substr(0, eq);
+  const std::filesystem::path file = std::filesystem::absolute(spec.substr(eq + 1));
+  std::string extension = file.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
+  if (extension != ".dbf") throw vqx::EVqxError("--data " + name + ": only .dbf files can be read here, not '" +
+                                               file.string() + "'");
+  report.CheckDataPage();
+  vqx::TvqxReportDataSets& list = report.DataSets();
+  for (size_t i = list.Count(); i-- > 0;)
+    if (vqx::TvqxDataSet* ds = list[i].DataSet(); ds && vqx::SameText(ds->UserName(), name)) list.Delete(i);
+  auto* table = new vqx::TvqxDBFTable(report.Pages(0));
+  table->SetUserName(name);
+  table->SetFilePath(file.parent_path().string());
+  table->SetTableName(file.filename().string());
+  table->Open();  // opened by the host: the template's data rules leave it alone
+  list.AddDataSet(table);
+}
+
+}  // namespace
+
+int Eval(std::span<char*> args) {
+  // --type is a switch; everything else is parsed as for the other template commands.
+  std::vector<char*> rest;
+  bool showType = false;
+  for (char* a : args) {
+    if (std::string_view(a) == "--type") showType = true;
+    else rest.push_back(a);
+  }
+  Options o;
+  Arguments parsed;
+  if (!ParseArgs(rest, o, false, &parsed)) return 2;
+  vqx::TvqxReport report;
+  Load(report, o);
+  if (report.Errors().Count()) {
+    PrintErrors(o.In, report.Errors());
+    return 1;
+  }
+  if (const std::string dir = parsed.Option("--data-dir"); !dir.empty())
+    report.DataAccess().Paths.SetBaseFolder(std::filesystem::absolute(dir).string());
+  for (const std::string& spec : parsed.All("--data")) FeedData(report, spec);
+  EvalEngine::Expression = parsed.Files[1];
+  const vqx::TvqxEngineFactory previous = vqx::vqxSetEngineFactory(
+      [](vqx::TvqxReport& r) -> std::unique_ptr<vqx::TvqxCustomEngine> { return std::make_unique<EvalEngine>(r); });
+  report.EngineOptions().DestroyForms = false;
+  const bool done = report.PrepareReport();
+  vqx::vqxSetEngineFactory(previous);
+  if (!done) {
+    PrintErrors(o.In, report.Errors());
+    return 1;
+  }
+  if (showType) {
+    const std::string_view kind = vqx::VarKindName(EvalEngine::Result.Kind());
+    std::printf("%.*s: ", static_cast<int>(kind.size()), kind.data());
+  }
+  const vqx::Variant& value = EvalEngine::Result;
+  std::printf("%s\n", value.IsArray() || value.IsObject() ? "" : value.ToString().c_str());
   return 0;
 }
 

@@ -132,4 +132,28 @@ TEST_F(VelquinTemplates, CompressedTemplatesUnpackWithinTheLimit) {
   EXPECT_NE(r.Output.find("bomb.vq3: Stream decompress error"), std::string::npos) << r.Output;
 }
 
+TEST_F(VelquinTemplates, EvalPrintsAValueInTheTemplatesContext) {
+  const std::string dbf = std::string(VQX_DB_FIXTURES) + "/cust3.dbf";
+  struct Case {
+    std::string Args;
+    int Status;
+    const char* Output;
+  };
+  const Case cases[] = {
+      {"eval " + Data("simple.vq3") + " 1+2 --type", 0, "Integer: 3\n"},
+      {"eval " + Data("simple.vq3") + " <Customers.\"COMPANY\"> --data Customers=" + dbf, 0, "Kauai Dive Shoppe\n"},
+      {"eval " + Data("simple.vq3") + " <Customers.\"TAXRATE\">*2 --data Customers=" + dbf, 0, "17\n"},
+      {"eval " + Data("simple.vq3") + " 2*(3+", 1, "Error in expression '2*(3+': ')' expected at column"},
+      {"eval " + Data("simple.vq3") + " <NoSuchName>", 1, "Unknown variable or datafield: NoSuchName"},
+      {"eval " + Data("simple.vq3") + " 1 --data Customers=orders.csv", 1, "only .dbf files"},
+      {"eval " + Data("simple.vq3"), 2, "eval needs"},
+  };
+  for (const Case& c : cases) {
+    const vqx::test::ToolResult r = Velquin(c.Args);
+    EXPECT_EQ(r.Status, c.Status) << c.Args << "\n" << r.Output;
+    if (c.Status == 0) EXPECT_EQ(r.Output, c.Output) << c.Args;
+    else EXPECT_NE(r.Output.find(c.Output), std::string::npos) << c.Args << "\n" << r.Output;
+  }
+}
+
 }  // namespace
