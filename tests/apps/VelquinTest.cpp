@@ -156,4 +156,32 @@ TEST_F(VelquinTemplates, EvalPrintsAValueInTheTemplatesContext) {
   }
 }
 
+// A template's own data files lie in its folder, or in the folder --data-dir names; ".." out
+// of it is refused.
+TEST_F(VelquinTemplates, EvalReadsTemplateDataFromItsFolderOrTheDataDir) {
+  namespace fs = std::filesystem;
+  fs::create_directories(folder.Path() / "reports");
+  fs::create_directories(folder.Path() / "data");
+  for (const char* f : {"cust3.dbf", "cust3.dbt"}) fs::copy_file(std::string(VQX_DB_FIXTURES) + "/" + f, folder.Path() / "data" / f);
+  auto write = [&](const std::string& table) {
+    vqx::WriteFileBytes(Path("reports/t.vq3"),
+                        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TvqxReport Version=\"6.4.6\">\n"
+                        "<Datasets><item DataSet=\"Cust\" DataSetName=\"Cust\"/></Datasets>\n"
+                        "<TvqxReportPage Name=\"Page1\"/>\n"
+                        "<TvqxDBFTable Name=\"Cust\" UserName=\"Cust\" TableName=\"" + table + "\"/>\n</TvqxReport>\n");
+  };
+  write("cust3.dbf");
+  vqx::test::ToolResult r = Velquin("eval " + Path("reports/t.vq3") + " <Cust.\"COMPANY\">");
+  EXPECT_EQ(r.Status, 1) << r.Output;  // not in the template's folder
+  r = Velquin("eval " + Path("reports/t.vq3") + " <Cust.\"COMPANY\"> --data-dir " + Path("data"));
+  EXPECT_EQ(r.Output, "Kauai Dive Shoppe\n");
+  for (const char* f : {"cust3.dbf", "cust3.dbt"}) fs::copy_file(folder.Path() / "data" / f, folder.Path() / "reports" / f);
+  r = Velquin("eval " + Path("reports/t.vq3") + " <Cust.\"COMPANY\">");
+  EXPECT_EQ(r.Output, "Kauai Dive Shoppe\n");
+  write("../data/cust3.dbf");
+  r = Velquin("eval " + Path("reports/t.vq3") + " <Cust.\"COMPANY\">");
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_NE(r.Output.find("leads out of the data folder"), std::string::npos) << r.Output;
+}
+
 }  // namespace
