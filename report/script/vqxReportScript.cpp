@@ -53,6 +53,16 @@ bool IsDivisionByZero(std::string_view message) noexcept {
   return message == SDivByZero || message == "Division by zero.";
 }
 
+// Whether `text` can name a script item: letters, digits, "_" and the bytes of other scripts.
+bool IsIdentifier(std::string_view text) noexcept {
+  if (text.empty()) return false;
+  for (const char c : text)
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+          static_cast<unsigned char>(c) >= 128))
+      return false;
+  return true;
+}
+
 // What ConvertNulls turns a null field into, by the field's type.
 Variant NullReplacement(TvqxFieldType type) {
   switch (type) {
@@ -133,15 +143,15 @@ bool TvqxReport::PrepareScript(TvqxReport* activeReport) {
   script.AddVariable("Self", "TvqxView", Variant::Null());
 
   TvqxReport* r = &active;
-  script.AddMethod("function Get(Name: String): Variant",
-                   [r](Persistent*, const ClassInfo*, const std::string&, std::span<Variant> args) {
-                     return r->GetScriptValue(args[0].ToString());
-                   });
-  script.AddMethod("procedure Set(Name: String; Value: Variant)",
-                   [r](Persistent*, const ClassInfo*, const std::string&, std::span<Variant> args) {
-                     r->SetScriptValue(args[0].ToString(), args[1]);
-                     return Variant::Null();
-                   });
+  // Get runs for every data reference of every row: its argument is read in place.
+  script.AddMethod("function Get(Name: String): Variant", [r](TzqMethodHelper& call) {
+    const Variant name = call.Params(0).GetValue();
+    return r->GetScriptValue(name.IsString() ? name.StringView() : std::string_view(name.ToString()));
+  });
+  script.AddMethod("procedure Set(Name: String; Value: Variant)", [r](TzqMethodHelper& call) {
+    r->SetScriptValue(call.Params(0).GetValue().ToString(), call.Params(1).GetValue());
+    return Variant::Null();
+  });
   auto macro = [r](Persistent*, const ClassInfo*, const std::string& name, std::span<Variant> args) {
     return r->CallMethod(name, args);
   };
@@ -255,6 +265,7 @@ bool TvqxReport::DoGetValue(std::string_view expr, Variant& value) {
     value = vqxGlobalVariables()[static_cast<size_t>(index)].Value;
     return true;
   }
+  if (!IsIdentifier(expr)) return false;  // spares the lookup for every compiled expression
   if (TzqCustomVariable* item = Script().FindLocal(expr);
       item && !dynamic_cast<TzqProcVariable*>(item) && !dynamic_cast<TzqMethodHelper*>(item)) {
     value = item->GetValue();
