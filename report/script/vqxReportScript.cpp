@@ -14,6 +14,7 @@
 #include "report/script/vqxSystemVariables.h"
 #include "report/vqxReportOptions.h"
 #include "report/vqxReportSlots.h"
+#include "report/vqxMemoView.h"
 #include "report/vqxVariables.h"
 #include "report/vqxView.h"
 #include "script/zq_iclasses.h"
@@ -30,6 +31,30 @@ void RegisterClassChain(TzqScript& script, const ClassInfo& cls) {
   const ClassInfo* parent = cls.Parent();
   if (parent) RegisterClassChain(script, *parent);
   script.AddClass(cls, parent ? parent->Name() : std::string_view());
+}
+
+// Members scripts use most that are not published properties: the report's Calc, and the
+// text and the computed value of text objects.
+void AddReportMembers(TzqScript& script) {
+  if (TzqClassVariable* cls = script.FindClass(TvqxReport::StaticClass().Name()); cls && !cls->FindMember("Calc"))
+    cls->AddMethod("function Calc(const Expr: String): Variant",
+                   [](Persistent* instance, const ClassInfo*, const std::string&, std::span<Variant> args) {
+                     // From a script: in the names of the procedure that is running.
+                     auto& report = static_cast<TvqxReport&>(*instance);
+                     return report.Calc(args[0].ToString(), report.Script().ProgRunning, true);
+                   });
+  if (TzqClassVariable* cls = script.FindClass(TvqxCustomMemoView::StaticClass().Name());
+      cls && !cls->FindMember("Value")) {
+    auto memo = [](Persistent* instance) -> TvqxCustomMemoView& { return static_cast<TvqxCustomMemoView&>(*instance); };
+    cls->AddProperty("Value", "Variant",
+                     TzqGetValueEvent([memo](Persistent* i, const ClassInfo*, const std::string&) { return memo(i).Value(); }));
+    cls->AddProperty(
+        "Text", "String",
+        TzqGetValueEvent([memo](Persistent* i, const ClassInfo*, const std::string&) { return Variant(memo(i).Text()); }),
+        TzqSetValueEvent([memo](Persistent* i, const ClassInfo*, const std::string&, const Variant& v) {
+          memo(i).SetText(v.ToString());
+        }));
+  }
 }
 
 bool EqualsTrue(const Variant& value) {
@@ -127,14 +152,7 @@ bool TvqxReport::PrepareScript(TvqxReport* activeReport) {
   }
   RegisterClassChain(script, active.ClassType());
   RegisterClassChain(script, TvqxView::StaticClass());
-  if (TzqClassVariable* cls = script.FindClass(TvqxReport::StaticClass().Name()))
-    if (!cls->FindMember("Calc"))
-      cls->AddMethod("function Calc(const Expr: String): Variant",
-                     [](Persistent* instance, const ClassInfo*, const std::string&, std::span<Variant> args) {
-                       // From a script: in the names of the procedure that is running.
-                       auto& report = static_cast<TvqxReport&>(*instance);
-                       return report.Calc(args[0].ToString(), report.Script().ProgRunning, true);
-                     });
+  AddReportMembers(script);
   script.AddObject("Report", &active);
   // The page store, the engine and the outline are not report components; scripts see them
   // once their libraries register their classes.

@@ -69,6 +69,9 @@ protected:
 
 TEST_F(TextObject, EachExpressionTakesItsFormat) {
   EXPECT_EQ(Show("[1 + 1] and [<Items.\"Name\">]"), "2 and Pen");
+  EXPECT_EQ(report.Calc("Memo1.Value").ToString(), "Pen");  // the last value computed
+  report.Calc("Set('Was', Memo1.Text)");
+  EXPECT_EQ(report.Variables().Get("Was").ToString(), "[1 + 1] and [<Items.\"Name\">]\r\n");
   memo->Formats().Clear();  // the first run added the default format
   AddFormat(fkNumeric, "%2.2f");
   EXPECT_EQ(Show("[1] [2]"), "1.00 2.00");  // one format serves all
