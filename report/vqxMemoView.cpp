@@ -553,10 +553,18 @@ void TvqxCustomMemoView::BeginDraw(Canvas& canvas, double scaleX, double scaleY,
 void TvqxCustomMemoView::DrawText() {
   if (!FCanvas) return;
   const TvqxReport* report = Report();
-  std::string saved;
-  const bool showField = report && report->IsDesigning() && IsDataField();
-  if (showField) {
-    saved = Text();
+  // The designer shows the field a text is bound to; the text comes back however drawing ends.
+  struct ShownText {
+    TvqxCustomMemoView& Memo;
+    std::string Saved;
+    bool Swapped = false;
+    ~ShownText() {
+      if (Swapped) Memo.SetText(Saved);
+    }
+  } shown{*this, {}};
+  if (report && report->IsDesigning() && IsDataField()) {
+    shown.Saved = Text();
+    shown.Swapped = true;
     SetText("[" + DataSet()->UserName() + ".\"" + FDataField + "\"]");
   }
   TvqxDrawText& layout = vqxDrawText();
@@ -571,7 +579,6 @@ void TvqxCustomMemoView::DrawText() {
     }
     layout.DrawText(*FCanvas, FHAlign, FVAlign, FUnderlinesTextMode);
   }
-  if (showField) SetText(saved);
 }
 
 void TvqxCustomMemoView::Draw(Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) {

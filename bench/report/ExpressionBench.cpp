@@ -1,6 +1,7 @@
 // Report expressions on the hot path of a run: a plain name (system variable, data field),
-// a cached compiled expression with a data reference, and a text object evaluating a line
-// with two bracketed expressions and a format, as it does for every printed row.
+// cached compiled expressions with data references, and a text object evaluating a line with
+// two bracketed expressions and a format, as it does for every printed row. With Lua's
+// library present, the same expressions as Lua functions calling a C lookup, for comparison.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,12 @@
 #include "report/vqxPage.h"
 #include "report/vqxRegistration.h"
 #include "report/vqxReport.h"
+
+#ifdef VQX_BENCH_LUA
+#include <lauxlib.h>
+#include <lua.h>
+#include <lualib.h>
+#endif
 
 using namespace vqx;
 
@@ -58,6 +65,12 @@ void DataField(benchmark::State& state) {
 }
 BENCHMARK(DataField);
 
+void CachedDataReference(benchmark::State& state) {
+  Fixture& f = Shared();
+  for (auto _ : state) benchmark::DoNotOptimize(f.Report.Calc("<Items.\"Price\">"));
+}
+BENCHMARK(CachedDataReference);
+
 void CachedExpression(benchmark::State& state) {
   Fixture& f = Shared();
   for (auto _ : state) benchmark::DoNotOptimize(f.Report.Calc("<Items.\"Price\"> * <Items.\"Qty\"> + 1"));
@@ -75,5 +88,33 @@ void TextObjectRow(benchmark::State& state) {
   }
 }
 BENCHMARK(TextObjectRow);
+
+#ifdef VQX_BENCH_LUA
+// The Lua side: get(name) looks the field up by name as the report's Get does, through a host
+// callback answering a value per field.
+int LuaGet(lua_State* L) {
+  const std::string_view name = luaL_checkstring(L, 1);
+  if (name == "Items.\"Price\"") lua_pushnumber(L, 12.5);
+  else lua_pushinteger(L, 3);
+  return 1;
+}
+
+void LuaExpression(benchmark::State& state, const char* body) {
+  lua_State* L = luaL_newstate();
+  luaL_openlibs(L);
+  lua_register(L, "get", LuaGet);
+  const std::string text = std::string("function f() return ") + body + " end";
+  luaL_dostring(L, text.c_str());
+  for (auto _ : state) {
+    lua_getglobal(L, "f");
+    lua_call(L, 0, 1);
+    benchmark::DoNotOptimize(lua_tonumber(L, -1));
+    lua_pop(L, 1);
+  }
+  lua_close(L);
+}
+BENCHMARK_CAPTURE(LuaExpression, DataReference, "get('Items.\"Price\"')");
+BENCHMARK_CAPTURE(LuaExpression, Expression, "get('Items.\"Price\"') * get('Items.\"Qty\"') + 1");
+#endif
 
 }  // namespace
