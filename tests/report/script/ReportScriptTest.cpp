@@ -103,6 +103,38 @@ TEST_F(ReportScript, ExpressionsInEachLanguageSeeObjectsAndReportNames) {
   }
 }
 
+TEST_F(ReportScript, TheSameExpressionsInEachLanguagesSyntax) {
+  struct Row {
+    const char *Pascal, *Cpp, *Basic, *JS, *Expected;
+  };
+  const Row rows[] = {
+      {"'a' + 'b'", "\"a\" + \"b\"", "\"a\" & \"b\"", "\"a\" + \"b\"", "ab"},
+      {"IIF(<A> <> 0, 'yes', 'no')", "IIF(<A> != 0, \"yes\", \"no\")", "IIF(<A> <> 0, \"yes\", \"no\")",
+       "IIF(<A> != 0, \"yes\", \"no\")", "yes"},
+      {"(1 < 2) and not (3 < 2)", "(1 < 2) && !(3 < 2)", "(1 < 2) And Not (3 < 2)", "(1 < 2) && !(3 < 2)", "True"},
+      {"<Orders.\"Name\"> + '!'", "<Orders.\"Name\"> + \"!\"", "<Orders.\"Name\"> & \"!\"",
+       "<Orders.\"Name\"> + \"!\"", "Smith!"},
+      {"Memo1.Left * <Page#>", "Memo1.Left * <Page#>", "Memo1.Left * <Page#>", "Memo1.Left * <Page#>", "10"},
+      {"Length(Report.Name + 'xyz')", "Length(Report.Name + \"xyz\")", "Length(Report.Name & \"xyz\")",
+       "Length(Report.Name + \"xyz\")", "3"},
+  };
+  report.Variables().Set("A", Variant(5));
+  const char* languages[] = {"PascalScript", "C++Script", "BasicScript", "JScript"};
+  const char* programs[] = {"begin end.", "{}", "", ""};
+  for (int l = 0; l < 4; ++l) {
+    ASSERT_TRUE(Prepare(programs[l], languages[l])) << languages[l] << ": " << report.Errors().Text();
+    for (const Row& r : rows) {
+      const char* const written[] = {r.Pascal, r.Cpp, r.Basic, r.JS};
+      const char* expr = written[l];
+      try {
+        EXPECT_EQ(Text(expr), r.Expected) << languages[l] << ": " << expr;
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << languages[l] << ": " << e.what();
+      }
+    }
+  }
+}
+
 TEST_F(ReportScript, PlainNamesNeedNoCompiling) {
   vqxSetEngineFactory([](TvqxReport& r) -> std::unique_ptr<TvqxCustomEngine> { return std::make_unique<FakeEngine>(r); });
   ASSERT_TRUE(Prepare("var Counter: Integer; begin Counter := 7 end."));
