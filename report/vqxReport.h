@@ -266,6 +266,9 @@ class TvqxReport : public TvqxComponent {
   void SetLocalValue(const Variant& value);
   void SetSelfValue(TvqxView* view);
   bool EngineRunning() const noexcept { return FEngineRunning; }
+  // Ends the report's script, and any expression, still running `seconds` from now with
+  // "Time limit exceeded"; 0 lifts the limit. For hosts running templates they do not trust.
+  void SetScriptTimeLimit(double seconds);
 
 
 protected:

@@ -1,6 +1,7 @@
 #include "apps/velquin/Arguments.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 namespace velquin {
@@ -16,6 +17,15 @@ std::vector<std::string> Arguments::All(std::string_view name) const {
   for (const auto& [option, value] : Options)
     if (option == name) values.push_back(value);
   return values;
+}
+
+bool Limit::Read(const Arguments& parsed, std::string_view fallback, double most) {
+  FText = parsed.Option(FOption, std::string(fallback));
+  const char* end = FText.data() + FText.size();
+  const auto [stop, error] = std::from_chars(FText.data(), end, FValue);
+  if (error == std::errc() && stop == end && FValue > 0 && FValue <= most) return true;
+  std::fprintf(stderr, "velquin: %s needs a positive number up to %g\n", FOption.c_str(), most);
+  return false;
 }
 
 bool ParseArguments(std::span<char*> args, std::string_view command, std::initializer_list<std::string_view> options,

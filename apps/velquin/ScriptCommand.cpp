@@ -1,7 +1,6 @@
 // velquin run-script: runs a script file with the standard functions and prints what it
 // passes to Emit, one value per line.
 
-#include <charconv>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -39,28 +38,6 @@ bool LanguageKnown(std::string_view language) {
   }
 }
 
-// A limit given as an option: a positive number no larger than `most`.
-class Limit {
-public:
-  explicit Limit(std::string option) : FOption(std::move(option)) {}
-
-  bool Read(const Arguments& parsed, std::string_view fallback, double most) {
-    FText = parsed.Option(FOption, std::string(fallback));
-    const char* end = FText.data() + FText.size();
-    const auto [stop, error] = std::from_chars(FText.data(), end, FValue);
-    if (error == std::errc() && stop == end && FValue > 0 && FValue <= most) return true;
-    std::fprintf(stderr, "velquin: %s needs a positive number up to %g\n", FOption.c_str(), most);
-    return false;
-  }
-  double Value() const noexcept { return FValue; }
-  // Which option to raise, after the message of an error the limit ended the run with.
-  std::string Hint() const { return " (" + FOption + " " + FText + ")"; }
-
-private:
-  std::string FOption;
-  std::string FText;
-  double FValue = 0;
-};
 
 }  // namespace
 

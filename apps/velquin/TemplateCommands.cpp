@@ -31,6 +31,7 @@
 #include "report/vqxReportSlots.h"
 #include "report/vqxStyles.h"
 #include "report/vqxVariables.h"
+#include "script/zq_imemory.h"
 
 namespace velquin {
 namespace {
@@ -67,8 +68,9 @@ bool ParseArgs(std::span<char*> args, Options& o, bool wantsOut, Arguments* rest
   Arguments& parsed = rest ? *rest : own;
   const size_t files = wantsOut ? 2 : 1;
   const bool parsedOk =
-      rest ? ParseArguments(args, "eval", {"--password", "--password-file", "--data", "--data-dir"}, 2, 2, parsed,
-                            "TEMPLATE and EXPR")
+      rest ? ParseArguments(args, "eval",
+                            {"--password", "--password-file", "--data", "--data-dir", "--timeout", "--memory"}, 2, 2,
+                            parsed, "TEMPLATE and EXPR")
            : ParseArguments(args, wantsOut ? "convert" : "info", {"--password", "--password-file"}, files, files,
                             parsed);
   if (!parsedOk) return false;
@@ -262,7 +264,12 @@ int Eval(std::span<char*> args) {
   Options o;
   Arguments parsed;
   if (!ParseArgs(rest, o, false, &parsed)) return 2;
+  // A template's script is a stranger's program: it runs within limits.
+  Limit timeout("--timeout"), memory("--memory");
+  if (!timeout.Read(parsed, "30", 1e6) || !memory.Read(parsed, "1024", 1 << 24)) return 2;
+  vqx::zqSetMemoryLimit(static_cast<std::size_t>(memory.Value() * 1048576));
   vqx::TvqxReport report;
+  report.SetScriptTimeLimit(timeout.Value());
   Load(report, o);
   if (report.Errors().Count()) {
     PrintErrors(o.In, report.Errors());

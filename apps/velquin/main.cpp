@@ -33,8 +33,9 @@ constexpr Command kCommands[] = {
     {"info", "info FILE [PASSWORD]", "print a template's objects and the errors found loading it", PrintInfo},
     {"convert", "convert IN OUT [PASSWORD]",
      "load a template and save it again (normalised; with a password, protected by it)", Convert},
-    {"eval", "eval TEMPLATE EXPR [--data NAME=FILE.dbf]... [--data-dir DIR] [--type] [PASSWORD]",
-     "print the value of EXPR in the template's context on the first row of its data (with --type, its kind)",
+    {"eval", "eval TEMPLATE EXPR [--data NAME=FILE.dbf]... [--data-dir DIR] [--type] [--timeout SECONDS] [--memory MB] [PASSWORD]",
+     "print the value of EXPR in the template's context on the first row of its data (with --type, its kind; "
+     "scripts run for up to 30 s and 1024 MB by default)",
      Eval},
     {"run-script", "run-script FILE [--language NAME] [--timeout SECONDS] [--memory MB]",
      "run a script file, printing each value it passes to Emit on a line (by default for up to 30 s and 1024 MB)",

@@ -126,6 +126,12 @@ TzqScript& TvqxReport::Script() { return GetScripting().Script(); }
 
 TvqxExpressionCache& TvqxReport::ExpressionCache() { return GetScripting().Cache(); }
 
+void TvqxReport::SetScriptTimeLimit(double seconds) {
+  Scripting& s = GetScripting();
+  s.Script().SetTimeLimit(seconds);
+  s.Cache().Script().SetTimeLimit(seconds);
+}
+
 // ---- preparing ------------------------------------------------------------------------------
 
 bool TvqxReport::PrepareScript(TvqxReport* activeReport) {

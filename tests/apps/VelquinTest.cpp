@@ -184,4 +184,13 @@ TEST_F(VelquinTemplates, EvalReadsTemplateDataFromItsFolderOrTheDataDir) {
   EXPECT_NE(r.Output.find("leads out of the data folder"), std::string::npos) << r.Output;
 }
 
+TEST_F(VelquinTemplates, EvalEndsARunawayScript) {
+  vqx::WriteFileBytes(Path("loop.vq3"),
+                      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TvqxReport Version=\"6.4.6\" "
+                      "ScriptText.Text=\"begin while True do ; end.\">\n<TvqxReportPage Name=\"Page1\"/>\n</TvqxReport>\n");
+  const vqx::test::ToolResult r = Velquin("eval " + Path("loop.vq3") + " 1 --timeout 0.5");
+  EXPECT_EQ(r.Status, 1) << r.Output;
+  EXPECT_NE(r.Output.find("Time limit exceeded"), std::string::npos) << r.Output;
+}
+
 }  // namespace
