@@ -338,9 +338,16 @@ void TCSVTable::SetText(std::string text) {
 
 void TCSVTable::SetTypes(std::string text) {
   CheckInactive();
-  FTypes = ParseCSVTypes(text);
   FTypesText = std::move(text);
+  FTypes.clear();
+  FTypesError.clear();
   FieldDefs().SetUpdated(false);
+  try {
+    FTypes = ParseCSVTypes(FTypesText);
+  } catch (const EDatabaseError& e) {
+    FTypesError = e.what();  // kept, so that opening fails the same way
+    throw;
+  }
 }
 
 void TCSVTable::SetLimits(const TCSVLimits& limits) {
@@ -517,6 +524,7 @@ void TCSVTable::Load() {
   Impl& m = *FImpl;
   m = Impl();
   m.Name = DisplayName();
+  if (!FTypesError.empty()) throw EDatabaseError(FTypesError);
   m.Text = ReadText(m);
   DescribeFields(m);
   ScanRows(m);

@@ -68,9 +68,10 @@ class TCSVTable : public TDataSet {
   // Reads this text in place of the file.
   void SetText(std::string text);
 
-  // The types text (see ParseCSVTypes); checked when set, its names when the table opens,
-  // where a field the header does not have, or a value that is not of its field's type,
-  // raises EDatabaseError. Fields it does not name are guessed.
+  // The types text (see ParseCSVTypes); fields it does not name are guessed. A text that
+  // cannot be read raises EDatabaseError when set and is kept, and opening raises the same;
+  // a field the header does not have, or a value not of its field's type, raises when the
+  // table opens.
   const std::string& Types() const noexcept { return FTypesText; }
   void SetTypes(std::string text);
 
@@ -102,6 +103,7 @@ private:
   std::optional<TDataPathPolicy> FPathPolicy;
   std::string FTypesText;
   std::vector<TCSVFieldType> FTypes;
+  std::string FTypesError;
   TCSVLimits FLimits;
   std::unique_ptr<Impl> FImpl;
 };

@@ -210,10 +210,18 @@ TEST(CSVTable, ParsesTypesTexts) {
     }
     EXPECT_EQ(got, c.Expect) << c.Text;
   }
-  // A table refuses a bad types text when it is set.
+  // A table refuses a bad types text when it is set, and keeps refusing to open with it.
   TCSVTable t;
+  t.SetText("Qty\n1\n");
   EXPECT_THROW(t.SetTypes("Qty:number"), EDatabaseError);
-  EXPECT_EQ(t.Types(), "");
+  EXPECT_EQ(t.Types(), "Qty:number");
+  EXPECT_EQ(Read("Qty\n1\n", "Qty:number"), Lines{"error: Invalid field types \"Qty:number\": unknown type \"number\" "
+                                                  "for field \"Qty\" (string, integer, largeint, float, date, datetime "
+                                                  "or boolean)"});
+  EXPECT_THROW(t.Open(), EDatabaseError);
+  t.SetTypes("Qty:float");
+  t.Open();
+  EXPECT_EQ(t.Fields(0).DataType(), ftFloat);
 }
 
 TEST(CSVTable, TypesTextDecidesTheNamedFields) {
