@@ -429,6 +429,12 @@ std::string ScanErrorText(ScanError e, const TCSVLimits& limits) {
   return {};
 }
 
+std::string NotOfType(const std::string& value, const std::string& field, TFieldType type) {
+  std::string text = "\"";
+  text.append(value).append("\" in field \"").append(field).append("\" is not a valid ").append(TypeWord(type));
+  return text;
+}
+
 size_t CountedWidth(const RawField& f) noexcept {
   const size_t all = utf8::Length(f.Text);
   return f.Escaped ? all - static_cast<size_t>(std::count(f.Text.begin(), f.Text.end(), '"')) / 2 : all;
@@ -485,9 +491,7 @@ void TCSVTable::ScanRows(Impl& m) {
       const std::uint8_t needs = KindsNeeded(c.Given);
       if (needs == 0 && (c.Kinds == 0 || c.Given != ftUnknown)) continue;  // a string field
       const std::uint8_t kinds = KindsOf(f.Text);
-      if ((kinds & needs) != needs)
-        m.Fail(line, "\"" + Unquoted(f) + "\" in field \"" + c.Name + "\" is not a valid " +
-                         std::string(TypeWord(c.Given)));
+      if ((kinds & needs) != needs) m.Fail(line, NotOfType(Unquoted(f), c.Name, c.Given));
       c.Kinds &= kinds;
       c.Seen = true;
     }

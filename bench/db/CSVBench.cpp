@@ -52,10 +52,11 @@ void Count(benchmark::State& state, std::int64_t rows) {
 }
 
 void BM_CSVOpen(benchmark::State& state) {
+  const std::string& path = TheFile().Path;  // made before the timing starts
   std::int64_t rows = 0;
   for (auto _ : state) {
     vqx::TCSVTable table;
-    table.SetTableName(TheFile().Path);
+    table.SetTableName(path);
     table.Open();
     rows += table.RecordCount();
   }
@@ -64,10 +65,11 @@ void BM_CSVOpen(benchmark::State& state) {
 BENCHMARK(BM_CSVOpen)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 void BM_CSVOpenAndRead(benchmark::State& state) {
+  const std::string& path = TheFile().Path;  // made before the timing starts
   std::int64_t rows = 0;
   for (auto _ : state) {
     vqx::TCSVTable table;
-    table.SetTableName(TheFile().Path);
+    table.SetTableName(path);
     table.Open();
     for (table.First(); !table.Eof(); table.Next()) {
       for (size_t i = 0; i < table.FieldCount(); ++i) benchmark::DoNotOptimize(table.Fields(i).Value());
