@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
+#include <iterator>
 
 #include "base/vqxClassDef.h"
 #include "base/vqxStream.h"
@@ -153,6 +153,15 @@ std::uint8_t KindsNeeded(TFieldType type) noexcept {
   return 0;
 }
 
+// "string, integer, ... or boolean", for messages.
+std::string TypeWords() {
+  std::string words;
+  const size_t count = std::size(kTypeNames);
+  for (size_t i = 0; i < count; ++i)
+    words.append(i == 0 ? "" : i + 1 == count ? " or " : ", ").append(kTypeNames[i].Name);
+  return words;
+}
+
 bool AllDigits(std::string_view s) noexcept {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -271,8 +280,7 @@ std::vector<TCSVFieldType> ParseCSVTypes(std::string_view text) {
     const auto known = std::find_if(std::begin(kTypeNames), std::end(kTypeNames),
                                     [&type](const TypeName& t) { return t.Name == type; });
     if (known == std::end(kTypeNames))
-      fail("unknown type \"" + type + "\" for field \"" + name +
-           "\" (string, integer, largeint, float, date, datetime or boolean)");
+      fail("unknown type \"" + type + "\" for field \"" + name + "\" (" + TypeWords() + ")");
     for (const TCSVFieldType& earlier : result)
       if (SameText(earlier.Name, name)) fail("field \"" + name + "\" is named twice");
     result.push_back({name, known->Type});
