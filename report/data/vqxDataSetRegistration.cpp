@@ -1,6 +1,7 @@
 #include "report/data/vqxDataSetRegistration.h"
 
 #include "base/vqxClassRegistry.h"
+#include "report/data/vqxCSVTableComponent.h"
 #include "report/data/vqxDBComponents.h"
 #include "report/data/vqxDBFTableComponent.h"
 #include "report/data/vqxSQLiteDatabase.h"
@@ -10,8 +11,8 @@
 namespace vqx {
 
 void vqxRegisterDataSetClasses() {
-  RegisterClasses<TvqxUserDataSet, TvqxDBDataset, TvqxDBFTable, TvqxSQLiteDatabase, TvqxSQLiteQuery,
-                  TvqxDBFComponents, TvqxSQLiteComponents>();
+  RegisterClasses<TvqxUserDataSet, TvqxDBDataset, TvqxDBFTable, TvqxCSVTable, TvqxSQLiteDatabase,
+                  TvqxSQLiteQuery, TvqxDBFComponents, TvqxSQLiteComponents>();
 }
 
 }  // namespace vqx
