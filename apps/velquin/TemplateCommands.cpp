@@ -21,6 +21,7 @@
 #include "report/crypt/vqxCompressor.h"
 #include "report/crypt/vqxCrypt.h"
 #include "report/crypt/vqxZLib.h"
+#include "report/data/vqxCSVTableComponent.h"
 #include "report/data/vqxDBFTableComponent.h"
 #include "report/data/vqxDataSetRegistration.h"
 #include "report/data/vqxReportDataSets.h"
@@ -69,7 +70,7 @@ bool ParseArgs(std::span<char*> args, Options& o, bool wantsOut, Arguments* rest
   const size_t files = wantsOut ? 2 : 1;
   const bool parsedOk =
       rest ? ParseArguments(args, "eval",
-                            {"--password", "--password-file", "--data", "--data-dir", "--timeout", "--memory"}, 2, 2,
+                            {"--password", "--password-file", "--data", "--data-dir", "--csv-types", "--timeout", "--memory"}, 2, 2,
                             parsed, "TEMPLATE and EXPR")
            : ParseArguments(args, wantsOut ? "convert" : "info", {"--password", "--password-file"}, files, files,
                             parsed);
@@ -228,27 +229,36 @@ public:
   static inline vqx::Variant Result;
 };
 
-// NAME=FILE.dbf: the data set NAME of the template (or a new one) reads FILE, a name the user
-// typed, so it resolves against the current folder and is not bound by the template's rules.
-void FeedData(vqx::TvqxReport& report, const std::string& spec) {
+// NAME=FILE.dbf or NAME=FILE.csv: the data set NAME of the template (or a new one) reads FILE,
+// a name the user typed, so it resolves against the current folder and is not bound by the
+// template's rules. `csvTypes` gives field types a CSV file's columns would otherwise guess.
+void FeedData(vqx::TvqxReport& report, const std::string& spec, const std::string& csvTypes) {
   const size_t eq = spec.find('=');
   if (eq == 0 || eq == std::string::npos) throw vqx::EVqxError("--data needs NAME=FILE, not '" + spec + "'");
   const std::string name = spec.substr(0, eq);
   const std::filesystem::path file = std::filesystem::absolute(spec.substr(eq + 1));
   std::string extension = file.extension().string();
   std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
-  if (extension != ".dbf") throw vqx::EVqxError("--data " + name + ": only .dbf files can be read here, not '" +
-                                               file.string() + "'");
+  if (extension != ".dbf" && extension != ".csv")
+    throw vqx::EVqxError("--data " + name + ": a .dbf or .csv file is needed, not '" + file.string() + "'");
   report.CheckDataPage();
   vqx::TvqxReportDataSets& list = report.DataSets();
   for (size_t i = list.Count(); i-- > 0;)
     if (vqx::TvqxDataSet* ds = list[i].DataSet(); ds && vqx::SameText(ds->UserName(), name)) list.Delete(i);
-  auto* table = new vqx::TvqxDBFTable(report.Pages(0));
-  table->SetUserName(name);
-  table->SetFilePath(file.parent_path().string());
-  table->SetTableName(file.filename().string());
-  table->Open();  // opened by the host: the template's data rules leave it alone
-  list.AddDataSet(table);
+  auto place = [&](auto* table) {
+    table->SetUserName(name);
+    table->SetFilePath(file.parent_path().string());
+    table->SetTableName(file.filename().string());
+    table->Open();  // opened by the host: the template's data rules leave it alone
+    list.AddDataSet(table);
+  };
+  if (extension == ".dbf") {
+    place(new vqx::TvqxDBFTable(report.Pages(0)));
+    return;
+  }
+  auto* csv = new vqx::TvqxCSVTable(report.Pages(0));
+  if (!csvTypes.empty()) csv->SetTypes(csvTypes);
+  place(csv);
 }
 
 }  // namespace
@@ -277,7 +287,7 @@ int Eval(std::span<char*> args) {
   }
   if (const std::string dir = parsed.Option("--data-dir"); !dir.empty())
     report.DataAccess().Paths.SetBaseFolder(std::filesystem::absolute(dir).string());
-  for (const std::string& spec : parsed.All("--data")) FeedData(report, spec);
+  for (const std::string& spec : parsed.All("--data")) FeedData(report, spec, parsed.Option("--csv-types"));
   EvalEngine::Expression = parsed.Files[1];
   const vqx::TvqxEngineFactory previous = vqx::vqxSetEngineFactory(
       [](vqx::TvqxReport& r) -> std::unique_ptr<vqx::TvqxCustomEngine> { return std::make_unique<EvalEngine>(r); });

@@ -33,7 +33,9 @@ constexpr Command kCommands[] = {
     {"info", "info FILE [PASSWORD]", "print a template's objects and the errors found loading it", PrintInfo},
     {"convert", "convert IN OUT [PASSWORD]",
      "load a template and save it again (normalised; with a password, protected by it)", Convert},
-    {"eval", "eval TEMPLATE EXPR [--data NAME=FILE.dbf]... [--data-dir DIR] [--type] [--timeout SECONDS] [--memory MB] [PASSWORD]",
+    {"eval",
+     "eval TEMPLATE EXPR [--data NAME=FILE.dbf|FILE.csv]... [--csv-types NAME:TYPE,...] [--data-dir DIR] [--type] "
+     "[--timeout SECONDS] [--memory MB] [PASSWORD]",
      "print the value of EXPR in the template's context on the first row of its data (with --type, its kind; "
      "scripts run for up to 30 s and 1024 MB by default)",
      Eval},

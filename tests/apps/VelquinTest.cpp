@@ -134,6 +134,7 @@ TEST_F(VelquinTemplates, CompressedTemplatesUnpackWithinTheLimit) {
 
 TEST_F(VelquinTemplates, EvalPrintsAValueInTheTemplatesContext) {
   const std::string dbf = std::string(VQX_DB_FIXTURES) + "/cust3.dbf";
+  const std::string csv = std::string(VQX_DB_FIXTURES) + "/orders.csv";
   struct Case {
     std::string Args;
     int Status;
@@ -145,7 +146,11 @@ TEST_F(VelquinTemplates, EvalPrintsAValueInTheTemplatesContext) {
       {"eval " + Data("simple.vq3") + " <Customers.\"TAXRATE\">*2 --data Customers=" + dbf, 0, "17\n"},
       {"eval " + Data("simple.vq3") + " 2*(3+", 1, "Error in expression '2*(3+': ')' expected at column"},
       {"eval " + Data("simple.vq3") + " <NoSuchName>", 1, "Unknown variable or datafield: NoSuchName"},
-      {"eval " + Data("simple.vq3") + " 1 --data Customers=orders.csv", 1, "only .dbf files"},
+      {"eval " + Data("simple.vq3") + " <Orders.\"OrderNo\">*2 --type --data Orders=" + csv, 0, "Integer: 2002\n"},
+      {"eval " + Data("simple.vq3") + " <Orders.\"OrderNo\"> --csv-types OrderNo:string --type --data Orders=" + csv, 0,
+       "String: 1001\n"},
+      {"eval " + Data("simple.vq3") + " 1 --data Customers=orders.txt", 1, "a .dbf or .csv file is needed"},
+      {"eval " + Data("simple.vq3") + " 1 --data Orders=" + csv + " --csv-types OrderNo:money", 1, "unknown type \"money\""},
       {"eval " + Data("simple.vq3"), 2, "eval needs"},
   };
   for (const Case& c : cases) {
