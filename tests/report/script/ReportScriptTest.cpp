@@ -283,13 +283,26 @@ TEST_F(ReportScript, EventsRunOnlyWhileTheEngineRunsUnlessAsked) {
 }
 
 TEST_F(ReportScript, PrepareReportRunsTheMainProgramAndKeepsItsErrors) {
+  report.DataSets().Clear();  // the fixture's data set is not part of the template
   report.ScriptText().SetText("begin Set('Ran', 1) end.");
   report.EngineOptions().DestroyForms = false;
   EXPECT_TRUE(report.PrepareReport());
   EXPECT_EQ(report.Variables().Get("Ran").ToInt(), 1);
-  report.ScriptText().SetText("begin RaiseException('stop here') end.");
+  // With the template reloaded after the run, what the script changed is undone and the
+  // error survives the reload.
+  report.EngineOptions().DestroyForms = true;
+  report.ScriptText().SetText("begin Set('Ran', 2); Memo1.Left := 99; RaiseException('stop here') end.");
   EXPECT_FALSE(report.PrepareReport());
   EXPECT_NE(report.Errors().Text().find("stop here"), std::string::npos) << report.Errors().Text();
+  EXPECT_EQ(report.Variables().Get("Ran").ToInt(), 1);
+  auto* reloaded = dynamic_cast<TvqxMemoView*>(report.FindObject("Memo1"));
+  ASSERT_NE(reloaded, nullptr);
+  EXPECT_EQ(reloaded->Left(), 10);
+  // The next preparation registers the reloaded objects.
+  report.ScriptText().SetText("begin Set('Ran', Memo1.Left) end.");
+  report.EngineOptions().DestroyForms = false;
+  EXPECT_TRUE(report.PrepareReport()) << report.Errors().Text();
+  EXPECT_EQ(report.Variables().Get("Ran").ToInt(), 10);
 }
 
 }  // namespace
