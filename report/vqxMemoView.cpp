@@ -393,7 +393,7 @@ std::string TvqxCustomMemoView::CalcAndFormat(std::string_view expr, const TvqxF
     }
     use = &own;
   }
-  const std::string trimmed(TrimView(expr));
+  const std::string_view trimmed = TrimView(expr);
   if (SameText(trimmed, "TOTALPAGES#")) return "[TotalPages#]";
   if (SameText(trimmed, "COPYNAME#")) return "[CopyName#]";
   FValue = Report()->Calc(expr);
