@@ -24,6 +24,7 @@ class TvqxCustomCrypter;
 class TvqxCustomDatabase;
 class TvqxCustomEngine;
 class TvqxCustomIOTransport;
+class TvqxCustomPreviewPages;
 class TvqxDataSet;
 class TvqxEngineOptions;
 class TvqxPreviewOptions;
@@ -102,6 +103,8 @@ class TvqxReport : public TvqxComponent {
   bool InheritFromTemplate(const std::string& templName, TvqxInheriteMode mode = imDefault);
   // The report's engine, created through the installed engine factory; null without one.
   TvqxCustomEngine* Engine();
+  // The report's prepared pages, created through the installed store factory; null without one.
+  TvqxCustomPreviewPages* PreviewPages();
   bool Terminated() const noexcept { return FTerminated; }
   void SetTerminated(bool value);
   bool Reloading() const noexcept { return FReloading; }
@@ -249,6 +252,7 @@ private:
   std::unique_ptr<TvqxStyles> FStyles;
   std::unique_ptr<Progress> FProgress;
   std::unique_ptr<TvqxCustomEngine> FEngine;
+  std::unique_ptr<TvqxCustomPreviewPages> FPreviewPages;
   TvqxReportHandlers FHandlers;
   TvqxDataAccess FDataAccess;
   std::int64_t FPictureBudgetPixels;

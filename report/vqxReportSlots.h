@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include "report/vqxCustomPreviewPages.h"
+
 namespace vqx {
 
 class TvqxPage;
@@ -49,6 +51,8 @@ public:
 // Each setter answers the previous occupant, so a test or a host can restore it.
 TvqxEngineFactory vqxSetEngineFactory(TvqxEngineFactory factory) noexcept;
 TvqxEngineFactory vqxEngineFactory() noexcept;
+TvqxPreviewPagesFactory vqxSetPreviewPagesFactory(TvqxPreviewPagesFactory factory) noexcept;
+TvqxPreviewPagesFactory vqxPreviewPagesFactory() noexcept;
 TvqxReportWindows* vqxSetReportWindows(TvqxReportWindows* windows) noexcept;
 TvqxReportWindows* vqxReportWindowsSlot() noexcept;
 
