@@ -10,5 +10,6 @@ int PrintData(std::span<char*> args);
 int PrintInfo(std::span<char*> args);
 int Convert(std::span<char*> args);
 int RunScript(std::span<char*> args);
+int Export(std::span<char*> args);
 
 }  // namespace velquin

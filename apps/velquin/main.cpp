@@ -33,6 +33,10 @@ constexpr Command kCommands[] = {
     {"info", "info FILE [PASSWORD]", "print a template's objects and the errors found loading it", PrintInfo},
     {"convert", "convert IN OUT [PASSWORD]",
      "load a template and save it again (normalised; with a password, protected by it)", Convert},
+    {"export", "export IN.vp3 (--pdf OUT.pdf | --png DIR [--dpi N] | --text OUT.txt) [--pages 1,3,5-12] [--pdf-date]",
+     "write a prepared report as PDF, as one PNG image per page (default 96 dpi) or as plain text; --pdf-date keeps "
+     "the creation date",
+     Export},
     {"run-script", "run-script FILE [--language NAME] [--timeout SECONDS] [--memory MB]",
      "run a script file, printing each value it passes to Emit on a line (by default for up to 30 s and 1024 MB)",
      RunScript},
