@@ -259,7 +259,7 @@ std::string TvqxPreviewPages::RecordOf(TvqxComponent& obj, TvqxComponent*& sourc
     s.IgnoreName = true;
     return s.ObjToXML(obj);
   }
-  return obj.ComponentStyle().Contains(cstFullDiff) ? obj.AllDiff(source) : obj.Diff(*source);
+  return obj.ComponentStyle().Contains(cstFullDiff) ? obj.AllDiff(source) : obj.PreparedDiff(*source);
 }
 
 void TvqxPreviewPages::AddObjectTo(TvqxXMLItem& parent, TvqxComponent& obj, bool wholePage, int depth) {

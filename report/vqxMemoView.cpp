@@ -451,6 +451,12 @@ void TvqxCustomMemoView::MirrorContent(TvqxMirrorControlModes modes) {
 
 // ---- prepared pages -----------------------------------------------------------------------------
 
+bool TvqxCustomMemoView::DiffRuleCovers(std::string_view property) const {
+  // The rule below writes what a printed copy changes and leaves the rest of what text
+  // objects publish to the template on purpose.
+  return TvqxCustomMemoView::StaticClass().FindProperty(property) || TvqxStretcheable::DiffRuleCovers(property);
+}
+
 std::string TvqxCustomMemoView::Diff(const TvqxComponent& other) {
   std::string out = TvqxStretcheable::Diff(other);
   const auto* o = dynamic_cast<const TvqxCustomMemoView*>(&other);

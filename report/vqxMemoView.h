@@ -92,6 +92,7 @@ class TvqxCustomMemoView : public TvqxStretcheable {
   void BeginDraw(Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) override;
   void MirrorContent(TvqxMirrorControlModes modes) override;
   std::string Diff(const TvqxComponent& other) override;
+  bool DiffRuleCovers(std::string_view property) const override;
 
   // ---- storage ----
   bool HasTextAttribute() const override { return true; }

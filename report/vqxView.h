@@ -120,6 +120,7 @@ class TvqxView : public TvqxReportComponent {
   void BeforePrint() override;
   void AfterPrint() override;
   std::string Diff(const TvqxComponent& other) override;
+  bool DiffRuleCovers(std::string_view property) const override;
 
   // Published members that descendants publish as their own.
   TvqxAlign FAlign = baNone;

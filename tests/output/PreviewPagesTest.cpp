@@ -9,6 +9,7 @@
 #include "base/vqxError.h"
 #include "base/vqxStream.h"
 #include "output/vqxTextExport.h"
+#include "report/vqxLineView.h"
 #include "report/vqxXML.h"
 #include "tests/output/PreparedPagesFixture.h"
 
@@ -53,6 +54,33 @@ TEST_F(PreparedPages, RecordsHoldOnlyWhatDiffersFromTheSource) {
   EXPECT_NE(row2.Text().find(" t=\"80\""), std::string::npos) << row2.Text();
   EXPECT_EQ(row2.Items(1)->Text(), " u=\"r2c1\"");
   EXPECT_EQ(pages->Dictionary().GetSourceName(row2.Items(1)->Name()), "Page0.Memo2");
+}
+
+TEST_F(PreparedPages, PropertiesWithoutAHandWrittenRuleStillReachTheRecord) {
+  // A line has no difference rule of its own beyond the view's: what it publishes itself
+  // comes from its reflection table.
+  auto* line = new TvqxLineView(band);
+  line->SetName("Line1");
+  line->SetBounds(0, 19, 600, 0);
+  pages->Initialize();
+  pages->AddSourcePage(page);
+  pages->AddPage(page);
+  line->FArrowEnd = true;
+  line->FArrowLength = 12;
+  memos[0]->SetText("x");
+  pages->AddObject(band);
+  const TvqxXMLItem& row = *PageElement(*pages, 0).Items(0);
+  ASSERT_EQ(row.Count(), 4u);
+  const std::string record = row.Items(3)->Text();
+  EXPECT_NE(record.find(" ArrowEnd=\"1\""), std::string::npos) << record;
+  EXPECT_NE(record.find(" ArrowLength=\"12\""), std::string::npos) << record;
+  EXPECT_EQ(record.find("ArrowWidth"), std::string::npos) << record;
+  // Text objects keep exactly their rule.
+  EXPECT_EQ(row.Items(0)->Text(), " u=\"x\"");
+  const auto& rebuilt = dynamic_cast<const TvqxLineView&>(*pages->GetPage(0)->Objects()[0]->Objects()[3]);
+  EXPECT_TRUE(rebuilt.FArrowEnd);
+  EXPECT_EQ(rebuilt.FArrowLength, 12);
+  EXPECT_FALSE(rebuilt.FArrowStart);
 }
 
 TEST_F(PreparedPages, PagesRebuildWithTheirObjectsTextsAndPlaces) {
