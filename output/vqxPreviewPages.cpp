@@ -219,7 +219,7 @@ void TvqxPreviewPages::UnloadEarlierPages() {
                                        [&](const CachedPage& c) { return c.Page.get() == FLockedPage; });
       if (locked != FPageCache.end() && locked->Index == i) continue;
     }
-    FXMLDoc.UnloadItem(item);
+    FXMLDoc.ReleaseItem(item);
   }
 }
 
@@ -519,7 +519,7 @@ void TvqxPreviewPages::EvictOverflow() {
     CachedPage& last = FPageCache.back();
     if (last.Page.get() == FLockedPage) break;
     TvqxXMLItem* item = PageItem(last.Index);
-    if (Report().EngineOptions().UseFileCache && item && item->Unloadable()) FXMLDoc.UnloadItem(item);
+    if (Report().EngineOptions().UseFileCache && item && item->Unloadable()) FXMLDoc.ReleaseItem(item);
     FPageCache.pop_back();
   }
 }

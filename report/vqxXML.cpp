@@ -505,7 +505,7 @@ public:
       FBuffer += '>';
       EndLine();
     }
-    if (reload) FDoc->UnloadItem(item);
+    if (reload) FDoc->ReleaseItem(item);
   }
 
   void Flush() {
@@ -578,14 +578,19 @@ void TvqxXMLDocument::LoadItem(TvqxXMLItem* item) {
   item->FModified = false;
 }
 
-void TvqxXMLDocument::UnloadItem(TvqxXMLItem* item) {
+void TvqxXMLDocument::ReleaseItem(TvqxXMLItem* item) {
   if (!item || !item->FLoaded || !item->FUnloadable) return;
-  // An element read back and left unchanged is still where it was read from: dropping it is
-  // enough, so paging through a document does not grow the temporary file.
+  // Read back and not modified since: still where it was read from, so dropping it is enough
+  // and paging through a document does not grow the temporary file.
   if (item->FReloaded && !item->FModified) {
     item->Clear();
     return;
   }
+  UnloadItem(item);
+}
+
+void TvqxXMLDocument::UnloadItem(TvqxXMLItem* item) {
+  if (!item || !item->FLoaded || !item->FUnloadable) return;
   MemoryStream bytes;
   TvqxXMLWriter writer(bytes, false, nullptr);
   writer.WriteItem(item, 0);

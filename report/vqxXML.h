@@ -103,10 +103,12 @@ public:
   // Writes a new file and replaces the old one only when it is complete.
   void SaveToFile(const std::string& fileName);
   void LoadItem(TvqxXMLItem* item);
-  // Sends an unloadable element to the temporary file (or drops it when it was read back and
-  // not modified since). Raises EVqxError, keeping the element, when the file would grow
-  // beyond TempFileLimit.
+  // Sends an unloadable element to the temporary file. Raises EVqxError, keeping the
+  // element, when the file would grow beyond TempFileLimit.
   void UnloadItem(TvqxXMLItem* item);
+  // As UnloadItem, but an element read back by LoadItem and not marked Modified since is only
+  // dropped: it is still where it was read from. Callers that edit elements mark them.
+  void ReleaseItem(TvqxXMLItem* item);
   // The most bytes the temporary file may hold; 0 for no limit.
   std::uint64_t TempFileLimit() const noexcept { return FTempFileLimit; }
   void SetTempFileLimit(std::uint64_t bytes) noexcept { FTempFileLimit = bytes; }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -135,6 +136,22 @@ TEST_F(HostilePreparedReport, APackedFileUnpacksOnlyWithinTheReportsLimit) {
   packed.SetPosition(0);
   EXPECT_THROW(loaded.LoadFromStream(packed), EVqxError);
   EXPECT_EQ(loaded.GetCount(), 0);
+}
+
+TEST_F(HostilePreparedReport, TheFuzzSeedsLoadDrawAndExport) {
+  size_t seeds = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(VQX_VP3_SEEDS)) {
+    ++seeds;
+    TvqxReport other;
+    auto& loaded = static_cast<TvqxPreviewPages&>(*other.PreviewPages());
+    MemoryStream in(ReadFileBytes(entry.path().string()));
+    loaded.LoadFromStream(in);
+    ASSERT_GT(loaded.GetCount(), 0) << entry.path();
+    std::string text;
+    for (int i = 0; i < loaded.GetCount(); ++i) text += TvqxTextExport::PageText(*loaded.GetPage(i), loaded.GetCount());
+    EXPECT_FALSE(text.empty()) << entry.path();
+  }
+  EXPECT_GE(seeds, 2u);
 }
 
 TEST_F(HostilePreparedReport, AFailedLoadLeavesTheStoreEmpty) {
