@@ -495,6 +495,9 @@ int TvqxPreviewPages::GetAnchorPage(const std::string& text) {
 void TvqxPreviewPages::Finish() {
   FLastY = 0;
   ClearCache();
+  // The template objects may go once the run is over; nothing may find them by address.
+  FShortNames.clear();
+  FSourceIndex.clear();
   Report().InternalOnProgressStop(ptRunning);
 }
 
@@ -803,7 +806,6 @@ void TvqxPreviewPages::ReadDictionary() {
       BadFile("the dictionary name \"" + item->Name() + "\" points to \"" + sourceName + "\", which no source page holds");
     FDictionary.Add(item->Name(), sourceName, obj);
     FDictionary.SetBaseString(item->Name(), BaseString(*obj));
-    FShortNames[obj] = item->Name();
   }
   section.Clear();
 }

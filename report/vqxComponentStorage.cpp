@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <unordered_map>
 
 #include "base/vqxNumbers.h"
 #include "base/vqxReflection.h"
@@ -134,11 +136,22 @@ bool TvqxComponent::DiffRuleCovers(std::string_view property) const {
   return Listed({"Left", "Top", "Width", "Height", "Visible", "Font", "ParentFont", "Tag", "AllowMirrorMode"}, property);
 }
 
+const std::vector<std::string_view>& TvqxComponent::PropertiesBelowDiffRule() const {
+  // The rules depend on the class only, so each class is worked out once; prepared pages ask
+  // for every printed object.
+  static std::mutex lock;
+  static std::unordered_map<const ClassInfo*, std::vector<std::string_view>> byClass;
+  const std::lock_guard<std::mutex> guard(lock);
+  auto [it, added] = byClass.try_emplace(&ClassType());
+  if (added)
+    for (const PropInfo& p : ClassType().Properties())
+      if (!DiffRuleCovers(p.Name)) it->second.push_back(p.Name);
+  return it->second;
+}
+
 std::string TvqxComponent::PreparedDiff(const TvqxComponent& other) {
   std::string out = Diff(other);
-  std::vector<std::string_view> below;
-  for (const PropInfo& p : ClassType().Properties())
-    if (!DiffRuleCovers(p.Name)) below.push_back(p.Name);
+  const std::vector<std::string_view>& below = PropertiesBelowDiffRule();
   if (below.empty()) return out;
   // The serializer's own text of the properties that differ, of which those published below
   // the rule are kept (a nested object's "Name.Part" counts as its property "Name").
@@ -168,7 +181,10 @@ std::string TvqxComponent::AllDiff(const TvqxComponent* other) {
   const size_t space = text.find(' ');
   text = space == std::string::npos ? std::string() : text.substr(space + 1);
   if (text.size() >= 2 && text.compare(text.size() - 2, 2, "/>") == 0) text.resize(text.size() - 2);
-  if (other) text += " " + InternalDiff(*other);
+  if (other) {
+    text += ' ';
+    text += InternalDiff(*other);
+  }
   if (IsNullBand()) {
     vqxAppendAttr(text, {"l"}, FloatToStr(FLeft));
     vqxAppendAttr(text, {"t"}, FloatToStr(FTop));

@@ -15,6 +15,7 @@
 #include "output/vqxPdfExport.h"
 #include "output/vqxPreviewPages.h"
 #include "platform/vqxPlatformApp.h"
+#include "platform/vqxRecordingCanvas.h"
 #include "report/vqxBand.h"
 #include "report/vqxMemoView.h"
 #include "report/vqxPage.h"
@@ -106,6 +107,27 @@ void BM_LoadPreparedReport(benchmark::State& state) {
   state.counters["pages"] = loaded.GetCount();
 }
 BENCHMARK(BM_LoadPreparedReport)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Rebuilding every page into report objects, which each export does first.
+void BM_BuildAllPages(benchmark::State& state) {
+  RowReport r;
+  r.Build();
+  for (auto _ : state)
+    for (int i = 0; i < r.pages->GetCount(); ++i) benchmark::DoNotOptimize(r.pages->GetPage(i));
+}
+BENCHMARK(BM_BuildAllPages)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Drawing every page onto the recording canvas: the text layout without a device.
+void BM_DrawAllPages(benchmark::State& state) {
+  RowReport r;
+  r.Build();
+  for (auto _ : state)
+    for (int i = 0; i < r.pages->GetCount(); ++i) {
+      RecordingCanvas canvas;
+      r.pages->DrawPage(i, canvas, 12.5, 12.5, 0, 0);
+    }
+}
+BENCHMARK(BM_DrawAllPages)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ExportPdf(benchmark::State& state) {
   RowReport r;

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 #include <string>
 
 #include "base/vqxStream.h"
@@ -46,6 +48,30 @@ TEST_F(Export, TextHoldsEachPageInReadingOrderSeparatedByFormFeeds) {
             "\fCustomers of 3 pages\nr4c0\tr4c1\tr4c2\n");
   const std::string some = ReadFileBytes(Run(text, "some.txt", "3,1"));
   EXPECT_EQ(some, "Customers of 3 pages\nr4c0\tr4c1\tr4c2\n\fCustomers of 3 pages\nr0c0\tr0c1\tr0c2\nr1c0\tr1c1\tr1c2\n");
+}
+
+TEST_F(Export, ProgressCountsPagesAndTerminatingStopsTheExport) {
+  Build(100, 10);
+  std::vector<int> seen;
+  report.Handlers().OnProgress = [&](TvqxReport& r, TvqxProgressType kind, int progress) {
+    if (kind != ptExporting) return;
+    seen.push_back(progress);
+    if (progress == 3) r.SetTerminated(true);
+  };
+  TvqxTextExport text;
+  text.SetFileName(folder.File("cut.txt"));
+  EXPECT_FALSE(pages->Export(text, "2-"));
+  EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+  // What was exported before the stop is kept: pages 2 to 4.
+  const std::string kept = ReadFileBytes(folder.File("cut.txt"));
+  EXPECT_EQ(std::count(kept.begin(), kept.end(), '\f'), 2) << kept;
+  EXPECT_NE(kept.find(Cell(39, 2)), std::string::npos);
+  EXPECT_EQ(kept.find(Cell(40, 0)), std::string::npos);
+  // The next export starts afresh.
+  seen.clear();
+  report.Handlers().OnProgress = [&](TvqxReport&, TvqxProgressType, int progress) { seen.push_back(progress); };
+  EXPECT_TRUE(pages->Export(text, "1,3"));
+  EXPECT_EQ(seen, (std::vector<int>{1, 2}));
 }
 
 TEST_F(Export, PdfHasEveryPageSearchableTextAndEmbeddedSubsetFonts) {
