@@ -828,16 +828,17 @@ void TvqxPreviewPages::CheckPages() {
 void TvqxPreviewPages::LoadFromStream(Stream& stream, bool allowPartialLoading) {
   Clear();
   try {
-    auto source = std::make_unique<MemoryStream>();
+    // A packed file is unpacked within the report's limit and read from memory; a plain one
+    // is read where it is (with partial loading the caller keeps it open).
+    Stream* source = &stream;
     if (vqxIsGZipStream(stream)) {
-      vqxDecompressStream(stream, *source, Report().MaxUnpackedSize());
-    } else {
-      source->CopyFrom(stream);
+      FLoadStream = std::make_unique<MemoryStream>();
+      vqxDecompressStream(stream, *FLoadStream, Report().MaxUnpackedSize());
+      FLoadStream->SetPosition(0);
+      source = FLoadStream.get();
     }
-    source->SetPosition(0);
-    FLoadStream = std::move(source);
     TvqxXMLDocument& doc = FXMLDoc;
-    doc.LoadFromStream(*FLoadStream, allowPartialLoading);
+    doc.LoadFromStream(*source, allowPartialLoading);
     if (!SameText(doc.Root()->Name(), "preparedreport")) BadFile("the root element is not \"preparedreport\"");
     if (!allowPartialLoading) FLoadStream.reset();
     FPagesItem = &Section("previewpages");

@@ -92,6 +92,10 @@ public:
   void UnlockPage() noexcept { FLockedPage = nullptr; }
 
   // ---- files ----
+  // With partial loading, page elements are read from `stream` when first needed: a plain
+  // stream must stay open while the store is used (a packed one is unpacked into memory).
+  // Malformed files raise EVqxError (EConvertError for malformed numbers) and leave the store
+  // empty.
   void LoadFromStream(Stream& stream, bool allowPartialLoading = false) override;
   // Byte for byte the same for the same pages; packed when ReportOptions.Compressed.
   void SaveToStream(Stream& stream) override;

@@ -131,6 +131,19 @@ TEST_F(PreparedPages, SavingTwiceGivesTheSameBytesAndLoadingGivesThemBack) {
   EXPECT_EQ(top, 40);
 }
 
+TEST_F(PreparedPages, PartialLoadingReadsPagesWhenFirstNeeded) {
+  Build(100, 20);
+  const std::string saved = Save(*pages);
+  MemoryStream in(saved);  // kept open while the pages are used
+  TvqxReport other;
+  auto& loaded = static_cast<TvqxPreviewPages&>(*other.PreviewPages());
+  loaded.LoadFromStream(in, true);
+  ASSERT_EQ(loaded.GetCount(), 5);
+  EXPECT_FALSE(PageElement(loaded, 3).Loaded());
+  EXPECT_EQ(MemoText(*loaded.GetPage(3)->Objects()[1]->Objects()[1]), Cell(60, 1) + "\r\n");
+  EXPECT_EQ(Save(loaded), saved);
+}
+
 TEST_F(PreparedPages, PackedFilesLoadBackAndStayStable) {
   Build(10);
   report.ReportOptions().Compressed = true;
