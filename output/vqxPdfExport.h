@@ -1,24 +1,25 @@
 #pragma once
-// PDF export through the platform canvas: vector drawing, text kept as text with the fonts
-// embedded as subsets, each page at its own paper size. The same pages give the same bytes:
-// the writer's time stamps and document identifiers are replaced by fixed values unless a
-// creation date is asked for.
+// PDF export through the platform's PDF canvas: vector drawing, text kept as text with the
+// fonts embedded as subsets, each page at its own paper size, the outline as bookmarks and web
+// hyperlinks as link areas. The same pages give the same bytes: the creation date is a fixed
+// one unless the real one is asked for.
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "output/vqxExportFilter.h"
 
 namespace vqx {
 
-class QtCanvas;
+class CairoPdfCanvas;
 
 class TvqxPdfExport : public TvqxExportFilter {
 public:
   TvqxPdfExport();
   ~TvqxPdfExport() override;
 
-  // Keep the writer's creation date (and the identifiers that come with it).
+  // Write the real creation date instead of a fixed one.
   bool KeepDate() const noexcept { return FKeepDate; }
   void SetKeepDate(bool on) noexcept { FKeepDate = on; }
   // Drawing resolution inside the PDF, in dots per inch.
@@ -31,15 +32,16 @@ public:
 
 private:
   void Open(TvqxPreviewPages& pages, double widthMm, double heightMm);
+  void AddLinks(TvqxPreviewPages& pages, int index, double scale);
+  void AddBookmarks(TvqxPreviewPages& pages, double scale);
 
-  std::unique_ptr<QtCanvas> FCanvas;
+  std::unique_ptr<CairoPdfCanvas> FCanvas;
+  std::vector<int> FPageNumbers;  // exported page index -> its page in the file (1-based)
   std::string FTempName;
   bool FKeepDate = false;
+  int FWritten = 0;
   int FResolution = 1200;
 };
 
-// Replaces creation and modification dates and document identifiers in PDF bytes by fixed
-// text of the same length, so cross-reference offsets stay valid.
-void vqxFixPdfDates(std::string& pdf);
 
 }  // namespace vqx

@@ -1,7 +1,7 @@
 // Choosing the PDF writer: 2,000 A4 pages of 300 text cells each, written through the
-// platform canvas (the toolkit's PDF writer) and through cairo's PDF surface with its own
-// text calls. Both embed subsets of the same font; the files are left in /tmp for a look with
-// pdftotext and pdffonts.
+// toolkit's PDF writer (its canvas), through cairo's PDF surface with its own text calls, and
+// through the cairo PDF canvas the export uses. All embed subsets of the same font; the files
+// are left in /tmp for a look with pdftotext and pdffonts.
 
 #include <benchmark/benchmark.h>
 #include <cairo/cairo-pdf.h>
@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/vqxCairoPdfCanvas.h"
 #include "platform/vqxFont.h"
 #include "platform/vqxPlatformApp.h"
 #include "platform/vqxQtCanvas.h"
@@ -34,11 +35,16 @@ long FileSize(const char* path) {
   return size;
 }
 
-void BM_PlatformCanvasPdf(benchmark::State& state) {
+// One application object for the process, which fonts need.
+void StartApplication() {
   static int argc = 1;
   static char name[] = "bench";
   static char* argv[] = {name, nullptr};
   static vqx::PlatformApplication app(argc, argv, true);
+}
+
+void BM_PlatformCanvasPdf(benchmark::State& state) {
+  StartApplication();
   const char* file = "/tmp/vqx_bench_canvas.pdf";
   for (auto _ : state) {
     // 1200 dots per inch, as the export draws: a report unit is 12.5 dots.
@@ -58,6 +64,28 @@ void BM_PlatformCanvasPdf(benchmark::State& state) {
   state.counters["pdf_mb"] = static_cast<double>(FileSize(file)) / 1048576.0;
 }
 BENCHMARK(BM_PlatformCanvasPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The PDF canvas the export uses, on cairo.
+void BM_CairoCanvasPdf(benchmark::State& state) {
+  StartApplication();
+  const char* file = "/tmp/vqx_bench_cairo_canvas.pdf";
+  for (auto _ : state) {
+    vqx::CairoPdfCanvas canvas(file, 210, 297, 1200);
+    vqx::TFont font;
+    font.SetName("Liberation Sans");
+    font.SetSize(8);
+    canvas.SetFont(font);
+    const double scale = 1200 / 96.0;
+    for (int p = 0; p < kPages; ++p) {
+      if (p > 0) canvas.NewPage(210, 297);
+      for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kColumns; ++c) canvas.TextOut((40 + c * 118) * scale, (40 + r * 20) * scale, CellText(p, r, c));
+    }
+    canvas.End();
+  }
+  state.counters["pdf_mb"] = static_cast<double>(FileSize(file)) / 1048576.0;
+}
+BENCHMARK(BM_CairoCanvasPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_CairoPdf(benchmark::State& state) {
   const char* file = "/tmp/vqx_bench_cairo.pdf";

@@ -81,7 +81,7 @@ TEST_F(Export, PdfHasEveryPageSearchableTextAndEmbeddedSubsetFonts) {
   const ToolResult info = RunTool("pdfinfo", {file});
   ASSERT_EQ(info.Status, 0) << info.Output;
   EXPECT_NE(info.Output.find("Pages:           3"), std::string::npos) << info.Output;
-  EXPECT_NE(info.Output.find("595 x 842 pts"), std::string::npos) << info.Output;
+  EXPECT_NE(info.Output.find("595.276 x 841.89 pts (A4)"), std::string::npos) << info.Output;
 
   const ToolResult text = RunTool("pdftotext", {"-layout", file, "-"});
   ASSERT_EQ(text.Status, 0) << text.Output;
@@ -90,8 +90,7 @@ TEST_F(Export, PdfHasEveryPageSearchableTextAndEmbeddedSubsetFonts) {
 
   const ToolResult fonts = RunTool("pdffonts", {file});
   ASSERT_EQ(fonts.Status, 0) << fonts.Output;
-  // Every font is embedded ("yes" in the emb column). The writer embeds only the glyphs used
-  // but does not tag the names as subsets: the whole document stays far smaller than one font.
+  // Every font line: embedded ("yes" in the emb column) and a subset (an "ABCDEF+" name).
   size_t lines = 0;
   for (size_t at = fonts.Output.find("\n", fonts.Output.find("-----")); at != std::string::npos;) {
     const size_t end = fonts.Output.find('\n', at + 1);
@@ -99,6 +98,7 @@ TEST_F(Export, PdfHasEveryPageSearchableTextAndEmbeddedSubsetFonts) {
     at = end;
     if (line.empty()) continue;
     ++lines;
+    EXPECT_NE(line.find('+'), std::string::npos) << line;
     EXPECT_NE(line.find(" yes "), std::string::npos) << line;
   }
   EXPECT_GT(lines, 0u) << fonts.Output;
@@ -110,12 +110,35 @@ TEST_F(Export, TheSamePagesGiveTheSamePdfUnlessADateIsAsked) {
   TvqxPdfExport pdf;
   const std::string a = ReadFileBytes(Run(pdf, "a.pdf"));
   const std::string b = ReadFileBytes(Run(pdf, "b.pdf"));
-  EXPECT_EQ(a, b);
-  EXPECT_NE(a.find("/CreationDate (D:00000000000000"), std::string::npos);
+  EXPECT_TRUE(a == b);
+  EXPECT_NE(RunTool("pdfinfo", {folder.File("a.pdf")}).Output.find("2000"), std::string::npos);
   pdf.SetKeepDate(true);
   const std::string dated = ReadFileBytes(Run(pdf, "c.pdf"));
-  EXPECT_EQ(dated.find("/CreationDate (D:00000000000000"), std::string::npos);
-  EXPECT_EQ(RunTool("pdfinfo", {folder.File("a.pdf")}).Status, 0);
+  EXPECT_FALSE(dated == a);
+  const ToolResult info = RunTool("pdfinfo", {folder.File("c.pdf")});
+  EXPECT_EQ(info.Output.find("2000"), std::string::npos) << info.Output;
+}
+
+TEST_F(Export, TheOutlineBecomesBookmarksAndWebHyperlinksBecomeLinks) {
+  memos[1]->Hyperlink().Kind = hkURL;
+  memos[1]->Hyperlink().Value = "https://example.org/row";
+  Build(45, 20);
+  pages->OutlineTree().LevelRoot();
+  pages->SetCurPage(0);
+  pages->Outline().AddItem("First rows", 40);
+  pages->SetCurPage(2);
+  pages->Outline().AddItem("Last rows", 40);  // a child of the first
+  TvqxPdfExport pdf;
+  const std::string all = ReadFileBytes(Run(pdf, "all.pdf"));
+  EXPECT_NE(all.find("/Outlines"), std::string::npos);
+  EXPECT_NE(all.find("First rows"), std::string::npos);
+  EXPECT_NE(all.find("Last rows"), std::string::npos);
+  EXPECT_NE(all.find("/URI (https://example.org/row)"), std::string::npos);
+  // A bookmark of a page left out of the range is left out.
+  const std::string some = ReadFileBytes(Run(pdf, "some.pdf", "2"));
+  EXPECT_EQ(some.find("First rows"), std::string::npos);
+  EXPECT_EQ(some.find("Last rows"), std::string::npos);
+  EXPECT_EQ(RunTool("pdfinfo", {folder.File("some.pdf")}).Status, 0);
 }
 
 TEST_F(Export, PngDrawsEachChosenPageAtItsResolution) {
