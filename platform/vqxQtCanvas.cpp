@@ -429,17 +429,6 @@ bool QtCanvas::NewPage() {
   return paged && paged->newPage();
 }
 
-bool QtCanvas::SetPageSize(double widthMm, double heightMm) {
-  if (!FImpl->Pdf) return false;
-  return FImpl->Pdf->setPageSize(QPageSize(QSizeF(widthMm, heightMm), QPageSize::Millimeter));
-}
-
-void QtCanvas::SetPdfInfo(const std::string& title, const std::string& creator) {
-  if (!FImpl->Pdf) return;
-  FImpl->Pdf->setTitle(ToQString(title));
-  FImpl->Pdf->setCreator(ToQString(creator));
-}
-
 void QtCanvas::End() {
   if (FImpl->Own && FImpl->Own->isActive()) FImpl->Own->end();
 }

@@ -56,10 +56,6 @@ public:
 
   // Starts a new page on a PDF file or a printer; false on other devices.
   bool NewPage();
-  // The paper size of the pages started from now on (PDF files); false on other devices.
-  bool SetPageSize(double widthMm, double heightMm);
-  // PDF files: the document's title and creator.
-  void SetPdfInfo(const std::string& title, const std::string& creator);
   // Ends painting (a PDF file is complete afterwards). Drawing calls after it are ignored.
   void End();
 
