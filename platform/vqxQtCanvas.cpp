@@ -1,6 +1,8 @@
 #include "platform/vqxQtCanvas.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
@@ -332,6 +334,40 @@ void QtCanvas::FillRect(const RectD& r) {
   FImpl->Painter->fillRect(Area(r), FImpl->Painter->brush());
 }
 
+namespace {
+
+// The whole text as one run of glyphs, each at the place its advance gives: one text item
+// instead of one per character, which keeps PDF files small and quick to write. False when
+// the font lacks a glyph (the painter's font fallback is needed then) or the text does not map
+// one glyph per code point.
+bool DrawPositionedRun(QPainter& p, const QFont& font, const QPointF& origin, std::string_view text,
+                       std::span<const double> advances) {
+  const QRawFont raw = QRawFont::fromFont(font);
+  if (!raw.isValid()) return false;
+  const QString s = ToQString(text);
+  QList<quint32> glyphs = raw.glyphIndexesForString(s);
+  if (glyphs.size() != static_cast<qsizetype>(advances.size())) return false;
+  for (quint32 g : glyphs)
+    if (g == 0) return false;
+  QList<QPointF> positions;
+  positions.reserve(glyphs.size());
+  double pos = 0;
+  for (double a : advances) {
+    positions.append(QPointF(origin.x() + pos, origin.y()));
+    pos += a;
+  }
+  QGlyphRun run;
+  run.setRawFont(raw);
+  run.setGlyphIndexes(glyphs);
+  run.setPositions(positions);
+  run.setUnderline(font.underline());
+  run.setStrikeOut(font.strikeOut());
+  p.drawGlyphRun(QPointF(0, 0), run);
+  return true;
+}
+
+}  // namespace
+
 void QtCanvas::TextOut(double x, double y, std::string_view text, const TextOutOptions& options) {
   if (!FImpl->Active() || text.empty()) return;
   QPainter& p = *FImpl->Painter;
@@ -354,7 +390,7 @@ void QtCanvas::TextOut(double x, double y, std::string_view text, const TextOutO
   const double baseline = metrics.ascent();
   if (options.Advances.empty()) {
     p.drawText(QPointF(0, baseline), ToQString(text));
-  } else {
+  } else if (!DrawPositionedRun(p, font, QPointF(0, baseline), text, options.Advances)) {
     // Each character at its own advance: the layout decides where glyphs stand.
     double pos = 0;
     size_t i = 0, at = 0;

@@ -183,6 +183,15 @@ class TvqxComponent : public TComponent {
 
   // Difference texts for prepared pages: attributes that differ from `other`, each " name=\"value\"".
   virtual std::string Diff(const TvqxComponent& other);
+  // Whether Diff's hand-written rules decide about a published property (writing it or leaving
+  // it out on purpose); each class with a rule of its own extends this next to its Diff. The
+  // answer depends on the class alone.
+  virtual bool DiffRuleCovers(std::string_view property) const;
+  // Diff followed by every other published property that differs, generated from the
+  // reflection table, so a property a class adds cannot be forgotten.
+  std::string PreparedDiff(const TvqxComponent& other);
+  // The published properties no rule covers, worked out once per class.
+  const std::vector<std::string_view>& PropertiesBelowDiffRule() const;
   std::string InternalDiff(const TvqxComponent& other);
   // Published properties against `other` (as the serializer writes them), then InternalDiff.
   std::string AllDiff(const TvqxComponent* other);

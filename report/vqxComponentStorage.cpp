@@ -1,9 +1,14 @@
 // Storage of report objects: whole objects through the template format, copies, and the
 // difference texts prepared pages keep.
 
+#include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <unordered_map>
 
 #include "base/vqxNumbers.h"
+#include "base/vqxReflection.h"
+#include "base/vqxUtf8.h"
 #include "base/vqxStream.h"
 #include "platform/vqxPicture.h"
 #include "platform/vqxFont.h"
@@ -118,6 +123,53 @@ std::string TvqxComponent::InternalDiff(const TvqxComponent& o) {
 
 std::string TvqxComponent::Diff(const TvqxComponent& other) { return InternalDiff(other); }
 
+namespace {
+
+bool Listed(std::initializer_list<std::string_view> names, std::string_view property) {
+  return std::any_of(names.begin(), names.end(), [&](std::string_view n) { return SameText(n, property); });
+}
+
+}  // namespace
+
+bool TvqxComponent::DiffRuleCovers(std::string_view property) const {
+  // InternalDiff: geometry as "l", "t", "w", "h", then these.
+  return Listed({"Left", "Top", "Width", "Height", "Visible", "Font", "ParentFont", "Tag", "AllowMirrorMode"}, property);
+}
+
+const std::vector<std::string_view>& TvqxComponent::PropertiesBelowDiffRule() const {
+  // The rules depend on the class only, so each class is worked out once; prepared pages ask
+  // for every printed object.
+  static std::mutex lock;
+  static std::unordered_map<const ClassInfo*, std::vector<std::string_view>> byClass;
+  const std::lock_guard<std::mutex> guard(lock);
+  auto [it, added] = byClass.try_emplace(&ClassType());
+  if (added)
+    for (const PropInfo& p : ClassType().Properties())
+      if (!DiffRuleCovers(p.Name)) it->second.push_back(p.Name);
+  return it->second;
+}
+
+std::string TvqxComponent::PreparedDiff(const TvqxComponent& other) {
+  std::string out = Diff(other);
+  const std::vector<std::string_view>& below = PropertiesBelowDiffRule();
+  if (below.empty()) return out;
+  // The serializer's own text of the properties that differ, of which those published below
+  // the rule are kept (a nested object's "Name.Part" counts as its property "Name").
+  TvqxXMLSerializer s;
+  s.SetOwner(ReportNode());
+  const std::string all = s.ObjToXML(*this, {}, &other);
+  size_t pos = 0;
+  TvqxXMLAttribute attr;
+  while (vqxNextAttribute(all, pos, attr)) {
+    const std::string_view top = attr.Name.substr(0, attr.Name.find('.'));
+    if (std::any_of(below.begin(), below.end(), [&](std::string_view n) { return SameText(n, top); })) {
+      out += ' ';
+      out.append(all, attr.Begin, attr.End - attr.Begin);
+    }
+  }
+  return out;
+}
+
 std::string TvqxComponent::AllDiff(const TvqxComponent* other) {
   MemoryStream m;
   TvqxXMLSerializer s(&m);
@@ -129,7 +181,10 @@ std::string TvqxComponent::AllDiff(const TvqxComponent* other) {
   const size_t space = text.find(' ');
   text = space == std::string::npos ? std::string() : text.substr(space + 1);
   if (text.size() >= 2 && text.compare(text.size() - 2, 2, "/>") == 0) text.resize(text.size() - 2);
-  if (other) text += " " + InternalDiff(*other);
+  if (other) {
+    text += ' ';
+    text += InternalDiff(*other);
+  }
   if (IsNullBand()) {
     vqxAppendAttr(text, {"l"}, FloatToStr(FLeft));
     vqxAppendAttr(text, {"t"}, FloatToStr(FTop));
@@ -152,11 +207,26 @@ std::string TvqxView::Diff(const TvqxComponent& other) {
   return out;
 }
 
+bool TvqxView::DiffRuleCovers(std::string_view property) const {
+  return Listed({"Align", "Frame", "Cursor", "Visibility", "TagStr", "FillType", "Fill", "Hyperlink"}, property) ||
+         TvqxComponent::DiffRuleCovers(property);
+}
+
+bool TvqxShapeView::DiffRuleCovers(std::string_view property) const {
+  // Color and URL are never stored; Curve does not change while a report runs.
+  return Listed({"Shape", "Color", "URL", "Curve"}, property) || TvqxView::DiffRuleCovers(property);
+}
+
 std::string TvqxShapeView::Diff(const TvqxComponent& other) {
   std::string out = TvqxView::Diff(other);
   if (const auto* o = dynamic_cast<const TvqxShapeView*>(&other); o && FShape != o->FShape)
     vqxAppendAttr(out, {"Shape"}, IntToStr(FShape));
   return out;
+}
+
+bool TvqxPictureView::DiffRuleCovers(std::string_view property) const {
+  // The picture itself travels through the picture cache; the rest is the template's.
+  return TvqxPictureView::StaticClass().FindProperty(property) || TvqxView::DiffRuleCovers(property);
 }
 
 std::string TvqxPictureView::Diff(const TvqxComponent& other) {

@@ -401,15 +401,21 @@ std::string TvqxCustomMemoView::CalcAndFormat(std::string_view expr, const TvqxF
   return FormatData(FValue, use);
 }
 
+std::string vqxExpandPageMacros(std::string_view text, int totalPages, int copyNo) {
+  std::string out(text);
+  if (out.find('[') == std::string::npos) return out;
+  ReplaceMacro(out, "[TOTALPAGES#]", std::to_string(totalPages));
+  if (FindText(out, "[COPYNAME#]", 0) != std::string::npos) {
+    const Variant name = vqxGlobalVariables().Get("CopyName" + std::to_string(copyNo));
+    ReplaceMacro(out, "[COPYNAME#]", name.IsEmptyOrNull() ? std::string() : name.ToString());
+  }
+  return out;
+}
+
 void TvqxCustomMemoView::ExtractMacros() {
   if (!FAllowExpressions) return;
-  std::string text = Text();
-  bool changed = ReplaceMacro(text, "[TOTALPAGES#]", std::to_string(FTotalPages));
-  if (FindText(text, "[COPYNAME#]", 0) != std::string::npos) {
-    const Variant name = vqxGlobalVariables().Get("CopyName" + std::to_string(FCopyNo));
-    changed = ReplaceMacro(text, "[COPYNAME#]", name.IsEmptyOrNull() ? std::string() : name.ToString()) || changed;
-  }
-  if (changed) SetText(text);
+  const std::string text = Text();
+  if (std::string expanded = vqxExpandPageMacros(text, FTotalPages, FCopyNo); expanded != text) SetText(expanded);
 }
 
 std::string TvqxCustomMemoView::GetComponentText() const {
@@ -602,6 +608,12 @@ void TvqxCustomMemoView::MirrorContent(TvqxMirrorControlModes modes) {
 }
 
 // ---- prepared pages -----------------------------------------------------------------------------
+
+bool TvqxCustomMemoView::DiffRuleCovers(std::string_view property) const {
+  // The rule below writes what a printed copy changes and leaves the rest of what text
+  // objects publish to the template on purpose.
+  return TvqxCustomMemoView::StaticClass().FindProperty(property) || TvqxStretcheable::DiffRuleCovers(property);
+}
 
 std::string TvqxCustomMemoView::Diff(const TvqxComponent& other) {
   std::string out = TvqxStretcheable::Diff(other);

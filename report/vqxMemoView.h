@@ -106,6 +106,7 @@ class TvqxCustomMemoView : public TvqxStretcheable {
   void BeginDraw(Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) override;
   void MirrorContent(TvqxMirrorControlModes modes) override;
   std::string Diff(const TvqxComponent& other) override;
+  bool DiffRuleCovers(std::string_view property) const override;
 
   // ---- storage ----
   bool HasTextAttribute() const override { return true; }
@@ -237,6 +238,11 @@ private:
   struct SavedLook;
   std::unique_ptr<SavedLook> FSavedLook;
 };
+
+// `text` with the page-time macros filled in: every "[TotalPages#]" (in any letter case) by
+// `totalPages`, every "[CopyName#]" by the global variable "CopyName" + `copyNo`, or by
+// nothing when there is none.
+std::string vqxExpandPageMacros(std::string_view text, int totalPages, int copyNo);
 
 // The "Text object" of the designer: every property published.
 class TvqxMemoView : public TvqxCustomMemoView {

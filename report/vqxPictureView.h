@@ -20,6 +20,7 @@ class TvqxPictureView : public TvqxView {
   std::string GetDescription() const override;
   void Draw(Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) override;
   std::string Diff(const TvqxComponent& other) override;
+  bool DiffRuleCovers(std::string_view property) const override;
 
   const Picture& GetPicture() const noexcept { return FPicture.Value(); }
   void SetPicture(Picture picture) { FPicture.SetValue(std::move(picture)); }

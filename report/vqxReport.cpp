@@ -522,6 +522,12 @@ TvqxCustomEngine* TvqxReport::Engine() {
   return FEngine.get();
 }
 
+TvqxCustomPreviewPages* TvqxReport::PreviewPages() {
+  if (!FPreviewPages)
+    if (TvqxPreviewPagesFactory factory = vqxPreviewPagesFactory()) FPreviewPages = factory(*this);
+  return FPreviewPages.get();
+}
+
 TvqxDataAccess TvqxReport::RunDataAccess() const {
   TvqxDataAccess access = FDataAccess;
   if (access.Paths.BaseFolder().empty() && !FFileName.empty())

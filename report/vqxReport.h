@@ -27,6 +27,7 @@ class TvqxCustomDatabase;
 class TvqxCustomEngine;
 class TvqxCustomIOTransport;
 class TvqxExpressionCache;
+class TvqxCustomPreviewPages;
 class TvqxDataSet;
 class TvqxEngineOptions;
 class TvqxPreviewOptions;
@@ -106,6 +107,8 @@ class TvqxReport : public TvqxComponent {
   bool InheritFromTemplate(const std::string& templName, TvqxInheriteMode mode = imDefault);
   // The report's engine, created through the installed engine factory; null without one.
   TvqxCustomEngine* Engine();
+  // The report's prepared pages, created through the installed store factory; null without one.
+  TvqxCustomPreviewPages* PreviewPages();
   bool Terminated() const noexcept { return FTerminated; }
   void SetTerminated(bool value);
   bool Reloading() const noexcept { return FReloading; }
@@ -304,6 +307,7 @@ private:
   std::unique_ptr<Progress> FProgress;
   std::unique_ptr<TvqxCustomEngine> FEngine;
   std::unique_ptr<Scripting> FScripting;
+  std::unique_ptr<TvqxCustomPreviewPages> FPreviewPages;
   TvqxReportHandlers FHandlers;
   TvqxDataAccess FDataAccess;
   std::int64_t FPictureBudgetPixels;

@@ -13,6 +13,8 @@
 #include "base/vqxVariant.h"
 #include "report/script/vqxSystemVariables.h"
 
+#include "report/vqxCustomPreviewPages.h"
+
 namespace vqx {
 
 class TvqxComponent;
@@ -72,6 +74,8 @@ public:
 // Each setter answers the previous occupant, so a test or a host can restore it.
 TvqxEngineFactory vqxSetEngineFactory(TvqxEngineFactory factory) noexcept;
 TvqxEngineFactory vqxEngineFactory() noexcept;
+TvqxPreviewPagesFactory vqxSetPreviewPagesFactory(TvqxPreviewPagesFactory factory) noexcept;
+TvqxPreviewPagesFactory vqxPreviewPagesFactory() noexcept;
 TvqxReportWindows* vqxSetReportWindows(TvqxReportWindows* windows) noexcept;
 TvqxReportWindows* vqxReportWindowsSlot() noexcept;
 

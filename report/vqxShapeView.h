@@ -29,6 +29,7 @@ class TvqxShapeView : public TvqxView {
   }
   void Draw(Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) override;
   std::string Diff(const TvqxComponent& other) override;
+  bool DiffRuleCovers(std::string_view property) const override;
 
   std::int32_t FCurve = 0;
   TvqxShapeKind FShape = skRectangle;

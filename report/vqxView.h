@@ -124,6 +124,7 @@ class TvqxView : public TvqxReportComponent {
   std::string Diff(const TvqxComponent& other) override;
   // `expr` with each "[expression]" replaced by the text of its value.
   std::string ExpandVariables(std::string_view expr);
+  bool DiffRuleCovers(std::string_view property) const override;
 
   // Published members that descendants publish as their own.
   TvqxAlign FAlign = baNone;

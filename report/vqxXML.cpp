@@ -505,7 +505,7 @@ public:
       FBuffer += '>';
       EndLine();
     }
-    if (reload) FDoc->UnloadItem(item);
+    if (reload) FDoc->ReleaseItem(item);
   }
 
   void Flush() {
@@ -574,19 +574,41 @@ void TvqxXMLDocument::LoadItem(TvqxXMLItem* item) {
   TvqxXMLReader reader(*from);
   reader.ReadElement(item, true);
   item->FLoaded = true;
+  item->FReloaded = true;
+  item->FModified = false;
+}
+
+void TvqxXMLDocument::ReleaseItem(TvqxXMLItem* item) {
+  if (!item || !item->FLoaded || !item->FUnloadable) return;
+  // Read back and not modified since: still where it was read from, so dropping it is enough
+  // and paging through a document does not grow the temporary file.
+  if (item->FReloaded && !item->FModified) {
+    item->Clear();
+    return;
+  }
+  UnloadItem(item);
 }
 
 void TvqxXMLDocument::UnloadItem(TvqxXMLItem* item) {
   if (!item || !item->FLoaded || !item->FUnloadable) return;
-  CreateTempFile();
-  const std::int64_t offset = FTempStream->Seek(0, SeekOrigin::End);
-  TvqxXMLWriter writer(*FTempStream, false, nullptr);
+  MemoryStream bytes;
+  TvqxXMLWriter writer(bytes, false, nullptr);
   writer.WriteItem(item, 0);
   writer.Flush();
+  CreateTempFile();
+  const std::int64_t offset = FTempStream->Seek(0, SeekOrigin::End);
+  if (FTempFileLimit && static_cast<std::uint64_t>(offset + bytes.Size()) > FTempFileLimit) {
+    // The element stays in memory; the caller learns that the swap is full.
+    throw EVqxError("The temporary file would grow beyond " + std::to_string(FTempFileLimit) + " bytes");
+  }
+  FTempStream->Write(bytes.View());
   item->Clear();
   item->FOffset = offset;
   item->FInTempFile = true;
+  item->FReloaded = false;
 }
+
+std::int64_t TvqxXMLDocument::TempFileSize() const { return FTempStream ? FTempStream->Size() : 0; }
 
 void TvqxXMLDocument::CreateTempFile() {
   if (FTempStream) return;

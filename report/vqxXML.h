@@ -78,6 +78,7 @@ private:
   bool FModified = false;
   bool FUnloadable = false;
   bool FInTempFile = false;  // Offset refers to the temporary file, not the load's source
+  bool FReloaded = false;    // read back by LoadItem: unchanged, it can be dropped again
   std::string FName;
   TvqxXMLItem* FParent = nullptr;
   std::string FText;
@@ -102,7 +103,16 @@ public:
   // Writes a new file and replaces the old one only when it is complete.
   void SaveToFile(const std::string& fileName);
   void LoadItem(TvqxXMLItem* item);
+  // Sends an unloadable element to the temporary file. Raises EVqxError, keeping the
+  // element, when the file would grow beyond TempFileLimit.
   void UnloadItem(TvqxXMLItem* item);
+  // As UnloadItem, but an element read back by LoadItem and not marked Modified since is only
+  // dropped: it is still where it was read from. Callers that edit elements mark them.
+  void ReleaseItem(TvqxXMLItem* item);
+  // The most bytes the temporary file may hold; 0 for no limit.
+  std::uint64_t TempFileLimit() const noexcept { return FTempFileLimit; }
+  void SetTempFileLimit(std::uint64_t bytes) noexcept { FTempFileLimit = bytes; }
+  std::int64_t TempFileSize() const;
 
   TvqxXMLItem* Root() const noexcept { return FRoot.get(); }
   bool AutoIndent() const noexcept { return FAutoIndent; }
@@ -122,6 +132,7 @@ private:
   std::unique_ptr<Stream> FTempStream;  // the temporary file unloaded elements go to
   Stream* FSourceStream = nullptr;      // the partial load's source (not owned)
   bool FOldVersion = false;
+  std::uint64_t FTempFileLimit = 0;
 };
 
 // Walks a raw attribute string: name="value" pairs separated by blanks. `pos` starts at 0;

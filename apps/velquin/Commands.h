@@ -11,5 +11,6 @@ int PrintInfo(std::span<char*> args);
 int Convert(std::span<char*> args);
 int RunScript(std::span<char*> args);
 int Eval(std::span<char*> args);
+int Export(std::span<char*> args);
 
 }  // namespace velquin

@@ -39,6 +39,10 @@ constexpr Command kCommands[] = {
      "print the value of EXPR in the template's context on the first row of its data (with --type, its kind; "
      "scripts run for up to 30 s and 1024 MB by default)",
      Eval},
+    {"export", "export IN.vp3 (--pdf OUT.pdf | --png DIR [--dpi N] | --text OUT.txt) [--pages 1,3,5-12] [--pdf-date]",
+     "write a prepared report as PDF, as one PNG image per page (default 96 dpi) or as plain text; --pdf-date keeps "
+     "the creation date",
+     Export},
     {"run-script", "run-script FILE [--language NAME] [--timeout SECONDS] [--memory MB]",
      "run a script file, printing each value it passes to Emit on a line (by default for up to 30 s and 1024 MB)",
      RunScript},

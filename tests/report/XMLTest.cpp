@@ -206,6 +206,48 @@ TEST(XMLDocument, UnloadableElementsLeaveMemoryAndComeBack) {
   EXPECT_EQ(page1->Items(0)->GetProp("n"), "1");
 }
 
+TEST(XMLDocument, ReleasedElementsGoToTheTemporaryFileOnlyWhenChanged) {
+  const std::string text = std::string(kHeader) + "<pages><page ld=\"0\"><obj n=\"1\"/></page></pages>";
+  MemoryStream source(text);
+  TvqxXMLDocument doc;
+  doc.LoadFromStream(source, true);
+  TvqxXMLItem* page = doc.Root()->Items(0);
+  // Read back and released, over and over, as a preview pages through: nothing is written.
+  for (int i = 0; i < 3; ++i) {
+    doc.LoadItem(page);
+    ASSERT_EQ(page->Count(), 1u);
+    doc.ReleaseItem(page);
+    EXPECT_FALSE(page->Loaded());
+  }
+  EXPECT_EQ(doc.TempFileSize(), 0);
+  Save(doc);
+  EXPECT_EQ(doc.TempFileSize(), 0);  // saving reads elements back without writing them away
+  // A changed element is written once, and read back from there.
+  doc.LoadItem(page);
+  page->Items(0)->SetProp("n", "changed");
+  page->SetModified(true);
+  doc.ReleaseItem(page);
+  const std::int64_t size = doc.TempFileSize();
+  EXPECT_GT(size, 0);
+  doc.LoadItem(page);
+  EXPECT_EQ(page->Items(0)->GetProp("n"), "changed");
+  doc.ReleaseItem(page);
+  EXPECT_EQ(doc.TempFileSize(), size);
+}
+
+TEST(XMLDocument, TheTemporaryFileGrowsNoFurtherThanItsLimit) {
+  TvqxXMLDocument doc;
+  TvqxXMLItem* big = doc.Root()->Add();
+  big->SetName("page");
+  big->SetUnloadable(true);
+  big->Add()->SetProp("text", std::string(1000, 'x'));
+  doc.SetTempFileLimit(500);
+  EXPECT_THROW(doc.UnloadItem(big), EVqxError);
+  EXPECT_TRUE(big->Loaded());  // the element stays in memory, whole
+  EXPECT_EQ(big->Items(0)->GetProp("text").size(), 1000u);
+  EXPECT_LE(doc.TempFileSize(), 500);
+}
+
 TEST(XMLDocument, SaveToFileReplacesTheFileOnlyWhenComplete) {
   const auto path = (std::filesystem::temp_directory_path() / "vqx_xml_test.xml").string();
   TvqxXMLDocument doc;

@@ -1,0 +1,106 @@
+// velquin export: a prepared report (.vp3) written as PDF, PNG images or plain text, with no
+// display.
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "apps/velquin/Arguments.h"
+#include "apps/velquin/Commands.h"
+#include "base/vqxError.h"
+#include "base/vqxNumbers.h"
+#include "output/vqxOutputRegistration.h"
+#include "output/vqxPageNumbers.h"
+#include "output/vqxPdfExport.h"
+#include "output/vqxPngExport.h"
+#include "output/vqxPreviewPages.h"
+#include "output/vqxTextExport.h"
+#include "platform/vqxPlatformApp.h"
+#include "report/crypt/vqxCompressor.h"
+#include "report/data/vqxDataSetRegistration.h"
+#include "report/vqxRegistration.h"
+#include "report/vqxReport.h"
+
+namespace velquin {
+namespace {
+
+// The one output a run writes: which filter, and where.
+struct Target {
+  std::string Filter, Path;
+};
+
+// Exactly one of --pdf, --png and --text; false after saying why.
+bool PickTarget(const Arguments& a, Target& t) {
+  int given = 0;
+  for (const char* name : {"--pdf", "--png", "--text"}) {
+    const std::vector<std::string> values = a.All(name);
+    given += static_cast<int>(values.size());
+    if (!values.empty()) t = {std::string(name + 2), values.back()};
+  }
+  if (given != 1) {
+    std::fprintf(stderr, "velquin: export needs exactly one of --pdf OUT.pdf, --png DIR and --text OUT.txt\n");
+    return false;
+  }
+  return true;
+}
+
+std::unique_ptr<vqx::TvqxExportFilter> MakeFilter(const Target& t, const Arguments& a, bool pdfDate) {
+  std::unique_ptr<vqx::TvqxExportFilter> filter = vqx::vqxCreateExportFilter(t.Filter);
+  if (!filter) throw vqx::EVqxError("no export filter \"" + t.Filter + "\" is registered");
+  if (auto* png = dynamic_cast<vqx::TvqxPngExport*>(filter.get())) {
+    std::int32_t dpi = 96;
+    const std::string text = a.Option("--dpi", "96");
+    if (!vqx::TryStrToInt(text, dpi)) throw vqx::EVqxError("--dpi needs a whole number, not \"" + text + "\"");
+    png->SetDpi(dpi);
+  } else if (!a.All("--dpi").empty()) {
+    throw vqx::EVqxError("--dpi goes with --png only");
+  }
+  if (auto* pdf = dynamic_cast<vqx::TvqxPdfExport*>(filter.get())) pdf->SetKeepDate(pdfDate);
+  else if (pdfDate) throw vqx::EVqxError("--pdf-date goes with --pdf only");
+  filter->SetFileName(t.Path);
+  return filter;
+}
+
+}  // namespace
+
+int Export(std::span<char*> args) {
+  // --pdf-date is the one option without a value.
+  std::vector<char*> rest;
+  bool pdfDate = false;
+  for (char* a : args) {
+    if (std::string_view(a) == "--pdf-date") pdfDate = true;
+    else rest.push_back(a);
+  }
+  Arguments a;
+  if (!ParseArguments(rest, "export", {"--pdf", "--png", "--text", "--dpi", "--pages"}, 1, 1, a)) return 2;
+  Target target;
+  if (!PickTarget(a, target)) return 2;
+
+  int argc = 1;
+  char name[] = "velquin";
+  char* argv[] = {name, nullptr};
+  vqx::PlatformApplication app(argc, argv, true);
+  vqx::vqxRegisterReportClasses();
+  vqx::vqxRegisterDataSetClasses();
+  vqx::vqxRegisterOutput();
+
+  vqx::TvqxReport report;
+  auto* pages = static_cast<vqx::TvqxPreviewPages*>(report.PreviewPages());
+  const std::string& in = a.Files[0];
+  try {
+    if (!pages->LoadFromFile(in)) throw vqx::EVqxError("no such file");
+  } catch (const std::exception& e) {
+    throw vqx::EVqxError(in + ": " + e.what());
+  }
+  const std::string pageNumbers = a.Option("--pages");
+  if (!pageNumbers.empty() && vqx::vqxParsePageNumbers(pageNumbers, pages->GetCount()).empty())
+    throw vqx::EVqxError("--pages " + pageNumbers + " names none of the " + vqx::IntToStr(pages->GetCount()) + " pages");
+  std::unique_ptr<vqx::TvqxExportFilter> filter = MakeFilter(target, a, pdfDate);
+  if (!pages->Export(*filter, pageNumbers)) return 1;
+  return 0;
+}
+
+}  // namespace velquin

@@ -1,0 +1,118 @@
+#include "output/vqxPdfExport.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "base/vqxError.h"
+#include "base/vqxNumbers.h"
+#include "base/vqxStream.h"
+#include "output/vqxPageSize.h"
+#include "output/vqxPreviewPages.h"
+#include "platform/vqxCairoPdfCanvas.h"
+#include "report/vqxPage.h"
+#include "report/vqxReport.h"
+#include "report/vqxReportOptions.h"
+#include "report/vqxTypes.h"
+#include "report/vqxView.h"
+#include "report/vqxXML.h"
+
+namespace vqx {
+namespace {
+
+// The real time, for a file that asks to carry it.
+std::string Now() {
+  char text[32];
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &tm);
+  return text;
+}
+
+}  // namespace
+
+TvqxPdfExport::TvqxPdfExport() = default;
+
+TvqxPdfExport::~TvqxPdfExport() {
+  // A run that failed half way leaves no part file behind.
+  if (FCanvas) {
+    try {
+      FCanvas->End();
+    } catch (const EVqxError&) {
+    }
+    FCanvas.reset();
+    std::remove(FTempName.c_str());
+  }
+}
+
+bool TvqxPdfExport::Start(TvqxPreviewPages& pages) {
+  FTempName = FileName() + ".part";
+  FPageNumbers.assign(static_cast<size_t>(pages.GetCount()), 0);
+  FWritten = 0;
+  FCanvas.reset();
+  return true;
+}
+
+void TvqxPdfExport::Open(TvqxPreviewPages& pages, double widthMm, double heightMm) {
+  FCanvas = std::make_unique<CairoPdfCanvas>(FTempName, widthMm, heightMm, FResolution);
+  FCanvas->SetInfo(pages.Report().ReportOptions().Name, "Velquin", FKeepDate ? Now() : std::string());
+}
+
+void TvqxPdfExport::AddLinks(TvqxPreviewPages& pages, int index, double scale) {
+  const TvqxReportPage* page = pages.GetPage(index);
+  if (!page) return;
+  const double ox = page->LeftMargin() * vq01cm * scale, oy = page->TopMargin() * vq01cm * scale;
+  for (TvqxComponent* c : page->AllObjects()) {
+    const auto* view = dynamic_cast<const TvqxView*>(c);
+    if (!view || view->Hyperlink().Kind != hkURL || view->Hyperlink().Value.empty()) continue;
+    const RectD r{ox + c->AbsLeft() * scale, oy + c->AbsTop() * scale, ox + (c->AbsLeft() + c->Width()) * scale,
+                  oy + (c->AbsTop() + c->Height()) * scale};
+    FCanvas->AddLink(r, view->Hyperlink().Value);
+  }
+}
+
+void TvqxPdfExport::ExportPage(TvqxPreviewPages& pages, int index) {
+  vqxCheckedPageSize(pages, index);
+  const TvqxReportPage* page = pages.GetPage(index);
+  if (!page) return;
+  // The paper in millimetres as the page has it, not rounded through report units.
+  const double w = page->PaperWidth(), h = page->PaperHeight();
+  if (!FCanvas) Open(pages, w, h);
+  else FCanvas->NewPage(w, h);
+  int& number = FPageNumbers[static_cast<size_t>(index)];
+  if (number == 0) number = ++FWritten;
+  const double scale = FResolution / 96.0;
+  pages.DrawPage(index, *FCanvas, scale, scale, 0, 0);
+  AddLinks(pages, index, scale);
+}
+
+void TvqxPdfExport::AddBookmarks(TvqxPreviewPages& pages, double scale) {
+  // Items on pages that were not exported are left out with their children.
+  const auto walk = [&](auto& self, const TvqxXMLItem& item, int parent) -> void {
+    for (const TvqxXMLItem* child : item.Children()) {
+      std::int32_t page = -1, top = 0;
+      TryStrToInt(child->GetProp("page"), page);
+      TryStrToInt(child->GetProp("top"), top);
+      if (page < 0 || static_cast<size_t>(page) >= FPageNumbers.size() || FPageNumbers[static_cast<size_t>(page)] == 0)
+        continue;
+      const int id = FCanvas->AddBookmark(parent, child->GetProp("text"), FPageNumbers[static_cast<size_t>(page)], top * scale);
+      self(self, *child, id);
+    }
+  };
+  walk(walk, pages.OutlineTree().Root(), 0);
+}
+
+void TvqxPdfExport::Finish(TvqxPreviewPages& pages) {
+  // No page at all still makes a valid document of one empty A4 page.
+  if (!FCanvas) Open(pages, 210, 297);
+  AddBookmarks(pages, FResolution / 96.0);
+  FCanvas->End();
+  FCanvas.reset();
+  std::string bytes = ReadFileBytes(FTempName);
+  std::remove(FTempName.c_str());
+  SafeFileStream out(FileName());
+  out.Write(bytes);
+  out.Commit();
+}
+
+}  // namespace vqx

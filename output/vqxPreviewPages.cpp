@@ -1,0 +1,884 @@
+#include "output/vqxPreviewPages.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "base/vqxClassRegistry.h"
+#include "base/vqxError.h"
+#include "base/vqxNumbers.h"
+#include "base/vqxStream.h"
+#include "base/vqxUtf8.h"
+#include "output/vqxExportFilter.h"
+#include "platform/vqxCanvas.h"
+#include "report/crypt/vqxZLib.h"
+#include "report/vqxBand.h"
+#include "report/vqxMemoView.h"
+#include "report/vqxPage.h"
+#include "report/vqxPictureView.h"
+#include "report/vqxReport.h"
+#include "report/vqxReportOptions.h"
+#include "report/vqxReportSlots.h"
+#include "report/vqxTypes.h"
+#include "report/vqxView.h"
+#include "report/vqxXMLSerializer.h"
+
+namespace vqx {
+namespace {
+
+constexpr std::string_view kPagePrefix = "page";
+
+[[noreturn]] void BadFile(const std::string& why) { throw EVqxError("Invalid file format: " + why); }
+
+int IntProp(const TvqxXMLItem& item, std::string_view name) {
+  std::int32_t n = 0;
+  return TryStrToInt(item.GetProp(name), n) ? n : 0;
+}
+
+// The source page a "pageN" element was built from; -1 for any other name.
+int SourcePageOf(std::string_view name) {
+  if (name.size() <= kPagePrefix.size() || name.substr(0, kPagePrefix.size()) != kPagePrefix) return -1;
+  std::int32_t n = -1;
+  return TryStrToInt(name.substr(kPagePrefix.size()), n) && n >= 0 ? n : -1;
+}
+
+bool IsClass(const TvqxComponent& obj, std::string_view className) {
+  const ClassInfo* cls = FindClass(className);
+  return cls && obj.InheritsFrom(*cls);
+}
+
+// Short names start with "b" for bands, else with the first letter of the base name.
+std::string ShortNamePrefix(const TvqxComponent& obj) {
+  if (obj.IsBand()) return "b";
+  const std::string& base = obj.BaseName();
+  if (base.empty()) return "o";
+  return std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(base[0]))));
+}
+
+const ClassInfo& ReportPageClassNamed(std::string_view name) {
+  const ClassInfo* cls = FindClass(name);
+  if (!cls || !cls->CanCreate() || !cls->InheritsFrom(TvqxReportPage::StaticClass()))
+    BadFile("\"" + std::string(name) + "\" is not a page class");
+  return *cls;
+}
+
+std::unique_ptr<TvqxReportPage> NewPage(const ClassInfo& cls) {
+  return std::unique_ptr<TvqxReportPage>(static_cast<TvqxReportPage*>(cls.Create(nullptr)));
+}
+
+}  // namespace
+
+TvqxPreviewPages::TvqxPreviewPages(TvqxReport& report)
+    : TvqxCustomPreviewPages(report), FSerializer(std::make_unique<TvqxXMLSerializer>()) {
+  Clear();
+}
+
+TvqxPreviewPages::~TvqxPreviewPages() { ClearCache(); }
+
+void TvqxPreviewPages::SetLimits(const TvqxPreviewPagesLimits& limits) {
+  FLimits = limits;
+  FXMLDoc.SetTempFileLimit(limits.MaxSwapBytes);
+}
+
+TvqxXMLItem& TvqxPreviewPages::Section(std::string_view name) { return *FXMLDoc.Root()->FindItem(name); }
+
+TvqxXMLItem& TvqxPreviewPages::Anchors() { return Section("anchors"); }
+
+TvqxReportPage* TvqxPreviewPages::SourcePage(int index) const {
+  return index >= 0 && index < SourcePageCount() ? FSourcePages[static_cast<size_t>(index)].get() : nullptr;
+}
+
+// ---- state ------------------------------------------------------------------------------
+
+void TvqxPreviewPages::Clear() {
+  UnlockPage();
+  ClearCache();
+  FOutline.reset();
+  FXMLDoc.Clear();
+  FXMLDoc.Root()->SetName("preparedreport");
+  FXMLDoc.SetTempFileLimit(FLimits.MaxSwapBytes);
+  FPagesItem = &Section("previewpages");
+  FOutline = std::make_unique<TvqxOutline>(Section("outline"), [this] { return CurrentPageForOutline(); });
+  FShortNames.clear();
+  FSourceIndex.clear();
+  FSourcePages.clear();
+  FDictionary.Clear();
+  FPostProcessor.Clear();
+  FPictureCache.Clear();
+  FLoadStream.reset();
+  FCurPage = -1;
+  FXMLSize = 0;
+  FLogicalPageN = 0;
+  FFirstPageIndex = -1;
+  FFirstObjectIndex = 0;
+  FFirstOutlineIndex = 0;
+  FLastY = 0;
+  FAddPageAction = apAdd;
+}
+
+void TvqxPreviewPages::Initialize() {
+  FPictureCache.SetUseFileCache(Report().PreviewOptions().PictureCacheInFile);
+  FPictureCache.SetTempDir(Report().EngineOptions().TempDir);
+  FXMLDoc.SetTempDir(Report().EngineOptions().TempDir);
+}
+
+int TvqxPreviewPages::GetCount() const { return static_cast<int>(FPagesItem->Count()); }
+
+TvqxXMLItem* TvqxPreviewPages::PageItem(int index) const {
+  return index >= 0 && index < GetCount() ? FPagesItem->Items(static_cast<size_t>(index)) : nullptr;
+}
+
+TvqxXMLItem* TvqxPreviewPages::CurPageItem() const { return PageItem(FCurPage); }
+
+void TvqxPreviewPages::LoadPageItem(TvqxXMLItem* item) {
+  if (item && !item->Loaded()) FXMLDoc.LoadItem(item);
+}
+
+void TvqxPreviewPages::MarkModified(TvqxXMLItem* item) {
+  if (item) item->SetModified(true);
+}
+
+// ---- source pages -----------------------------------------------------------------------
+
+std::string TvqxPreviewPages::BaseString(TvqxComponent& copy) const {
+  TvqxXMLSerializer s;
+  s.SetOwner(&copy);
+  return s.ObjToXML(copy);
+}
+
+TvqxComponent* TvqxPreviewPages::CopyForSource(TvqxComponent& obj, TvqxComponent* parent, int sourceIndex) {
+  auto* copy = static_cast<TvqxComponent*>(obj.ClassType().Create(nullptr));
+  TvqxXMLSerializer s;
+  s.SetOwner(obj.ReportNode());
+  TvqxXMLItem item;
+  s.HandleNestedProperties = true;
+  s.WriteRootComponent(&obj, false, &item);
+  TvqxXMLSerializer r;
+  r.HandleNestedProperties = true;
+  r.SetOwner(copy);
+  r.ReadRootComponent(copy, &item);
+  copy->SetName(obj.Name());
+  if (auto* view = dynamic_cast<TvqxView*>(copy)) {
+    if (dynamic_cast<TvqxCustomMemoView*>(copy)) {
+      view->SetDataSet(nullptr);
+      view->FDataField.clear();
+    }
+  }
+  // Pictures travel through the picture cache, not with the source page.
+  if (auto* picture = dynamic_cast<TvqxPictureView*>(copy)) picture->SetPicture(Picture());
+  if (parent) copy->SetParent(parent);
+  if (!copy->AsPage()) {
+    const std::string shortName = FDictionary.AddUnique(
+        ShortNamePrefix(*copy), "Page" + IntToStr(sourceIndex) + "." + copy->Name(),
+        copy);
+    FShortNames[&obj] = shortName;
+    FShortNames[copy] = shortName;
+  }
+  return copy;
+}
+
+void TvqxPreviewPages::CopyChildren(TvqxComponent& from, TvqxComponent& to, int sourceIndex, int depth) {
+  if (depth > FLimits.MaxNesting) throw EVqxError("Objects nest deeper than " + IntToStr(FLimits.MaxNesting) + " levels");
+  for (TvqxComponent* child : from.Objects()) {
+    // Objects the preview never shows are left out of the copy.
+    if (!child->ComponentStyle().Contains(cstToPreview)) continue;
+    TvqxComponent* c = CopyForSource(*child, &to, sourceIndex);
+    CopyChildren(*child, *c, sourceIndex, depth + 1);
+  }
+}
+
+void TvqxPreviewPages::AddSourcePage(TvqxReportPage* page) {
+  if (!page) return;
+  const int index = SourcePageCount();
+  auto* copy = static_cast<TvqxReportPage*>(CopyForSource(*page, nullptr, index));
+  FSourcePages.emplace_back(copy);
+  FSourceIndex[page] = index;
+  CopyChildren(*page, *copy, index, 0);
+  for (TvqxComponent* c : copy->AllObjects())
+    if (const auto it = FShortNames.find(c); it != FShortNames.end()) FDictionary.SetBaseString(it->second, BaseString(*c));
+}
+
+void TvqxPreviewPages::AddToSourcePage(TvqxComponent* obj) {
+  if (!obj || FSourcePages.empty()) return;
+  TvqxReportPage* last = FSourcePages.back().get();
+  TvqxComponent* copy = CopyForSource(*obj, last, SourcePageCount() - 1);
+  FDictionary.SetBaseString(FShortNames[copy], BaseString(*copy));
+}
+
+// ---- pages and objects ------------------------------------------------------------------
+
+void TvqxPreviewPages::UnloadEarlierPages() {
+  // Walk back from the second-to-last page until a page that is already out.
+  for (int i = GetCount() - 2; i >= 0; --i) {
+    TvqxXMLItem* item = PageItem(i);
+    if (!item->Loaded()) break;
+    if (!item->Unloadable()) continue;
+    if (FLockedPage) {
+      const auto locked = std::find_if(FPageCache.begin(), FPageCache.end(),
+                                       [&](const CachedPage& c) { return c.Page.get() == FLockedPage; });
+      if (locked != FPageCache.end() && locked->Index == i) continue;
+    }
+    FXMLDoc.ReleaseItem(item);
+  }
+}
+
+void TvqxPreviewPages::AddPage(TvqxReportPage* page) {
+  const TvqxEngineOptions& options = Report().EngineOptions();
+  if (options.UseFileCache && FXMLSize > std::int64_t(options.MaxMemSize) * 1048576) {
+    UnloadEarlierPages();
+    FXMLSize = 0;
+  }
+  ++FCurPage;
+  if (FCurPage >= GetCount() || FAddPageAction == apAdd) {
+    if (GetCount() >= FLimits.MaxPages)
+      throw EVqxError("The prepared report would have more than " + IntToStr(FLimits.MaxPages) + " pages");
+    const auto it = FSourceIndex.find(page);
+    const int source = it == FSourceIndex.end() ? 0 : it->second;
+    TvqxXMLItem* item = FPagesItem->Add();
+    item->SetName(std::string(kPagePrefix) + IntToStr(source));
+    if (GetCount() > 2) item->SetUnloadable(true);
+    Report().InternalOnProgress(ptRunning, FCurPage + 1);
+    FAddPageAction = apWriteOver;
+    FCurPage = GetCount() - 1;
+    IncLogicalPageNumber();
+  }
+}
+
+std::string TvqxPreviewPages::RecordOf(TvqxComponent& obj, TvqxComponent*& source, bool wholePage) {
+  source = nullptr;
+  if (!wholePage) {
+    auto it = FShortNames.find(&obj);
+    if (it == FShortNames.end() && obj.OriginalComponent()) it = FShortNames.find(obj.OriginalComponent());
+    if (it != FShortNames.end()) source = FDictionary.GetObject(it->second);
+  }
+  if (auto* picture = dynamic_cast<TvqxPictureView*>(&obj); picture && picture->FPictureChanged) AddPicture(picture);
+  if (!source) {
+    TvqxXMLSerializer s;
+    s.SetOwner(obj.ReportNode());
+    s.IgnoreName = true;
+    return s.ObjToXML(obj);
+  }
+  return obj.ComponentStyle().Contains(cstFullDiff) ? obj.AllDiff(source) : obj.PreparedDiff(*source);
+}
+
+void TvqxPreviewPages::AddObjectTo(TvqxXMLItem& parent, TvqxComponent& obj, bool wholePage, int depth) {
+  if (!obj.Visible() || !obj.ComponentStyle().Contains(cstToPreview)) return;
+  if (depth > FLimits.MaxNesting) throw EVqxError("Objects nest deeper than " + IntToStr(FLimits.MaxNesting) + " levels");
+  TvqxComponent* source = nullptr;
+  std::string record = RecordOf(obj, source, wholePage);
+  TvqxXMLItem* item = parent.Add();
+  if (source) {
+    item->SetName(FShortNames[source]);
+  } else {
+    item->SetName(std::string(obj.ClassName()));
+  }
+  // What the element costs in memory: its texts and the element itself.
+  FXMLSize += static_cast<std::int64_t>(record.size() + item->Name().size() + 16 + sizeof(TvqxXMLItem));
+  item->SetText(std::move(record));
+  for (TvqxComponent* child : obj.Objects()) AddObjectTo(*item, *child, wholePage, depth + 1);
+}
+
+void TvqxPreviewPages::AddObject(TvqxComponent* obj) {
+  TvqxXMLItem* page = CurPageItem();
+  if (!obj || !page) return;
+  LoadPageItem(page);
+  if (static_cast<int>(page->Count()) >= FLimits.MaxObjectsPerPage)
+    throw EVqxError("A prepared page would hold more than " + IntToStr(FLimits.MaxObjectsPerPage) + " objects");
+  MarkModified(page);
+  AddObjectTo(*page, *obj, SourcePageOf(page->Name()) < 0, 0);
+}
+
+void TvqxPreviewPages::CutObjects(int from) {
+  TvqxXMLItem* page = CurPageItem();
+  if (!page) return;
+  TvqxXMLItem& cut = Section("cutted");
+  while (from >= 0 && static_cast<int>(page->Count()) > from) cut.AddItem(page->Items(static_cast<size_t>(from)));
+  MarkModified(page);
+}
+
+void TvqxPreviewPages::PasteObjects(double x, double y) {
+  TvqxXMLItem* page = CurPageItem();
+  const std::ptrdiff_t at = FXMLDoc.Root()->Find("cutted");
+  if (at < 0) return;
+  TvqxXMLItem* cut = FXMLDoc.Root()->Items(static_cast<size_t>(at));
+  if (page && cut->Count() > 0) {
+    LoadPageItem(page);
+    const TvqxXMLItem& first = *cut->Items(0);
+    const auto num = [](const TvqxXMLItem& i, std::string_view n) {
+      const std::string v = i.GetProp(n);
+      return v.empty() ? 0.0 : StrToFloat(v);
+    };
+    double dx = x - num(first, "l");
+    const double dy = y - num(first, "t");
+    if (x == 0 && dx < 0) {
+      const TvqxComponent* src = FDictionary.GetObject(first.Name());
+      if (src && src->IsNullBand()) dx = 0;
+    }
+    while (cut->Count() > 0) {
+      TvqxXMLItem* item = cut->Items(0);
+      if (dx != 0) item->SetProp("l", FloatToStr(num(*item, "l") + dx));
+      item->SetProp("t", FloatToStr(num(*item, "t") + dy));
+      page->AddItem(item);
+    }
+    MarkModified(page);
+  }
+  delete cut;
+}
+
+void TvqxPreviewPages::DeleteObjects(int from) {
+  TvqxXMLItem* page = CurPageItem();
+  if (!page) return;
+  while (from >= 0 && static_cast<int>(page->Count()) > from) delete page->Items(page->Count() - 1);
+  MarkModified(page);
+}
+
+int TvqxPreviewPages::GetCurPosition() {
+  TvqxXMLItem* page = CurPageItem();
+  if (!page) return 0;
+  LoadPageItem(page);
+  return static_cast<int>(page->Count());
+}
+
+void TvqxPreviewPages::AddPicture(TvqxPictureView* picture) {
+  if (!picture) return;
+  picture->FImageIndex = picture->GetPicture().Empty() ? 0 : FPictureCache.Add(picture->GetPicture());
+  picture->FPictureChanged = false;
+}
+
+bool TvqxPreviewPages::BandExists(TvqxBand* band) {
+  TvqxXMLItem* page = CurPageItem();
+  if (!page || !band) return false;
+  LoadPageItem(page);
+  const bool anyOfClass = IsClass(*band, "TvqxPageFooter") || IsClass(*band, "TvqxColumnFooter");
+  const auto it = FShortNames.find(band);
+  const std::string shortName = it == FShortNames.end() ? std::string() : it->second;
+  for (const TvqxXMLItem* item : page->Children()) {
+    if (!shortName.empty() && item->Name() == shortName) return true;
+    if (anyOfClass) {
+      const TvqxComponent* src = FDictionary.GetObject(item->Name());
+      if (src && &src->ClassType() == &band->ClassType()) return true;
+    }
+  }
+  return false;
+}
+
+double TvqxPreviewPages::GetLastY(double x) {
+  TvqxXMLItem* page = CurPageItem();
+  double result = 0;
+  if (page) {
+    LoadPageItem(page);
+    for (const TvqxXMLItem* item : page->Children()) {
+      const TvqxComponent* src = FDictionary.GetObject(item->Name());
+      if (!src || !src->IsBand()) continue;
+      if (IsClass(*src, "TvqxPageFooter") || IsClass(*src, "TvqxOverlay")) continue;
+      const auto value = [&](std::string_view n, double fallback) {
+        const std::string v = item->GetProp(n);
+        return v.empty() ? fallback : StrToFloat(v);
+      };
+      const bool always = IsClass(*src, "TvqxPageHeader") || IsClass(*src, "TvqxReportTitle");
+      if (!always && x != 0 && std::fabs(value("l", src->Left()) - x) >= 0.001) continue;
+      result = std::max(result, value("t", src->Top()) + value("h", src->Height()));
+    }
+  }
+  if (result == 0 && FLastY != 0) return FLastY;
+  return result;
+}
+
+// ---- passes and logical page numbers ----------------------------------------------------
+
+void TvqxPreviewPages::BeginPass() {
+  FFirstPageIndex = GetCount() - 1;
+  if (FFirstPageIndex >= 0) {
+    TvqxXMLItem* page = PageItem(FFirstPageIndex);
+    LoadPageItem(page);
+    FFirstObjectIndex = static_cast<int>(page->Count());
+    FFirstOutlineIndex = static_cast<int>(FOutline->Root().Count());
+  }
+  ResetLogicalPageNumber();
+}
+
+void TvqxPreviewPages::ClearFirstPassPages() {
+  ClearCache();
+  if (FFirstPageIndex == -1) {
+    for (TvqxXMLItem* child : std::vector<TvqxXMLItem*>(FXMLDoc.Root()->Children())) {
+      if (child->Name() == "anchors" || child->Name() == "logicalpagenumbers") continue;
+      child->Clear();
+    }
+  } else {
+    TvqxXMLItem* page = PageItem(FFirstPageIndex);
+    LoadPageItem(page);
+    while (static_cast<int>(page->Count()) > FFirstObjectIndex) delete page->Items(page->Count() - 1);
+    while (GetCount() > FFirstPageIndex + 1) delete FPagesItem->Items(FPagesItem->Count() - 1);
+    TvqxXMLItem& outline = FOutline->Root();
+    while (static_cast<int>(outline.Count()) > FFirstOutlineIndex) delete outline.Items(outline.Count() - 1);
+  }
+  FOutline->LevelRoot();
+  ResetLogicalPageNumber();
+  FCurPage = FFirstPageIndex;
+  FXMLSize = 0;
+}
+
+void TvqxPreviewPages::IncLogicalPageNumber() {
+  ++FLogicalPageN;
+  TvqxXMLItem* item = Section("logicalpagenumbers").Add();
+  item->SetName("page");
+  item->SetProp("n", IntToStr(FLogicalPageN));
+}
+
+void TvqxPreviewPages::ResetLogicalPageNumber() {
+  TvqxXMLItem& numbers = Section("logicalpagenumbers");
+  for (int i = FCurPage; i > FFirstPageIndex && i >= 0; --i) {
+    if (i >= static_cast<int>(numbers.Count())) continue;
+    TvqxXMLItem* item = numbers.Items(static_cast<size_t>(i));
+    item->SetProp("t", IntToStr(FLogicalPageN));
+    if (item->GetProp("n") == "1") break;
+  }
+  FLogicalPageN = 0;
+}
+
+int TvqxPreviewPages::GetLogicalPageNo() {
+  TvqxXMLItem& numbers = Section("logicalpagenumbers");
+  if (FCurPage < 0 || FCurPage >= static_cast<int>(numbers.Count())) return FCurPage - FFirstPage + 1;
+  return IntProp(*numbers.Items(static_cast<size_t>(FCurPage)), "n");
+}
+
+int TvqxPreviewPages::GetLogicalTotalPages() {
+  TvqxXMLItem& numbers = Section("logicalpagenumbers");
+  if (FCurPage < 0 || FCurPage >= static_cast<int>(numbers.Count())) return GetCount() - FFirstPage;
+  return IntProp(*numbers.Items(static_cast<size_t>(FCurPage)), "t");
+}
+
+// ---- anchors ----------------------------------------------------------------------------
+
+void TvqxPreviewPages::AddAnchor(const std::string& text, int top) {
+  TvqxXMLItem* item = Anchors().Add();
+  item->SetName("item");
+  item->SetProp("text", text);
+  item->SetProp("page", IntToStr(std::max(FCurPage, 0)));
+  item->SetProp("top", IntToStr(top));
+}
+
+int TvqxPreviewPages::GetAnchorCurPosition() { return static_cast<int>(Anchors().Count()) - 1; }
+
+void TvqxPreviewPages::DeleteAnchors(int from) {
+  TvqxXMLItem& anchors = Anchors();
+  while (static_cast<int>(anchors.Count()) > from + 1 && anchors.Count() > 0) delete anchors.Items(anchors.Count() - 1);
+}
+
+void TvqxPreviewPages::ShiftAnchors(int from, int newTop) {
+  TvqxXMLItem& anchors = Anchors();
+  const int first = from + 1;
+  if (first < 0 || first >= static_cast<int>(anchors.Count())) return;
+  const int dy = newTop - IntProp(*anchors.Items(static_cast<size_t>(first)), "top");
+  for (size_t i = static_cast<size_t>(first); i < anchors.Count(); ++i) {
+    TvqxXMLItem* item = anchors.Items(i);
+    item->SetProp("page", IntToStr(IntProp(*item, "page") + 1));
+    item->SetProp("top", IntToStr(IntProp(*item, "top") + dy));
+  }
+}
+
+const TvqxXMLItem* TvqxPreviewPages::FindAnchor(const std::string& text) const {
+  const std::ptrdiff_t at = FXMLDoc.Root()->Find("anchors");
+  if (at < 0) return nullptr;
+  const TvqxXMLItem& anchors = *FXMLDoc.Root()->Items(static_cast<size_t>(at));
+  for (size_t i = anchors.Count(); i-- > 0;)
+    if (SameText(anchors.Items(i)->GetProp("text"), text)) return anchors.Items(i);
+  return nullptr;
+}
+
+int TvqxPreviewPages::GetAnchorPage(const std::string& text) {
+  const TvqxXMLItem* item = FindAnchor(text);
+  return item ? IntProp(*item, "page") + 1 : 1;
+}
+
+void TvqxPreviewPages::Finish() {
+  FLastY = 0;
+  ClearCache();
+  // The template objects may go once the run is over; nothing may find them by address.
+  FShortNames.clear();
+  FSourceIndex.clear();
+  Report().InternalOnProgressStop(ptRunning);
+}
+
+// ---- the page cache ---------------------------------------------------------------------
+
+void TvqxPreviewPages::ClearCache() {
+  FLockedPage = nullptr;
+  FPageCache.clear();
+}
+
+std::vector<int> TvqxPreviewPages::CachedPages() const {
+  std::vector<int> out;
+  for (const CachedPage& c : FPageCache) out.push_back(c.Index);
+  return out;
+}
+
+void TvqxPreviewPages::LockPage() { FLockedPage = FPageCache.empty() ? nullptr : FPageCache.front().Page.get(); }
+
+void TvqxPreviewPages::EvictOverflow() {
+  const int limit = std::max(1, Report().PreviewOptions().PagesInCache);
+  while (static_cast<int>(FPageCache.size()) > limit) {
+    CachedPage& last = FPageCache.back();
+    if (last.Page.get() == FLockedPage) break;
+    TvqxXMLItem* item = PageItem(last.Index);
+    if (Report().EngineOptions().UseFileCache && item && item->Unloadable()) FXMLDoc.ReleaseItem(item);
+    FPageCache.pop_back();
+  }
+}
+
+TvqxReportPage* TvqxPreviewPages::GetPage(int index) {
+  if (index < 0 || index >= GetCount()) return nullptr;
+  const auto it = std::find_if(FPageCache.begin(), FPageCache.end(), [&](const CachedPage& c) { return c.Index == index; });
+  // Behind the locked page, which stays in front.
+  const auto front = FPageCache.begin() + ((!FPageCache.empty() && FLockedPage == FPageCache.front().Page.get()) ? 1 : 0);
+  if (it != FPageCache.end()) {
+    if (it > front) std::rotate(front, it, it + 1);
+    return (it > front ? front : it)->Page.get();
+  }
+  std::unique_ptr<TvqxReportPage> page = BuildPage(index);
+  TvqxReportPage* result = page.get();
+  FPageCache.insert(front, CachedPage{index, std::move(page)});
+  EvictOverflow();
+  return result;
+}
+
+TvqxPageSize TvqxPreviewPages::GetPageSize(int index) {
+  TvqxXMLItem* item = PageItem(index);
+  if (!item) return {};
+  // A file may claim any size: out-of-range sides answer 0 or saturate instead of overflowing.
+  const auto round = [](double v) {
+    if (!(v > 0)) return 0;
+    return v >= 1e9 ? 1000000000 : static_cast<int>(std::nearbyint(v));
+  };
+  const int source = SourcePageOf(item->Name());
+  if (source >= 0 && source < SourcePageCount()) {
+    const TvqxReportPage& page = *FSourcePages[static_cast<size_t>(source)];
+    TvqxPageSize size{round(page.PaperWidth() * vq01cm), round(page.PaperHeight() * vq01cm)};
+    const std::string w = item->GetProp("PaperWidth"), h = item->GetProp("PaperHeight");
+    if (!w.empty() && !h.empty()) size = {round(StrToFloat(w) * vq01cm), round(StrToFloat(h) * vq01cm)};
+    return size;
+  }
+  const TvqxReportPage* page = GetPage(index);
+  return page ? TvqxPageSize{round(page->PaperWidth() * vq01cm), round(page->PaperHeight() * vq01cm)} : TvqxPageSize{};
+}
+
+// ---- rebuilding pages -------------------------------------------------------------------
+
+std::unique_ptr<TvqxReportPage> TvqxPreviewPages::ReadWholePage(const TvqxXMLItem& item) const {
+  std::unique_ptr<TvqxReportPage> page = NewPage(ReportPageClassNamed(item.Name()));
+  TvqxXMLSerializer s;
+  s.HandleNestedProperties = true;
+  s.SetOwner(page.get());
+  s.ReadRootComponent(page.get(), const_cast<TvqxXMLItem*>(&item));
+  const StringList errors = s.Errors();
+  if (errors.Count() > 0) BadFile(errors[0]);
+  return page;
+}
+
+void TvqxPreviewPages::BuildObjects(const TvqxXMLItem& item, TvqxComponent& parent, int depth, int& count,
+                                    int pageIndex) {
+  if (depth > FLimits.MaxNesting)
+    BadFile("objects on page " + IntToStr(pageIndex + 1) + " nest deeper than " + IntToStr(FLimits.MaxNesting) + " levels");
+  for (const TvqxXMLItem* child : item.Children()) {
+    if (++count > FLimits.MaxObjectsPerPage)
+      BadFile("page " + IntToStr(pageIndex + 1) + " holds more than " + IntToStr(FLimits.MaxObjectsPerPage) + " objects");
+    const TvqxComponent* source = FDictionary.GetObject(child->Name());
+    const ClassInfo* cls = source ? &source->ClassType() : FindClass(child->Name());
+    if (!cls || !cls->CanCreate() || !cls->InheritsFrom(TvqxComponent::StaticClass()) ||
+        cls->InheritsFrom(TvqxPage::StaticClass()) || cls->InheritsFrom(TvqxReport::StaticClass()))
+      BadFile("page " + IntToStr(pageIndex + 1) + " holds the unknown object \"" + child->Name() + "\"");
+    std::unique_ptr<TvqxComponent> obj(static_cast<TvqxComponent*>(cls->Create(nullptr)));
+    obj->SetIsLoading(true);
+    if (source) {
+      FSerializer->XMLToObj(FDictionary.BaseStringOf(child->Name()), *obj);
+      obj->SetName(source->Name());
+    }
+    FSerializer->XMLToObj(child->Text(), *obj);
+    obj->SetIsLoading(false);
+    if (auto* picture = dynamic_cast<TvqxPictureView*>(obj.get()); picture && picture->GetPicture().Empty()) {
+      const int n = picture->FImageIndex;
+      if (n < 0 || n > FPictureCache.Count())
+        BadFile("page " + IntToStr(pageIndex + 1) + " shows picture " + IntToStr(n) + ", but the file holds " +
+                IntToStr(FPictureCache.Count()));
+      // Bytes that are no picture leave the object empty, as a broken picture in a template does.
+      Picture p;
+      if (n > 0 && FPictureCache.GetPicture(n, p)) picture->SetPicture(std::move(p));
+    }
+    if (auto* memo = dynamic_cast<TvqxCustomMemoView*>(obj.get())) memo->ApplyPreviewHighlight();
+    TvqxComponent* placed = obj.release();
+    placed->SetParent(&parent);
+    BuildObjects(*child, *placed, depth + 1, count, pageIndex);
+  }
+}
+
+std::unique_ptr<TvqxReportPage> TvqxPreviewPages::BuildPage(int index) {
+  TvqxXMLItem* item = PageItem(index);
+  LoadPageItem(item);
+  const int source = SourcePageOf(item->Name());
+  if (source < 0) return ReadWholePage(*item);
+  if (source >= SourcePageCount())
+    BadFile("page " + IntToStr(index + 1) + " names the source page " + IntToStr(source) + ", but there are only " +
+            IntToStr(SourcePageCount()));
+  const TvqxReportPage& src = *FSourcePages[static_cast<size_t>(source)];
+  std::unique_ptr<TvqxReportPage> page = NewPage(src.ClassType());
+  page->SetIsLoading(true);
+  FSerializer->XMLToObj(BaseString(const_cast<TvqxReportPage&>(src)), *page);
+  if (item->Text().size() > 10) FSerializer->XMLToObj(item->Text(), *page);
+  page->SetName(src.Name());
+  page->SetIsLoading(false);
+  int count = 0;
+  BuildObjects(*item, *page, 0, count, index);
+  return page;
+}
+
+void TvqxPreviewPages::DrawPage(int index, Canvas& canvas, double scaleX, double scaleY, double offsetX,
+                                double offsetY, bool /*highlightEditable*/) {
+  TvqxReportPage* page = GetPage(index);
+  if (!page) return;
+  const bool mirror = page->MirrorMargins() && index % 2 == 1;
+  const double left = mirror ? page->RightMargin() : page->LeftMargin();
+  const double right = std::nearbyint(page->PaperWidth() * vq01cm * scaleX + offsetX) - 1;
+  const double bottom = std::nearbyint(page->PaperHeight() * vq01cm * scaleY + offsetY) - 1;
+  canvas.Save();
+  canvas.IntersectClipRect(RectD{offsetX, offsetY, right + 1, bottom + 1});
+  const double ox = left * vq01cm * scaleX + offsetX;
+  const double oy = page->TopMargin() * vq01cm * scaleY + offsetY;
+  const bool printer = canvas.IsPrinter();
+  const int total = GetCount();
+  // Draw only what lies in a sane range: a file may place objects anywhere.
+  const auto sane = [](double v) { return std::isfinite(v) && std::fabs(v) < 1e7; };
+  for (TvqxComponent* c : page->AllObjects()) {
+    if (!sane(c->AbsLeft()) || !sane(c->AbsTop()) || !sane(c->Width()) || !sane(c->Height())) continue;
+    auto* view = dynamic_cast<TvqxReportComponent*>(c);
+    if (!view || view->IsOwnerDraw()) continue;
+    if (const auto* v = dynamic_cast<TvqxView*>(c)) {
+      if (!v->Visibility().Contains(printer ? vsPrint : vsPreview)) continue;
+    }
+    if (auto* memo = dynamic_cast<TvqxCustomMemoView*>(c)) {
+      memo->SetTotalPages(total);
+      memo->SetCopyNo(PrintCopyNo());
+      memo->SetPrintScale(PrintScale());
+      memo->ExtractMacros();
+    }
+    view->Draw(canvas, scaleX, scaleY, ox, oy);
+  }
+  canvas.Restore();
+}
+
+// ---- editing ----------------------------------------------------------------------------
+
+void TvqxPreviewPages::AddEmptyPage(int index) {
+  TvqxXMLItem* at = PageItem(index);
+  if (!at) return;
+  auto* item = new TvqxXMLItem();
+  item->SetName(at->Name());
+  FPagesItem->InsertItem(static_cast<size_t>(index), item);
+  ClearCache();
+}
+
+void TvqxPreviewPages::DeletePage(int index) {
+  if (GetCount() < 2 || !PageItem(index)) return;
+  delete PageItem(index);
+  ClearCache();
+}
+
+void TvqxPreviewPages::ModifyPage(int index, TvqxReportPage* page) {
+  TvqxXMLItem* at = PageItem(index);
+  if (!at || !page) return;
+  auto* item = new TvqxXMLItem();
+  TvqxXMLSerializer s;
+  s.HandleNestedProperties = true;
+  s.SetOwner(page);
+  s.WriteRootComponent(page, true, item);
+  FPagesItem->InsertItem(static_cast<size_t>(index), item);
+  delete at;
+  ClearCache();
+}
+
+void TvqxPreviewPages::UpdatePageDimensions(TvqxReportPage* page, double width, double height) {
+  const auto it = FSourceIndex.find(page);
+  if (it == FSourceIndex.end()) return;
+  FSourcePages[static_cast<size_t>(it->second)]->SetSizeAndDimensions(256, width / vq01cm, height / vq01cm);
+}
+
+// ---- files ------------------------------------------------------------------------------
+
+void TvqxPreviewPages::SaveSections() {
+  TvqxXMLItem& report = Section("report");
+  report.Clear();
+  TvqxXMLItem* r = report.Add();
+  r->SetName(std::string(Report().ClassName()));
+  r->SetProp("DotMatrixReport", Report().DotMatrixReport() ? "1" : "0");
+  r->SetProp("PreviewOptions.OutlineVisible", Report().PreviewOptions().OutlineVisible ? "1" : "0");
+  r->SetProp("PreviewOptions.OutlineWidth", IntToStr(Report().PreviewOptions().OutlineWidth));
+  r->SetProp("ReportOptions.Name", Report().ReportOptions().Name);
+  TvqxXMLItem& sources = Section("sourcepages");
+  sources.Clear();
+  for (const auto& page : FSourcePages) {
+    TvqxXMLSerializer s;
+    s.HandleNestedProperties = true;
+    s.SetOwner(page.get());
+    s.WriteRootComponent(page.get(), true, sources.Add());
+  }
+  FDictionary.Save(Section("dictionary"));
+  FPictureCache.Save(Section("picturecache"));
+  FPostProcessor.Save(Section("postprocessing"));
+}
+
+void TvqxPreviewPages::DropSections() {
+  for (std::string_view name : {"report", "sourcepages", "dictionary", "picturecache", "postprocessing"})
+    if (const std::ptrdiff_t at = FXMLDoc.Root()->Find(name); at >= 0) delete FXMLDoc.Root()->Items(static_cast<size_t>(at));
+}
+
+void TvqxPreviewPages::SaveToStream(Stream& stream) {
+  SaveSections();
+  try {
+    if (Report().ReportOptions().Compressed) {
+      MemoryStream plain;
+      FXMLDoc.SaveToStream(plain);
+      plain.SetPosition(0);
+      vqxCompressStream(plain, stream);
+    } else {
+      FXMLDoc.SaveToStream(stream);
+    }
+  } catch (...) {
+    DropSections();
+    throw;
+  }
+  // The sections are rebuilt at each save; between saves only the pages are kept.
+  DropSections();
+}
+
+void TvqxPreviewPages::SaveToFile(const std::string& fileName) {
+  SafeFileStream f(fileName);
+  SaveToStream(f);
+  f.Commit();
+}
+
+void TvqxPreviewPages::ReadReportSection() {
+  const std::ptrdiff_t at = FXMLDoc.Root()->Find("report");
+  if (at < 0) return;
+  const TvqxXMLItem& section = *FXMLDoc.Root()->Items(static_cast<size_t>(at));
+  if (section.Count() == 0) return;
+  const TvqxXMLItem& r = *section.Items(0);
+  // Only these four: the file is not allowed to set anything else on the loading report.
+  if (r.HasProp("DotMatrixReport")) Report().SetDotMatrixReport(r.GetProp("DotMatrixReport") == "1");
+  if (r.HasProp("PreviewOptions.OutlineVisible"))
+    Report().PreviewOptions().OutlineVisible = r.GetProp("PreviewOptions.OutlineVisible") == "1";
+  if (r.HasProp("PreviewOptions.OutlineWidth")) Report().PreviewOptions().OutlineWidth = IntProp(r, "PreviewOptions.OutlineWidth");
+  if (r.HasProp("ReportOptions.Name")) Report().ReportOptions().Name = r.GetProp("ReportOptions.Name");
+}
+
+void TvqxPreviewPages::ReadSourcePages() {
+  const std::ptrdiff_t at = FXMLDoc.Root()->Find("sourcepages");
+  if (at < 0) return;
+  TvqxXMLItem& section = *FXMLDoc.Root()->Items(static_cast<size_t>(at));
+  if (static_cast<int>(section.Count()) > FLimits.MaxSourcePages)
+    BadFile("more than " + IntToStr(FLimits.MaxSourcePages) + " source pages");
+  for (TvqxXMLItem* item : section.Children()) {
+    std::unique_ptr<TvqxReportPage> page = ReadWholePage(*item);
+    FSourcePages.push_back(std::move(page));
+  }
+  section.Clear();
+}
+
+void TvqxPreviewPages::ReadDictionary() {
+  const std::ptrdiff_t at = FXMLDoc.Root()->Find("dictionary");
+  if (at < 0) return;
+  TvqxXMLItem& section = *FXMLDoc.Root()->Items(static_cast<size_t>(at));
+  if (section.Count() > FLimits.MaxDictionaryNames)
+    BadFile("the dictionary holds more than " + IntToStr(static_cast<std::int64_t>(FLimits.MaxDictionaryNames)) + " names");
+  for (const TvqxXMLItem* item : section.Children()) {
+    const std::string sourceName = item->GetProp("name");
+    const size_t dot = sourceName.find('.');
+    std::int32_t pageIndex = -1;
+    if (dot == std::string::npos || dot < 5 || !TryStrToInt(std::string_view(sourceName).substr(4, dot - 4), pageIndex) ||
+        pageIndex < 0 || pageIndex >= SourcePageCount())
+      BadFile("the dictionary name \"" + item->Name() + "\" points to \"" + sourceName + "\", which is no source page's object");
+    TvqxReportPage& page = *FSourcePages[static_cast<size_t>(pageIndex)];
+    const std::string objectName = sourceName.substr(dot + 1);
+    TvqxComponent* obj = page.FindObject(objectName);
+    if (!obj || obj == &page)
+      BadFile("the dictionary name \"" + item->Name() + "\" points to \"" + sourceName + "\", which no source page holds");
+    FDictionary.Add(item->Name(), sourceName, obj);
+    FDictionary.SetBaseString(item->Name(), BaseString(*obj));
+  }
+  section.Clear();
+}
+
+void TvqxPreviewPages::CheckPages() {
+  if (GetCount() > FLimits.MaxPages) BadFile("more than " + IntToStr(FLimits.MaxPages) + " pages");
+  for (int i = 0; i < GetCount(); ++i) {
+    TvqxXMLItem& item = *PageItem(i);
+    const int source = SourcePageOf(item.Name());
+    // As when the pages were built: all but the first two may leave memory; pages stored
+    // whole stay.
+    if (source >= 0 && i >= 2) item.SetUnloadable(true);
+    if (source >= SourcePageCount())
+      BadFile("page " + IntToStr(i + 1) + " names the source page " + IntToStr(source) + ", but there are only " +
+              IntToStr(SourcePageCount()));
+    if (source < 0) ReportPageClassNamed(item.Name());
+  }
+}
+
+void TvqxPreviewPages::LoadFromStream(Stream& stream, bool allowPartialLoading) {
+  Clear();
+  try {
+    // A packed file is unpacked within the report's limit and read from memory; a plain one
+    // is read where it is (with partial loading the caller keeps it open).
+    Stream* source = &stream;
+    if (vqxIsGZipStream(stream)) {
+      FLoadStream = std::make_unique<MemoryStream>();
+      vqxDecompressStream(stream, *FLoadStream, Report().MaxUnpackedSize());
+      FLoadStream->SetPosition(0);
+      source = FLoadStream.get();
+    }
+    TvqxXMLDocument& doc = FXMLDoc;
+    doc.LoadFromStream(*source, allowPartialLoading);
+    if (!SameText(doc.Root()->Name(), "preparedreport")) BadFile("the root element is not \"preparedreport\"");
+    if (!allowPartialLoading) FLoadStream.reset();
+    FPagesItem = &Section("previewpages");
+    FOutline = std::make_unique<TvqxOutline>(Section("outline"), [this] { return CurrentPageForOutline(); });
+    ReadReportSection();
+    ReadSourcePages();
+    ReadDictionary();
+    if (const std::ptrdiff_t at = doc.Root()->Find("picturecache"); at >= 0)
+      FPictureCache.Load(*doc.Root()->Items(static_cast<size_t>(at)), FLimits.MaxPictureBytes);
+    if (const std::ptrdiff_t at = doc.Root()->Find("postprocessing"); at >= 0)
+      FPostProcessor.Load(*doc.Root()->Items(static_cast<size_t>(at)), FLimits.MaxPostProcessedValues);
+    DropSections();
+    CheckPages();
+    FCurPage = GetCount() - 1;
+    FAddPageAction = apAdd;
+  } catch (...) {
+    Clear();
+    throw;
+  }
+}
+
+bool TvqxPreviewPages::LoadFromFile(const std::string& fileName, bool exceptionIfNotFound) {
+  std::error_code ec;
+  const bool exists = std::filesystem::is_regular_file(fileName, ec);
+  if (!exists && !exceptionIfNotFound) return false;
+  FileStream f(fileName, FileStream::Mode::Read);
+  LoadFromStream(f, false);
+  return exists;
+}
+
+bool TvqxPreviewPages::Export(TvqxExportFilter& filter, const std::string& pageNumbers) {
+  return vqxExport(*this, filter, pageNumbers);
+}
+
+void TvqxPreviewPages::SaveToFilter(TvqxExportFilter& filter, const std::string& fileName,
+                                    const std::string& pageNumbers) {
+  if (!fileName.empty()) filter.SetFileName(fileName);
+  else if (filter.FileName().empty()) filter.SetFileName(Report().FileName());
+  Export(filter, pageNumbers);
+}
+
+void vqxRegisterPreviewPages() {
+  vqxSetPreviewPagesFactory(
+      [](TvqxReport& report) -> std::unique_ptr<TvqxCustomPreviewPages> { return std::make_unique<TvqxPreviewPages>(report); });
+}
+
+}  // namespace vqx

@@ -1,0 +1,189 @@
+#pragma once
+// The store of prepared pages: one XML document holding a copy of every template page that
+// took part (the source pages) and, per output page, one element per printed object with only
+// the properties that differ from its source object. Pages are rebuilt into report objects
+// when needed and kept in a small cache, most recently used first; with the file cache on,
+// page elements are swapped to a private temporary file once more than MaxMemSize megabytes
+// were added. The same document, completed with the source pages, the dictionary, the
+// pictures and the post-processed values, is the prepared-report file (.vp3).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "output/vqxDictionary.h"
+#include "output/vqxOutline.h"
+#include "output/vqxPictureCache.h"
+#include "output/vqxPostProcessor.h"
+#include "report/vqxCustomPreviewPages.h"
+#include "report/vqxXML.h"
+
+namespace vqx {
+
+class ClassInfo;
+class MemoryStream;
+class TvqxExportFilter;
+class TvqxXMLSerializer;
+
+// Bounds on what a prepared-report file may make the store do; a file past them fails to
+// load (or a page to build) with an error naming the bound.
+struct TvqxPreviewPagesLimits {
+  int MaxPages = 200000;
+  int MaxObjectsPerPage = 100000;
+  int MaxNesting = 32;
+  int MaxSourcePages = 10000;
+  size_t MaxDictionaryNames = 2000000;
+  std::uint64_t MaxPictureBytes = 512ull << 20;
+  size_t MaxPostProcessedValues = 10000000;
+  // The swap file of page elements.
+  std::uint64_t MaxSwapBytes = 8ull << 30;
+};
+
+class TvqxPreviewPages : public TvqxCustomPreviewPages {
+public:
+  explicit TvqxPreviewPages(TvqxReport& report);
+  ~TvqxPreviewPages() override;
+
+  // ---- reading ----
+  int GetCount() const override;
+  TvqxReportPage* GetPage(int index) override;
+  TvqxPageSize GetPageSize(int index) override;
+  void DrawPage(int index, Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY,
+                bool highlightEditable = false) override;
+
+  // ---- building ----
+  void Clear() override;
+  void Initialize() override;
+  void AddObject(TvqxComponent* obj) override;
+  void AddPage(TvqxReportPage* page) override;
+  void AddSourcePage(TvqxReportPage* page) override;
+  void AddToSourcePage(TvqxComponent* obj) override;
+  void BeginPass() override;
+  void ClearFirstPassPages() override;
+  void CutObjects(int from) override;
+  void DeleteObjects(int from) override;
+  void DeleteAnchors(int from) override;
+  void Finish() override;
+  void IncLogicalPageNumber() override;
+  void ResetLogicalPageNumber() override;
+  void PasteObjects(double x, double y) override;
+  void ShiftAnchors(int from, int newTop) override;
+  void AddPicture(TvqxPictureView* picture) override;
+  bool BandExists(TvqxBand* band) override;
+  int GetCurPosition() override;
+  int GetAnchorCurPosition() override;
+  double GetLastY(double x = 0) override;
+  int GetLogicalPageNo() override;
+  int GetLogicalTotalPages() override;
+  void AddAnchor(const std::string& text, int top) override;
+  int GetAnchorPage(const std::string& text) override;
+  // The last anchor named `text` (ignoring case), or null.
+  const TvqxXMLItem* FindAnchor(const std::string& text) const;
+
+  // ---- editing ----
+  void AddEmptyPage(int index) override;
+  void DeletePage(int index) override;
+  void ModifyPage(int index, TvqxReportPage* page) override;
+  void UpdatePageDimensions(TvqxReportPage* page, double width, double height);
+  // Keeps the most recently used cached page from being evicted.
+  void LockPage();
+  void UnlockPage() noexcept { FLockedPage = nullptr; }
+
+  // ---- files ----
+  // With partial loading, page elements are read from `stream` when first needed: a plain
+  // stream must stay open while the store is used (a packed one is unpacked into memory).
+  // Malformed files raise EVqxError (EConvertError for malformed numbers) and leave the store
+  // empty.
+  void LoadFromStream(Stream& stream, bool allowPartialLoading = false) override;
+  // Byte for byte the same for the same pages; packed when ReportOptions.Compressed.
+  void SaveToStream(Stream& stream) override;
+  bool LoadFromFile(const std::string& fileName, bool exceptionIfNotFound = false) override;
+  void SaveToFile(const std::string& fileName) override;
+  // Runs `filter` over the pages `pageNumbers` names ("1,3,5-12"; empty for all) with
+  // progress and cancellation through the report; false when cancelled or the filter refused.
+  bool Export(TvqxExportFilter& filter, const std::string& pageNumbers = {});
+  void SaveToFilter(TvqxExportFilter& filter, const std::string& fileName, const std::string& pageNumbers = {});
+
+  TvqxCustomOutline& Outline() override { return *FOutline; }
+  TvqxOutline& OutlineTree() noexcept { return *FOutline; }
+  TvqxDictionary& Dictionary() noexcept { return FDictionary; }
+  TvqxPictureCache& PictureCache() noexcept { return FPictureCache; }
+  TvqxPostProcessor& PostProcessor() noexcept { return FPostProcessor; }
+  int SourcePageCount() const noexcept { return static_cast<int>(FSourcePages.size()); }
+  TvqxReportPage* SourcePage(int index) const;
+  TvqxXMLDocument& Document() noexcept { return FXMLDoc; }
+  // The anchors' element: one "item" per anchor with text, page and top.
+  TvqxXMLItem& Anchors();
+  const TvqxPreviewPagesLimits& Limits() const noexcept { return FLimits; }
+  void SetLimits(const TvqxPreviewPagesLimits& limits);
+  // Indexes of the pages in the cache, most recently used first.
+  std::vector<int> CachedPages() const;
+  // Bytes added since the last swap.
+  std::int64_t XMLSize() const noexcept { return FXMLSize; }
+
+private:
+  struct CachedPage {
+    int Index;
+    std::unique_ptr<TvqxReportPage> Page;
+  };
+
+  TvqxXMLItem& Section(std::string_view name);
+  TvqxXMLItem* CurPageItem() const;
+  TvqxXMLItem* PageItem(int index) const;
+  void LoadPageItem(TvqxXMLItem* item);
+  void MarkModified(TvqxXMLItem* item);
+  int CurrentPageForOutline() const noexcept { return FCurPage < 0 ? 0 : FCurPage; }
+
+  // Building
+  TvqxComponent* CopyForSource(TvqxComponent& obj, TvqxComponent* parent, int sourceIndex);
+  void CopyChildren(TvqxComponent& from, TvqxComponent& to, int sourceIndex, int depth);
+  std::string RecordOf(TvqxComponent& obj, TvqxComponent*& source, bool wholePage);
+  void AddObjectTo(TvqxXMLItem& parent, TvqxComponent& obj, bool wholePage, int depth);
+  void UnloadEarlierPages();
+  void ClearCache();
+  void EvictOverflow();
+
+  // Rebuilding
+  std::unique_ptr<TvqxReportPage> BuildPage(int index);
+  void BuildObjects(const TvqxXMLItem& item, TvqxComponent& parent, int depth, int& count, int pageIndex);
+  std::unique_ptr<TvqxReportPage> ReadWholePage(const TvqxXMLItem& item) const;
+
+  // Files
+  void SaveSections();
+  void DropSections();
+  void ReadReportSection();
+  void ReadSourcePages();
+  void ReadDictionary();
+  void CheckPages();
+  std::string BaseString(TvqxComponent& copy) const;
+
+  TvqxXMLDocument FXMLDoc;
+  TvqxXMLItem* FPagesItem = nullptr;
+  std::unique_ptr<TvqxOutline> FOutline;
+  TvqxDictionary FDictionary;
+  TvqxPictureCache FPictureCache;
+  TvqxPostProcessor FPostProcessor;
+  std::vector<std::unique_ptr<TvqxReportPage>> FSourcePages;
+  // The template object (or its copy) -> its short name.
+  std::unordered_map<const TvqxComponent*, std::string> FShortNames;
+  // Template page -> index of its copy among the source pages.
+  std::unordered_map<const TvqxReportPage*, int> FSourceIndex;
+  std::vector<CachedPage> FPageCache;
+  TvqxReportPage* FLockedPage = nullptr;
+  std::unique_ptr<MemoryStream> FLoadStream;  // a partial load's (unpacked) source
+  std::unique_ptr<TvqxXMLSerializer> FSerializer;
+  TvqxPreviewPagesLimits FLimits;
+  std::int64_t FXMLSize = 0;
+  int FLogicalPageN = 0;
+  int FFirstPageIndex = -1;
+  int FFirstObjectIndex = 0;
+  int FFirstOutlineIndex = 0;
+  double FLastY = 0;
+};
+
+// Installs the store as every report's prepared pages.
+void vqxRegisterPreviewPages();
+
+}  // namespace vqx

@@ -1,0 +1,69 @@
+#pragma once
+// A canvas that writes a PDF file through cairo: vector drawing, text as positioned glyphs of
+// fonts embedded as tagged subsets, a paper size per page, bookmarks and link areas. Chosen
+// over the toolkit's PDF writer by measurement (faster, smaller files). No cairo header is
+// pulled in here.
+
+#include <memory>
+#include <string>
+
+#include "platform/vqxCanvas.h"
+
+namespace vqx {
+
+class CairoPdfCanvas : public Canvas {
+public:
+  // A file of pages `widthMm` by `heightMm`, drawn in pixels of `resolution` per inch.
+  // Raises EVqxError when the file cannot be created.
+  CairoPdfCanvas(const std::string& path, double widthMm, double heightMm, int resolution = 1200);
+  ~CairoPdfCanvas() override;
+
+  CanvasKind Kind() const noexcept override { return CanvasKind::Pdf; }
+  double PixelsPerInchX() const noexcept override { return FResolution; }
+  double PixelsPerInchY() const noexcept override { return FResolution; }
+
+  void SetClipRect(const RectD& r) override;
+  void IntersectClipRect(const RectD& r) override;
+  void ResetClip() override;
+  void Translate(double dx, double dy) override;
+  void Scale(double sx, double sy) override;
+  void Rotate(double degrees) override;
+
+  void Line(const PointD& from, const PointD& to) override;
+  void Polyline(std::span<const PointD> points) override;
+  void Polygon(std::span<const PointD> points) override;
+  void Rectangle(const RectD& r) override;
+  void RoundRect(const RectD& r, double cornerWidth, double cornerHeight) override;
+  void Ellipse(const RectD& r) override;
+  void Arc(const RectD& r, double startDegrees, double sweepDegrees) override;
+  void Pie(const RectD& r, double startDegrees, double sweepDegrees) override;
+  void FillRect(const RectD& r) override;
+  using Canvas::TextOut;
+  void TextOut(double x, double y, std::string_view text, const TextOutOptions& options) override;
+  using Canvas::StretchDraw;
+  void StretchDraw(const RectD& r, const Picture& picture, const PictureDrawOptions& options) override;
+
+  // Ends the current page; the next one has the paper size given here.
+  void NewPage(double widthMm, double heightMm);
+  // Document information; `creationDate` as "YYYY-MM-DDThh:mm:ss", empty for a fixed one.
+  void SetInfo(const std::string& title, const std::string& creator, const std::string& creationDate);
+  // A bookmark under `parent` (0 for the top level) pointing at `page` (1-based) and the
+  // vertical place `y` in pixels; answers its id for children.
+  int AddBookmark(int parent, const std::string& text, int page, double y);
+  // A link area over `r` (current pixels, no rotation) to a web address.
+  void AddLink(const RectD& r, const std::string& uri);
+  // Finishes the file; drawing calls afterwards are ignored. Raises EVqxError when writing
+  // failed.
+  void End();
+
+protected:
+  void SaveDevice() override;
+  void RestoreDevice() override;
+
+private:
+  struct Impl;
+  std::unique_ptr<Impl> FImpl;
+  double FResolution;
+};
+
+}  // namespace vqx

@@ -1,0 +1,178 @@
+// Prepared-report files come from outside: each malformed or oversized file fails with an error
+// that says what is wrong, and leaves the store empty.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "base/vqxError.h"
+#include "base/vqxStream.h"
+#include "output/vqxPageSize.h"
+#include "output/vqxTextExport.h"
+#include "report/crypt/vqxZLib.h"
+#include "tests/output/PreparedPagesFixture.h"
+
+namespace vqx::test {
+namespace {
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+  return text;
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+class HostilePreparedReport : public PreparedPages {
+protected:
+  void SetUp() override {
+    PreparedPages::SetUp();
+    Build(6, 3);  // two pages
+    MemoryStream m;
+    pages->SaveToStream(m);
+    good = m.TakeData();
+  }
+  // Loads `bytes` into a new store and builds and reads every page, as an export would.
+  std::string LoadError(const std::string& bytes, const TvqxPreviewPagesLimits& limits = {}) {
+    TvqxReport other;
+    auto& loaded = static_cast<TvqxPreviewPages&>(*other.PreviewPages());
+    loaded.SetLimits(limits);
+    try {
+      MemoryStream in(bytes);
+      loaded.LoadFromStream(in);
+      for (int i = 0; i < loaded.GetCount(); ++i) TvqxTextExport::PageText(*loaded.GetPage(i), loaded.GetCount());
+    } catch (const EVqxError& e) {
+      return e.what();
+    }
+    return {};
+  }
+  std::string good;
+};
+
+TEST_F(HostilePreparedReport, TheGoodFileLoads) { EXPECT_EQ(LoadError(good), ""); }
+
+TEST_F(HostilePreparedReport, MalformedFilesFailWithAClearError) {
+  struct Case {
+    const char* What;
+    std::function<std::string(const std::string&)> Make;
+    const char* Error;
+  };
+  const Case cases[] = {
+      {"not XML", [](const std::string&) { return std::string("PK\3\4 a zip file"); }, "Invalid file format"},
+      {"another document", [](const std::string&) { return std::string("<?xml version=\"1.0\"?><styles/>"); },
+       "root element is not \"preparedreport\""},
+      {"truncated in a tag", [](const std::string& g) { return g.substr(0, g.find("<b1") + 3); }, "Invalid file format"},
+      {"a page naming a source page that is not there",
+       [](const std::string& g) { return ReplaceAll(ReplaceAll(g, "<page0>", "<page7>"), "</page0>", "</page7>"); },
+       "names the source page 7"},
+      {"a page element of no page class",
+       [](const std::string& g) {
+         return ReplaceAll(ReplaceAll(g, "<page0>", "<TvqxMemoView>"), "</page0>", "</TvqxMemoView>");
+       },
+       "is not a page class"},
+      {"a dictionary name whose object does not exist",
+       [](const std::string& g) { return Replace(g, "name=\"Page0.Memo2\"", "name=\"Page0.Nothing\""); },
+       "which no source page holds"},
+      {"a dictionary name on a page that does not exist",
+       [](const std::string& g) { return Replace(g, "name=\"Page0.Memo2\"", "name=\"Page9.Memo2\""); },
+       "which is no source page's object"},
+      {"an object of an unknown class",
+       [](const std::string& g) { return Replace(g, "<m2 u=\"r0c0\"", "<TvqxNoSuchView u=\"r0c0\""); },
+       "unknown object \"TvqxNoSuchView\""},
+      {"a report object inside a page",
+       [](const std::string& g) { return Replace(g, "<m2 u=\"r0c0\"", "<TvqxReport u=\"r0c0\""); },
+       "unknown object \"TvqxReport\""},
+      {"a geometry that is not a number",
+       [](const std::string& g) { return Replace(g, "<m2 u=\"r0c0\"", "<m2 l=\"wide\" u=\"r0c0\""); }, "wide"},
+      {"a picture index beyond the picture cache",
+       [](const std::string& g) { return Replace(g, "<m2 u=\"r0c0\"", "<TvqxPictureView ImageIndex=\"99\"/><m2 u=\"r0c0\""); },
+       "picture 99"},
+      {"a picture that is not hexadecimal",
+       [](const std::string& g) { return Replace(g, "<picturecache/>", "<picturecache><item stream=\"XYZ\"/></picturecache>"); },
+       ""},
+  };
+  for (const Case& c : cases) {
+    const std::string error = LoadError(c.Make(good));
+    EXPECT_FALSE(error.empty()) << c.What << ": loaded without an error";
+    EXPECT_NE(error.find(c.Error), std::string::npos) << c.What << ": " << error;
+  }
+}
+
+TEST_F(HostilePreparedReport, LimitsBoundPagesObjectsNestingAndPictures) {
+  TvqxPreviewPagesLimits few;
+  few.MaxPages = 1;
+  EXPECT_NE(LoadError(good, few).find("more than 1 pages"), std::string::npos);
+  few = {};
+  few.MaxObjectsPerPage = 5;
+  EXPECT_NE(LoadError(good, few).find("holds more than 5 objects"), std::string::npos);
+
+  // Objects nested far deeper than any report nests them.
+  std::string deep;
+  for (int i = 0; i < 100; ++i) deep += "<TvqxMemoView>";
+  for (int i = 0; i < 100; ++i) deep += "</TvqxMemoView>";
+  EXPECT_NE(LoadError(Replace(good, "<m2 u=\"r0c0\"", deep + "<m2 u=\"r0c0\"")).find("nest deeper than"),
+            std::string::npos);
+
+  few = {};
+  few.MaxPictureBytes = 4;
+  const std::string pictures = Replace(good, "<picturecache/>", "<picturecache><item stream=\"0102030405\"/></picturecache>");
+  EXPECT_NE(LoadError(pictures, few).find("exceed the limit of 4 bytes"), std::string::npos);
+}
+
+TEST_F(HostilePreparedReport, APackedFileUnpacksOnlyWithinTheReportsLimit) {
+  // Twenty megabytes of blanks inside an otherwise valid document pack to a few kilobytes.
+  std::string big = Replace(good, "<previewpages>", "<previewpages>" + std::string(20 << 20, ' '));
+  MemoryStream plain(big), packed;
+  vqxCompressStream(plain, packed);
+  TvqxReport other;
+  other.SetMaxUnpackedSize(1 << 20);
+  auto& loaded = static_cast<TvqxPreviewPages&>(*other.PreviewPages());
+  packed.SetPosition(0);
+  EXPECT_THROW(loaded.LoadFromStream(packed), EVqxError);
+  EXPECT_EQ(loaded.GetCount(), 0);
+}
+
+TEST_F(HostilePreparedReport, TheFuzzSeedsLoadDrawAndExport) {
+  size_t seeds = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(VQX_VP3_SEEDS)) {
+    ++seeds;
+    TvqxReport other;
+    auto& loaded = static_cast<TvqxPreviewPages&>(*other.PreviewPages());
+    MemoryStream in(ReadFileBytes(entry.path().string()));
+    loaded.LoadFromStream(in);
+    ASSERT_GT(loaded.GetCount(), 0) << entry.path();
+    std::string text;
+    for (int i = 0; i < loaded.GetCount(); ++i) text += TvqxTextExport::PageText(*loaded.GetPage(i), loaded.GetCount());
+    EXPECT_FALSE(text.empty()) << entry.path();
+  }
+  EXPECT_GE(seeds, 2u);
+}
+
+TEST_F(HostilePreparedReport, AFailedLoadLeavesTheStoreEmpty) {
+  MemoryStream in(Replace(good, "name=\"Page0.Memo2\"", "name=\"Page0.Nothing\""));
+  EXPECT_THROW(pages->LoadFromStream(in), EVqxError);
+  EXPECT_EQ(pages->GetCount(), 0);
+  EXPECT_EQ(pages->SourcePageCount(), 0);
+  EXPECT_EQ(pages->Dictionary().Count(), 0u);
+}
+
+TEST_F(HostilePreparedReport, PaperSizesPastAnyPrinterDoNotReachTheExports) {
+  // Ten kilometres of paper loads, but no export takes it.
+  const std::string huge =
+      Replace(Replace(good, "PaperWidth=\"210\"", "PaperWidth=\"10000000\""), "PaperSize=\"9\"", "PaperSize=\"256\"");
+  TvqxReport other;
+  auto& loaded = static_cast<TvqxPreviewPages&>(*other.PreviewPages());
+  MemoryStream in(huge);
+  loaded.LoadFromStream(in);
+  EXPECT_THROW(vqxCheckedPageSize(loaded, 0), EVqxError);
+  EXPECT_NE(LoadError(Replace(good, "PaperWidth=\"210\"", "PaperWidth=\"1E300\"")), "");
+}
+
+}  // namespace
+}  // namespace vqx::test

@@ -1,0 +1,277 @@
+// The prepared-page store: difference records, rebuilding pages, the page cache, the swap of
+// page elements to the temporary file, anchors and the outline, and .vp3 round trips.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/vqxError.h"
+#include "base/vqxStream.h"
+#include "output/vqxTextExport.h"
+#include "report/vqxLineView.h"
+#include "report/vqxXML.h"
+#include "tests/output/PreparedPagesFixture.h"
+
+namespace vqx::test {
+namespace {
+
+std::string Save(TvqxPreviewPages& pages) {
+  MemoryStream m;
+  pages.SaveToStream(m);
+  return m.TakeData();
+}
+
+// The element of page `index` in the store's document.
+const TvqxXMLItem& PageElement(TvqxPreviewPages& pages, int index) {
+  const TvqxXMLItem& root = *pages.Document().Root();
+  return *root.Items(static_cast<size_t>(root.Find("previewpages")))->Items(static_cast<size_t>(index));
+}
+
+// Where two saved documents part, with some text around it, for failure messages.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+  size_t i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+  const size_t from = i > 80 ? i - 80 : 0;
+  return "at byte " + std::to_string(i) + ":\n" + a.substr(from, 200) + "\n" + b.substr(from, 200);
+}
+
+std::string MemoText(const TvqxComponent& c) { return dynamic_cast<const TvqxMemoView&>(c).Text(); }
+
+TEST_F(PreparedPages, RecordsHoldOnlyWhatDiffersFromTheSource) {
+  Build(3);
+  ASSERT_EQ(pages->GetCount(), 1);
+  const TvqxXMLItem& p = PageElement(*pages, 0);
+  EXPECT_EQ(p.Name(), "page0");
+  ASSERT_EQ(p.Count(), 4u);  // the title and three rows
+  // The title never changed: a band writes its top, the text object only its text.
+  const TvqxXMLItem& titleItem = *p.Items(0);
+  EXPECT_EQ(pages->Dictionary().GetSourceName(titleItem.Name()), "Page0.ReportTitle1");
+  ASSERT_EQ(titleItem.Count(), 1u);
+  EXPECT_EQ(titleItem.Items(0)->Text(), " u=\"Customers\"");
+  // Rows move down: the band writes its new top; cells write their text and nothing else.
+  const TvqxXMLItem& row2 = *p.Items(3);
+  EXPECT_NE(row2.Text().find(" t=\"80\""), std::string::npos) << row2.Text();
+  EXPECT_EQ(row2.Items(1)->Text(), " u=\"r2c1\"");
+  EXPECT_EQ(pages->Dictionary().GetSourceName(row2.Items(1)->Name()), "Page0.Memo2");
+}
+
+TEST_F(PreparedPages, PropertiesWithoutAHandWrittenRuleStillReachTheRecord) {
+  // A line has no difference rule of its own beyond the view's: what it publishes itself
+  // comes from its reflection table.
+  auto* line = new TvqxLineView(band);
+  line->SetName("Line1");
+  line->SetBounds(0, 19, 600, 0);
+  pages->Initialize();
+  pages->AddSourcePage(page);
+  pages->AddPage(page);
+  line->FArrowEnd = true;
+  line->FArrowLength = 12;
+  memos[0]->SetText("x");
+  pages->AddObject(band);
+  const TvqxXMLItem& row = *PageElement(*pages, 0).Items(0);
+  ASSERT_EQ(row.Count(), 4u);
+  const std::string record = row.Items(3)->Text();
+  EXPECT_NE(record.find(" ArrowEnd=\"1\""), std::string::npos) << record;
+  EXPECT_NE(record.find(" ArrowLength=\"12\""), std::string::npos) << record;
+  EXPECT_EQ(record.find("ArrowWidth"), std::string::npos) << record;
+  // Text objects keep exactly their rule.
+  EXPECT_EQ(row.Items(0)->Text(), " u=\"x\"");
+  const auto& rebuilt = dynamic_cast<const TvqxLineView&>(*pages->GetPage(0)->Objects()[0]->Objects()[3]);
+  EXPECT_TRUE(rebuilt.FArrowEnd);
+  EXPECT_EQ(rebuilt.FArrowLength, 12);
+  EXPECT_FALSE(rebuilt.FArrowStart);
+}
+
+TEST_F(PreparedPages, PagesRebuildWithTheirObjectsTextsAndPlaces) {
+  Build(45, 20);
+  ASSERT_EQ(pages->GetCount(), 3);
+  TvqxReportPage* p = pages->GetPage(1);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->PaperWidth(), page->PaperWidth());
+  EXPECT_EQ(p->LeftMargin(), 10);
+  // The title and 20 rows, each band with its three cells.
+  ASSERT_EQ(p->Objects().Count(), 21u);
+  const TvqxComponent& row = *p->Objects()[5];  // row 24: the fifth of page two
+  EXPECT_EQ(row.Name(), "MasterData1");
+  EXPECT_DOUBLE_EQ(row.Top(), 40 + 4 * kRowHeight);
+  ASSERT_EQ(row.Objects().Count(), 3u);
+  EXPECT_EQ(MemoText(*row.Objects()[2]), Cell(24, 2) + "\r\n");
+  EXPECT_DOUBLE_EQ(row.Objects()[2]->Left(), 410);
+  EXPECT_EQ(pages->GetPage(3), nullptr);
+  EXPECT_EQ(pages->GetPage(-1), nullptr);
+  EXPECT_EQ(pages->GetPageSize(0), (TvqxPageSize{794, 1123}));  // A4 at 96 per inch
+  EXPECT_EQ(pages->GetPageSize(7), (TvqxPageSize{0, 0}));
+}
+
+TEST_F(PreparedPages, SavingTwiceGivesTheSameBytesAndLoadingGivesThemBack) {
+  Build(45, 20);
+  pages->AddAnchor("second", 0);
+  pages->Outline().AddItem("Rows & more", 40);
+  const std::string first = Save(*pages);
+  EXPECT_EQ(Save(*pages), first);
+  EXPECT_EQ(first.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?><preparedreport>", 0), 0u);
+
+  TvqxReport other;
+  auto& loaded = static_cast<TvqxPreviewPages&>(*other.PreviewPages());
+  MemoryStream in(first);
+  loaded.LoadFromStream(in);
+  ASSERT_EQ(loaded.GetCount(), 3);
+  const std::string again = Save(loaded);
+  EXPECT_TRUE(again == first) << FirstDifference(again, first);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(TvqxTextExport::PageText(*loaded.GetPage(i), 3), TvqxTextExport::PageText(*pages->GetPage(i), 3));
+  EXPECT_EQ(loaded.GetAnchorPage("SECOND"), 3);
+  std::string text;
+  int pageNo = -1, top = -1;
+  loaded.OutlineTree().LevelRoot();
+  ASSERT_TRUE(loaded.Outline().GetItem(0, text, pageNo, top));
+  EXPECT_EQ(text, "Rows & more");
+  EXPECT_EQ(pageNo, 2);
+  EXPECT_EQ(top, 40);
+}
+
+TEST_F(PreparedPages, PartialLoadingReadsPagesWhenFirstNeeded) {
+  Build(100, 20);
+  const std::string saved = Save(*pages);
+  MemoryStream in(saved);  // kept open while the pages are used
+  TvqxReport other;
+  auto& loaded = static_cast<TvqxPreviewPages&>(*other.PreviewPages());
+  loaded.LoadFromStream(in, true);
+  ASSERT_EQ(loaded.GetCount(), 5);
+  EXPECT_FALSE(PageElement(loaded, 3).Loaded());
+  EXPECT_EQ(MemoText(*loaded.GetPage(3)->Objects()[1]->Objects()[1]), Cell(60, 1) + "\r\n");
+  EXPECT_EQ(Save(loaded), saved);
+}
+
+TEST_F(PreparedPages, PackedFilesLoadBackAndStayStable) {
+  Build(10);
+  report.ReportOptions().Compressed = true;
+  const std::string packed = Save(*pages);
+  ASSERT_GE(packed.size(), 2u);
+  EXPECT_EQ(static_cast<unsigned char>(packed[0]), 0x1f);
+  EXPECT_EQ(Save(*pages), packed);
+  TvqxReport other;
+  auto& loaded = static_cast<TvqxPreviewPages&>(*other.PreviewPages());
+  MemoryStream in(packed);
+  loaded.LoadFromStream(in);
+  EXPECT_EQ(TvqxTextExport::PageText(*loaded.GetPage(0), 1), TvqxTextExport::PageText(*pages->GetPage(0), 1));
+}
+
+TEST_F(PreparedPages, TheCacheKeepsTheMostRecentlyUsedPagesFirstAndTheLockedPageInFront) {
+  report.PreviewOptions().PagesInCache = 3;
+  Build(100, 10);
+  for (int i : {0, 1, 2, 0, 3}) pages->GetPage(i);
+  EXPECT_EQ(pages->CachedPages(), (std::vector<int>{3, 0, 2}));
+  pages->LockPage();  // page 3
+  TvqxReportPage* locked = pages->GetPage(3);
+  for (int i : {4, 5, 6, 7}) pages->GetPage(i);
+  EXPECT_EQ(pages->CachedPages(), (std::vector<int>{3, 7, 6}));
+  EXPECT_EQ(pages->GetPage(3), locked);  // never rebuilt while locked
+  pages->GetPage(6);
+  EXPECT_EQ(pages->CachedPages(), (std::vector<int>{3, 6, 7}));
+  pages->UnlockPage();
+  for (int i : {8, 9}) pages->GetPage(i);
+  EXPECT_EQ(pages->CachedPages(), (std::vector<int>{9, 8, 3}));
+}
+
+TEST_F(PreparedPages, PagesSwapToTheTemporaryFileAndComeBackUnchanged) {
+  report.EngineOptions().UseFileCache = true;
+  report.EngineOptions().MaxMemSize = 1;
+  report.PreviewOptions().PagesInCache = 2;
+  Build(6000, 20);  // 300 pages, about 1.5 MB of records
+  ASSERT_EQ(pages->GetCount(), 300);
+  const TvqxXMLItem& root = *pages->Document().Root();
+  const TvqxXMLItem& items = *root.Items(static_cast<size_t>(root.Find("previewpages")));
+  // The first two pages never leave memory; earlier pages did once a megabyte was added.
+  EXPECT_TRUE(items.Items(0)->Loaded());
+  EXPECT_TRUE(items.Items(1)->Loaded());
+  EXPECT_FALSE(items.Items(2)->Loaded());
+  EXPECT_FALSE(items.Items(150)->Loaded());
+  EXPECT_TRUE(items.Items(299)->Loaded());
+  EXPECT_GT(pages->Document().TempFileSize(), 300000);
+
+  // Paging through reads pages back; a page read back and evicted again is not written twice.
+  std::int64_t swapped = 0;
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 300; i += 7) {
+      const TvqxReportPage* p = pages->GetPage(i);
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(MemoText(*p->Objects()[1]->Objects()[0]), Cell(i * 20, 0) + "\r\n");
+    }
+    if (round == 1) swapped = pages->Document().TempFileSize();
+  }
+  EXPECT_EQ(pages->Document().TempFileSize(), swapped);
+
+  // Saving reads the swapped pages back: the file is what the same pages give without a swap.
+  const std::string withSwap = Save(*pages);
+  report.EngineOptions().UseFileCache = false;
+  pages->Clear();
+  Build(6000, 20);
+  const std::string withoutSwap = Save(*pages);
+  EXPECT_TRUE(withoutSwap == withSwap) << FirstDifference(withoutSwap, withSwap);
+}
+
+TEST_F(PreparedPages, ASwapFileThatWouldPassItsLimitStopsTheBuildWithAClearError) {
+  report.EngineOptions().UseFileCache = true;
+  report.EngineOptions().MaxMemSize = 1;
+  TvqxPreviewPagesLimits limits;
+  limits.MaxSwapBytes = 200000;
+  pages->SetLimits(limits);
+  try {
+    Build(6000, 20);
+    FAIL() << "the swap file grew past its limit";
+  } catch (const EVqxError& e) {
+    EXPECT_NE(std::string(e.what()).find("temporary file would grow beyond 200000 bytes"), std::string::npos) << e.what();
+  }
+  EXPECT_LE(pages->Document().TempFileSize(), 200000);
+}
+
+TEST_F(PreparedPages, AnchorsAndEditing) {
+  Build(45, 20);
+  EXPECT_EQ(pages->GetAnchorPage("nowhere"), 1);
+  // Deleting pages down to the last one, which stays.
+  pages->DeletePage(0);
+  pages->DeletePage(0);
+  ASSERT_EQ(pages->GetCount(), 1);
+  pages->DeletePage(0);
+  EXPECT_EQ(pages->GetCount(), 1);
+  EXPECT_EQ(MemoText(*pages->GetPage(0)->Objects()[1]->Objects()[0]), Cell(40, 0) + "\r\n");
+}
+
+TEST_F(PreparedPages, AModifiedPageIsStoredWholeAndSurvivesSavingAndLoading) {
+  Build(25, 20);
+  TvqxReportPage* p = pages->GetPage(0);
+  auto* extra = new TvqxMemoView(p);
+  extra->SetName("Note");
+  extra->SetBounds(5, 700, 300, 20);
+  extra->SetText("edited in the preview");
+  pages->ModifyPage(0, p);
+  EXPECT_EQ(PageElement(*pages, 0).Name(), "TvqxReportPage");
+  const std::string saved = Save(*pages);
+  TvqxReport other;
+  auto& loaded = static_cast<TvqxPreviewPages&>(*other.PreviewPages());
+  MemoryStream in(saved);
+  loaded.LoadFromStream(in);
+  const std::string text = TvqxTextExport::PageText(*loaded.GetPage(0), 2);
+  EXPECT_NE(text.find("edited in the preview"), std::string::npos) << text;
+  EXPECT_NE(text.find(Cell(19, 2)), std::string::npos) << text;
+  EXPECT_EQ(Save(loaded), saved);
+}
+
+TEST_F(PreparedPages, CutAndPasteMovesAGroupOfBandsToANewPlace) {
+  Build(5, 20);
+  const int before = pages->GetCurPosition();
+  ASSERT_EQ(before, 6);
+  pages->CutObjects(4);  // the last two rows
+  EXPECT_EQ(pages->GetCurPosition(), 4);
+  pages->PasteObjects(0, 300);
+  EXPECT_EQ(pages->GetCurPosition(), 6);
+  const TvqxReportPage* p = pages->GetPage(0);
+  EXPECT_DOUBLE_EQ(p->Objects()[4]->Top(), 300);
+  EXPECT_DOUBLE_EQ(p->Objects()[5]->Top(), 320);
+  EXPECT_DOUBLE_EQ(pages->GetLastY(), 340);
+}
+
+}  // namespace
+}  // namespace vqx::test
