@@ -48,11 +48,12 @@ TvqxExpressionCache::~TvqxExpressionCache() = default;
 void TvqxExpressionCache::Clear() {
   FExpressions.clear();
   FFailed.clear();
+  FNextFunction = 0;
   FScript->Clear();
 }
 
 TzqCustomVariable* TvqxExpressionCache::Compile(std::string_view expression, std::string& errorMsg) {
-  const std::string name = "vq3f" + std::to_string(FExpressions.size());
+  const std::string name = "vq3f" + std::to_string(FNextFunction++);
   FScript->SyntaxType = FScriptLanguage;
   if (const FunctionTemplate* t = TemplateFor(FScriptLanguage)) {
     std::string text;
@@ -68,7 +69,9 @@ TzqCustomVariable* TvqxExpressionCache::Compile(std::string_view expression, std
                                                  : t->Body.size() - lineBreak - 1;
   }
   if (!FScript->Compile()) {
-    if (TzqCustomVariable* item = FScript->FindLocal(name)) FScript->Remove(*item);
+    // What a failed compile left stays: removing an item drops the compiled code of the whole
+    // script, which may be running now (an expression evaluating a variable that does not
+    // compile). Its name is never used again.
     errorMsg = vqxResources().Get("clExprError") + " '" + std::string(expression) + "': " + FScript->ErrorMsg;
     // The position in the expression itself, not in the function around it.
     size_t errorLine = 0, errorColumn = 0;

@@ -51,6 +51,7 @@ private:
   std::unique_ptr<TzqScript> FScript;
   std::string FScriptLanguage = "PascalScript";
   std::string FKey;  // reused for keys made of a procedure name and the expression
+  size_t FNextFunction = 0;  // the number in the next function's name
 };
 
 }  // namespace vqx

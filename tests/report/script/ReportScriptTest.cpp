@@ -236,6 +236,17 @@ TEST_F(ReportScript, ExpressionsInsideAProcedureAreCachedPerProcedure) {
   EXPECT_EQ(report.ExpressionCache().Count(), 2u);
 }
 
+// The outer expression is running when the variable's text fails to compile; the failure
+// must leave its compiled code alone.
+TEST_F(ReportScript, AVariableThatDoesNotCompileInsideARunningExpression) {
+  ASSERT_TRUE(Prepare("begin end."));
+  report.Variables().Set("Broken", Variant("NoSuchName + 1"));
+  EXPECT_THROW(report.Calc("<Broken> + 1"), EVqxError);
+  report.EngineOptions().IgnoreExprError = true;
+  EXPECT_EQ(Text("<Broken> + 'x'"), "NoSuchName + 1x");
+  EXPECT_EQ(report.Calc("2 * 3").ToInt(), 6);
+}
+
 TEST_F(ReportScript, VariableThatRefersToItselfIsAnError) {
   ASSERT_TRUE(Prepare("begin end."));
   report.Variables().Set("A", Variant("<B> + 1"));
