@@ -23,6 +23,15 @@ void TvqxPostProcessor::SetValue(const std::string& name, int index, std::string
     it->second[static_cast<size_t>(index)] = std::move(value);
 }
 
+// The engine announces its moments already; objects waiting for them arrive with the
+// text object's post-processing hooks.
+void TvqxPostProcessor::EnterData() {}
+void TvqxPostProcessor::LeaveData() {}
+void TvqxPostProcessor::EnterGroup() {}
+void TvqxPostProcessor::ProcessExpressions(TvqxReport&, TvqxBand*, TvqxProcessAtMode) {}
+void TvqxPostProcessor::ProcessObject(TvqxReport&, TvqxView&) {}
+void TvqxPostProcessor::ResetDuplicates(const std::string&) {}
+
 void TvqxPostProcessor::Save(TvqxXMLItem& item) const {
   item.Clear();
   for (const auto& [name, values] : FItems) {

@@ -9,8 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "report/vqxTypes.h"
+
 namespace vqx {
 
+class TvqxBand;
+class TvqxReport;
+class TvqxView;
 class TvqxXMLItem;
 
 class TvqxPostProcessor {
@@ -22,6 +27,18 @@ public:
   void SetValue(const std::string& name, int index, std::string value);
   size_t Count() const noexcept { return FItems.size(); }
   void Clear() noexcept { FItems.clear(); }
+
+  // ---- the moments of a report run (the engine) ----
+  // Data and group nesting around a data band's rows and before each group header.
+  void EnterData();
+  void LeaveData();
+  void EnterGroup();
+  // Lets the waiting objects whose moment `mode` has come recompute their stored values.
+  void ProcessExpressions(TvqxReport& report, TvqxBand* band, TvqxProcessAtMode mode);
+  // Recomputes at once the waiting values of one object whose moment is custom.
+  void ProcessObject(TvqxReport& report, TvqxView& view);
+  // The repeated-value memory of the objects of one band starts over.
+  void ResetDuplicates(const std::string& bandName);
 
   void Save(TvqxXMLItem& item) const;
   // At most `maxValues` values in all are read.

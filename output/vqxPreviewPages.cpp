@@ -701,6 +701,34 @@ void TvqxPreviewPages::UpdatePageDimensions(TvqxReportPage* page, double width, 
   FSourcePages[static_cast<size_t>(it->second)]->SetSizeAndDimensions(256, width / vq01cm, height / vq01cm);
 }
 
+void TvqxPreviewPages::UpdatePageDimension(int index, double width, double height) {
+  TvqxXMLItem* item = PageItem(index);
+  if (!item) return;
+  item->SetProp("PaperSize", "256");
+  item->SetProp("PaperWidth", FloatToStr(width / vq01cm));
+  item->SetProp("PaperHeight", FloatToStr(height / vq01cm));
+  MarkModified(item);
+}
+
+void TvqxPreviewPages::UpdatePageLastColumn(int column, double position, bool force) {
+  TvqxXMLItem* item = CurPageItem();
+  if (!item) return;
+  if (column > 0 || force) item->SetProp("c", IntToStr(column));
+  if (position != 0 || force) item->SetProp("cp", FloatToStr(position));
+  MarkModified(item);
+}
+
+void TvqxPreviewPages::GetLastColumnPos(int& column, double& position) {
+  column = 0;
+  position = 0;
+  TvqxXMLItem* item = CurPageItem();
+  if (!item) return;
+  std::int32_t c = 0;
+  double p = 0;
+  if (TryStrToInt(item->GetProp("c"), c)) column = c;
+  if (TryStrToFloat(item->GetProp("cp"), p)) position = p;
+}
+
 // ---- files ------------------------------------------------------------------------------
 
 void TvqxPreviewPages::SaveSections() {

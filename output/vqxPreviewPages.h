@@ -87,6 +87,12 @@ public:
   void DeletePage(int index) override;
   void ModifyPage(int index, TvqxReportPage* page) override;
   void UpdatePageDimensions(TvqxReportPage* page, double width, double height);
+  // Size of one built page in report units, kept with the page (endless pages).
+  void UpdatePageDimension(int index, double width, double height);
+  // The last page column used on the current page and its position, for a report page that
+  // continues on the page; written when the column is set (or `force`), read back below.
+  void UpdatePageLastColumn(int column, double position, bool force);
+  void GetLastColumnPos(int& column, double& position);
   // Keeps the most recently used cached page from being evicted.
   void LockPage();
   void UnlockPage() noexcept { FLockedPage = nullptr; }

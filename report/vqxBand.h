@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "report/vqxView.h"
 
 namespace vqx {
 
+class TvqxBand;
 class TvqxDataSet;
 class TvqxMemoView;
 class TvqxReportPage;
@@ -25,6 +27,19 @@ class TvqxFillGaps : public Persistent {
   VQX_CLASS(TvqxFillGaps)
   void Assign(const Persistent& source) override;
   std::int32_t Top = 0, Left = 0, Bottom = 0, Right = 0;
+};
+
+// What the engine connects and counts on a band while a report runs; set up anew for every
+// run and meaningless between runs.
+struct TvqxBandRunState {
+  // A data band's detail bands, or a group chain on its first header (outermost first).
+  std::vector<TvqxBand*> SubBands;
+  TvqxBand* Header = nullptr;
+  TvqxBand* Footer = nullptr;
+  TvqxBand* Group = nullptr;  // a data band's first group header
+  std::int32_t LineN = 0, LineThrough = 0;
+  bool HasVBands = false;
+  double StretchedHeight = 0;
 };
 
 class TvqxBand : public TvqxReportComponent {
@@ -62,6 +77,9 @@ class TvqxBand : public TvqxReportComponent {
   bool IsContain(double x, double y) const override;
   void Draw(Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) override;
 
+  TvqxBandRunState& RunState() noexcept { return FRunState; }
+  const TvqxBandRunState& RunState() const noexcept { return FRunState; }
+
   bool FAllowSplit = false;
   bool FKeepChild = false;
   std::string FOnAfterCalcHeight;
@@ -86,6 +104,7 @@ protected:
 private:
   TvqxBand* FChild = nullptr;
   TvqxMemoView* FFillMemo = nullptr;
+  TvqxBandRunState FRunState;
   std::unique_ptr<TvqxCustomFill> FFill;
   std::unique_ptr<TvqxFrame> FFrame;
   std::unique_ptr<TvqxFillGaps> FFillGap;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/vqxStringList.h"
 #include "platform/vqxColor.h"
@@ -134,6 +135,9 @@ class TvqxReportPage : public TvqxPage {
   void SetBackPictureStretched(bool value) noexcept { FBackPictureStretched = value; }
   bool ShowTitleOnPreviousPage() const noexcept { return FShowTitleOnPreviousPage; }
   void SetShowTitleOnPreviousPage(bool value) noexcept { FShowTitleOnPreviousPage = value; }
+  // The top-level data bands the engine runs, horizontal and vertical (set up per run).
+  std::vector<TvqxBand*>& SubBands() noexcept { return FSubBands; }
+  std::vector<TvqxBand*>& VSubBands() noexcept { return FVSubBands; }
   TvqxComponent* ParentReport() const noexcept { return FReport; }
   void SetParentReport(TvqxComponent* value) noexcept { FReport = value; }
   TvqxMirrorControlModes MirrorMode() const noexcept { return FMirrorMode; }
@@ -163,6 +167,7 @@ private:
   TvqxComponent* FReport = nullptr;  // the report of a page in prepared output
   TvqxMirrorControlModes FMirrorMode;
   TvqxDataSet* FDataSet = nullptr;
+  std::vector<TvqxBand*> FSubBands, FVSubBands;
   std::unique_ptr<TvqxPictureView> FBackPicture;
   std::int32_t FColumns = 0;
   TPrinterOrientation FOrientation = poPortrait;

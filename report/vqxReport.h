@@ -143,6 +143,8 @@ class TvqxReport : public TvqxComponent {
   // Copies `value` into Styles and applies it; null empties Styles.
   void SetStyles(const TvqxStyles* value);
   StringList& Errors() noexcept { return FErrors; }
+  // Drill-down groups whose state the reader toggled in the preview, by drill name.
+  StringList& DrillState() noexcept { return FDrillState; }
   const StringList& SysVariables() const noexcept { return FSysVariables; }
   StringList& ScriptText() noexcept { return FScriptText; }
   const StringList& GetScriptText() const noexcept { return FScriptText; }
@@ -331,6 +333,7 @@ private:
   std::string FOnStopReport;
   std::string FOnReportPrint;
   StringList FErrors;
+  StringList FDrillState;
   StringList FSysVariables;
   StringList FScriptText;
   TvqxDataSet* FDataSet = nullptr;
