@@ -1,4 +1,5 @@
 #include "report/vqxBand.h"
+
 #include "report/res/vqxRes.h"
 #include "report/vqxMemoView.h"
 
@@ -11,6 +12,7 @@
 #include "platform/vqxCanvas.h"
 #include "platform/vqxFont.h"
 #include "report/data/vqxDBSet.h"
+#include "report/data/vqxUserDataSet.h"
 #include "report/vqxPage.h"
 
 namespace vqx {
@@ -215,6 +217,18 @@ const ClassInfo& TvqxDataBand::StaticClass() {
     return d.Build();
   }();
   return info;
+}
+
+TvqxDataBand::TvqxDataBand(TComponent* owner) : TvqxBand(owner) {}
+TvqxDataBand::~TvqxDataBand() = default;
+
+TvqxDataSet* TvqxDataBand::VirtualDataSet() {
+  if (!FVirtualDataSet) {
+    FVirtualDataSet = std::make_unique<TvqxUserDataSet>(nullptr);
+    FVirtualDataSet->FRangeEnd = reCount;
+  }
+  FVirtualDataSet->FRangeEndCount = FRowCount;
+  return FVirtualDataSet.get();
 }
 
 void TvqxDataBand::SetDataSet(TvqxDataSet* dataSet) {

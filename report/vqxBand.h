@@ -14,6 +14,7 @@ namespace vqx {
 
 class TvqxBand;
 class TvqxDataSet;
+class TvqxUserDataSet;
 class TvqxMemoView;
 class TvqxReportPage;
 
@@ -37,6 +38,7 @@ struct TvqxBandRunState {
   TvqxBand* Header = nullptr;
   TvqxBand* Footer = nullptr;
   TvqxBand* Group = nullptr;  // a data band's first group header
+  TvqxDataSet* DataSet = nullptr;  // a data band's rows: its data set or its row counter
   std::int32_t LineN = 0, LineThrough = 0;
   bool HasVBands = false;
   double StretchedHeight = 0;
@@ -112,7 +114,8 @@ private:
 
 class TvqxDataBand : public TvqxBand {
   VQX_CLASS(TvqxDataBand)
-  using TvqxBand::TvqxBand;
+  explicit TvqxDataBand(TComponent* owner);
+  ~TvqxDataBand() override;
   std::string GetDescription() const override;
   // Columns beyond the count wrap to 1; column 1 resets the column's lowest point.
   void SetCurColumn(std::int32_t column);
@@ -120,6 +123,8 @@ class TvqxDataBand : public TvqxBand {
   TvqxDataSet* DataSet() const noexcept { return FDataSet; }
   // Also takes the data set's user name as DataSetName.
   void SetDataSet(TvqxDataSet* dataSet);
+  // The band's own row counter of RowCount rows, for a band without a data set.
+  TvqxDataSet* VirtualDataSet();
 
   double FColumnGap = 0, FColumnWidth = 0;
   std::int32_t FColumns = 0;
@@ -136,6 +141,7 @@ protected:
 
 private:
   TvqxDataSet* FDataSet = nullptr;
+  std::unique_ptr<TvqxUserDataSet> FVirtualDataSet;
   std::int32_t FCurColumn = 0;
 };
 

@@ -71,6 +71,8 @@ class TvqxComponent : public TComponent {
   virtual void Clear();
   // Called for every object when the report's script is prepared, before a run.
   virtual void BeforeStartReport() {}
+  // Told about every data row the engine prints when listed in its notify list.
+  virtual void OnNotify(TvqxComponent* /*sender*/) {}
 
   // ---- naming ----
   // Duplicate names within the report raise "Duplicate name"; objects an ancestor template

@@ -85,8 +85,9 @@ void TvqxCustomDataset::SetMasterFieldsText(const std::string& pairs) {
     masterList += master;
     detailList += detail;
   }
-  SetMasterFields(masterList);
+  // Detail fields first: an open table re-selects its rows as soon as the master fields change.
   SetDetailFields(detailList);
+  SetMasterFields(masterList);
 }
 
 void TvqxCustomDataset::Notification(TComponent* component, TOperation operation) {

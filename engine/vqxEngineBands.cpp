@@ -1,0 +1,467 @@
+// The engine's band loop: the tree of data bands over their rows, groups, drill-down, and the
+// printing of one band with its fit test, breaks and child bands.
+
+#include <cmath>
+
+#include "base/vqxNumbers.h"
+#include "base/vqxStringList.h"
+#include "engine/vqxAggregate.h"
+#include "engine/vqxEngine.h"
+#include "output/vqxPreviewPages.h"
+#include "report/data/vqxDBSet.h"
+#include "report/vqxBand.h"
+#include "report/vqxMemoView.h"
+#include "report/vqxPage.h"
+#include "report/vqxReport.h"
+
+namespace vqx {
+namespace {
+
+// Child bands nest through their parents' Child links; a template cannot make them loop, but
+// a depth bound keeps a hostile one from exhausting the stack.
+constexpr int kMaxBandDepth = 64;
+
+bool IsTrue(const Variant& v) noexcept {
+  try {
+    return !v.IsEmptyOrNull() && v.ToBool();
+  } catch (...) {
+    return false;
+  }
+}
+
+const std::vector<TvqxBand*>& SubBandsOf(TvqxComponent& parent) {
+  if (auto* page = dynamic_cast<TvqxReportPage*>(&parent)) return page->SubBands();
+  return static_cast<TvqxBand&>(parent).RunState().SubBands;
+}
+
+std::vector<TvqxBand*>& GroupChain(TvqxDataBand& band) { return band.RunState().Group->RunState().SubBands; }
+
+// Views of a container in printing order.
+template <class F>
+void ForEachPrintable(TvqxComponent& container, F&& f) {
+  for (TvqxComponent* c : container.Objects())
+    if (auto* rc = dynamic_cast<TvqxReportComponent*>(c)) f(*rc);
+}
+
+}  // namespace
+
+// ---- the band tree ------------------------------------------------------------------------------
+
+void TvqxEngine::ShowBandTree(TvqxComponent& parent) {
+  LetGuiBreathe();
+  if (Report().Terminated()) return;
+  // Bands may print scripts that change nothing in this list; iterate a copy all the same.
+  const std::vector<TvqxBand*> bands = SubBandsOf(parent);
+  for (TvqxBand* b : bands) {
+    auto* band = dynamic_cast<TvqxDataBand*>(b);
+    if (!band || !band->RunState().DataSet) continue;
+    ShowDataBand(*band);
+    if (Report().Terminated()) return;
+  }
+}
+
+bool TvqxEngine::RowPasses(TvqxDataBand& band) {
+  const std::string_view filter = TrimView(band.FFilter);
+  if (!filter.empty() && !IsTrue(Report().Calc(filter))) return false;
+  return CanShow(band, band.FPrintIfDetailEmpty);
+}
+
+void TvqxEngine::ShowDataBand(TvqxDataBand& band) {
+  TvqxReport& report = Report();
+  TvqxBandRunState& run = band.RunState();
+  TvqxDataSet& data = *run.DataSet;
+  TvqxBand* header = run.Header;
+  TvqxBand* footer = run.Footer;
+  const bool hasGroup = run.Group != nullptr;
+  data.First();
+  run.LineN = 1;
+  run.LineThrough = 1;
+  band.SetCurColumn(1);
+  ResetSuppressValues(band);
+  bool firstRow = true, headerKept = false;
+  int footerPos = 0;
+  PostProcessor().EnterData();
+  while (!data.Eof()) {
+    if (headerKept && band.FKeepHeader && header) {
+      EndKeep(&band);
+      headerKept = false;
+    }
+    if (RowPasses(band)) {
+      if (firstRow) {
+        if (band.FKeepHeader && header) {
+          if (FIsFirstBand) FIsFirstBand = !FTitlePrinted;
+          FKeepHeader = !FIsFirstBand;
+          StartKeep(&band);
+          headerKept = true;
+        }
+        AddToHeaderList(header);
+        ShowBand(header);
+        if (band.FKeepTogether && !headerKept) StartKeep(&band);
+      } else if (!hasGroup && band.FKeepTogether && !headerKept) {
+        StartKeep(&band);
+      }
+      if (hasGroup) {
+        if (firstRow) InitGroups(band, 0, true);
+        else CheckGroups(band);
+      }
+      if (band.FKeepFooter) footerPos = FPreviewPages->GetCurPosition();
+      FCurLine = run.LineN;
+      FCurLineThrough = run.LineThrough;
+      ShowBand(&band);
+      FKeepHeader = false;
+      NotifyObjects(band);
+      if (firstRow && (!band.FKeepFooter || !footer) && band.FKeepHeader && header) {
+        EndKeep(&band);
+        headerKept = false;
+      }
+      firstRow = false;
+      FHBandNamesTree.emplace_back(band.Name(), run.LineThrough);
+      ++run.LineN;
+      ++run.LineThrough;
+      AddBandOutline(band);
+      ShowBandTree(band);
+      FHBandNamesTree.pop_back();
+      OutlineUp(band);
+      FIsFirstBand = false;
+      if (band.FFooterAfterEach) {
+        if (band.FKeepFooter) {
+          StartKeep(&band, footerPos);
+          FKeepFooter = true;
+          ShowBand(footer);
+          EndKeep(&band);
+          FKeepFooter = false;
+        } else {
+          ShowBand(footer);
+        }
+      }
+    }
+    if (!hasGroup && band.FKeepTogether && !headerKept) EndKeep(&band);
+    data.Next();
+    if ((band.FRowCount != 0 && band.FRowCount < run.LineN) || report.Terminated()) break;
+  }
+  if (!firstRow) {
+    if (hasGroup) ShowGroupFooters(band, 0);
+    if (FKeeping) RemoveFromHeaderList(header);
+    if (!band.FFooterAfterEach) {
+      if (band.FKeepFooter && !headerKept) StartKeep(&band, footerPos);
+      FKeepFooter = true;
+      ShowBand(footer);
+      if (band.FKeepFooter) EndKeep(&band);
+      FKeepFooter = false;
+    }
+    RemoveFromHeaderList(header);
+    if (hasGroup && band.FKeepTogether) EndKeep(&band);
+  }
+  PostProcessor().LeaveData();
+  if (report.Terminated()) return;
+  FIsFirstBand = false;
+}
+
+bool TvqxEngine::CanShow(TvqxComponent& parent, bool printIfDetailEmpty, int depth) {
+  if (printIfDetailEmpty) return true;
+  const std::vector<TvqxBand*>& subBands = SubBandsOf(parent);
+  const bool isPage = dynamic_cast<TvqxReportPage*>(&parent) != nullptr;
+  if (subBands.empty()) return !isPage;
+  if (depth > kMaxBandDepth) return true;
+  for (TvqxBand* b : subBands) {
+    auto* sub = dynamic_cast<TvqxDataBand*>(b);
+    if (!sub || !sub->RunState().DataSet) continue;
+    TvqxDataSet& data = *sub->RunState().DataSet;
+    Report().DoNotifyEvent(sub, sub->FOnMasterDetail);
+    for (data.First(); !data.Eof(); data.Next())
+      if (CanShow(*sub, sub->FPrintIfDetailEmpty, depth + 1)) return true;
+  }
+  return false;
+}
+
+// ---- groups -------------------------------------------------------------------------------------
+
+void TvqxEngine::InitGroups(TvqxDataBand& band, std::size_t from, bool first) {
+  TvqxReport& report = Report();
+  std::vector<TvqxBand*>& chain = GroupChain(band);
+  for (size_t i = from; i < chain.size(); ++i) {
+    TvqxBandRunState& run = chain[i]->RunState();
+    if (first) {
+      run.LineN = 1;
+      run.LineThrough = 1;
+      ResetSuppressValues(*chain[i]);
+    } else {
+      ++run.LineN;
+      if (i + 1 < chain.size()) chain[i + 1]->RunState().LineN = 0;
+      ++run.LineThrough;
+    }
+  }
+  band.SetCurColumn(1);
+  CheckDrill(band);
+  for (size_t i = from; i < chain.size(); ++i) {
+    auto& header = static_cast<TvqxGroupHeader&>(*chain[i]);
+    FCurLine = header.RunState().LineN;
+    FCurLineThrough = header.RunState().LineThrough;
+    report.SetCurObject(header.Name());
+    header.FLastValue = report.Calc(header.FCondition);
+    if (header.FKeepTogether) StartKeep(&header);
+    PostProcessor().EnterGroup();
+    ShowBand(&header);
+    AddBandOutline(header);
+    AddToHeaderList(&header);
+  }
+}
+
+bool TvqxEngine::CheckGroups(TvqxDataBand& band) {
+  TvqxReport& report = Report();
+  CheckDrill(band);
+  std::vector<TvqxBand*>& chain = GroupChain(band);
+  for (size_t i = 0; i < chain.size(); ++i) {
+    auto& header = static_cast<TvqxGroupHeader&>(*chain[i]);
+    report.SetCurObject(header.Name());
+    if (report.Calc(header.FCondition) == header.FLastValue) continue;
+    band.SetCurColumn(band.FColumns);
+    // The footers see the last row of the group that ends.
+    TvqxDataSet& data = *band.RunState().DataSet;
+    data.Prior();
+    ShowGroupFooters(band, i);
+    data.Next();
+    InitGroups(band, i, false);
+    band.RunState().LineN = 1;
+    ResetSuppressValues(band);
+    return true;
+  }
+  return false;
+}
+
+void TvqxEngine::ShowGroupFooters(TvqxDataBand& band, std::size_t from) {
+  std::vector<TvqxBand*>& chain = GroupChain(band);
+  for (size_t i = chain.size(); i-- > from;) {
+    auto& header = static_cast<TvqxGroupHeader&>(*chain[i]);
+    if (TvqxBand* footer = header.RunState().Footer) {
+      if (footer->FHideIfSingleDataRecord && band.RunState().LineN < 3) DoProcessState(footer, paGroupFinished);
+      else ShowBand(footer);
+    }
+    OutlineUp(header);
+    FHeaderList.RemoveItem(&header);
+    if (header.FKeepTogether) EndKeep(&header);
+  }
+}
+
+void TvqxEngine::CheckDrill(TvqxDataBand& band) {
+  std::vector<TvqxBand*>& chain = GroupChain(band);
+  if (chain.empty()) return;
+  const bool showChild = static_cast<TvqxGroupHeader&>(*chain.front()).FShowChildIfDrillDown;
+  for (size_t i = 0; i < chain.size(); ++i) {
+    auto& header = static_cast<TvqxGroupHeader&>(*chain[i]);
+    if (!header.FDrillDown) continue;
+    std::string name;
+    for (const auto& [bandName, line] : FHBandNamesTree) name += bandName + "." + IntToStr(line) + ".";
+    name += header.Name() + "." + IntToStr(header.RunState().LineThrough);
+    header.FDrillName = name;
+    bool expanded = Report().DrillState().IndexOf(name) >= 0;
+    if (header.FExpandDrillDown) expanded = !expanded;
+    if (header.Child() && !showChild) header.Child()->SetVisible(expanded);
+    for (size_t j = i + 1; j < chain.size(); ++j) {
+      chain[j]->SetVisible(expanded);
+      if (TvqxBand* footer = chain[j]->RunState().Footer) footer->SetVisible(expanded);
+    }
+    band.SetVisible(expanded);
+    if (TvqxBand* footer = header.RunState().Footer; footer && !header.FShowFooterIfDrillDown)
+      footer->SetVisible(expanded);
+    if (!expanded) break;
+  }
+}
+
+// ---- one band -----------------------------------------------------------------------------------
+
+TvqxBand* TvqxEngine::ShowBand(TvqxBand* band) {
+  if (!band) return nullptr;
+  if (FShowBandDepth > kMaxBandDepth) return nullptr;
+  ++FShowBandDepth;
+  struct Leave {
+    int& Depth;
+    ~Leave() { --Depth; }
+  } leave{FShowBandDepth};
+  if (band->FKeepChild) StartKeep(band);
+  DoShow(*band);
+  TvqxBand* result = nullptr;
+  if (TvqxBand* child = band->Child()) {
+    if (child->FToNRowsMode != rmTillPageEnds && child->FToNRows <= 0) {
+      auto* data = dynamic_cast<TvqxDataBand*>(band);
+      if ((band->Visible() || band->FPrintChildIfInvisible) && (!data || data->CurColumn() <= 1)) {
+        FIsFirstBand = false;
+        ShowBand(child);
+      }
+    } else {
+      result = band;
+    }
+  }
+  if (band->FKeepChild) EndKeep(band);
+  if (dynamic_cast<TvqxDataBand*>(band)) FAggregates->AddValue(band, 0);
+  return result;
+}
+
+void TvqxEngine::ShowBand(const ClassInfo& bandClass) {
+  if (FPage) ShowBand(FPage->FindBand(bandClass));
+}
+
+void TvqxEngine::DoShow(TvqxBand& band) {
+  const bool isData = dynamic_cast<TvqxDataBand*>(&band) != nullptr;
+  const bool isGroupHeader = dynamic_cast<TvqxGroupHeader*>(&band) != nullptr;
+  if (!FCallFromAddPage && band.Visible() && band.FStartNewPage && !FOutputTo &&
+      (!(isData || isGroupHeader) || band.RunState().LineN != 1)) {
+    FStartNewPageBand = &band;
+    if (isGroupHeader && static_cast<TvqxGroupHeader&>(band).FResetPageNumbers)
+      FPreviewPages->ResetLogicalPageNumber();
+    NewPage();
+    FStartNewPageBand = nullptr;
+  }
+  Stretch(band);
+  band.RunState().StretchedHeight = band.Height();
+  {
+    struct Un {
+      TvqxEngine& E;
+      TvqxBand& B;
+      ~Un() { E.UnStretch(B); }
+    } un{*this, band};
+    if (!band.Visible()) {
+      // nothing is placed
+    } else {
+      bool split = false;
+      const bool fitTested = !band.IsNullBand() && !dynamic_cast<TvqxOverlay*>(&band);
+      if (fitTested && FreeSpace() < band.Height()) {
+        const bool tillPageEnds = dynamic_cast<TvqxChild*>(&band) && band.FToNRowsMode == rmTillPageEnds;
+        const double usable = GetPageHeight() - HeaderHeight() - FooterHeight();
+        if (tillPageEnds) {
+          FBreakShowBandTree = true;
+          return;
+        } else if (FOutputTo) {
+          // printed into its parent band where it is
+        } else if ((band.FAllowSplit && (!FKeeping || FCurY - FKeepCurY + band.Height() > usable)) ||
+                   (GetPageHeight() - FooterHeight() < band.Height() && !band.RunState().HasVBands)) {
+          if (!band.FAllowSplit && band.RunState().LineThrough > 1 && !band.FStartNewPage) {
+            FCurBand = &band;
+            NewColumn();
+          }
+          if (FKeeping) EndKeep(&band);
+          DrawSplit(band);
+          split = true;
+        } else {
+          if (!FKeeping) CheckSuppress(band);
+          if (!(dynamic_cast<TvqxChild*>(&band) && FCallFromPHeader)) NewColumn();
+        }
+      }
+      if (!split) {
+        if (!band.IsNullBand()) {
+          band.SetLeft(FCurX);
+          band.SetTop(FCurY);
+        }
+        if (FFinalPass) band.CreateFillMemo();
+        AddToStore(band);
+        FCurY += band.Height();
+      }
+    }
+  }
+  DoProcessState(&band, paDefault);
+}
+
+void TvqxEngine::AddToStore(TvqxBand& band) {
+  if (FCallFromAddPage && FPreviewPages->BandExists(&band)) return;
+  FPreviewPages->AddObject(&band);
+}
+
+// Splitting a band across pages belongs to the stretching machinery; until a band can be cut
+// into parts, one that fits on a fresh page or column goes there whole, and one taller than a
+// page is printed where it stands, cut off at the page's edge.
+void TvqxEngine::DrawSplit(TvqxBand& band) {
+  if (band.Height() <= GetPageHeight() - HeaderHeight() - FooterHeight() && FCurY > FFirstColumnY + 0.0001) {
+    FCurBand = &band;
+    NewColumn();
+  }
+  if (!band.IsNullBand()) {
+    band.SetLeft(FCurX);
+    band.SetTop(FCurY);
+  }
+  if (FFinalPass) band.CreateFillMemo();
+  AddToStore(band);
+  FCurY += band.Height();
+}
+
+void TvqxEngine::CheckSuppress(TvqxBand&) {}
+
+void TvqxEngine::AddToHeaderList(TvqxBand* band) {
+  if (!band || !band->FReprintOnNewPage) return;
+  const bool isHeader = dynamic_cast<TvqxHeader*>(band) != nullptr;
+  if (!isHeader && !dynamic_cast<TvqxGroupHeader*>(band)) return;
+  FHeaderList.AddItem(band, FPageCurX, FKeeping && !isHeader);
+}
+
+void TvqxEngine::RemoveFromHeaderList(TvqxBand* band) {
+  if (band) FHeaderList.RemoveItem(band);
+}
+
+void TvqxEngine::NotifyObjects(TvqxBand& band) {
+  for (TvqxComponent* c : FNotifyList) c->OnNotify(&band);
+}
+
+void TvqxEngine::ResetSuppressValues(TvqxBand& band) {
+  PostProcessor().ResetDuplicates(band.Name());
+  for (TvqxComponent* c : band.AllObjects())
+    if (auto* memo = dynamic_cast<TvqxCustomMemoView*>(c)) memo->ResetSuppress();
+}
+
+// ---- stretching ---------------------------------------------------------------------------------
+
+void TvqxEngine::Stretch(TvqxBand& band) {
+  TvqxReport& report = Report();
+  FCurBand = &band;
+  report.SetCurObject(band.Name());
+  band.BeforePrint();
+  report.DoBeforePrint(band);
+  const bool visible = band.Visible();
+  ForEachPrintable(band, [&](TvqxReportComponent& obj) {
+    report.SetCurObject(obj.Name());
+    obj.BeforePrint();
+    if (!visible) return;
+    report.DoBeforePrint(obj);
+    auto* view = dynamic_cast<TvqxView*>(&obj);
+    if (obj.Visible() && (!view || view->Processing().ProcessAt == paDefault)) {
+      obj.GetData();
+      if (!obj.FOnAfterData.empty()) report.DoNotifyEvent(&obj, obj.FOnAfterData);
+    }
+    auto* stretchable = dynamic_cast<TvqxStretcheable*>(&obj);
+    if (stretchable && obj.Visible() && (stretchable->FStretchMode != smDontStretch || stretchable->FCanShrink)) {
+      const double old = obj.Height();
+      const double now = stretchable->CalcHeight();
+      if ((stretchable->FStretchMode != smDontStretch && now > old) || (stretchable->FCanShrink && now < old))
+        if (std::abs(now - old) > 0.0001) obj.SetHeight(now);
+    }
+  });
+  if (!visible) return;
+  double bottom = 0;
+  ForEachPrintable(band, [&](TvqxReportComponent& obj) { bottom = std::max(bottom, obj.Top() + obj.Height()); });
+  if (band.FStretched) band.SetHeight(bottom);
+  report.SetCurObject(band.Name());
+  if (!band.FOnAfterCalcHeight.empty()) report.DoNotifyEvent(&band, band.FOnAfterCalcHeight);
+  ForEachPrintable(band, [&](TvqxReportComponent& obj) {
+    if (auto* s = dynamic_cast<TvqxStretcheable*>(&obj); s && s->FStretchMode == smMaxHeight)
+      obj.SetHeight(bottom - obj.Top());
+  });
+}
+
+void TvqxEngine::UnStretch(TvqxBand& band) {
+  TvqxReport& report = Report();
+  if (band.Visible())
+    ForEachPrintable(band, [&](TvqxReportComponent& obj) {
+      report.SetCurObject(obj.Name());
+      report.DoAfterPrint(obj);
+    });
+  band.LockAnchorsUpdate();
+  struct Unlock {
+    TvqxBand& B;
+    ~Unlock() { B.UnlockAnchorsUpdate(); }
+  } unlock{band};
+  ForEachPrintable(band, [&](TvqxReportComponent& obj) { obj.AfterPrint(); });
+  report.SetCurObject(band.Name());
+  report.DoAfterPrint(band);
+  band.AfterPrint();
+  if (FFinalPass) band.DisposeFillMemo();
+}
+
+}  // namespace vqx

@@ -1,0 +1,228 @@
+// The engine over real CSV data: lists over pages, groups with totals, master and detail,
+// keeping together, breaks, two passes, and the ways a run fails.
+
+#include <gtest/gtest.h>
+
+#include "report/vqxPage.h"
+#include "report/vqxVariables.h"
+#include "tests/engine/EngineFixture.h"
+
+namespace vqx::test {
+namespace {
+
+// The number of lines of `page` that start with `prefix`.
+int Count(const std::string& page, const std::string& prefix) {
+  int n = 0;
+  for (const std::string& line : Lines(page))
+    if (line.rfind(prefix, 0) == 0) ++n;
+  return n;
+}
+
+TEST_F(EngineReport, ListFillsPagesBetweenRepeatedHeadersAndFooters) {
+  TvqxCSVTable* rows = Csv("Rows", Numbers(120));
+  Memo(Band<TvqxReportTitle>("Title", 0, 40), "TitleText", "Numbers");
+  Memo(Band<TvqxPageHeader>("Header", 50, 30), "Caption", "Id");
+  Memo(Band<TvqxMasterData>("Data", 90, 20, rows), "Id", "row [Rows.\"id\"] of line [Line#]");
+  Memo(Band<TvqxPageFooter>("Footer", 200, 30), "PageNo", "Page [Page#] of [TotalPages#]");
+  report.EngineOptions().DoublePass = true;
+  ASSERT_TRUE(Prepare()) << Errors();
+
+  const std::vector<std::string> pages = Pages();
+  ASSERT_EQ(pages.size(), 3u);
+  // A4 less 10 mm margins is 1046.9 units: 70 for title and header and 30 for the footer leave
+  // 47 rows of 20 on the first page, 49 on the next.
+  const int expected[] = {47, 49, 24};
+  int first = 1;
+  for (size_t p = 0; p < pages.size(); ++p) {
+    const std::vector<std::string> lines = Lines(pages[p]);
+    EXPECT_EQ(Count(pages[p], "row "), expected[p]) << pages[p];
+    EXPECT_EQ(lines.front(), p == 0 ? "Numbers" : "Id");
+    EXPECT_EQ(Count(pages[p], "Id"), 1);
+    EXPECT_EQ(lines.back(), "Page " + std::to_string(p + 1) + " of 3");
+    const std::string firstRow = "row " + std::to_string(first) + " of line " + std::to_string(first);
+    EXPECT_EQ(lines[p == 0 ? 2 : 1], firstRow);
+    first += expected[p];
+  }
+}
+
+TEST_F(EngineReport, GroupsPrintHeadersFootersAndTheirTotals) {
+  TvqxCSVTable* sales = Csv("Sales",
+                            "city,amount\n"
+                            "Berlin,10\nBerlin,20\nBerlin,\n"
+                            "Paris,5\n"
+                            "Rome,1\nRome,2\n");
+  auto* header = Band<TvqxGroupHeader>("CityHeader", 0, 20);
+  header->FCondition = "Sales.\"city\"";
+  Memo(header, "City", "[Sales.\"city\"]");
+  auto* data = Band<TvqxMasterData>("Data", 30, 20, sales);
+  Memo(data, "Amount", "amount [Sales.\"amount\"] sum here [SUM(<Sales.\"amount\">)]");
+  auto* footer = Band<TvqxGroupFooter>("CityFooter", 60, 20);
+  Memo(footer, "Totals",
+       "sum [SUM(<Sales.\"amount\">)] avg [AVG(<Sales.\"amount\">)] count [COUNT(Data)] min "
+       "[MIN(<Sales.\"amount\">)] max [MAX(<Sales.\"amount\">)] running [SUM(<Sales.\"amount\">,Data,2)]");
+  Memo(Band<TvqxReportSummary>("Summary", 100, 20), "Grand", "total [SUM(<Sales.\"amount\">)] rows [COUNT(Data)]");
+  report.EngineOptions().ConvertNulls = false;
+  ASSERT_TRUE(Prepare()) << Errors();
+
+  const std::vector<std::string> pages = Pages();
+  ASSERT_EQ(pages.size(), 1u);
+  const std::vector<std::string> expected = {
+      "Berlin",
+      "amount 10 sum here ",  // a total outside a footer or summary has no accumulator
+      "amount 20 sum here ",
+      "amount  sum here ",
+      "sum 30 avg 15 count 3 min 10 max 20 running 30",
+      "Paris",
+      "amount 5 sum here ",
+      "sum 5 avg 5 count 1 min 5 max 5 running 35",
+      "Rome",
+      "amount 1 sum here ",
+      "amount 2 sum here ",
+      "sum 3 avg 1.5 count 2 min 1 max 2 running 38",
+      "total 38 rows 6",
+  };
+  EXPECT_EQ(Lines(pages[0]), expected);
+}
+
+TEST_F(EngineReport, GroupOptionsStartPagesAndHideSingleRowFooters) {
+  TvqxCSVTable* sales = Csv("Sales", "city,amount\nBerlin,1\nBerlin,2\nParis,3\nRome,4\nRome,5\n");
+  auto* header = Band<TvqxGroupHeader>("CityHeader", 0, 20);
+  header->FCondition = "Sales.\"city\"";
+  header->FStartNewPage = true;
+  Memo(header, "City", "[Sales.\"city\"] page [Page#]");
+  Memo(Band<TvqxMasterData>("Data", 30, 20, sales), "Amount", "[Sales.\"amount\"]");
+  auto* footer = Band<TvqxGroupFooter>("CityFooter", 60, 20);
+  footer->FHideIfSingleDataRecord = true;
+  Memo(footer, "Total", "total [SUM(<Sales.\"amount\">)]");
+  ASSERT_TRUE(Prepare()) << Errors();
+
+  const std::vector<std::string> pages = Pages();
+  ASSERT_EQ(pages.size(), 3u) << "the first group does not break before itself";
+  EXPECT_EQ(pages[0], "Berlin page 1\n1\n2\ntotal 3");
+  EXPECT_EQ(pages[1], "Paris page 2\n3") << "a group of one row has no footer";
+  EXPECT_EQ(pages[2], "Rome page 3\n4\n5\ntotal 9");
+}
+
+TEST_F(EngineReport, MasterAndDetailSkipMastersWithoutDetailRows) {
+  TvqxCSVTable* customers = Csv("Customers", "id,name\n1,Ann\n2,Bob\n3,Cid\n");
+  TvqxCSVTable* orders = Csv("Orders", "cust,item\n1,apple\n1,pear\n3,plum\n");
+  auto* master = Band<TvqxMasterData>("Master", 0, 20, customers);
+  Memo(master, "Name", "[Customers.\"name\"]");
+  orders->SetMasterDataSet(customers);
+  orders->SetMasterFieldsText("cust=id");
+  auto* detail = Band<TvqxDetailData>("Detail", 30, 20, orders);
+  Memo(detail, "Item", "- [Orders.\"item\"]");
+  Memo(Band<TvqxFooter>("DetailFooter", 60, 20), "Count", "items [COUNT(Detail)]");
+  ASSERT_TRUE(Prepare()) << Errors();
+  EXPECT_EQ(Pages(), std::vector<std::string>{"Ann\n- apple\n- pear\nitems 2\nCid\n- plum\nitems 1"});
+
+  master->FPrintIfDetailEmpty = true;
+  ASSERT_TRUE(Prepare()) << Errors();
+  EXPECT_EQ(Pages(), std::vector<std::string>{"Ann\n- apple\n- pear\nitems 2\nBob\nCid\n- plum\nitems 1"});
+}
+
+TEST_F(EngineReport, KeepTogetherMovesAMasterRowWithItsDetails) {
+  // Master rows of 20 and three detail rows of 100 each: blocks of 320, three to a page of
+  // 1046.9 would leave the fourth cut at the page end.
+  TvqxCSVTable* masters = Csv("M", Numbers(4));
+  TvqxCSVTable* details = Csv("D", "n\na\nb\nc\n");
+  auto* master = Band<TvqxMasterData>("Master", 0, 20, masters);
+  Memo(master, "Id", "master [M.\"id\"]");
+  Memo(Band<TvqxDetailData>("Detail", 30, 100, details), "N", "detail [M.\"id\"][D.\"n\"]");
+  master->FKeepTogether = true;
+  ASSERT_TRUE(Prepare()) << Errors();
+  std::vector<std::string> pages = Pages();
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(Count(pages[0], "master"), 3);
+  EXPECT_EQ(Lines(pages[1]), (std::vector<std::string>{"master 4", "detail 4a", "detail 4b", "detail 4c"}));
+
+  master->FKeepTogether = false;
+  ASSERT_TRUE(Prepare()) << Errors();
+  pages = Pages();
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(Count(pages[0], "master"), 4) << "without keeping, the fourth block starts on the first page";
+}
+
+TEST_F(EngineReport, RowCountFilterAndEmptyPages) {
+  auto* counted = Band<TvqxMasterData>("Counted", 0, 20);
+  counted->FRowCount = 3;
+  Memo(counted, "Line", "line [Line]");
+  ASSERT_TRUE(Prepare()) << Errors();
+  EXPECT_EQ(Pages(), std::vector<std::string>{"line 1\nline 2\nline 3"});
+
+  // Rejected rows do not count as lines; RowCount bounds a real data set too.
+  TvqxCSVTable* rows = Csv("Rows", Numbers(9));
+  counted->SetDataSet(rows);
+  counted->FFilter = "<Rows.\"id\"> mod 2 = 1";
+  Memo(counted, "Id", "id [Rows.\"id\"]", 300);
+  ASSERT_TRUE(Prepare()) << Errors();
+  EXPECT_EQ(Pages(), std::vector<std::string>{"line 1\tid 1\nline 2\tid 3\nline 3\tid 5"});
+
+  // No rows: a page with its title, unless the page is not to be printed empty.
+  counted->FFilter = "False";
+  Memo(Band<TvqxReportTitle>("Title", 0, 20), "T", "title");
+  ASSERT_TRUE(Prepare()) << Errors();
+  EXPECT_EQ(Pages(), std::vector<std::string>{"title"});
+  page->SetPrintIfEmpty(false);
+  ASSERT_TRUE(Prepare()) << Errors();
+  EXPECT_EQ(Pages(), std::vector<std::string>{"title"}) << "filters are not seen by the emptiness test";
+  counted->FRowCount = 0;
+  counted->SetDataSet(Csv("None", "id\n"));
+  ASSERT_TRUE(Prepare()) << Errors();
+  EXPECT_TRUE(Pages().empty());
+}
+
+TEST_F(EngineReport, LayoutFaultsAreCollectedAndNothingIsPrinted) {
+  TvqxCSVTable* rows = Csv("Rows", Numbers(2));
+  Band<TvqxFooter>("LonelyFooter", 0, 20);
+  Band<TvqxDetailData>("Orphan", 30, 20, rows);
+  Band<TvqxGroupFooter>("LonelyGroupFooter", 60, 20);
+  Band<TvqxGroupHeader>("LonelyGroup", 90, 20)->FCondition = "1";
+  EXPECT_FALSE(Prepare());
+  EXPECT_NE(Errors().find("No data band for the group LonelyGroup"), std::string::npos) << Errors();
+  EXPECT_NE(Errors().find("Unconnected header/footer LonelyFooter"), std::string::npos) << Errors();
+  EXPECT_NE(Errors().find("Incorrect band position: Orphan"), std::string::npos) << Errors();
+  EXPECT_NE(Errors().find("No group header for LonelyGroupFooter"), std::string::npos) << Errors();
+  EXPECT_TRUE(Pages().empty());
+}
+
+TEST_F(EngineReport, ExpressionErrorsNameObjectAndExpression) {
+  TvqxCSVTable* rows = Csv("Rows", Numbers(3));
+  Memo(Band<TvqxMasterData>("Data", 0, 20, rows), "Broken", "[1 div (<Rows.\"id\"> - 2)]");
+  EXPECT_FALSE(Prepare());
+  EXPECT_NE(Errors().find("Broken: Error in expression '1 div (<Rows.\"id\"> - 2)'"), std::string::npos) << Errors();
+}
+
+TEST_F(EngineReport, StoppingKeepsWhatWasPrepared) {
+  Memo(Band<TvqxMasterData>("Data", 0, 20, Csv("Rows", Numbers(500))), "Id", "[Rows.\"id\"]");
+  report.Handlers().OnProgress = [](TvqxReport& r, TvqxProgressType, int page) {
+    if (page == 3) r.Engine()->StopReport();
+  };
+  EXPECT_FALSE(Prepare());
+  const std::vector<std::string> pages = Pages();
+  ASSERT_EQ(pages.size(), 3u);
+  EXPECT_EQ(Lines(pages[2]).front(), "105");
+}
+
+TEST_F(EngineReport, ScriptEventsRunInOrder) {
+  TvqxCSVTable* rows = Csv("Rows", Numbers(2));
+  auto* data = Band<TvqxMasterData>("Data", 0, 20, rows);
+  TvqxMemoView* memo = Memo(data, "Id", "[Rows.\"id\"]");
+  report.SetOnStartReport("Start");
+  report.SetOnStopReport("Stop");
+  data->FOnBeforePrint = "BandBefore";
+  memo->FOnAfterData = "AfterData";
+  report.ScriptText().SetText(
+      "var Log: String;\n"
+      "procedure Start(Sender: TvqxComponent); begin Log := 'start'; end;\n"
+      "procedure BandBefore(Sender: TvqxComponent); begin Log := Log + ' band'; end;\n"
+      "procedure AfterData(Sender: TvqxComponent); begin Log := Log + ' data'; end;\n"
+      "procedure Stop(Sender: TvqxComponent); begin Log := Log + ' stop'; end;\n"
+      "begin end.");
+  report.SetScriptLanguage("PascalScript");
+  ASSERT_TRUE(Prepare()) << Errors();
+  EXPECT_EQ(report.Calc("Log").ToString(), "start band data band data stop");
+}
+
+}  // namespace
+}  // namespace vqx::test
