@@ -28,7 +28,7 @@ bool Limit::Read(const Arguments& parsed, std::string_view fallback, double most
   return false;
 }
 
-bool ParseArguments(std::span<char*> args, std::string_view command, std::initializer_list<std::string_view> options,
+bool ParseArguments(std::span<char*> args, std::string_view command, const std::vector<std::string_view>& options,
                     size_t required, size_t files, Arguments& out, std::string_view needs) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string_view a = args[i];

@@ -39,7 +39,7 @@ private:
 // Reads `args` for `command`: at most `files` file names (and at least `required`), options
 // only from `options`. False after printing why they do not fit (`needs` names the files that
 // are missing).
-bool ParseArguments(std::span<char*> args, std::string_view command, std::initializer_list<std::string_view> options,
+bool ParseArguments(std::span<char*> args, std::string_view command, const std::vector<std::string_view>& options,
                     size_t required, size_t files, Arguments& out, std::string_view needs = {});
 
 }  // namespace velquin

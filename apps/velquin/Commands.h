@@ -12,5 +12,6 @@ int Convert(std::span<char*> args);
 int RunScript(std::span<char*> args);
 int Eval(std::span<char*> args);
 int Export(std::span<char*> args);
+int Prepare(std::span<char*> args);
 
 }  // namespace velquin

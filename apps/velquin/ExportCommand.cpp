@@ -10,6 +10,7 @@
 
 #include "apps/velquin/Arguments.h"
 #include "apps/velquin/Commands.h"
+#include "apps/velquin/ReportRun.h"
 #include "base/vqxError.h"
 #include "base/vqxNumbers.h"
 #include "output/vqxOutputRegistration.h"
@@ -75,7 +76,9 @@ int Export(std::span<char*> args) {
     else rest.push_back(a);
   }
   Arguments a;
-  if (!ParseArguments(rest, "export", {"--pdf", "--png", "--text", "--dpi", "--pages"}, 1, 1, a)) return 2;
+  if (!ParseArguments(rest, "export", RunOptions({"--pdf", "--png", "--text", "--dpi", "--pages"}), 1, 1, a,
+                      "a prepared report or a template"))
+    return 2;
   Target target;
   if (!PickTarget(a, target)) return 2;
 
@@ -90,16 +93,29 @@ int Export(std::span<char*> args) {
   vqx::TvqxReport report;
   auto* pages = static_cast<vqx::TvqxPreviewPages*>(report.PreviewPages());
   const std::string& in = a.Files[0];
-  try {
-    if (!pages->LoadFromFile(in)) throw vqx::EVqxError("no such file");
-  } catch (const std::exception& e) {
-    throw vqx::EVqxError(in + ": " + e.what());
+  if (!IsPreparedReport(in)) {
+    if (const int status = PrepareTemplate(a, in, report)) return status;
+  } else {
+    try {
+      if (!pages->LoadFromFile(in)) throw vqx::EVqxError("no such file");
+    } catch (const std::exception& e) {
+      throw vqx::EVqxError(in + ": " + e.what());
+    }
   }
   const std::string pageNumbers = a.Option("--pages");
   if (!pageNumbers.empty() && vqx::vqxParsePageNumbers(pageNumbers, pages->GetCount()).empty())
     throw vqx::EVqxError("--pages " + pageNumbers + " names none of the " + vqx::IntToStr(pages->GetCount()) + " pages");
+  // Written under a temporary name, so an interrupted or failed export leaves nothing behind.
+  PendingFile file(target.Path);
+  target.Path = file.Path();
   std::unique_ptr<vqx::TvqxExportFilter> filter = MakeFilter(target, a, pdfDate);
-  if (!pages->Export(*filter, pageNumbers)) return 1;
+  RunMonitor monitor(report);
+  if (!pages->Export(*filter, pageNumbers)) {
+    if (RunMonitor::Interrupted()) std::fprintf(stderr, "velquin: stopped; nothing written\n");
+    return 1;
+  }
+  filter.reset();
+  file.Commit();
   return 0;
 }
 

@@ -12,6 +12,7 @@
 
 #include "apps/velquin/Arguments.h"
 #include "apps/velquin/Commands.h"
+#include "apps/velquin/TemplateInput.h"
 #include "base/vqxError.h"
 #include "base/vqxNumbers.h"
 #include "base/vqxReflection.h"
@@ -45,103 +46,26 @@ struct Options {
   std::string In, Out, Password;
 };
 
-// The environment variable a password may come from.
-constexpr const char* kPasswordVariable = "VELQUIN_PASSWORD";
-// A password file is read up to its first line end, and no further than this.
-constexpr size_t kMaxPasswordFile = 4096;
-
-// The first line of `file`, without its line end. A pipe will do (a shell's <(...)).
-std::string ReadPasswordFile(const std::string& file) {
-  vqx::FileStream f(file, vqx::FileStream::Mode::Read);
-  std::string text(kMaxPasswordFile, '\0');
-  size_t got = 0;
-  for (size_t n; got < text.size() && (n = f.Read(text.data() + got, text.size() - got)) > 0;) got += n;
-  text.resize(got);
-  text.resize(std::min(text.find('\n'), text.size()));
-  if (text.ends_with('\r')) text.pop_back();
-  return text;
-}
-
-// FILE [OUT] [--password TEXT | --password-file FILE]; without either, VELQUIN_PASSWORD.
-// False after printing why the arguments do not fit.
+// FILE [OUT] [PASSWORD]; eval (with `rest`) takes TEMPLATE EXPR and its data options. False
+// after printing why the arguments do not fit.
 bool ParseArgs(std::span<char*> args, Options& o, bool wantsOut, Arguments* rest = nullptr) {
   Arguments own;
   Arguments& parsed = rest ? *rest : own;
   const size_t files = wantsOut ? 2 : 1;
   const bool parsedOk =
       rest ? ParseArguments(args, "eval",
-                            {"--password", "--password-file", "--data", "--data-dir", "--csv-types", "--timeout", "--memory"}, 2, 2,
-                            parsed, "TEMPLATE and EXPR")
+                            {"--password", "--password-file", "--data", "--data-dir", "--csv-types", "--timeout",
+                             "--memory"},
+                            2, 2, parsed, "TEMPLATE and EXPR")
            : ParseArguments(args, wantsOut ? "convert" : "info", {"--password", "--password-file"}, files, files,
                             parsed);
   if (!parsedOk) return false;
   o.In = parsed.Files[0];
   if (wantsOut) o.Out = parsed.Files[1];
-  const std::vector<std::string> given = parsed.All("--password"), fromFile = parsed.All("--password-file");
-  if (given.size() + fromFile.size() > 1) {
-    std::fprintf(stderr, "velquin: give one password: --password or --password-file, once\n");
-    return false;
-  }
-  if (!fromFile.empty()) {
-    try {
-      o.Password = ReadPasswordFile(fromFile.front());
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "velquin: %s\n", e.what());
-      return false;
-    }
-  } else if (!given.empty()) {
-    o.Password = given.front();
-  } else if (const char* variable = std::getenv(kPasswordVariable)) {
-    o.Password = variable;
-  }
-  return true;
+  return ReadPassword(parsed, o.Password);
 }
 
-// The template's bytes as the report reads them: unpacked here when compressed, once and
-// within the unpack limit, so whether it is encrypted is known without unpacking again.
-struct TemplateInput {
-  vqx::MemoryStream Plain;
-  bool Encrypted = false;
-};
-
-void ReadTemplate(const std::string& file, TemplateInput& input) {
-  vqx::MemoryStream raw(vqx::ReadFileBytes(file));
-  if (vqx::vqxIsGZipStream(raw)) {
-    vqx::vqxDecompressStream(raw, input.Plain, vqx::kvqxDefaultMaxUnpackedSize);
-    input.Plain.SetPosition(0);
-  } else {
-    input.Plain = std::move(raw);
-  }
-  input.Encrypted = vqx::vqxIsEncryptedStream(input.Plain);
-}
-
-// Reads `file` with no prompts (the tool's UI service is headless, so the report's own options
-// stay as the template has them); the errors of the load stay in the report.
-void Load(vqx::TvqxReport& report, const Options& o) {
-  vqx::vqxRegisterReportClasses();
-  vqx::vqxRegisterDataSetClasses();
-  // Templates with a password are encrypted; compressed ones are written compressed again.
-  vqx::vqxSetCrypterClass(&vqx::TvqxCrypt::StaticClass());
-  vqx::vqxRegisterGZipCompressor();
-  report.ReportOptions().HiddenPassword = o.Password;
-  TemplateInput input;
-  try {
-    ReadTemplate(o.In, input);
-    report.SetFileName(o.In);
-    report.LoadFromStream(input.Plain);
-  } catch (const std::exception& e) {
-    // Decrypted with a wrong key, a template reads as garbage (or fails its check); say what
-    // is likely wrong.
-    if (input.Encrypted)
-      throw vqx::EVqxError(o.In + ": " + (o.Password.empty() ? "the template is encrypted; give a password"
-                                                             : "wrong password (or a damaged file)"));
-    throw vqx::EVqxError(o.In + ": " + e.what());
-  }
-}
-
-void PrintErrors(const std::string& file, const vqx::StringList& errors) {
-  for (size_t i = 0; i < errors.Count(); ++i) std::fprintf(stderr, "velquin: %s: %s\n", file.c_str(), errors[i].c_str());
-}
+void Load(vqx::TvqxReport& report, const Options& o) { LoadTemplate(report, o.In, o.Password); }
 
 std::string KeyProperties(const vqx::TvqxComponent& c) {
   std::string out;
@@ -228,38 +152,6 @@ public:
   static inline std::string Expression;
   static inline vqx::Variant Result;
 };
-
-// NAME=FILE.dbf or NAME=FILE.csv: the data set NAME of the template (or a new one) reads FILE,
-// a name the user typed, so it resolves against the current folder and is not bound by the
-// template's rules. `csvTypes` gives field types a CSV file's columns would otherwise guess.
-void FeedData(vqx::TvqxReport& report, const std::string& spec, const std::string& csvTypes) {
-  const size_t eq = spec.find('=');
-  if (eq == 0 || eq == std::string::npos) throw vqx::EVqxError("--data needs NAME=FILE, not '" + spec + "'");
-  const std::string name = spec.substr(0, eq);
-  const std::filesystem::path file = std::filesystem::absolute(spec.substr(eq + 1));
-  std::string extension = file.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
-  if (extension != ".dbf" && extension != ".csv")
-    throw vqx::EVqxError("--data " + name + ": a .dbf or .csv file is needed, not '" + file.string() + "'");
-  report.CheckDataPage();
-  vqx::TvqxReportDataSets& list = report.DataSets();
-  for (size_t i = list.Count(); i-- > 0;)
-    if (vqx::TvqxDataSet* ds = list[i].DataSet(); ds && vqx::SameText(ds->UserName(), name)) list.Delete(i);
-  auto place = [&](auto* table) {
-    table->SetUserName(name);
-    table->SetFilePath(file.parent_path().string());
-    table->SetTableName(file.filename().string());
-    table->Open();  // opened by the host: the template's data rules leave it alone
-    list.AddDataSet(table);
-  };
-  if (extension == ".dbf") {
-    place(new vqx::TvqxDBFTable(report.Pages(0)));
-    return;
-  }
-  auto* csv = new vqx::TvqxCSVTable(report.Pages(0));
-  if (!csvTypes.empty()) csv->SetTypes(csvTypes);
-  place(csv);
-}
 
 }  // namespace
 

@@ -39,9 +39,13 @@ constexpr Command kCommands[] = {
      "print the value of EXPR in the template's context on the first row of its data (with --type, its kind; "
      "scripts run for up to 30 s and 1024 MB by default)",
      Eval},
-    {"export", "export IN.vp3 (--pdf OUT.pdf | --png DIR [--dpi N] | --text OUT.txt) [--pages 1,3,5-12] [--pdf-date]",
-     "write a prepared report as PDF, as one PNG image per page (default 96 dpi) or as plain text; --pdf-date keeps "
-     "the creation date",
+    {"prepare", "prepare TEMPLATE -o OUT.vp3 [RUN OPTIONS]",
+     "run a template over its data and save the prepared report", Prepare},
+    {"export",
+     "export IN.vp3|TEMPLATE (--pdf OUT.pdf | --png DIR [--dpi N] | --text OUT.txt) [--pages 1,3,5-12] [--pdf-date] "
+     "[RUN OPTIONS]",
+     "write a prepared report (or a template, prepared first) as PDF, as one PNG image per page (default 96 dpi) or "
+     "as plain text; --pdf-date keeps the creation date",
      Export},
     {"run-script", "run-script FILE [--language NAME] [--timeout SECONDS] [--memory MB]",
      "run a script file, printing each value it passes to Emit on a line (by default for up to 30 s and 1024 MB)",
@@ -59,7 +63,16 @@ int PrintHelp(std::span<char*>) {
       "  --password-file FILE         the first line of FILE\n"
       "  --password TEXT              TEXT itself; other users of the machine can see it in the\n"
       "                               process list, so prefer --password-file or the variable\n"
-      "and without either, the environment variable VELQUIN_PASSWORD.\n");
+      "and without either, the environment variable VELQUIN_PASSWORD.\n"
+      "\nRUN OPTIONS, for commands that run a template:\n"
+      "  --data NAME=FILE             the data set NAME reads FILE.dbf, FILE.csv, or FILE.sqlite3:SELECT ...\n"
+      "                               (an existing one of that name is replaced, else one is added)\n"
+      "  --csv-types NAME:TYPE,...    types of CSV columns not to be guessed (string, integer, float, ...)\n"
+      "  --var NAME=EXPR              the report variable NAME holds the expression EXPR\n"
+      "  --data-dir DIR               where the template's own data files lie (default: its folder)\n"
+      "  --timeout SECONDS, --memory MB   limits for the template's script\n"
+      "  PASSWORD                     as above\n"
+      "On a terminal a progress line shows on standard error; Ctrl-C stops and writes nothing.\n");
   return 0;
 }
 

@@ -1,0 +1,38 @@
+// velquin prepare: a template over its data becomes a prepared report (.vp3), with no display.
+
+#include <cstdio>
+#include <span>
+#include <string>
+
+#include "apps/velquin/Arguments.h"
+#include "apps/velquin/Commands.h"
+#include "apps/velquin/ReportRun.h"
+#include "output/vqxOutputRegistration.h"
+#include "output/vqxPreviewPages.h"
+#include "platform/vqxPlatformApp.h"
+#include "report/vqxReport.h"
+
+namespace velquin {
+
+int Prepare(std::span<char*> args) {
+  Arguments a;
+  if (!ParseArguments(args, "prepare", RunOptions({"-o"}), 1, 1, a, "a template")) return 2;
+  const std::string out = a.Option("-o");
+  if (out.empty()) {
+    std::fprintf(stderr, "velquin: prepare needs -o OUT.vp3\n");
+    return 2;
+  }
+  int argc = 1;
+  char name[] = "velquin";
+  char* argv[] = {name, nullptr};
+  vqx::PlatformApplication app(argc, argv, true);
+  vqx::vqxRegisterOutput();
+  vqx::TvqxReport report;
+  if (const int status = PrepareTemplate(a, a.Files[0], report)) return status;
+  PendingFile file(out);
+  report.PreviewPages()->SaveToFile(file.Path());
+  file.Commit();
+  return 0;
+}
+
+}  // namespace velquin

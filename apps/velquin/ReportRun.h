@@ -1,0 +1,59 @@
+#pragma once
+// Running a template from the command line: the options every run takes (data, variables,
+// passwords, limits), the progress line on a terminal, Ctrl-C, and files that appear only
+// when they are complete.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vqx {
+class TvqxReport;
+}
+
+namespace velquin {
+
+struct Arguments;
+
+// The options of a template run, to add to a command's own.
+std::vector<std::string_view> RunOptions(std::vector<std::string_view> own);
+
+// Whether `file` is a prepared report rather than a template (by its name: .vp3).
+bool IsPreparedReport(const std::string& file);
+
+// Loads `templ`, feeds it the run's data and variables and prepares it: 0 done, 1 failed
+// (after printing why), 2 wrong usage. Ctrl-C stops the run, which then fails.
+int PrepareTemplate(const Arguments& args, const std::string& templ, vqx::TvqxReport& report);
+
+// While it lives: Ctrl-C asks the report to stop instead of killing the program, and on a
+// terminal a progress line shows pages, rows and time on standard error.
+class RunMonitor {
+public:
+  explicit RunMonitor(vqx::TvqxReport& report);
+  ~RunMonitor();
+  RunMonitor(const RunMonitor&) = delete;
+  RunMonitor& operator=(const RunMonitor&) = delete;
+  static bool Interrupted() noexcept;
+
+private:
+  vqx::TvqxReport& FReport;
+  bool FTerminal;
+};
+
+// A file written under a temporary name beside `target` and renamed to it by Commit; gone
+// again when not committed.
+class PendingFile {
+public:
+  explicit PendingFile(std::string target);
+  ~PendingFile();
+  PendingFile(const PendingFile&) = delete;
+  PendingFile& operator=(const PendingFile&) = delete;
+  const std::string& Path() const noexcept { return FTemp; }
+  void Commit();
+
+private:
+  std::string FTarget, FTemp;
+  bool FDone = false;
+};
+
+}  // namespace velquin
