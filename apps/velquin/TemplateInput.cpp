@@ -88,13 +88,13 @@ void Rebind(vqx::TvqxReport& report, vqx::TvqxDataSet* from, vqx::TvqxDataSet* t
 }
 
 // The SQLite form: the file part ends at ".sqlite3:", ".sqlite:" or ".db:".
-bool SplitQuery(const std::string& value, std::string& file, std::string& sql) {
+bool SplitQuery(std::string value, std::string& file, std::string& sql) {
   const std::string lower = Lower(value);
   for (std::string_view ending : {".sqlite3:", ".sqlite:", ".db:"}) {
     const size_t at = lower.find(ending);
     if (at == std::string::npos) continue;
-    file = value.substr(0, at + ending.size() - 1);
     sql = value.substr(at + ending.size());
+    file = value.substr(0, at + ending.size() - 1);
     return true;
   }
   return false;

@@ -1,0 +1,130 @@
+// velquin prepare and export run templates over real data files: the shipped sample, data
+// fed from CSV, DBF and SQLite files, report variables, and runs that fail.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/vqxStream.h"
+#include "tests/support/ToolRunner.h"
+
+namespace {
+
+using vqx::test::RunTool;
+using vqx::test::ToolResult;
+
+std::string Sample(const char* name) { return std::string(VQX_SOURCE_DIR) + "/samples/" + name; }
+
+// A list of the data set Customers, its COMPANY field per row, with a count and the report
+// variable Title in the summary.
+constexpr const char* kCustomerList = R"(<?xml version="1.0" encoding="utf-8"?>
+<TvqxReport Version="6.4.6" ScriptLanguage="PascalScript">
+  <Datasets>
+    <item DataSet="Customers" DataSetName="Customers"/>
+  </Datasets>
+  <TvqxReportPage Name="Page1" PaperWidth="210" PaperHeight="297" PaperSize="9" LeftMargin="10" RightMargin="10" TopMargin="10" BottomMargin="10">
+    <TvqxMasterData Name="Rows" Height="20" Left="0" Top="20" Width="718" DataSet="Customers" RowCount="0">
+      <TvqxMemoView Name="Company" Left="0" Top="0" Width="400" Height="20" Text="[Customers.&#34;COMPANY&#34;]"/>
+    </TvqxMasterData>
+    <TvqxReportSummary Name="Summary" Height="20" Left="0" Top="60" Width="718">
+      <TvqxMemoView Name="Count" Left="0" Top="0" Width="400" Height="20" Text="[Title]: [COUNT(Rows)]"/>
+    </TvqxReportSummary>
+  </TvqxReportPage>
+  <TvqxUserDataSet Name="Customers" UserName="Customers" Fields.Text="COMPANY"/>
+</TvqxReport>
+)";
+
+class VelquinRuns : public ::testing::Test {
+protected:
+  std::string Path(const char* name) const { return folder.File(name); }
+  std::string Read(const char* name) const { return vqx::ReadFileBytes(Path(name)); }
+  vqx::test::TempFolder folder;
+};
+
+TEST_F(VelquinRuns, TheSampleIsWhatItsGeneratorWritesAndBecomesAReport) {
+  const std::string script = std::string(VQX_SOURCE_DIR) + "/tools/make_sample.py";
+  ASSERT_EQ(std::system(("python3 '" + script + "' '" + folder.Path().string() + "'").c_str()), 0);
+  for (const char* file : {"sales.vq3", "sales.csv"})
+    EXPECT_EQ(vqx::ReadFileBytes(Sample(file)), Read(file)) << file << " differs from what tools/make_sample.py writes";
+
+  ToolResult r = RunTool(VELQUIN, {"export", Sample("sales.vq3"), "--text", Path("sales.txt")});
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  const std::string text = Read("sales.txt");
+  for (const char* line : {"Sales by region\nDate\tCustomer\tAmount\nEast\n", "Total East\t45,132.20\nNorth\n",
+                           "Total West\t44,750.90\nGrand total\t178,766.20\nPage 7 of 7"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n---\n" << text;
+
+  r = RunTool(VELQUIN, {"export", Sample("sales.vq3"), "--pdf", Path("sales.pdf")});
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  r = RunTool("pdfinfo", {Path("sales.pdf")});
+  EXPECT_NE(r.Output.find("Pages:           7"), std::string::npos) << r.Output;
+  r = RunTool("pdftotext", {"-f", "7", "-l", "7", Path("sales.pdf"), "-"});
+  EXPECT_NE(r.Output.find("Grand total"), std::string::npos) << r.Output;
+
+  // Prepared once and exported later, the same report.
+  ASSERT_EQ(RunTool(VELQUIN, {"prepare", Sample("sales.vq3"), "-o", Path("sales.vp3")}).Status, 0);
+  ASSERT_EQ(RunTool(VELQUIN, {"export", Path("sales.vp3"), "--text", Path("again.txt")}).Status, 0);
+  EXPECT_EQ(Read("again.txt"), text);
+}
+
+TEST_F(VelquinRuns, DataFilesReplaceTheTemplatesDataSet) {
+  vqx::WriteFileBytes(Path("list.vq3"), kCustomerList);
+  vqx::WriteFileBytes(Path("few.csv"), "COMPANY\r\n\"Smith, Jones & Co\"\r\nBrown\r\n");
+  const std::string db = std::string(VQX_DB_FIXTURES);
+  struct Case {
+    std::string Data;
+    std::string Expected;
+  };
+  const Case cases[] = {
+      {"Customers=" + Path("few.csv"), "Smith, Jones & Co\nBrown\nFed: 2"},
+      {"Customers=" + db + "/cust3.dbf", "Kauai Dive Shoppe\nUnisco\nCafé Zürich\nTom Sawyer Diving\n"},
+      {"Customers=" + db + "/demo.sqlite3:SELECT company AS COMPANY FROM customers WHERE custno < 1300",
+       "Kauai Dive Shoppe\nUnisco\nFed: 2"},
+  };
+  for (const Case& c : cases) {
+    const ToolResult r = RunTool(
+        VELQUIN, {"export", Path("list.vq3"), "--text", Path("out.txt"), "--data", c.Data, "--var", "Title='Fed'"});
+    ASSERT_EQ(r.Status, 0) << c.Data << "\n" << r.Output;
+    EXPECT_NE(Read("out.txt").find(c.Expected), std::string::npos) << c.Data << "\n" << Read("out.txt");
+  }
+}
+
+TEST_F(VelquinRuns, FailuresNameTheirCauseAndWriteNothing) {
+  std::string broken = kCustomerList;
+  broken.replace(broken.find("[Title]"), 7, "[1 div 0]");
+  vqx::WriteFileBytes(Path("broken.vq3"), broken);
+  vqx::WriteFileBytes(Path("few.csv"), "COMPANY\nA\n");
+  ToolResult r = RunTool(VELQUIN, {"export", Path("broken.vq3"), "--pdf", Path("out.pdf"), "--data",
+                                   "Customers=" + Path("few.csv")});
+  EXPECT_EQ(r.Status, 1) << r.Output;
+  EXPECT_NE(r.Output.find("broken.vq3: Count: Error in expression '1 div 0'"), std::string::npos) << r.Output;
+  EXPECT_TRUE(std::filesystem::directory_iterator(folder.Path()) != std::filesystem::directory_iterator());
+  for (const auto& e : std::filesystem::directory_iterator(folder.Path()))
+    EXPECT_EQ(e.path().extension(), e.path().filename() == "broken.vq3" ? ".vq3" : ".csv") << e.path();
+
+  struct Case {
+    std::vector<std::string> Args;
+    int Status;
+    const char* Message;
+  };
+  const Case cases[] = {
+      {{"prepare", Sample("sales.vq3")}, 2, "prepare needs -o OUT.vp3"},
+      {{"prepare"}, 2, "prepare needs a template"},
+      {{"export", Sample("sales.vq3"), "--text", Path("x.txt"), "--data", "Sales"}, 1, "--data needs NAME=FILE"},
+      {{"export", Sample("sales.vq3"), "--text", Path("x.txt"), "--data", "Sales=" + Path("none.csv")}, 1,
+       "--data Sales:"},
+      {{"export", Sample("sales.vq3"), "--text", Path("x.txt"), "--data", "Sales=" + Path("x.xls")}, 1,
+       "a .dbf or .csv file"},
+  };
+  for (const Case& c : cases) {
+    r = RunTool(VELQUIN, c.Args);
+    EXPECT_EQ(r.Status, c.Status) << r.Output;
+    EXPECT_NE(r.Output.find(c.Message), std::string::npos) << r.Output;
+  }
+  EXPECT_FALSE(std::filesystem::exists(Path("x.txt")));
+}
+
+}  // namespace
