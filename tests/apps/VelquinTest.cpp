@@ -149,7 +149,7 @@ TEST_F(VelquinTemplates, EvalPrintsAValueInTheTemplatesContext) {
       {"eval " + Data("simple.vq3") + " <Orders.\"OrderNo\">*2 --type --data Orders=" + csv, 0, "Integer: 2002\n"},
       {"eval " + Data("simple.vq3") + " <Orders.\"OrderNo\"> --csv-types OrderNo:string --type --data Orders=" + csv, 0,
        "String: 1001\n"},
-      {"eval " + Data("simple.vq3") + " 1 --data Customers=orders.txt", 1, "a .dbf or .csv file is needed"},
+      {"eval " + Data("simple.vq3") + " 1 --data Customers=orders.txt", 1, "a .dbf or .csv file, or FILE.sqlite3:SELECT ..., is needed"},
       {"eval " + Data("simple.vq3") + " 1 --data Orders=" + csv + " --csv-types OrderNo:money", 1, "unknown type \"money\""},
       {"eval " + Data("simple.vq3"), 2, "eval needs"},
   };
