@@ -47,10 +47,16 @@ const unsigned char* TRecordWindow::Record(std::uint32_t index) {
   if (index - FFirst < FLoaded)
     return reinterpret_cast<const unsigned char*>(FBuffer.data()) + std::uint64_t{index - FFirst} * FLength;
   const std::uint32_t window = static_cast<std::uint32_t>(std::min<size_t>(WindowRecords(), FCount));
+  // A skip this short is a walk that passes over rows, not a jump.
+  const std::uint32_t reach = std::max<std::uint32_t>(1, window / 8);
+  const std::uint32_t end = FFirst + FLoaded;
   std::uint32_t first = index, count = 1;
-  if (FLoaded == 0 || index == FFirst + FLoaded) {
+  if (window == FCount) {
+    first = 0;  // the whole table fits in one window
+    count = FCount;
+  } else if (FLoaded == 0 || (index >= end && index - end < reach)) {
     count = std::min(window, FCount - index);  // walking forward
-  } else if (index + 1 == FFirst) {
+  } else if (index < FFirst && FFirst - index <= reach) {
     first = index + 1 >= window ? index + 1 - window : 0;  // walking back
     count = index + 1 - first;
   }

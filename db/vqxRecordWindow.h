@@ -4,10 +4,11 @@
 // reads, not a mapping: a file that shrinks while it is read gives a short read (the record is
 // missing), never a fault. Records of a table held in memory are handed out in place.
 //
-// A step to the record just after the window reads the next window forward, a step to the
-// record just before it reads the window that ends there; a jump anywhere else reads that one
-// record, so rows visited out of file order (a sorted view) cost one small read each, not a
-// window each.
+// A step forward past the window (to the next record, or over a few records, as a filter or a
+// group of a sorted view passes over rows) reads the window that starts there; a step back
+// before it, likewise, the window that ends there. A jump further reads that one record, so
+// rows visited in no file order cost one small read each, not a window each. A table that
+// fits in one window is read whole at the first record asked for.
 
 #include <cstddef>
 #include <cstdint>

@@ -304,25 +304,29 @@ const OrderFiles& TheOrderFiles() {
   return files;
 }
 
-std::unique_ptr<vqx::TDataSet> OpenOrders(bool sqlite, vqx::TSQLiteConnection& connection) {
+// The orders, in the order of `index` (a field list; empty for the source order).
+std::unique_ptr<vqx::TDataSet> OpenOrders(bool sqlite, const char* index, vqx::TSQLiteConnection& connection) {
   const OrderFiles& f = TheOrderFiles();
+  std::unique_ptr<vqx::TDataSet> ds;
   if (!sqlite) {
     auto table = std::make_unique<vqx::TDBFTable>();
     table->SetTableName(f.Dbf);
-    table->Open();
-    return table;
+    ds = std::move(table);
+  } else {
+    connection.SetDatabaseName(f.Sqlite);
+    auto query = std::make_unique<vqx::TSQLQuery>();
+    query->SetDatabase(&connection);
+    query->SetSQL(kOrdersQuery);
+    ds = std::move(query);
   }
-  connection.SetDatabaseName(f.Sqlite);
-  auto query = std::make_unique<vqx::TSQLQuery>();
-  query->SetDatabase(&connection);
-  query->SetSQL(kOrdersQuery);
-  query->Open();
-  return query;
+  ds->SetIndexFieldNames(index);
+  ds->Open();
+  return ds;
 }
 
-std::int64_t WalkOrders(bool sqlite) {
+std::int64_t WalkOrders(bool sqlite, const char* index) {
   vqx::TSQLiteConnection connection;
-  std::unique_ptr<vqx::TDataSet> ds = OpenOrders(sqlite, connection);
+  std::unique_ptr<vqx::TDataSet> ds = OpenOrders(sqlite, index, connection);
   const std::int64_t rows = ReadAll(*ds);
   ds.reset();
   return rows;
@@ -339,10 +343,10 @@ double ResidentMB() {
 }
 
 // The peak resident size of a child that walks the data set once, in MB; -1 on failure.
-double PeakOfOneWalk(bool sqlite) {
+double PeakOfOneWalk(bool sqlite, const char* index) {
   std::fflush(nullptr);
   const pid_t child = ::fork();
-  if (child == 0) ::_exit(WalkOrders(sqlite) == kRows ? 0 : 1);
+  if (child == 0) ::_exit(WalkOrders(sqlite, index) == kRows ? 0 : 1);
   int status = 0;
   struct rusage usage {};
   if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
@@ -350,17 +354,24 @@ double PeakOfOneWalk(bool sqlite) {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-void BM_Walk(benchmark::State& state, bool sqlite) {
+// In file order, and in an order of the data set's own (by city: seven groups, each spread
+// over the whole file).
+void BM_Walk(benchmark::State& state, bool sqlite, const char* index) {
   TheOrderFiles();
   std::int64_t rows = 0;
-  for (auto _ : state) rows += WalkOrders(sqlite);
+  for (auto _ : state) rows += WalkOrders(sqlite, index);
   state.counters["per_row"] =
       benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["start_rss_MB"] = ResidentMB();
-  state.counters["peak_rss_MB"] = PeakOfOneWalk(sqlite);
+  state.counters["peak_rss_MB"] = PeakOfOneWalk(sqlite, index);
   if (rows != static_cast<std::int64_t>(kRows) * state.iterations()) state.SkipWithError("rows missing");
 }
-BENCHMARK_CAPTURE(BM_Walk, dbf, false)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Walk, sqlite, true)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Walk, dbf, false, "")->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Walk, sqlite, true, "")->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Walk, dbf_by_city, false, "CITY")->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Walk, sqlite_by_city, true, "city")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace
