@@ -576,7 +576,7 @@ void TSQLQuery::StoreRow() {
   for (size_t c = 0; c < m.Columns; ++c) m.Recent.push_back(ColumnValue(m.Stmt, static_cast<int>(c), m.Types[c]));
   ++m.Fetched;
   ++m.Kept;
-  if (m.Bounded() && m.Kept > static_cast<std::int64_t>(m.WindowRows)) {
+  while (m.Bounded() && m.Kept > static_cast<std::int64_t>(m.WindowRows)) {
     m.Recent.erase(m.Recent.begin(), m.Recent.begin() + static_cast<std::ptrdiff_t>(m.Columns));
     --m.Kept;
   }
