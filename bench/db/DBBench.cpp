@@ -366,6 +366,19 @@ void BM_Walk(benchmark::State& state, bool sqlite, const char* index) {
   state.counters["peak_rss_MB"] = PeakOfOneWalk(sqlite, index);
   if (rows != static_cast<std::int64_t>(kRows) * state.iterations()) state.SkipWithError("rows missing");
 }
+// Opening and counting the rows without walking them: the DBF table looks at every deletion
+// mark, the query asks the database for the count.
+void BM_OpenAndCount(benchmark::State& state, bool sqlite) {
+  TheOrderFiles();
+  for (auto _ : state) {
+    vqx::TSQLiteConnection connection;
+    std::unique_ptr<vqx::TDataSet> ds = OpenOrders(sqlite, "", connection);
+    if (ds->RecordCount() != kRows) state.SkipWithError("wrong count");
+  }
+}
+BENCHMARK_CAPTURE(BM_OpenAndCount, dbf, false)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(BM_OpenAndCount, sqlite, true)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
 BENCHMARK_CAPTURE(BM_Walk, dbf, false, "")->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Walk, sqlite, true, "")->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Walk, dbf_by_city, false, "CITY")->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
