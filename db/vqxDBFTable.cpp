@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <limits>
+#include <memory>
 #include <optional>
 
 #include "base/vqxClassDef.h"
@@ -12,6 +14,7 @@
 #include "base/vqxStream.h"
 #include "db/vqxCodePage.h"
 #include "db/vqxMemoFile.h"
+#include "db/vqxRecordWindow.h"
 
 namespace vqx {
 
@@ -125,14 +128,41 @@ struct TDBFTable::Impl {
   std::string Name;    // as the table was named, for messages
   std::string Joined;  // the folder and the table name joined, before the path policy
   std::string Path;    // the file read
-  std::string Bytes;
   std::uint32_t HeaderLen = 0;
   std::uint32_t RecordLen = 0;
   std::vector<Column> Columns;
   std::uint32_t NullOffset = 0, NullLength = 0;
-  std::vector<std::uint32_t> Live;  // record numbers of the rows not deleted
+  TRecordWindow Records;
+  // Deleted rows are found as the rows are first reached: the records up to Scanned have
+  // been looked at. While none of them was deleted, row n is record n and Live stays empty;
+  // after the first deleted one Live holds the record numbers of the rows.
+  std::uint32_t Scanned = 0;
+  bool AllLive = true;
+  std::vector<std::uint32_t> Live;
   TMemoFile Memo;
   bool HasMemo = false;
+
+  std::uint64_t RowsScanned() const noexcept { return AllLive ? Scanned : Live.size(); }
+  // Looks at deletion marks until row `row` is known or the table ends; false at the end.
+  bool ScanTo(std::uint64_t row) {
+    while (RowsScanned() <= row) {
+      if (Scanned >= Records.Count()) return false;
+      const unsigned char* rec = Records.Record(Scanned);
+      if (!rec) Unreadable(Scanned);
+      if (rec[0] == '*' && AllLive) {
+        AllLive = false;
+        Live.resize(Scanned);
+        for (std::uint32_t r = 0; r < Scanned; ++r) Live[r] = r;
+      } else if (rec[0] != '*' && !AllLive) {
+        Live.push_back(Scanned);
+      }
+      ++Scanned;
+    }
+    return true;
+  }
+  std::uint32_t RecordOfRow(std::uint64_t row) const noexcept {
+    return AllLive ? static_cast<std::uint32_t>(row) : Live[static_cast<size_t>(row)];
+  }
 
   // A file that cannot be read as a table. The text says no more than that, whatever the
   // reason (missing, not a regular file, too large, not a table, damaged header), so it
@@ -144,6 +174,11 @@ struct TDBFTable::Impl {
   // Damaged rows of a table that opened.
   [[noreturn]] void Fail(const std::string& what) const {
     throw EDatabaseError("Invalid file format: table \"" + Name + "\": " + what);
+  }
+  // A record the header counts that the file no longer holds (it was cut short since it
+  // opened) or that cannot be read.
+  [[noreturn]] void Unreadable(std::uint32_t record) const {
+    Fail("record " + std::to_string(record + 1) + " cannot be read from the file");
   }
 };
 
@@ -176,7 +211,7 @@ void TDBFTable::SetPathPolicy(std::optional<TDataPathPolicy> policy) {
   FieldDefs().SetUpdated(false);
 }
 
-std::string TDBFTable::Locate(const std::string& name) const {
+std::string TDBFTable::ResolveName(const std::string& name) const {
   return FPathPolicy ? FPathPolicy->Resolve(name) : name;
 }
 
@@ -186,12 +221,12 @@ std::string TDBFTable::JoinedName() const {
   // policy may refuse; it does not simply take the place of the folder unchecked.
   fs::path p = FFilePath.empty() ? fs::path(FTableName) : fs::path(FFilePath) / FTableName;
   std::error_code ec;
-  if (!p.has_extension() && !fs::is_regular_file(Locate(p.string()), ec)) p += ".dbf";
+  if (!p.has_extension() && !fs::is_regular_file(ResolveName(p.string()), ec)) p += ".dbf";
   return p.string();
 }
 
 std::string TDBFTable::FullPath() const {
-  return Locate(JoinedName());
+  return ResolveName(JoinedName());
 }
 
 std::string TDBFTable::DisplayName() const {
@@ -257,21 +292,20 @@ void TDBFTable::Load(bool headerOnly) {
   Impl& m = *FImpl;
   m = Impl();
   m.Name = FInMemory ? "(memory)" : DisplayName();
-  std::optional<RegularFile> file;
-  if (FInMemory) {
-    m.Bytes = FTableData;
-  } else {
+  std::unique_ptr<RegularFile> file;
+  std::string header;
+  if (!FInMemory) {
     m.Joined = JoinedName();
-    m.Path = Locate(m.Joined);  // a name the path policy refuses says why
+    m.Path = ResolveName(m.Joined);  // a name the path policy refuses says why
     try {
-      file.emplace(m.Path);
+      file = std::make_unique<RegularFile>(m.Path);
       if (file->Size() > kMaxTableBytes) m.CannotOpen();
-      m.Bytes = file->ReadUpTo(0, kMaxHeader + 68);
+      header = file->ReadUpTo(0, kMaxHeader + 68);
     } catch (const EVqxError&) {
       m.CannotOpen();
     }
   }
-  const std::string& b = m.Bytes;
+  const std::string_view b = FInMemory ? std::string_view(FTableData) : std::string_view(header);
   const auto* u = reinterpret_cast<const unsigned char*>(b.data());
   if (b.size() < 32) m.CannotOpen();
   const int level = LevelOfVersion(u[0]);
@@ -347,20 +381,11 @@ void TDBFTable::Load(bool headerOnly) {
   if (m.NullLength && static_cast<std::uint64_t>(bits) > 8ull * m.NullLength) m.CannotOpen();
   if (headerOnly) return;
 
-  if (file) {
-    // Only what the header describes is read; anything after the rows is not the table's.
-    try {
-      m.Bytes = file->Read(0, static_cast<size_t>(tableSize));
-    } catch (const EVqxError&) {
-      m.CannotOpen();
-    }
-    file.reset();
-  }
-  const auto* rows = reinterpret_cast<const unsigned char*>(m.Bytes.data());
-  m.Live.reserve(recordCount);
-  for (std::uint32_t r = 0; r < recordCount; ++r)
-    if (rows[m.HeaderLen + static_cast<std::uint64_t>(r) * m.RecordLen] != '*') m.Live.push_back(r);
-
+  // Rows are read from the file as they are reached, never more than the header describes:
+  // anything after the rows is not the table's.
+  if (file) m.Records.Attach(std::move(file), m.HeaderLen, m.RecordLen, recordCount);
+  else m.Records.Attach(std::string_view(FTableData), m.HeaderLen, m.RecordLen, recordCount);
+  m.Records.SetWindowRecords(FWindowRecords);
   if (m.HasMemo) LoadMemo(level);
 }
 
@@ -375,11 +400,11 @@ void TDBFTable::LoadMemo(int level) {
       return;
     }
     const std::string memoPath = CompanionFile(m.Joined, level >= 25 ? ".fpt" : ".dbt",
-                                               [this](const std::string& p) { return Locate(p); });
+                                               [this](const std::string& p) { return ResolveName(p); });
     if (memoPath.empty()) m.CannotOpenMemo();
-    const RegularFile memo(memoPath);
-    if (memo.Size() > kMaxMemoBytes) m.CannotOpenMemo();
-    m.Memo = TMemoFile(memo.Read(0, static_cast<size_t>(memo.Size())), format, m.Name);
+    auto memo = std::make_unique<RegularFile>(memoPath);
+    if (memo->Size() > kMaxMemoBytes) m.CannotOpenMemo();
+    m.Memo = TMemoFile(std::move(memo), format, m.Name);
   } catch (const EVqxError&) {
     m.CannotOpenMemo();
   }
@@ -388,7 +413,7 @@ void TDBFTable::LoadMemo(int level) {
 int TDBFTable::CodePageOfCompanion(const std::string& table) const {
   try {
     const std::string cpg =
-        CompanionFile(table, ".cpg", [this](const std::string& p) { return Locate(p); });
+        CompanionFile(table, ".cpg", [this](const std::string& p) { return ResolveName(p); });
     if (cpg.empty()) return 0;
     return CodePageFromName(RegularFile(cpg).ReadUpTo(0, kMaxCodePageFile));
   } catch (const EVqxError&) {
@@ -398,8 +423,6 @@ int TDBFTable::CodePageOfCompanion(const std::string& table) const {
 
 void TDBFTable::InternalInitFieldDefs() {
   Load(true);
-  FImpl->Bytes.clear();
-  FImpl->Bytes.shrink_to_fit();
 }
 
 void TDBFTable::InternalOpen() {
@@ -410,15 +433,25 @@ void TDBFTable::InternalClose() {
   *FImpl = Impl();
 }
 
+void TDBFTable::SetWindowRecords(size_t records) {
+  FWindowRecords = records;
+  FImpl->Records.SetWindowRecords(records);
+}
+
+// Counting the rows looks at the deletion mark of every record once; the rows themselves are
+// not kept.
 std::int64_t TDBFTable::SourceRowCount() {
-  return static_cast<std::int64_t>(FImpl->Live.size());
+  Impl& m = *FImpl;
+  m.ScanTo(std::numeric_limits<std::uint64_t>::max() - 1);
+  return static_cast<std::int64_t>(m.RowsScanned());
 }
 
 bool TDBFTable::ReadRow(std::int64_t row, std::vector<Variant>& values) {
-  const Impl& m = *FImpl;
-  if (row < 0 || static_cast<std::uint64_t>(row) >= m.Live.size()) return false;
-  const auto* rec = reinterpret_cast<const unsigned char*>(m.Bytes.data()) + m.HeaderLen +
-                    static_cast<std::uint64_t>(m.Live[static_cast<size_t>(row)]) * m.RecordLen;
+  Impl& m = *FImpl;
+  if (row < 0 || !m.ScanTo(static_cast<std::uint64_t>(row))) return false;
+  const std::uint32_t record = m.RecordOfRow(static_cast<std::uint64_t>(row));
+  const unsigned char* rec = m.Records.Record(record);
+  if (!rec) m.Unreadable(record);
   const auto flagSet = [&](int bit) {
     return bit >= 0 && m.NullLength && (rec[m.NullOffset + static_cast<unsigned>(bit) / 8] >> (bit % 8)) & 1;
   };
@@ -523,7 +556,7 @@ bool TDBFTable::ReadRow(std::int64_t row, std::vector<Variant>& values) {
           v = Variant::Null();
           break;
         }
-        const std::string_view memo = m.Memo.Read(block);
+        const std::string memo = m.Memo.Read(block);
         v = c.FieldType == ftMemo ? Variant(Translate(memo)) : Variant(memo);
         break;
       }

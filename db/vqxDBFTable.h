@@ -59,6 +59,9 @@ class TDBFTable : public TDataSet {
   void SetCodePage(int codePage);  // 0: from the file
   const TDBFTranslateEvent& OnTranslate() const noexcept { return FOnTranslate; }
   void SetOnTranslate(TDBFTranslateEvent handler);
+  // How many records one read from the file brings in; 0 (the default) reads about 256 KiB.
+  size_t WindowRecords() const noexcept { return FWindowRecords; }
+  void SetWindowRecords(size_t records);
 
 protected:
   void InternalOpen() override;
@@ -74,7 +77,7 @@ private:
   void LoadMemo(int level);
   int CodePageOfCompanion(const std::string& table) const;
   std::string JoinedName() const;
-  std::string Locate(const std::string& name) const;
+  std::string ResolveName(const std::string& name) const;
   std::string DisplayName() const;
   std::string Translate(std::string_view raw) const;
 
@@ -88,6 +91,7 @@ private:
   std::uint8_t FLanguageDriver = 0;
   int FCodePage = 0;
   int FFileCodePage = 0;
+  size_t FWindowRecords = 0;
   TDBFTranslateEvent FOnTranslate;
   std::unique_ptr<Impl> FImpl;
 };

@@ -274,31 +274,54 @@ bool TDataSet::AcceptsRow() {
   return !FCursor->FilterExpr || FCursor->FilterExpr->Matches(*this, FFilterCaseInsensitive, FFilterNoPartial);
 }
 
-void TDataSet::SortRows(std::vector<std::int64_t>& rows, const std::vector<int>& fields, bool descending,
-                        bool caseInsensitive) {
-  if (fields.empty()) return;
-  struct Keyed {
-    std::int64_t Row;
-    std::vector<Variant> Keys;
-  };
-  std::vector<Keyed> keyed;
-  keyed.reserve(rows.size());
-  for (std::int64_t r : rows) {
-    if (!FetchRow(r, FScratch)) continue;
-    Keyed k{r, {}};
-    k.Keys.reserve(fields.size());
-    for (int f : fields) k.Keys.push_back(FScratch[static_cast<size_t>(f)]);
-    keyed.push_back(std::move(k));
+// The order the index settings ask for; no fields when the rows keep the source order.
+TDataSet::RowOrder TDataSet::CurrentOrder() const {
+  RowOrder order;
+  std::string fields = FIndexFieldNames;
+  if (fields.empty() && !FIndexName.empty()) {
+    const auto it = std::find_if(FIndexDefs.begin(), FIndexDefs.end(),
+                                 [&](const TIndexDef& d) { return SameText(d.Name, FIndexName); });
+    if (it == FIndexDefs.end()) throw EDatabaseError(Name() + ": Index '" + FIndexName + "' not found");
+    fields = it->Fields;
+    order.Descending = it->Descending;
+    order.CaseInsensitive = it->CaseInsensitive;
   }
-  std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
-    for (size_t i = 0; i < fields.size(); ++i) {
-      const int c = CompareFieldValues(a.Keys[i], b.Keys[i], caseInsensitive);
-      if (c != 0) return descending ? c > 0 : c < 0;
+  order.Fields = FieldIndexes(fields);
+  return order;
+}
+
+// The fields of this data set that the master's fields are matched with.
+std::string TDataSet::DetailFieldNames() const {
+  std::string names = FIndexFieldNames;
+  if (names.empty() && !FIndexName.empty()) {
+    for (const TIndexDef& d : FIndexDefs)
+      if (SameText(d.Name, FIndexName)) names = d.Fields;
+  }
+  return names.empty() ? FMasterFields : names;
+}
+
+// Puts `rows` (with their `links`) in `order`; `keys` holds the order's values of each row,
+// one row after another. Rows that compare equal keep their source order.
+void TDataSet::SortRows(std::vector<std::int64_t>& rows, std::vector<std::string>& links,
+                        const std::vector<Variant>& keys, const RowOrder& order) {
+  const size_t width = order.Fields.size();
+  if (width == 0 || rows.size() < 2) return;
+  std::vector<size_t> sorted(rows.size());
+  for (size_t i = 0; i < sorted.size(); ++i) sorted[i] = i;
+  std::stable_sort(sorted.begin(), sorted.end(), [&](size_t a, size_t b) {
+    for (size_t i = 0; i < width; ++i) {
+      const int c = CompareFieldValues(keys[a * width + i], keys[b * width + i], order.CaseInsensitive);
+      if (c != 0) return order.Descending ? c > 0 : c < 0;
     }
     return false;
   });
-  for (size_t i = 0; i < keyed.size(); ++i) rows[i] = keyed[i].Row;
-  rows.resize(keyed.size());
+  std::vector<std::int64_t> sortedRows(rows.size());
+  for (size_t i = 0; i < sorted.size(); ++i) sortedRows[i] = rows[sorted[i]];
+  rows = std::move(sortedRows);
+  if (links.empty()) return;
+  std::vector<std::string> sortedLinks(links.size());
+  for (size_t i = 0; i < sorted.size(); ++i) sortedLinks[i] = std::move(links[sorted[i]]);
+  links = std::move(sortedLinks);
 }
 
 std::vector<int> TDataSet::FieldIndexes(std::string_view names) const {
@@ -311,15 +334,24 @@ std::vector<int> TDataSet::FieldIndexes(std::string_view names) const {
   return out;
 }
 
+// One pass over the source rows gathers the row numbers that pass the filter with what
+// ordering and linking them needs (their sort values, their link key); the view then holds
+// row numbers only, never the rows.
 void TDataSet::BuildView() {
   Cursor& c = *FCursor;
   c.View.clear();
   c.Ordered.clear();
   c.DetailRows.clear();
   c.UseView = UsesView();
+  const RowOrder order = c.UseView ? CurrentOrder() : RowOrder();
+  SetReadInSourceOrder(order.Fields.empty());
   if (!c.UseView) return;
   CompileFilter();
   const bool filtering = Filtering();
+  const bool linking = FMasterSource && LinksMasterByRows();
+  if (linking) c.DetailFields = FieldIndexes(DetailFieldNames());
+  std::vector<Variant> keys;
+  std::vector<std::string> links;
   for (std::int64_t r = 0;; ++r) {
     if (!FetchRow(r, FScratch)) break;
     if (filtering) {
@@ -331,41 +363,21 @@ void TDataSet::BuildView() {
       if (!accept) continue;
     }
     c.Ordered.push_back(r);
+    for (int f : order.Fields) keys.push_back(FScratch[static_cast<size_t>(f)]);
+    if (linking) {
+      std::string key;
+      for (int f : c.DetailFields) AppendKey(key, FScratch[static_cast<size_t>(f)]);
+      links.push_back(std::move(key));
+    }
   }
-  std::string fields = FIndexFieldNames;
-  bool descending = false, caseInsensitive = false;
-  if (fields.empty() && !FIndexName.empty()) {
-    const auto it = std::find_if(FIndexDefs.begin(), FIndexDefs.end(),
-                                 [&](const TIndexDef& d) { return SameText(d.Name, FIndexName); });
-    if (it == FIndexDefs.end()) throw EDatabaseError(Name() + ": Index '" + FIndexName + "' not found");
-    fields = it->Fields;
-    descending = it->Descending;
-    caseInsensitive = it->CaseInsensitive;
+  SortRows(c.Ordered, links, keys, order);
+  if (!linking) {
+    c.View = std::move(c.Ordered);
+    c.Ordered.clear();
+    return;
   }
-  SortRows(c.Ordered, FieldIndexes(fields), descending, caseInsensitive);
-  if (FMasterSource && LinksMasterByRows()) {
-    BuildDetailIndex();
-    SelectDetailRows();
-  } else {
-    c.View = c.Ordered;
-  }
-}
-
-void TDataSet::BuildDetailIndex() {
-  Cursor& c = *FCursor;
-  std::string names = FIndexFieldNames;
-  if (names.empty() && !FIndexName.empty()) {
-    for (const TIndexDef& d : FIndexDefs)
-      if (SameText(d.Name, FIndexName)) names = d.Fields;
-  }
-  if (names.empty()) names = FMasterFields;
-  c.DetailFields = FieldIndexes(names);
-  for (std::int64_t r : c.Ordered) {
-    if (!FetchRow(r, FScratch)) continue;
-    std::string key;
-    for (int f : c.DetailFields) AppendKey(key, FScratch[static_cast<size_t>(f)]);
-    c.DetailRows[key].push_back(r);
-  }
+  for (size_t i = 0; i < links.size(); ++i) c.DetailRows[links[i]].push_back(c.Ordered[i]);
+  SelectDetailRows();
 }
 
 bool TDataSet::MasterValues(std::vector<Variant>& values) const {

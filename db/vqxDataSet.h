@@ -173,6 +173,10 @@ protected:
   virtual bool TransliteratesField(const TFieldDef&) const { return false; }
   // Whether the master link picks rows here (tables) rather than in the source (queries).
   virtual bool LinksMasterByRows() const { return true; }
+  // Whether source rows are read in their order (forward, with short steps back) or in an
+  // order of the data set's own, where any row may be read at any time (an in-memory sort).
+  // A source that can only step forward keeps every row while they are read out of order.
+  virtual void SetReadInSourceOrder(bool) {}
   // For destructors of concrete data sets: drops the handlers and closes.
   void CloseOnDestroy() noexcept;
 
@@ -188,6 +192,11 @@ private:
   friend class TDataSource;
   friend class TFieldDefs;
   struct Cursor;
+  struct RowOrder {
+    std::vector<int> Fields;
+    bool Descending = false;
+    bool CaseInsensitive = false;
+  };
 
   bool FetchRow(std::int64_t row, std::vector<Variant>& values);
   void AddLookupDefs();
@@ -196,7 +205,8 @@ private:
   void CompileFilter();
   bool UsesView() const;
   void BuildView();
-  void BuildDetailIndex();
+  RowOrder CurrentOrder() const;
+  std::string DetailFieldNames() const;
   void SelectDetailRows();
   bool LoadPosition(std::int64_t pos);
   bool PositionExists(std::int64_t pos);
@@ -207,8 +217,8 @@ private:
   void NotifyDetails();
   void RowsChanged();
   std::vector<int> FieldIndexes(std::string_view names) const;
-  void SortRows(std::vector<std::int64_t>& rows, const std::vector<int>& fields, bool descending,
-                bool caseInsensitive);
+  static void SortRows(std::vector<std::int64_t>& rows, std::vector<std::string>& links,
+                       const std::vector<Variant>& keys, const RowOrder& order);
   bool AcceptsRow();
   void AddSource(TDataSource* source);
   void RemoveSource(TDataSource* source) noexcept;

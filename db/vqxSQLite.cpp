@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <deque>
 
 #include "base/vqxClassDef.h"
 #include "base/vqxNumbers.h"
@@ -391,28 +392,34 @@ void TSQLTransaction::SetActive(bool on) {
 struct TSQLQuery::Impl {
   sqlite3_stmt* Stmt = nullptr;
   bool Done = true;
+  // A statement that only reads may run again to reach rows behind the window; one that
+  // changes the database may not (it would change it again), so all its rows are kept.
+  bool Rerunnable = true;
+  bool KeepAll = false;  // the data set reads rows out of order
+  size_t WindowRows = kDefaultWindowRows;
   size_t Columns = 0;
   std::vector<TFieldType> Types;
-  // Fetched rows, Columns values each, in chunks so that growing never copies what is there.
-  static constexpr size_t kChunkRows = 4096;
-  std::vector<std::vector<Variant>> Chunks;
-  std::int64_t Fetched = 0;
+  std::vector<Variant> Bound;  // the parameter values of this run, by position
+  // The most recent rows, Columns values each: rows Fetched - Kept .. Fetched - 1.
+  std::deque<Variant> Recent;
+  std::int64_t Kept = 0;
+  std::int64_t Fetched = 0;  // rows stepped since the statement started
+  std::int64_t Total = -1;   // the number of rows, once known
 
-  std::int64_t Count() const { return Fetched; }
-  std::vector<Variant>& Appendable() {
-    if (Chunks.empty() || Chunks.back().size() >= kChunkRows * Columns) {
-      Chunks.emplace_back();
-      Chunks.back().reserve(kChunkRows * Columns);
-    }
-    return Chunks.back();
-  }
-  const Variant* Row(std::int64_t row) const {
-    const size_t r = static_cast<size_t>(row);
-    return Chunks[r / kChunkRows].data() + (r % kChunkRows) * Columns;
+  std::int64_t Oldest() const noexcept { return Fetched - Kept; }
+  bool Bounded() const noexcept { return Rerunnable && !KeepAll; }
+  std::deque<Variant>::const_iterator Row(std::int64_t row) const {
+    return Recent.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(row - Oldest()) * Columns);
   }
   void ClearRows() {
-    Chunks.clear();
-    Fetched = 0;
+    Recent.clear();
+    Kept = Fetched = 0;
+  }
+  // Starts the statement again from its first row, with the values bound before.
+  void Restart() {
+    if (Stmt) sqlite3_reset(Stmt);
+    ClearRows();
+    Done = Stmt == nullptr;
   }
   void Finish() {
     if (Stmt) sqlite3_finalize(Stmt);
@@ -466,14 +473,23 @@ sqlite3_stmt* TSQLQuery::Prepare() const {
   return stmt;
 }
 
-void TSQLQuery::Bind(sqlite3_stmt* stmt) const {
+// Binds the parameters to `stmt` and remembers the values, so that counting the rows runs with
+// the same ones.
+void TSQLQuery::Bind(sqlite3_stmt* stmt) {
   const int count = sqlite3_bind_parameter_count(stmt);
+  FImpl->Bound.clear();
   for (int i = 1; i <= count; ++i) {
     const char* name = sqlite3_bind_parameter_name(stmt, i);
     const TParam* p = name && name[0] ? FParams.FindParam(name + 1) : nullptr;
-    if (BindValue(stmt, i, p ? p->TypedValue() : Variant::Null()) != SQLITE_OK)
-      FDatabase->RaiseError(Name().empty() ? "Parameter error" : Name());
+    FImpl->Bound.push_back(p ? p->TypedValue() : Variant::Null());
   }
+  BindValues(stmt);
+}
+
+void TSQLQuery::BindValues(sqlite3_stmt* stmt) const {
+  for (size_t i = 0; i < FImpl->Bound.size(); ++i)
+    if (BindValue(stmt, static_cast<int>(i) + 1, FImpl->Bound[i]) != SQLITE_OK)
+      FDatabase->RaiseError(Name().empty() ? "Parameter error" : Name());
 }
 
 void TSQLQuery::DescribeColumns(sqlite3_stmt* stmt, bool stepped) {
@@ -515,20 +531,23 @@ void TSQLQuery::TakeMasterValues() {
 }
 
 void TSQLQuery::InternalOpen() {
-  FImpl->Finish();
-  FImpl->ClearRows();
+  Impl& m = *FImpl;
+  m.Finish();
+  m.ClearRows();
+  m.Total = -1;
   TakeMasterValues();
-  FImpl->Stmt = Prepare();
+  m.Stmt = Prepare();
   try {
-    Bind(FImpl->Stmt);
-    const int rc = sqlite3_step(FImpl->Stmt);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) FDatabase->RaiseError(Name().empty() ? "SQL error" : Name());
-    DescribeColumns(FImpl->Stmt, rc == SQLITE_ROW);
-    FImpl->Done = rc != SQLITE_ROW;
+    m.Rerunnable = sqlite3_stmt_readonly(m.Stmt) != 0;
+    Bind(m.Stmt);
+    const int rc = sqlite3_step(m.Stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) FDatabase->RaiseError(ErrorContext());
+    DescribeColumns(m.Stmt, rc == SQLITE_ROW);
+    m.Done = false;
     if (rc == SQLITE_ROW) StoreRow();
-    if (FImpl->Done) FImpl->Finish();
+    else Ended();
   } catch (...) {
-    FImpl->Finish();
+    m.Finish();
     throw;
   }
 }
@@ -536,16 +555,43 @@ void TSQLQuery::InternalOpen() {
 void TSQLQuery::InternalClose() {
   FImpl->Finish();
   FImpl->ClearRows();
+  FImpl->Total = -1;
+}
+
+std::string TSQLQuery::ErrorContext() const {
+  return Name().empty() ? "SQL error" : Name();
+}
+
+void TSQLQuery::SetWindowRows(size_t rows) {
+  FWindowRows = rows;
+  FImpl->WindowRows = rows ? rows : kDefaultWindowRows;
+}
+
+void TSQLQuery::SetReadInSourceOrder(bool inOrder) {
+  FImpl->KeepAll = !inOrder;
 }
 
 void TSQLQuery::StoreRow() {
   Impl& m = *FImpl;
-  std::vector<Variant>& chunk = m.Appendable();
-  for (size_t c = 0; c < m.Columns; ++c) chunk.push_back(ColumnValue(m.Stmt, static_cast<int>(c), m.Types[c]));
+  for (size_t c = 0; c < m.Columns; ++c) m.Recent.push_back(ColumnValue(m.Stmt, static_cast<int>(c), m.Types[c]));
   ++m.Fetched;
+  ++m.Kept;
+  while (m.Bounded() && m.Kept > static_cast<std::int64_t>(m.WindowRows)) {
+    m.Recent.erase(m.Recent.begin(), m.Recent.begin() + static_cast<std::ptrdiff_t>(m.Columns));
+    --m.Kept;
+  }
 }
 
-bool TSQLQuery::FetchRow() {
+// The statement ran to its end: the number of rows is known, and resetting it ends its read
+// of the database until it runs again.
+void TSQLQuery::Ended() {
+  Impl& m = *FImpl;
+  m.Done = true;
+  m.Total = m.Fetched;
+  sqlite3_reset(m.Stmt);
+}
+
+bool TSQLQuery::StepRow() {
   Impl& m = *FImpl;
   if (m.Done || !m.Stmt) return false;
   const int rc = sqlite3_step(m.Stmt);
@@ -553,35 +599,81 @@ bool TSQLQuery::FetchRow() {
     StoreRow();
     return true;
   }
-  m.Finish();
-  if (rc != SQLITE_DONE) FDatabase->RaiseError(Name().empty() ? "SQL error" : Name());
-  return false;
+  if (rc == SQLITE_DONE) {
+    Ended();
+    return false;
+  }
+  m.Done = true;
+  const std::string context = ErrorContext();
+  sqlite3_reset(m.Stmt);  // keeps the error for the message
+  FDatabase->RaiseError(context);
 }
 
+// Rows behind the window are reached by running the statement again from its start and
+// stepping to them: a jump back costs as much as reading up to the row again.
 bool TSQLQuery::ReadRow(std::int64_t row, std::vector<Variant>& values) {
   Impl& m = *FImpl;
-  if (row < 0) return false;
-  while (row >= m.Count())
-    if (!FetchRow()) return false;
-  const Variant* begin = m.Row(row);
-  values.assign(begin, begin + m.Columns);
+  if (row < 0 || (m.Total >= 0 && row >= m.Total)) return false;
+  if (row < m.Oldest()) m.Restart();
+  while (row >= m.Fetched)
+    if (!StepRow()) return false;
+  const auto begin = m.Row(row);
+  values.assign(begin, begin + static_cast<std::ptrdiff_t>(m.Columns));
   return true;
 }
 
+// The count of a statement that reads comes from the database (the statement wrapped in a
+// count); failing that, and for statements that change the database, from stepping to the
+// end, which keeps no more rows than the window.
 std::int64_t TSQLQuery::SourceRowCount() {
-  while (FetchRow()) {
+  Impl& m = *FImpl;
+  if (m.Total < 0 && m.Rerunnable) m.Total = CountRows();
+  while (m.Total < 0 && StepRow()) {
   }
-  return FImpl->Count();
+  return std::max<std::int64_t>(m.Total, 0);
 }
 
+std::int64_t TSQLQuery::CountRows() {
+  Impl& m = *FImpl;
+  const char* text = m.Stmt ? sqlite3_sql(m.Stmt) : nullptr;
+  if (!text) return -1;
+  std::string_view statement(text);
+  while (!statement.empty() && (statement.back() == ';' || std::isspace(static_cast<unsigned char>(statement.back()))))
+    statement.remove_suffix(1);
+  // The line break ends a comment that closes the statement.
+  const std::string sql = "SELECT count(*) FROM (" + std::string(statement) + "\n)";
+  sqlite3_stmt* count = nullptr;
+  try {
+    count = FDatabase->PrepareStatement(sql, ErrorContext());
+  } catch (const EDatabaseError&) {
+    return -1;  // not a statement that can be counted so (a pragma)
+  }
+  std::int64_t total = -1;
+  if (count && sqlite3_bind_parameter_count(count) == static_cast<int>(m.Bound.size())) {
+    try {
+      BindValues(count);
+      if (sqlite3_step(count) == SQLITE_ROW) total = sqlite3_column_int64(count, 0);
+    } catch (const EDatabaseError&) {
+      total = -1;
+    }
+  }
+  sqlite3_finalize(count);
+  return total;
+}
+
+// The query runs again with the master's values; the statement is kept and bound anew.
 void TSQLQuery::MasterChanged() {
   if (!Active()) return;
-  FImpl->Finish();
-  FImpl->ClearRows();
+  Impl& m = *FImpl;
   TakeMasterValues();
-  FImpl->Stmt = Prepare();
-  Bind(FImpl->Stmt);
-  FImpl->Done = false;
+  if (!m.Stmt) {
+    m.Stmt = Prepare();
+    m.Rerunnable = sqlite3_stmt_readonly(m.Stmt) != 0;
+  }
+  m.Restart();
+  m.Total = -1;
+  Bind(m.Stmt);
+  m.Done = false;
   ResetRows();
 }
 

@@ -122,6 +122,15 @@ class TSQLQuery : public TDataSet {
   // Runs a statement that returns no rows; answers the number of rows changed.
   std::int64_t ExecSQL();
 
+  // Rows are stepped from the database as they are reached, keeping the most recent ones
+  // (this many; 0 for the default) for stepping back. A row further back (First after the
+  // end, a bookmark, a master's new row) runs the statement again and steps to it. Rows
+  // read out of order (an in-memory sort), and the rows of a statement that changes the
+  // database, which must not run twice, are all kept.
+  static constexpr size_t kDefaultWindowRows = 1024;
+  size_t WindowRows() const noexcept { return FWindowRows; }
+  void SetWindowRows(size_t rows);
+
 protected:
   void InternalOpen() override;
   void InternalClose() override;
@@ -130,14 +139,19 @@ protected:
   std::int64_t SourceRowCount() override;
   void MasterChanged() override;
   bool LinksMasterByRows() const override { return false; }
+  void SetReadInSourceOrder(bool inOrder) override;
 
 private:
   struct Impl;
   sqlite3_stmt* Prepare() const;
-  void Bind(sqlite3_stmt* stmt) const;
+  void Bind(sqlite3_stmt* stmt);
+  void BindValues(sqlite3_stmt* stmt) const;
   void DescribeColumns(sqlite3_stmt* stmt, bool stepped);
-  bool FetchRow();
+  bool StepRow();
   void StoreRow();
+  void Ended();
+  std::int64_t CountRows();
+  std::string ErrorContext() const;
   void TakeMasterValues();
   void Notification(TComponent* component, TOperation operation) override;
 
@@ -146,6 +160,7 @@ private:
   StringList FSQL;
   TParams FParams;
   TDataSetNotifyEvent FOnSQLChange;
+  size_t FWindowRows = 0;
   std::unique_ptr<Impl> FImpl;
 };
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -535,6 +537,181 @@ TEST_F(DBFFiles, DamagedFoxProMemoFails) {
   bad[6] = bad[7] = '\0';
   Write("v.fpt", bad);
   EXPECT_EQ(OpenError(path), "Cannot open the memo file of table \"" + path + "\"");
+}
+
+// --- tables larger than the window of records read at a time ---
+
+std::string Reversed(int id) {
+  std::string s = std::to_string(id);
+  std::reverse(s.begin(), s.end());
+  return s;
+}
+
+// A dBASE III table of `rows` records: ID (1..rows), GRP (A, B or C by ID) and NAME (the ID
+// spelled backwards, so that it sorts in another order); every record whose ID divides by 7
+// is deleted.
+std::string BuildRows(int rows) {
+  std::string b(32 + 32 * 3 + 1, '\0');
+  b[0] = 0x03;
+  const std::uint32_t count = static_cast<std::uint32_t>(rows);
+  std::memcpy(&b[4], &count, 4);
+  b[8] = static_cast<char>(b.size());
+  b[10] = 1 + 5 + 1 + 8;
+  const struct {
+    const char* Name;
+    char Type;
+    char Length;
+  } fields[] = {{"ID", 'N', 5}, {"GRP", 'C', 1}, {"NAME", 'C', 8}};
+  for (size_t i = 0; i < 3; ++i) {
+    std::memcpy(&b[32 + 32 * i], fields[i].Name, std::strlen(fields[i].Name));
+    b[32 + 32 * i + 11] = fields[i].Type;
+    b[32 + 32 * i + 16] = fields[i].Length;
+  }
+  b.back() = 0x0D;
+  for (int id = 1; id <= rows; ++id) {
+    char rec[32];
+    std::snprintf(rec, sizeof rec, "%c%5d%c%-8s", id % 7 ? ' ' : '*', id, "ABC"[id % 3], Reversed(id).c_str());
+    b.append(rec, 15);
+  }
+  return b + '\x1A';
+}
+
+std::vector<int> LiveIds(int rows, const std::function<bool(int)>& keep = [](int) { return true; }) {
+  std::vector<int> ids;
+  for (int id = 1; id <= rows; ++id)
+    if (id % 7 && keep(id)) ids.push_back(id);
+  return ids;
+}
+
+std::vector<int> Ids(TDataSet& t) {
+  std::vector<int> ids;
+  for (t.First(); !t.Eof(); t.Next()) ids.push_back(t.FieldByName("ID").AsInteger());
+  return ids;
+}
+
+// Forward, back over the window's edges, First again, bookmarks, the row count: the same
+// rows whether the table comes from a file through a window of four records or from memory.
+TEST_F(DBFFiles, WalksATableLargerThanTheWindow) {
+  constexpr int kRows = 60;
+  const std::string bytes = BuildRows(kRows);
+  const std::string path = Write("rows.dbf", bytes);
+  const std::vector<int> live = LiveIds(kRows);
+  for (const bool inMemory : {false, true}) {
+    SCOPED_TRACE(inMemory ? "memory" : "file");
+    TDBFTable t;
+    if (inMemory) t.SetTableData(bytes);
+    else t.SetTableName(path);
+    t.SetWindowRecords(4);
+    t.Open();
+    // counting first leaves the first row current
+    EXPECT_EQ(t.RecordCount(), static_cast<std::int64_t>(live.size()));
+    EXPECT_EQ(t.FieldByName("ID").AsInteger(), 1);
+    EXPECT_EQ(Ids(t), live);
+    std::vector<int> back;
+    for (t.Last(); !t.Bof(); t.Prior()) back.push_back(t.FieldByName("ID").AsInteger());
+    EXPECT_EQ(back, std::vector<int>(live.rbegin(), live.rend()));
+    t.First();
+    for (int i = 0; i < 20; ++i) t.Next();
+    const TBookmark mark = t.GetBookmark();
+    const int marked = t.FieldByName("ID").AsInteger();
+    t.Last();
+    t.GotoBookmark(mark);
+    EXPECT_EQ(t.FieldByName("ID").AsInteger(), marked);
+    EXPECT_EQ(t.FieldByName("NAME").AsString(), Reversed(marked));
+    t.Next();
+    EXPECT_EQ(t.FieldByName("ID").AsInteger(), live[21]);
+    EXPECT_TRUE(t.Locate("NAME", "95"));
+    EXPECT_EQ(t.FieldByName("ID").AsInteger(), 59);
+  }
+}
+
+// A filter, an in-memory order and a master link over a table larger than the window read
+// the right rows, whatever order they reach the file in.
+TEST_F(DBFFiles, FilterOrderAndDetailOverATableLargerThanTheWindow) {
+  constexpr int kRows = 60;
+  const std::string path = Write("rows.dbf", BuildRows(kRows));
+  TDBFTable t;
+  t.SetTableName(path);
+  t.SetWindowRecords(3);
+  t.SetFilter("GRP = 'B'");
+  t.SetFiltered(true);
+  t.Open();
+  EXPECT_EQ(Ids(t), LiveIds(kRows, [](int id) { return id % 3 == 1; }));
+  EXPECT_EQ(t.RecordCount(), static_cast<std::int64_t>(LiveIds(kRows, [](int id) { return id % 3 == 1; }).size()));
+
+  t.SetFiltered(false);
+  t.AddIndex("byname", "NAME", true);
+  t.SetIndexName("byname");
+  std::vector<std::string> names;
+  for (t.First(); !t.Eof(); t.Next()) names.push_back(t.FieldByName("NAME").AsString());
+  std::vector<std::string> expected;
+  for (int id : LiveIds(kRows)) expected.push_back(Reversed(id));
+  std::sort(expected.begin(), expected.end(), std::greater<>());
+  EXPECT_EQ(names, expected);
+  t.Close();
+
+  // the groups as master rows, the large table as their detail
+  TDBFTable groups;
+  groups.SetTableName(path);
+  groups.SetFilter("ID < 4");
+  groups.SetFiltered(true);
+  TDataSource source;
+  source.SetDataSet(&groups);
+  TDBFTable detail;
+  detail.SetTableName(path);
+  detail.SetWindowRecords(2);
+  detail.SetIndexFieldNames("GRP");
+  detail.SetMasterSource(&source);
+  detail.SetMasterFields("GRP");
+  groups.Open();
+  detail.Open();
+  for (int pass = 0; pass < 2; ++pass) {
+    for (groups.First(); !groups.Eof(); groups.Next()) {
+      const std::string grp = groups.FieldByName("GRP").AsString();
+      SCOPED_TRACE(grp);
+      EXPECT_EQ(Ids(detail), LiveIds(kRows, [&](int id) { return std::string(1, "ABC"[id % 3]) == grp; }));
+    }
+  }
+}
+
+// A file cut short while it is open, and a memo file cut short, fail with an error naming
+// the problem; the rows read before stay readable.
+TEST_F(DBFFiles, FilesCutShortWhileOpenFailCleanly) {
+  constexpr int kRows = 60;
+  const std::string path = Write("rows.dbf", BuildRows(kRows));
+  TDBFTable t;
+  t.SetTableName(path);
+  t.SetWindowRecords(4);
+  t.Open();
+  for (int i = 0; i < 5; ++i) t.Next();
+  fs::resize_file(path, 32 + 32 * 3 + 1 + 15 * 20);
+  std::string error;
+  try {
+    while (!t.Eof()) t.Next();
+  } catch (const EDatabaseError& e) {
+    error = e.what();
+  }
+  EXPECT_EQ(error, "Invalid file format: table \"" + path + "\": record 21 cannot be read from the file");
+  EXPECT_EQ(t.FieldByName("ID").AsInteger(), 20);
+  t.Prior();
+  EXPECT_EQ(t.FieldByName("ID").AsInteger(), 19);
+  t.First();
+  EXPECT_EQ(t.FieldByName("ID").AsInteger(), 1);
+  t.Close();
+
+  Write("cust3.dbf", ReadFileBytes(kFixtures + "/cust3.dbf"));
+  const std::string memo = Write("cust3.dbt", ReadFileBytes(kFixtures + "/cust3.dbt"));
+  TDBFTable c;
+  c.SetTableName((FDir / "cust3.dbf").string());
+  c.Open();
+  fs::resize_file(memo, 600);
+  error.clear();
+  try {
+    for (c.First(); !c.Eof(); c.Next()) (void)c.FieldByName("NOTES").Value();
+  } catch (const EDatabaseError& e) {
+    error = e.what();
+  }
+  EXPECT_TRUE(error.starts_with("Invalid file format: the memo file of table")) << error;
 }
 
 // The path policy on its own: where names lead, and which are refused.

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -281,6 +283,133 @@ TEST_F(SQLite, ExpressionColumnsTakeTheirTypeFromTheFirstRow) {
   EXPECT_EQ(FQuery.FieldByName("t").DataType(), ftString);
   EXPECT_EQ(FQuery.FieldByName("t").AsString(), "xy");
   EXPECT_TRUE(FQuery.FieldByName("empty_col").IsNull());
+}
+
+// --- results larger than the window of rows kept ---
+
+// 60 rows in nums: id 1..60, grp A, B or C by id, and a name that sorts in another order.
+class SQLiteRows : public SQLite {
+protected:
+  void SetUp() override {
+    SQLite::SetUp();
+    FConnection.SetAllowWrites(true);
+    FConnection.ExecuteDirect(
+        "create table nums (id integer, grp varchar(1), name varchar(8));"
+        "insert into nums with recursive n(i) as (select 1 union all select i + 1 from n where i < 60) "
+        "select i, substr('ABC', i % 3 + 1, 1), printf('n%02d', i * 7 % 60) from n;"
+        "create table grps (grp varchar(1)); insert into grps values ('A'), ('B'), ('C');");
+    FConnection.SetAllowWrites(false);
+  }
+  static std::vector<int> Range(int from, int to, const std::function<bool(int)>& keep = [](int) { return true; }) {
+    std::vector<int> out;
+    for (int i = from; i <= to; ++i)
+      if (keep(i)) out.push_back(i);
+    return out;
+  }
+  static std::vector<int> Ids(TDataSet& ds) {
+    std::vector<int> ids;
+    for (ds.First(); !ds.Eof(); ds.Next()) ids.push_back(ds.FieldByName("id").AsInteger());
+    return ids;
+  }
+};
+
+// Forward, back over the window's edge, First again, bookmarks and the row count with a
+// window of four rows.
+TEST_F(SQLiteRows, WalksAResultLargerThanTheWindow) {
+  FQuery.SetSQL("select id, name from nums where id > :low order by id;  -- the rows above low");
+  FQuery.SetWindowRows(4);
+  FQuery.ParamByName("low").SetAsInteger(10);
+  FQuery.Open();
+  for (int i = 0; i < 10; ++i) FQuery.Next();
+  EXPECT_EQ(FQuery.RecordCount(), 50);  // counted without moving
+  EXPECT_EQ(FQuery.FieldByName("id").AsInteger(), 21);
+  FQuery.Next();
+  EXPECT_EQ(FQuery.FieldByName("id").AsInteger(), 22);
+  EXPECT_EQ(Ids(FQuery), Range(11, 60));
+  std::vector<int> back;
+  for (FQuery.Last(); !FQuery.Bof(); FQuery.Prior()) back.push_back(FQuery.FieldByName("id").AsInteger());
+  std::vector<int> down = Range(11, 60);
+  std::reverse(down.begin(), down.end());
+  EXPECT_EQ(back, down);
+  FQuery.First();
+  EXPECT_EQ(FQuery.FieldByName("id").AsInteger(), 11);
+  for (int i = 0; i < 30; ++i) FQuery.Next();
+  const TBookmark mark = FQuery.GetBookmark();
+  FQuery.First();
+  FQuery.Last();
+  FQuery.GotoBookmark(mark);
+  EXPECT_EQ(FQuery.FieldByName("id").AsInteger(), 41);
+  EXPECT_EQ(FQuery.FieldByName("name").AsString(), "n47");  // 41 * 7 % 60
+  EXPECT_TRUE(FQuery.Locate("name", "n01"));
+  EXPECT_EQ(FQuery.FieldByName("id").AsInteger(), 43);
+  EXPECT_EQ(FQuery.RecordCount(), 50);
+}
+
+// A filter and an in-memory order over a result larger than the window, and a detail query
+// read again for each master row and again from its start.
+TEST_F(SQLiteRows, FilterOrderAndDetailOverAResultLargerThanTheWindow) {
+  FQuery.SetSQL("select id, grp, name from nums");
+  FQuery.SetWindowRows(3);
+  FQuery.SetFilter("grp = 'B'");
+  FQuery.SetFiltered(true);
+  FQuery.Open();
+  EXPECT_EQ(Ids(FQuery), Range(1, 60, [](int i) { return i % 3 == 1; }));
+  EXPECT_EQ(FQuery.RecordCount(), 20);
+  FQuery.SetFiltered(false);
+  FQuery.SetIndexFieldNames("name");
+  std::vector<std::string> names;
+  for (FQuery.First(); !FQuery.Eof(); FQuery.Next()) names.push_back(FQuery.FieldByName("name").AsString());
+  ASSERT_EQ(names.size(), 60u);
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+  EXPECT_EQ(names.front(), "n00");
+  FQuery.Close();
+
+  TSQLQuery groups;
+  groups.SetDatabase(&FConnection);
+  groups.SetSQL("select grp from grps order by grp");
+  TDataSource source;
+  source.SetDataSet(&groups);
+  FQuery.SetIndexFieldNames("");
+  FQuery.SetSQL("select id from nums where grp = :grp order by id");
+  FQuery.SetMasterSource(&source);
+  groups.Open();
+  FQuery.Open();
+  for (int pass = 0; pass < 2; ++pass) {
+    for (groups.First(); !groups.Eof(); groups.Next()) {
+      const std::string grp = groups.FieldByName("grp").AsString();
+      SCOPED_TRACE(grp);
+      const std::vector<int> expected = Range(1, 60, [&](int i) { return std::string(1, "ABC"[i % 3]) == grp; });
+      EXPECT_EQ(FQuery.RecordCount(), 20);
+      EXPECT_EQ(Ids(FQuery), expected);
+      EXPECT_EQ(Ids(FQuery), expected);  // First after the end runs the statement again
+    }
+  }
+}
+
+// Counting a statement the database cannot wrap (a pragma) steps through it; a statement that
+// changes the database keeps all its rows, so reading it again never runs it again.
+TEST_F(SQLiteRows, CountsAnyStatementAndNeverRunsAChangeTwice) {
+  FQuery.SetSQL("pragma table_info(nums)");
+  FQuery.SetWindowRows(1);
+  FQuery.Open();
+  FQuery.Next();
+  EXPECT_EQ(FQuery.RecordCount(), 3);
+  EXPECT_EQ(FQuery.FieldByName("name").AsString(), "grp");
+  FQuery.Next();
+  EXPECT_EQ(FQuery.FieldByName("name").AsString(), "name");
+  FQuery.Close();
+
+  FConnection.SetAllowWrites(true);
+  FQuery.SetSQL("insert into nums (id, grp, name) select id + 100, grp, name from nums where id <= 6 returning id");
+  FQuery.Open();
+  const std::vector<int> added = Ids(FQuery);
+  EXPECT_EQ(added.size(), 6u);
+  EXPECT_EQ(Ids(FQuery), added);
+  FQuery.Last();
+  FQuery.First();
+  EXPECT_EQ(FQuery.RecordCount(), 6);
+  FQuery.Close();
+  EXPECT_EQ(Count("nums"), 66);
 }
 
 TEST_F(SQLite, ConnectionLossClosesTheLinkNotTheProcess) {
