@@ -36,12 +36,6 @@ const std::vector<TvqxBand*>& SubBandsOf(TvqxComponent& parent) {
 
 std::vector<TvqxBand*>& GroupChain(TvqxDataBand& band) { return band.RunState().Group->RunState().SubBands; }
 
-// Views of a container in printing order.
-template <class F>
-void ForEachPrintable(TvqxComponent& container, F&& f) {
-  for (TvqxComponent* c : container.Objects())
-    if (auto* rc = dynamic_cast<TvqxReportComponent*>(c)) f(*rc);
-}
 
 }  // namespace
 
@@ -366,25 +360,6 @@ void TvqxEngine::AddToStore(TvqxBand& band) {
   FPreviewPages->AddObject(&band);
 }
 
-// Splitting a band across pages belongs to the stretching machinery; until a band can be cut
-// into parts, one that fits on a fresh page or column goes there whole, and one taller than a
-// page is printed where it stands, cut off at the page's edge.
-void TvqxEngine::DrawSplit(TvqxBand& band) {
-  if (band.Height() <= GetPageHeight() - HeaderHeight() - FooterHeight() && FCurY > FFirstColumnY + 0.0001) {
-    FCurBand = &band;
-    NewColumn();
-  }
-  if (!band.IsNullBand()) {
-    band.SetLeft(FCurX);
-    band.SetTop(FCurY);
-  }
-  if (FFinalPass) band.CreateFillMemo();
-  AddToStore(band);
-  FCurY += band.Height();
-}
-
-void TvqxEngine::CheckSuppress(TvqxBand&) {}
-
 void TvqxEngine::AddToHeaderList(TvqxBand* band) {
   if (!band || !band->FReprintOnNewPage) return;
   const bool isHeader = dynamic_cast<TvqxHeader*>(band) != nullptr;
@@ -404,64 +379,6 @@ void TvqxEngine::ResetSuppressValues(TvqxBand& band) {
   PostProcessor().ResetDuplicates(band.Name());
   for (TvqxComponent* c : band.AllObjects())
     if (auto* memo = dynamic_cast<TvqxCustomMemoView*>(c)) memo->ResetSuppress();
-}
-
-// ---- stretching ---------------------------------------------------------------------------------
-
-void TvqxEngine::Stretch(TvqxBand& band) {
-  TvqxReport& report = Report();
-  FCurBand = &band;
-  report.SetCurObject(band.Name());
-  band.BeforePrint();
-  report.DoBeforePrint(band);
-  const bool visible = band.Visible();
-  ForEachPrintable(band, [&](TvqxReportComponent& obj) {
-    report.SetCurObject(obj.Name());
-    obj.BeforePrint();
-    if (!visible) return;
-    report.DoBeforePrint(obj);
-    auto* view = dynamic_cast<TvqxView*>(&obj);
-    if (obj.Visible() && (!view || view->Processing().ProcessAt == paDefault)) {
-      obj.GetData();
-      if (!obj.FOnAfterData.empty()) report.DoNotifyEvent(&obj, obj.FOnAfterData);
-    }
-    auto* stretchable = dynamic_cast<TvqxStretcheable*>(&obj);
-    if (stretchable && obj.Visible() && (stretchable->FStretchMode != smDontStretch || stretchable->FCanShrink)) {
-      const double old = obj.Height();
-      const double now = stretchable->CalcHeight();
-      if ((stretchable->FStretchMode != smDontStretch && now > old) || (stretchable->FCanShrink && now < old))
-        if (std::abs(now - old) > 0.0001) obj.SetHeight(now);
-    }
-  });
-  if (!visible) return;
-  double bottom = 0;
-  ForEachPrintable(band, [&](TvqxReportComponent& obj) { bottom = std::max(bottom, obj.Top() + obj.Height()); });
-  if (band.FStretched) band.SetHeight(bottom);
-  report.SetCurObject(band.Name());
-  if (!band.FOnAfterCalcHeight.empty()) report.DoNotifyEvent(&band, band.FOnAfterCalcHeight);
-  ForEachPrintable(band, [&](TvqxReportComponent& obj) {
-    if (auto* s = dynamic_cast<TvqxStretcheable*>(&obj); s && s->FStretchMode == smMaxHeight)
-      obj.SetHeight(bottom - obj.Top());
-  });
-}
-
-void TvqxEngine::UnStretch(TvqxBand& band) {
-  TvqxReport& report = Report();
-  if (band.Visible())
-    ForEachPrintable(band, [&](TvqxReportComponent& obj) {
-      report.SetCurObject(obj.Name());
-      report.DoAfterPrint(obj);
-    });
-  band.LockAnchorsUpdate();
-  struct Unlock {
-    TvqxBand& B;
-    ~Unlock() { B.UnlockAnchorsUpdate(); }
-  } unlock{band};
-  ForEachPrintable(band, [&](TvqxReportComponent& obj) { obj.AfterPrint(); });
-  report.SetCurObject(band.Name());
-  report.DoAfterPrint(band);
-  band.AfterPrint();
-  if (FFinalPass) band.DisposeFillMemo();
 }
 
 }  // namespace vqx
