@@ -235,6 +235,6 @@ void BM_PrepareToVp3(benchmark::State& state) {
   }
   state.counters["peak_rss_mb"] = PeakRssMb();
 }
-BENCHMARK(BM_PrepareToVp3)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PrepareToVp3)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
