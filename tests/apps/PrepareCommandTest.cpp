@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -125,6 +126,23 @@ TEST_F(VelquinRuns, FailuresNameTheirCauseAndWriteNothing) {
     EXPECT_NE(r.Output.find(c.Message), std::string::npos) << r.Output;
   }
   EXPECT_FALSE(std::filesystem::exists(Path("x.txt")));
+}
+
+TEST_F(VelquinRuns, InterruptedRunsStopCleanlyAndWriteNothing) {
+  std::string rows = "region,date,customer,amount\n";
+  for (int i = 0; i < 200000; ++i) rows += "East,2026-01-01,C" + std::to_string(i) + ",1.5\n";
+  vqx::WriteFileBytes(Path("many.csv"), rows);
+  const std::string command = "timeout -s INT 2 '" + std::string(VELQUIN) + "' export '" + Sample("sales.vq3") +
+                              "' --pdf '" + Path("out.pdf") + "' --data 'Sales=" + Path("many.csv") + "' 2>&1";
+  std::string output;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+    pclose(pipe);
+  }
+  EXPECT_NE(output.find("velquin: stopped; nothing written"), std::string::npos) << output;
+  for (const auto& e : std::filesystem::directory_iterator(folder.Path()))
+    EXPECT_EQ(e.path().filename(), "many.csv") << "left behind: " << e.path();
 }
 
 }  // namespace
