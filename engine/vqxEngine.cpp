@@ -422,13 +422,8 @@ void TvqxEngine::EndPage() {
 
 // The page footer and a top overlay: placed where they belong, never moved to another page.
 void TvqxEngine::PrintAtPageEnd(TvqxBand* band) {
-  Stretch(*band);
   {
-    struct Un {
-      TvqxEngine& E;
-      TvqxBand& B;
-      ~Un() { E.UnStretch(B); }
-    } un{*this, *band};
+    StretchScope stretched(*this, *band);
     if (band->Visible()) {
       band->SetLeft(0);
       band->SetTop(FCurY);
@@ -483,13 +478,8 @@ void TvqxEngine::AddColumn() {
 void TvqxEngine::EndColumn() {
   TvqxBand* footer = Find<TvqxColumnFooter>(FPage);
   if (!footer) return;
-  Stretch(*footer);
   {
-    struct Un {
-      TvqxEngine& E;
-      TvqxBand& B;
-      ~Un() { E.UnStretch(B); }
-    } un{*this, *footer};
+    StretchScope stretched(*this, *footer);
     if (footer->Visible()) {
       if (FFinalPass) footer->CreateFillMemo();
       footer->SetLeft(FCurX - FPageCurX);

@@ -119,6 +119,21 @@ private:
   // ---- stretching ----
   void Stretch(TvqxBand& band);
   void UnStretch(TvqxBand& band);
+  // A band stretched for as long as the scope lives and unstretched however it is left. An
+  // error of the unstretching (a script event) propagates, unless the scope is left by an
+  // error already, which is then the one reported.
+  class StretchScope {
+  public:
+    StretchScope(TvqxEngine& engine, TvqxBand& band);
+    ~StretchScope() noexcept(false);
+    StretchScope(const StretchScope&) = delete;
+    StretchScope& operator=(const StretchScope&) = delete;
+
+  private:
+    TvqxEngine& FEngine;
+    TvqxBand& FBand;
+    int FExceptions;
+  };
 
   // ---- outline and post-processing ----
   void AddPageOutline();

@@ -306,14 +306,9 @@ void TvqxEngine::DoShow(TvqxBand& band) {
     NewPage();
     FStartNewPageBand = nullptr;
   }
-  Stretch(band);
-  band.RunState().StretchedHeight = band.Height();
   {
-    struct Un {
-      TvqxEngine& E;
-      TvqxBand& B;
-      ~Un() { E.UnStretch(B); }
-    } un{*this, band};
+    StretchScope stretched(*this, band);
+    band.RunState().StretchedHeight = band.Height();
     if (!band.Visible()) {
       // nothing is placed
     } else {

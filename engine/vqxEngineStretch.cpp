@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 #include "engine/vqxEngine.h"
 #include "output/vqxPreviewPages.h"
@@ -21,6 +22,23 @@ void ForEachPrintable(TvqxComponent& container, F&& f) {
 }
 
 }  // namespace
+
+TvqxEngine::StretchScope::StretchScope(TvqxEngine& engine, TvqxBand& band)
+    : FEngine(engine), FBand(band), FExceptions(std::uncaught_exceptions()) {
+  FEngine.Stretch(FBand);
+}
+
+TvqxEngine::StretchScope::~StretchScope() noexcept(false) {
+  if (std::uncaught_exceptions() == FExceptions) {
+    FEngine.UnStretch(FBand);
+    return;
+  }
+  try {
+    FEngine.UnStretch(FBand);
+  } catch (...) {
+    // the error that is unwinding is the one reported
+  }
+}
 
 void TvqxEngine::Stretch(TvqxBand& band) {
   TvqxReport& report = Report();

@@ -224,5 +224,19 @@ TEST_F(EngineReport, ScriptEventsRunInOrder) {
   EXPECT_EQ(report.Calc("Log").ToString(), "start band data band data stop");
 }
 
+TEST_F(EngineReport, AScriptFailingAfterABandEndsTheRunWithItsError) {
+  TvqxCSVTable* rows = Csv("Rows", Numbers(3));
+  auto* data = Band<TvqxMasterData>("Data", 0, 20, rows);
+  Memo(data, "Id", "[Rows.\"id\"]");
+  Memo(Band<TvqxPageFooter>("Footer", 100, 20), "Foot", "foot")->FOnAfterPrint = "Fail";
+  data->FOnAfterPrint = "Fail";
+  report.ScriptText().SetText(
+      "procedure Fail(Sender: TvqxComponent); begin if <Rows.\"id\"> = 2 then RaiseException('row two'); end;\n"
+      "begin end.");
+  report.SetScriptLanguage("PascalScript");
+  EXPECT_FALSE(Prepare());
+  EXPECT_NE(Errors().find("row two"), std::string::npos) << Errors();
+}
+
 }  // namespace
 }  // namespace vqx::test
