@@ -264,6 +264,9 @@ std::string TvqxPreviewPages::RecordOf(TvqxComponent& obj, TvqxComponent*& sourc
 void TvqxPreviewPages::AddObjectTo(TvqxXMLItem& parent, TvqxComponent& obj, bool wholePage, int depth) {
   if (!obj.Visible() || !obj.ComponentStyle().Contains(cstToPreview)) return;
   if (depth > FLimits.MaxNesting) throw EVqxError("Objects nest deeper than " + IntToStr(FLimits.MaxNesting) + " levels");
+  // The content of a copy whose value is kept apart goes first: the record holds its number.
+  if (auto* view = dynamic_cast<TvqxView*>(&obj); view && view->IsPostProcessAllowed())
+    view->SaveContentToDictionary(Report(), FPostProcessor);
   TvqxComponent* source = nullptr;
   std::string record = RecordOf(obj, source, wholePage);
   TvqxXMLItem* item = parent.Add();
@@ -404,6 +407,8 @@ void TvqxPreviewPages::ClearFirstPassPages() {
       if (child->Name() == "anchors" || child->Name() == "logicalpagenumbers") continue;
       child->Clear();
     }
+    // No page is left to show the first pass's values.
+    FPostProcessor.Clear();
   } else {
     TvqxXMLItem* page = PageItem(FFirstPageIndex);
     LoadPageItem(page);
@@ -497,6 +502,7 @@ void TvqxPreviewPages::Finish() {
   // The template objects may go once the run is over; nothing may find them by address.
   FShortNames.clear();
   FSourceIndex.clear();
+  FPostProcessor.ForgetObjects();
   Report().InternalOnProgressStop(ptRunning);
 }
 
@@ -607,6 +613,13 @@ void TvqxPreviewPages::BuildObjects(const TvqxXMLItem& item, TvqxComponent& pare
     if (auto* memo = dynamic_cast<TvqxCustomMemoView*>(obj.get())) memo->ApplyPreviewHighlight();
     TvqxComponent* placed = obj.release();
     placed->SetParent(&parent);
+    // In place first, so a merged value can reach from the copy before down to this one.
+    if (auto* view = dynamic_cast<TvqxView*>(placed))
+      if (TvqxMacrosItem* values = FPostProcessor.Find(view->Name());
+          values && view->LoadContentFromDictionary(Report(), *values)) {
+        delete placed;
+        continue;
+      }
     BuildObjects(*child, *placed, depth + 1, count, pageIndex);
   }
 }
@@ -627,6 +640,12 @@ std::unique_ptr<TvqxReportPage> TvqxPreviewPages::BuildPage(int index) {
   page->SetName(src.Name());
   page->SetIsLoading(false);
   int count = 0;
+  // Repeated values are hidden or merged within one page; the copies before belong to it.
+  FPostProcessor.ResetSuppressedValues();
+  struct Reset {
+    TvqxPostProcessor& P;
+    ~Reset() { P.ResetSuppressedValues(); }
+  } reset{FPostProcessor};
   BuildObjects(*item, *page, 0, count, index);
   return page;
 }
