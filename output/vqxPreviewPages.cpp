@@ -723,15 +723,22 @@ void TvqxPreviewPages::UpdatePageDimensions(TvqxReportPage* page, double width, 
 void TvqxPreviewPages::UpdatePageDimension(int index, double width, double height) {
   TvqxXMLItem* item = PageItem(index);
   if (!item) return;
+  // A swapped page comes back first: reading it back would undo what is written now.
+  LoadPageItem(item);
+  const std::string w = FloatToStr(width / vq01cm), h = FloatToStr(height / vq01cm);
   item->SetProp("PaperSize", "256");
-  item->SetProp("PaperWidth", FloatToStr(width / vq01cm));
-  item->SetProp("PaperHeight", FloatToStr(height / vq01cm));
+  item->SetProp("PaperWidth", w);
+  item->SetProp("PaperHeight", h);
   MarkModified(item);
+  // A page already built takes the size as a new build would.
+  for (CachedPage& c : FPageCache)
+    if (c.Index == index) c.Page->SetSizeAndDimensions(256, StrToFloat(w), StrToFloat(h));
 }
 
 void TvqxPreviewPages::UpdatePageLastColumn(int column, double position, bool force) {
   TvqxXMLItem* item = CurPageItem();
   if (!item) return;
+  LoadPageItem(item);
   if (column > 0 || force) item->SetProp("c", IntToStr(column));
   if (position != 0 || force) item->SetProp("cp", FloatToStr(position));
   MarkModified(item);

@@ -227,6 +227,71 @@ TEST_F(PreparedPages, ASwapFileThatWouldPassItsLimitStopsTheBuildWithAClearError
   EXPECT_LE(pages->Document().TempFileSize(), 200000);
 }
 
+TEST_F(PreparedPages, APagesOwnSizeAndColumnStateComeBackWhenItIsBuiltAndLoaded) {
+  Build(100, 20);
+  pages->GetPage(3);  // built before its size changes
+  pages->UpdatePageDimension(3, 500, 2000);
+  pages->SetCurPage(2);
+  pages->UpdatePageLastColumn(2, 120.5, false);
+  pages->SetCurPage(4);
+  pages->UpdatePageLastColumn(0, 0, true);
+  const auto check = [&](TvqxPreviewPages& p) {
+    EXPECT_EQ(p.GetPageSize(3), (TvqxPageSize{500, 2000}));
+    EXPECT_EQ(p.GetPageSize(2), (TvqxPageSize{794, 1123}));
+    const TvqxReportPage* built = p.GetPage(3);
+    EXPECT_EQ(built->PaperSize(), 256);
+    EXPECT_DOUBLE_EQ(built->Width(), 500);
+    EXPECT_DOUBLE_EQ(built->Height(), 2000);
+    EXPECT_DOUBLE_EQ(built->LeftMargin(), 10);
+    EXPECT_EQ(p.GetPage(2)->PaperSize(), page->PaperSize());
+    int column = -1;
+    double position = -1;
+    p.SetCurPage(2);
+    p.GetLastColumnPos(column, position);
+    EXPECT_EQ(column, 2);
+    EXPECT_DOUBLE_EQ(position, 120.5);
+    p.SetCurPage(4);
+    p.GetLastColumnPos(column, position);
+    EXPECT_EQ(column, 0);
+    EXPECT_DOUBLE_EQ(position, 0);
+    p.SetCurPage(1);
+    column = position = -1;
+    p.GetLastColumnPos(column, position);
+    EXPECT_EQ(column, 0);
+    EXPECT_DOUBLE_EQ(position, 0);
+  };
+  check(*pages);
+  const std::string saved = Save(*pages);
+  TvqxReport other;
+  auto& loaded = static_cast<TvqxPreviewPages&>(*other.PreviewPages());
+  MemoryStream in(saved);
+  loaded.LoadFromStream(in, true);
+  check(loaded);
+}
+
+TEST_F(PreparedPages, ASwappedPageKeepsTheSizeAndColumnWrittenOnIt) {
+  report.EngineOptions().UseFileCache = true;
+  report.EngineOptions().MaxMemSize = 1;
+  report.PreviewOptions().PagesInCache = 2;
+  Build(6000, 20);
+  ASSERT_FALSE(PageElement(*pages, 150).Loaded());
+  pages->UpdatePageDimension(150, 600, 900);
+  pages->SetCurPage(151);
+  ASSERT_FALSE(PageElement(*pages, 151).Loaded());
+  pages->UpdatePageLastColumn(3, 44, false);
+  // Paging on swaps them out and back again.
+  for (int i = 140; i < 170; ++i) pages->GetPage(i);
+  EXPECT_EQ(pages->GetPageSize(150), (TvqxPageSize{600, 900}));
+  EXPECT_DOUBLE_EQ(pages->GetPage(150)->Width(), 600);
+  pages->SetCurPage(151);
+  EXPECT_EQ(pages->GetCurPosition(), 21);
+  int column = 0;
+  double position = 0;
+  pages->GetLastColumnPos(column, position);
+  EXPECT_EQ(column, 3);
+  EXPECT_DOUBLE_EQ(position, 44);
+}
+
 TEST_F(PreparedPages, AnchorsAndEditing) {
   Build(45, 20);
   EXPECT_EQ(pages->GetAnchorPage("nowhere"), 1);
