@@ -146,6 +146,16 @@ std::string TvqxPreviewPages::BaseString(TvqxComponent& copy) const {
   return s.ObjToXML(copy);
 }
 
+void TvqxPreviewPages::SetSourceBase(const std::string& shortName, TvqxComponent& copy) {
+  std::unique_ptr<TvqxXMLItem> nested;
+  if (copy.ComponentStyle().Contains(cstNestedProps)) {
+    nested = std::make_unique<TvqxXMLItem>();
+    copy.WriteNestedProperties(*nested, nullptr);
+    if (nested->Count() == 0) nested.reset();
+  }
+  FDictionary.SetBaseString(shortName, BaseString(copy), std::move(nested));
+}
+
 TvqxComponent* TvqxPreviewPages::CopyForSource(TvqxComponent& obj, TvqxComponent* parent, int sourceIndex) {
   auto* copy = static_cast<TvqxComponent*>(obj.ClassType().Create(nullptr));
   TvqxXMLSerializer s;
@@ -195,14 +205,14 @@ void TvqxPreviewPages::AddSourcePage(TvqxReportPage* page) {
   FSourceIndex[page] = index;
   CopyChildren(*page, *copy, index, 0);
   for (TvqxComponent* c : copy->AllObjects())
-    if (const auto it = FShortNames.find(c); it != FShortNames.end()) FDictionary.SetBaseString(it->second, BaseString(*c));
+    if (const auto it = FShortNames.find(c); it != FShortNames.end()) SetSourceBase(it->second, *c);
 }
 
 void TvqxPreviewPages::AddToSourcePage(TvqxComponent* obj) {
   if (!obj || FSourcePages.empty()) return;
   TvqxReportPage* last = FSourcePages.back().get();
   TvqxComponent* copy = CopyForSource(*obj, last, SourcePageCount() - 1);
-  FDictionary.SetBaseString(FShortNames[copy], BaseString(*copy));
+  SetSourceBase(FShortNames[copy], *copy);
 }
 
 // ---- pages and objects ------------------------------------------------------------------
@@ -597,6 +607,8 @@ void TvqxPreviewPages::BuildObjects(const TvqxXMLItem& item, TvqxComponent& pare
     obj->SetIsLoading(true);
     if (source) {
       FSerializer->XMLToObj(FDictionary.BaseStringOf(child->Name()), *obj);
+      if (TvqxXMLItem* nested = FDictionary.NestedOf(child->Name()))
+        for (TvqxXMLItem* element : nested->Children()) obj->ReadNestedProperty(*element);
       obj->SetName(source->Name());
     }
     FSerializer->XMLToObj(child->Text(), *obj);
@@ -855,7 +867,7 @@ void TvqxPreviewPages::ReadDictionary() {
     if (!obj || obj == &page)
       BadFile("the dictionary name \"" + item->Name() + "\" points to \"" + sourceName + "\", which no source page holds");
     FDictionary.Add(item->Name(), sourceName, obj);
-    FDictionary.SetBaseString(item->Name(), BaseString(*obj));
+    SetSourceBase(item->Name(), *obj);
   }
   section.Clear();
 }

@@ -164,6 +164,8 @@ private:
   void ReadDictionary();
   void CheckPages();
   std::string BaseString(TvqxComponent& copy) const;
+  // The base string and nested elements of a source object's copy, kept under its short name.
+  void SetSourceBase(const std::string& shortName, TvqxComponent& copy);
 
   TvqxXMLDocument FXMLDoc;
   TvqxXMLItem* FPagesItem = nullptr;

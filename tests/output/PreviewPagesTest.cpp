@@ -9,6 +9,7 @@
 #include "base/vqxError.h"
 #include "base/vqxStream.h"
 #include "output/vqxTextExport.h"
+#include "platform/vqxFont.h"
 #include "report/vqxLineView.h"
 #include "report/vqxXML.h"
 #include "tests/output/PreparedPagesFixture.h"
@@ -225,6 +226,46 @@ TEST_F(PreparedPages, ASwapFileThatWouldPassItsLimitStopsTheBuildWithAClearError
     EXPECT_NE(std::string(e.what()).find("temporary file would grow beyond 200000 bytes"), std::string::npos) << e.what();
   }
   EXPECT_LE(pages->Document().TempFileSize(), 200000);
+}
+
+TEST_F(PreparedPages, SeveralFormatsAndHighlightsOfATextComeBackOnBuiltPages) {
+  TvqxMemoView& m = *memos[1];
+  for (auto [kind, picture] : {std::pair{fkNumeric, "%2.2f"}, std::pair{fkDateTime, "dd.mm.yyyy"}}) {
+    auto& f = static_cast<TvqxFormat&>(*m.Formats().Add());
+    f.Kind = kind;
+    f.FormatStr = picture;
+  }
+  for (auto [condition, colour] : {std::pair{"Value > 1", 255}, std::pair{"Value < 0", 65280}}) {
+    auto& h = static_cast<TvqxHighlight&>(*m.Highlights().Add());
+    h.Condition = condition;
+    h.Font().SetColor(colour);
+    h.ApplyFrame = true;
+  }
+  Build(25, 20);
+  const auto check = [](const TvqxReportPage& p) {
+    for (const TvqxComponent* row : {p.Objects()[1], p.Objects()[p.Objects().Count() - 1]}) {
+      auto& built = dynamic_cast<TvqxMemoView&>(*row->Objects()[1]);
+      ASSERT_EQ(built.Formats().Count(), 2u);
+      EXPECT_EQ(built.Formats()[1].Kind, fkDateTime);
+      EXPECT_EQ(built.Formats()[1].FormatStr, "dd.mm.yyyy");
+      EXPECT_EQ(built.Formats()[0].FormatStr, "%2.2f");
+      ASSERT_EQ(built.Highlights().Count(), 2u);
+      EXPECT_EQ(built.Highlights()[1].Condition, "Value < 0");
+      EXPECT_EQ(built.Highlights()[1].Font().Color(), 65280);
+      EXPECT_TRUE(built.Highlights()[0].ApplyFrame);
+      // The cells beside keep what they had.
+      EXPECT_EQ(dynamic_cast<TvqxMemoView&>(*row->Objects()[0]).Formats().Count(), 0u);
+    }
+  };
+  check(*pages->GetPage(0));
+  check(*pages->GetPage(1));
+  const std::string saved = Save(*pages);
+  TvqxReport other;
+  auto& loaded = static_cast<TvqxPreviewPages&>(*other.PreviewPages());
+  MemoryStream in(saved);
+  loaded.LoadFromStream(in);
+  check(*loaded.GetPage(1));
+  EXPECT_EQ(Save(loaded), saved);
 }
 
 TEST_F(PreparedPages, APagesOwnSizeAndColumnStateComeBackWhenItIsBuiltAndLoaded) {
