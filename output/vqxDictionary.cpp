@@ -29,7 +29,7 @@ std::string TvqxDictionary::AddUnique(std::string_view base, const std::string& 
 }
 
 const TvqxDictionary::Entry* TvqxDictionary::Find(std::string_view name) const {
-  const auto it = FIndex.find(std::string(name));
+  const auto it = FIndex.find(name);
   return it == FIndex.end() ? nullptr : &FEntries[it->second];
 }
 
@@ -50,7 +50,7 @@ const std::string& TvqxDictionary::BaseStringOf(std::string_view name) const {
 }
 
 void TvqxDictionary::SetBaseString(std::string_view name, std::string text, std::unique_ptr<TvqxXMLItem> nested) {
-  if (const auto it = FIndex.find(std::string(name)); it != FIndex.end()) {
+  if (const auto it = FIndex.find(name); it != FIndex.end()) {
     FEntries[it->second].BaseString = std::move(text);
     FEntries[it->second].Nested = std::move(nested);
   }

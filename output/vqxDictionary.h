@@ -47,11 +47,18 @@ public:
   // One child per short name, in the order they were added, with the attribute "name".
   void Save(TvqxXMLItem& item) const;
 
-private:
+  // The entry of a short name; null when unknown.
   const Entry* Find(std::string_view name) const;
 
+private:
+  // Looked up by the element names of pages, without a string made for each.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+  };
+
   std::vector<Entry> FEntries;
-  std::unordered_map<std::string, size_t> FIndex;  // short name -> entry
+  std::unordered_map<std::string, size_t, NameHash, std::equal_to<>> FIndex;  // short name -> entry
   std::unordered_map<std::string, int> FLastNumber;  // base -> highest number handed out
 };
 
