@@ -10,10 +10,11 @@ void TvqxDictionary::Add(const std::string& name, const std::string& sourceName,
     FEntries[it->second].SourceName = sourceName;
     FEntries[it->second].Object = object;
     FEntries[it->second].BaseString.clear();
+    FEntries[it->second].Nested.reset();
     return;
   }
   FIndex.emplace(name, FEntries.size());
-  FEntries.push_back({name, sourceName, object, {}});
+  FEntries.push_back({name, sourceName, object, {}, nullptr});
 }
 
 std::string TvqxDictionary::AddUnique(std::string_view base, const std::string& sourceName, TvqxComponent* object) {
@@ -28,7 +29,7 @@ std::string TvqxDictionary::AddUnique(std::string_view base, const std::string& 
 }
 
 const TvqxDictionary::Entry* TvqxDictionary::Find(std::string_view name) const {
-  const auto it = FIndex.find(std::string(name));
+  const auto it = FIndex.find(name);
   return it == FIndex.end() ? nullptr : &FEntries[it->second];
 }
 
@@ -48,8 +49,16 @@ const std::string& TvqxDictionary::BaseStringOf(std::string_view name) const {
   return e ? e->BaseString : kNone;
 }
 
-void TvqxDictionary::SetBaseString(std::string_view name, std::string text) {
-  if (const auto it = FIndex.find(std::string(name)); it != FIndex.end()) FEntries[it->second].BaseString = std::move(text);
+void TvqxDictionary::SetBaseString(std::string_view name, std::string text, std::unique_ptr<TvqxXMLItem> nested) {
+  if (const auto it = FIndex.find(name); it != FIndex.end()) {
+    FEntries[it->second].BaseString = std::move(text);
+    FEntries[it->second].Nested = std::move(nested);
+  }
+}
+
+TvqxXMLItem* TvqxDictionary::NestedOf(std::string_view name) const {
+  const Entry* e = Find(name);
+  return e ? e->Nested.get() : nullptr;
 }
 
 bool TvqxDictionary::Contains(std::string_view name) const { return Find(name) != nullptr; }

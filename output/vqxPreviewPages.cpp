@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <type_traits>
 
 #include "base/vqxClassRegistry.h"
 #include "base/vqxError.h"
 #include "base/vqxNumbers.h"
+#include "base/vqxPropStream.h"
+#include "base/vqxReflection.h"
 #include "base/vqxStream.h"
+#include "base/vqxStringList.h"
 #include "base/vqxUtf8.h"
 #include "output/vqxExportFilter.h"
 #include "platform/vqxCanvas.h"
@@ -66,7 +70,84 @@ std::unique_ptr<TvqxReportPage> NewPage(const ClassInfo& cls) {
   return std::unique_ptr<TvqxReportPage>(static_cast<TvqxReportPage*>(cls.Create(nullptr)));
 }
 
+// A cast by the reflected class: the paths run for every object of a page take this one.
+template <class T, class From>
+T* As(From* obj) noexcept {
+  return obj && obj->template Is<std::remove_const_t<T>>() ? static_cast<T*>(obj) : nullptr;
+}
+
+// Values the serializer takes as equal: floats within its tolerance, anything else exactly.
+bool SameValue(const PropInfo& p, const Variant& a, const Variant& b) {
+  if (p.Kind == PropKind::Float || p.Kind == PropKind::DateTime) return std::fabs(a.ToDouble() - b.ToDouble()) <= 0.000001;
+  return a == b;
+}
+
+bool AnyMayBeWritten(const Persistent& obj, const Persistent& ancestor, int depth);
+
+// Whether the serializer may write `p` of `obj` against `ancestor`; false only when it surely
+// writes nothing, so answering true is always safe.
+bool MayBeWritten(const Persistent& obj, const PropInfo& p, const Persistent& ancestor, int depth) {
+  if (!p.IsStored(obj)) return false;
+  const PropInfo* ap = &ancestor.ClassType() == &obj.ClassType() ? &p : ancestor.ClassType().FindProperty(p.Name);
+  if (!ap || ap->Kind != p.Kind) return true;
+  switch (p.Kind) {
+    case PropKind::Object: {
+      const Persistent* sub = p.GetObject(obj);
+      if (!sub) return false;
+      const Persistent* ancestorSub = ap->GetObject(ancestor);
+      if (!ancestorSub || dynamic_cast<const TvqxComponent*>(sub) || depth >= 4) return true;
+      if (AnyMayBeWritten(*sub, *ancestorSub, depth + 1)) return true;
+      // A nested object also writes its defined properties when they differ.
+      PropWriter own, theirs;
+      sub->WriteDefinedProperties(own);
+      if (own.Data().empty()) return false;
+      ancestorSub->WriteDefinedProperties(theirs);
+      return own.Data() != theirs.Data();
+    }
+    case PropKind::StringList: {
+      const StringList* lines = p.GetStrings(obj);
+      if (!lines) return false;
+      const StringList* theirs = ap->GetStrings(ancestor);
+      return !theirs || theirs->JoinedText() != lines->JoinedText();
+    }
+    case PropKind::Component: {
+      const auto* ref = dynamic_cast<const TComponent*>(p.GetObject(obj));
+      const auto* theirs = dynamic_cast<const TComponent*>(ap->GetObject(ancestor));
+      return !(ref == theirs || (ref && theirs && SameText(ref->Name(), theirs->Name())));
+    }
+    default:
+      return !SameValue(p, p.Get(obj), ap->Get(ancestor));
+  }
+}
+
+bool AnyMayBeWritten(const Persistent& obj, const Persistent& ancestor, int depth) {
+  for (const PropInfo& p : obj.ClassType().Properties())
+    if (MayBeWritten(obj, p, ancestor, depth)) return true;
+  return false;
+}
+
 }  // namespace
+
+// The properties below the class's own difference rule, looked up once per class; null
+// stands for one the serializer writes under another name as well ("Text", "PropData"),
+// which only the serializer can tell.
+const std::vector<const PropInfo*>& TvqxPreviewPages::BelowDiffRule(const TvqxComponent& obj) {
+  auto [it, added] = FBelowDiffRule.try_emplace(&obj.ClassType());
+  if (added)
+    for (std::string_view name : obj.PropertiesBelowDiffRule()) {
+      const PropInfo* p = obj.ClassType().FindProperty(name);
+      it->second.push_back(SameText(name, "Text") || SameText(name, "PropData") ? nullptr : p);
+    }
+  return it->second;
+}
+
+std::string TvqxPreviewPages::DiffRecord(TvqxComponent& obj, const TvqxComponent& source) {
+  // The serializer finds the text of what differs below the rule; when nothing there can
+  // differ, the rule's own record is the whole record.
+  for (const PropInfo* p : BelowDiffRule(obj))
+    if (!p || MayBeWritten(obj, *p, source, 0)) return obj.PreparedDiff(source);
+  return obj.Diff(source);
+}
 
 TvqxPreviewPages::TvqxPreviewPages(TvqxReport& report)
     : TvqxCustomPreviewPages(report), FSerializer(std::make_unique<TvqxXMLSerializer>()) {
@@ -102,6 +183,7 @@ void TvqxPreviewPages::Clear() {
   FShortNames.clear();
   FSourceIndex.clear();
   FSourcePages.clear();
+  FPageBaseStrings.clear();
   FDictionary.Clear();
   FPostProcessor.Clear();
   FPictureCache.Clear();
@@ -140,10 +222,32 @@ void TvqxPreviewPages::MarkModified(TvqxXMLItem* item) {
 
 // ---- source pages -----------------------------------------------------------------------
 
+const std::string& TvqxPreviewPages::PageBaseString(int source) {
+  const auto at = static_cast<size_t>(source);
+  if (FPageBaseStrings.size() <= at) FPageBaseStrings.resize(at + 1);
+  std::string& base = FPageBaseStrings[at];
+  if (base.empty()) base = BaseString(*FSourcePages[at]);
+  return base;
+}
+
 std::string TvqxPreviewPages::BaseString(TvqxComponent& copy) const {
+  // Every copy starts as a new object of the class: what such an object has already is left
+  // out, so each copy built applies only what makes it its source's copy.
+  const ClassInfo& cls = copy.ClassType();
+  std::unique_ptr<Persistent> fresh(cls.CanCreate() ? cls.Create(nullptr) : nullptr);
   TvqxXMLSerializer s;
   s.SetOwner(&copy);
-  return s.ObjToXML(copy);
+  return s.ObjToXML(copy, {}, fresh.get());
+}
+
+void TvqxPreviewPages::SetSourceBase(const std::string& shortName, TvqxComponent& copy) {
+  std::unique_ptr<TvqxXMLItem> nested;
+  if (copy.ComponentStyle().Contains(cstNestedProps)) {
+    nested = std::make_unique<TvqxXMLItem>();
+    copy.WriteNestedProperties(*nested, nullptr);
+    if (nested->Count() == 0) nested.reset();
+  }
+  FDictionary.SetBaseString(shortName, BaseString(copy), std::move(nested));
 }
 
 TvqxComponent* TvqxPreviewPages::CopyForSource(TvqxComponent& obj, TvqxComponent* parent, int sourceIndex) {
@@ -195,14 +299,14 @@ void TvqxPreviewPages::AddSourcePage(TvqxReportPage* page) {
   FSourceIndex[page] = index;
   CopyChildren(*page, *copy, index, 0);
   for (TvqxComponent* c : copy->AllObjects())
-    if (const auto it = FShortNames.find(c); it != FShortNames.end()) FDictionary.SetBaseString(it->second, BaseString(*c));
+    if (const auto it = FShortNames.find(c); it != FShortNames.end()) SetSourceBase(it->second, *c);
 }
 
 void TvqxPreviewPages::AddToSourcePage(TvqxComponent* obj) {
   if (!obj || FSourcePages.empty()) return;
   TvqxReportPage* last = FSourcePages.back().get();
   TvqxComponent* copy = CopyForSource(*obj, last, SourcePageCount() - 1);
-  FDictionary.SetBaseString(FShortNames[copy], BaseString(*copy));
+  SetSourceBase(FShortNames[copy], *copy);
 }
 
 // ---- pages and objects ------------------------------------------------------------------
@@ -251,19 +355,22 @@ std::string TvqxPreviewPages::RecordOf(TvqxComponent& obj, TvqxComponent*& sourc
     if (it == FShortNames.end() && obj.OriginalComponent()) it = FShortNames.find(obj.OriginalComponent());
     if (it != FShortNames.end()) source = FDictionary.GetObject(it->second);
   }
-  if (auto* picture = dynamic_cast<TvqxPictureView*>(&obj); picture && picture->FPictureChanged) AddPicture(picture);
+  if (auto* picture = As<TvqxPictureView>(&obj); picture && picture->FPictureChanged) AddPicture(picture);
   if (!source) {
     TvqxXMLSerializer s;
     s.SetOwner(obj.ReportNode());
     s.IgnoreName = true;
     return s.ObjToXML(obj);
   }
-  return obj.ComponentStyle().Contains(cstFullDiff) ? obj.AllDiff(source) : obj.PreparedDiff(*source);
+  return obj.ComponentStyle().Contains(cstFullDiff) ? obj.AllDiff(source) : DiffRecord(obj, *source);
 }
 
 void TvqxPreviewPages::AddObjectTo(TvqxXMLItem& parent, TvqxComponent& obj, bool wholePage, int depth) {
   if (!obj.Visible() || !obj.ComponentStyle().Contains(cstToPreview)) return;
   if (depth > FLimits.MaxNesting) throw EVqxError("Objects nest deeper than " + IntToStr(FLimits.MaxNesting) + " levels");
+  // The content of a copy whose value is kept apart goes first: the record holds its number.
+  if (auto* view = As<TvqxView>(&obj); view && view->IsPostProcessAllowed())
+    view->SaveContentToDictionary(Report(), FPostProcessor);
   TvqxComponent* source = nullptr;
   std::string record = RecordOf(obj, source, wholePage);
   TvqxXMLItem* item = parent.Add();
@@ -404,6 +511,8 @@ void TvqxPreviewPages::ClearFirstPassPages() {
       if (child->Name() == "anchors" || child->Name() == "logicalpagenumbers") continue;
       child->Clear();
     }
+    // No page is left to show the first pass's values.
+    FPostProcessor.Clear();
   } else {
     TvqxXMLItem* page = PageItem(FFirstPageIndex);
     LoadPageItem(page);
@@ -497,6 +606,7 @@ void TvqxPreviewPages::Finish() {
   // The template objects may go once the run is over; nothing may find them by address.
   FShortNames.clear();
   FSourceIndex.clear();
+  FPostProcessor.ForgetObjects();
   Report().InternalOnProgressStop(ptRunning);
 }
 
@@ -582,7 +692,8 @@ void TvqxPreviewPages::BuildObjects(const TvqxXMLItem& item, TvqxComponent& pare
   for (const TvqxXMLItem* child : item.Children()) {
     if (++count > FLimits.MaxObjectsPerPage)
       BadFile("page " + IntToStr(pageIndex + 1) + " holds more than " + IntToStr(FLimits.MaxObjectsPerPage) + " objects");
-    const TvqxComponent* source = FDictionary.GetObject(child->Name());
+    const TvqxDictionary::Entry* entry = FDictionary.Find(child->Name());
+    const TvqxComponent* source = entry ? entry->Object : nullptr;
     const ClassInfo* cls = source ? &source->ClassType() : FindClass(child->Name());
     if (!cls || !cls->CanCreate() || !cls->InheritsFrom(TvqxComponent::StaticClass()) ||
         cls->InheritsFrom(TvqxPage::StaticClass()) || cls->InheritsFrom(TvqxReport::StaticClass()))
@@ -590,12 +701,16 @@ void TvqxPreviewPages::BuildObjects(const TvqxXMLItem& item, TvqxComponent& pare
     std::unique_ptr<TvqxComponent> obj(static_cast<TvqxComponent*>(cls->Create(nullptr)));
     obj->SetIsLoading(true);
     if (source) {
-      FSerializer->XMLToObj(FDictionary.BaseStringOf(child->Name()), *obj);
-      obj->SetName(source->Name());
+      FSerializer->XMLToObj(entry->BaseString, *obj);
+      if (entry->Nested)
+        for (TvqxXMLItem* element : entry->Nested->Children()) obj->ReadNestedProperty(*element);
+      // A new object outside any tree: no name index to keep, and none is made for a built
+      // page (it is made when someone first looks a name up there).
+      obj->TComponent::SetName(source->Name());
     }
     FSerializer->XMLToObj(child->Text(), *obj);
     obj->SetIsLoading(false);
-    if (auto* picture = dynamic_cast<TvqxPictureView*>(obj.get()); picture && picture->GetPicture().Empty()) {
+    if (auto* picture = As<TvqxPictureView>(obj.get()); picture && picture->GetPicture().Empty()) {
       const int n = picture->FImageIndex;
       if (n < 0 || n > FPictureCache.Count())
         BadFile("page " + IntToStr(pageIndex + 1) + " shows picture " + IntToStr(n) + ", but the file holds " +
@@ -604,9 +719,16 @@ void TvqxPreviewPages::BuildObjects(const TvqxXMLItem& item, TvqxComponent& pare
       Picture p;
       if (n > 0 && FPictureCache.GetPicture(n, p)) picture->SetPicture(std::move(p));
     }
-    if (auto* memo = dynamic_cast<TvqxCustomMemoView*>(obj.get())) memo->ApplyPreviewHighlight();
+    if (auto* memo = As<TvqxCustomMemoView>(obj.get())) memo->ApplyPreviewHighlight();
     TvqxComponent* placed = obj.release();
     placed->SetParent(&parent);
+    // In place first, so a merged value can reach from the copy before down to this one.
+    if (auto* view = As<TvqxView>(placed))
+      if (TvqxMacrosItem* values = FPostProcessor.Find(view->Name());
+          values && view->LoadContentFromDictionary(Report(), *values)) {
+        delete placed;
+        continue;
+      }
     BuildObjects(*child, *placed, depth + 1, count, pageIndex);
   }
 }
@@ -622,11 +744,17 @@ std::unique_ptr<TvqxReportPage> TvqxPreviewPages::BuildPage(int index) {
   const TvqxReportPage& src = *FSourcePages[static_cast<size_t>(source)];
   std::unique_ptr<TvqxReportPage> page = NewPage(src.ClassType());
   page->SetIsLoading(true);
-  FSerializer->XMLToObj(BaseString(const_cast<TvqxReportPage&>(src)), *page);
+  FSerializer->XMLToObj(PageBaseString(source), *page);
   if (item->Text().size() > 10) FSerializer->XMLToObj(item->Text(), *page);
-  page->SetName(src.Name());
+  page->TComponent::SetName(src.Name());
   page->SetIsLoading(false);
   int count = 0;
+  // Repeated values are hidden or merged within one page; the copies before belong to it.
+  FPostProcessor.ResetSuppressedValues();
+  struct Reset {
+    TvqxPostProcessor& P;
+    ~Reset() { P.ResetSuppressedValues(); }
+  } reset{FPostProcessor};
   BuildObjects(*item, *page, 0, count, index);
   return page;
 }
@@ -649,12 +777,12 @@ void TvqxPreviewPages::DrawPage(int index, Canvas& canvas, double scaleX, double
   const auto sane = [](double v) { return std::isfinite(v) && std::fabs(v) < 1e7; };
   for (TvqxComponent* c : page->AllObjects()) {
     if (!sane(c->AbsLeft()) || !sane(c->AbsTop()) || !sane(c->Width()) || !sane(c->Height())) continue;
-    auto* view = dynamic_cast<TvqxReportComponent*>(c);
+    auto* view = As<TvqxReportComponent>(c);
     if (!view || view->IsOwnerDraw()) continue;
-    if (const auto* v = dynamic_cast<TvqxView*>(c)) {
+    if (const auto* v = As<TvqxView>(c)) {
       if (!v->Visibility().Contains(printer ? vsPrint : vsPreview)) continue;
     }
-    if (auto* memo = dynamic_cast<TvqxCustomMemoView*>(c)) {
+    if (auto* memo = As<TvqxCustomMemoView>(c)) {
       memo->SetTotalPages(total);
       memo->SetCopyNo(PrintCopyNo());
       memo->SetPrintScale(PrintScale());
@@ -699,20 +827,29 @@ void TvqxPreviewPages::UpdatePageDimensions(TvqxReportPage* page, double width, 
   const auto it = FSourceIndex.find(page);
   if (it == FSourceIndex.end()) return;
   FSourcePages[static_cast<size_t>(it->second)]->SetSizeAndDimensions(256, width / vq01cm, height / vq01cm);
+  // Pages built from now on start from the new size.
+  if (static_cast<size_t>(it->second) < FPageBaseStrings.size()) FPageBaseStrings[static_cast<size_t>(it->second)].clear();
 }
 
 void TvqxPreviewPages::UpdatePageDimension(int index, double width, double height) {
   TvqxXMLItem* item = PageItem(index);
   if (!item) return;
+  // A swapped page comes back first: reading it back would undo what is written now.
+  LoadPageItem(item);
+  const std::string w = FloatToStr(width / vq01cm), h = FloatToStr(height / vq01cm);
   item->SetProp("PaperSize", "256");
-  item->SetProp("PaperWidth", FloatToStr(width / vq01cm));
-  item->SetProp("PaperHeight", FloatToStr(height / vq01cm));
+  item->SetProp("PaperWidth", w);
+  item->SetProp("PaperHeight", h);
   MarkModified(item);
+  // A page already built takes the size as a new build would.
+  for (CachedPage& c : FPageCache)
+    if (c.Index == index) c.Page->SetSizeAndDimensions(256, StrToFloat(w), StrToFloat(h));
 }
 
 void TvqxPreviewPages::UpdatePageLastColumn(int column, double position, bool force) {
   TvqxXMLItem* item = CurPageItem();
   if (!item) return;
+  LoadPageItem(item);
   if (column > 0 || force) item->SetProp("c", IntToStr(column));
   if (position != 0 || force) item->SetProp("cp", FloatToStr(position));
   MarkModified(item);
@@ -829,7 +966,7 @@ void TvqxPreviewPages::ReadDictionary() {
     if (!obj || obj == &page)
       BadFile("the dictionary name \"" + item->Name() + "\" points to \"" + sourceName + "\", which no source page holds");
     FDictionary.Add(item->Name(), sourceName, obj);
-    FDictionary.SetBaseString(item->Name(), BaseString(*obj));
+    SetSourceBase(item->Name(), *obj);
   }
   section.Clear();
 }

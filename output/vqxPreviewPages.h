@@ -24,6 +24,7 @@ namespace vqx {
 
 class ClassInfo;
 class MemoryStream;
+struct PropInfo;
 class TvqxExportFilter;
 class TvqxXMLSerializer;
 
@@ -146,6 +147,9 @@ private:
   TvqxComponent* CopyForSource(TvqxComponent& obj, TvqxComponent* parent, int sourceIndex);
   void CopyChildren(TvqxComponent& from, TvqxComponent& to, int sourceIndex, int depth);
   std::string RecordOf(TvqxComponent& obj, TvqxComponent*& source, bool wholePage);
+  const std::vector<const PropInfo*>& BelowDiffRule(const TvqxComponent& obj);
+  // The difference record of `obj` against its source object.
+  std::string DiffRecord(TvqxComponent& obj, const TvqxComponent& source);
   void AddObjectTo(TvqxXMLItem& parent, TvqxComponent& obj, bool wholePage, int depth);
   void UnloadEarlierPages();
   void ClearCache();
@@ -164,6 +168,10 @@ private:
   void ReadDictionary();
   void CheckPages();
   std::string BaseString(TvqxComponent& copy) const;
+  // The base string of source page `source`, worked out when first needed.
+  const std::string& PageBaseString(int source);
+  // The base string and nested elements of a source object's copy, kept under its short name.
+  void SetSourceBase(const std::string& shortName, TvqxComponent& copy);
 
   TvqxXMLDocument FXMLDoc;
   TvqxXMLItem* FPagesItem = nullptr;
@@ -172,11 +180,13 @@ private:
   TvqxPictureCache FPictureCache;
   TvqxPostProcessor FPostProcessor;
   std::vector<std::unique_ptr<TvqxReportPage>> FSourcePages;
+  std::vector<std::string> FPageBaseStrings;  // per source page; empty until first needed
   // The template object (or its copy) -> its short name.
   std::unordered_map<const TvqxComponent*, std::string> FShortNames;
   // Template page -> index of its copy among the source pages.
   std::unordered_map<const TvqxReportPage*, int> FSourceIndex;
   std::vector<CachedPage> FPageCache;
+  std::unordered_map<const ClassInfo*, std::vector<const PropInfo*>> FBelowDiffRule;
   TvqxReportPage* FLockedPage = nullptr;
   std::unique_ptr<MemoryStream> FLoadStream;  // a partial load's (unpacked) source
   std::unique_ptr<TvqxXMLSerializer> FSerializer;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vqx {
 
@@ -18,7 +19,9 @@ class TvqxComponent;
 class TvqxPictureView;
 class TvqxReport;
 class TvqxReportPage;
+class TvqxView;
 
+enum TvqxProcessAtMode : std::uint8_t;
 enum TvqxAddPageAction : std::uint8_t { apWriteOver, apAdd };
 
 struct TvqxPageSize {
@@ -43,6 +46,51 @@ public:
   virtual bool GetItem(int index, std::string& text, int& page, int& top) const = 0;
   virtual void ShiftItems(int from, int newTop) = 0;
   virtual int GetCurPosition() const = 0;
+};
+
+// The values one post-processed object keeps, as the object itself reads and writes them:
+// one stored value per printed copy, and while a page is built, the value number the copy
+// before showed and that copy (for repeated values hidden, cleared or merged).
+class TvqxCustomMacrosItem {
+public:
+  virtual ~TvqxCustomMacrosItem() = default;
+  int Count() const noexcept { return static_cast<int>(FItems.size()); }
+  // The value number `index`; null when there is none.
+  const std::string* Value(int index) const noexcept {
+    return index >= 0 && index < Count() ? &FItems[static_cast<size_t>(index)] : nullptr;
+  }
+  void SetValue(int index, std::string value) {
+    if (index >= 0 && index < Count()) FItems[static_cast<size_t>(index)] = std::move(value);
+  }
+  int LastIndex() const noexcept { return FLastIndex; }
+  void SetLastIndex(int index) noexcept { FLastIndex = index; }
+  TvqxView* PreviousCopy() const noexcept { return FPreviousCopy; }
+  void SetPreviousCopy(TvqxView* copy) noexcept { FPreviousCopy = copy; }
+  // A page starts with no copy before.
+  void ResetLastCopy() noexcept {
+    FLastIndex = -1;
+    FPreviousCopy = nullptr;
+  }
+
+protected:
+  std::vector<std::string>& Values() noexcept { return FItems; }
+  const std::vector<std::string>& Values() const noexcept { return FItems; }
+
+private:
+  std::vector<std::string> FItems;
+  int FLastIndex = -1;
+  TvqxView* FPreviousCopy = nullptr;
+};
+
+// What a text object hands to the prepared pages when a copy of it is printed: its content,
+// kept apart from the page until the moment `processAt` (or for as long as repeated values
+// are to be merged). Answers the value number the page is to store, or -1 when the content
+// stays on the page.
+class TvqxCustomPostProcessor {
+public:
+  virtual ~TvqxCustomPostProcessor() = default;
+  virtual int Add(const std::string& bandName, const std::string& name, std::string content,
+                  TvqxProcessAtMode processAt, TvqxView* obj, bool postProcess) = 0;
 };
 
 class TvqxCustomPreviewPages {

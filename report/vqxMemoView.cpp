@@ -13,6 +13,7 @@
 #include "platform/vqxFont.h"
 #include "report/data/vqxDBSet.h"
 #include "report/res/vqxRes.h"
+#include "report/vqxCustomPreviewPages.h"
 #include "report/script/vqxBrackets.h"
 #include "report/vqxReport.h"
 #include "report/vqxVariables.h"
@@ -426,8 +427,68 @@ std::string TvqxCustomMemoView::GetComponentText() const {
   return text;
 }
 
-bool TvqxCustomMemoView::IsPostProcessAllowed() const noexcept {
+bool TvqxCustomMemoView::IsPostProcessAllowed() const {
   return FDuplicates != dmShow || Processing().ProcessAt != paDefault;
+}
+
+namespace {
+
+// The text as one value: without the line end the last line carries.
+std::string ContentOf(const TvqxCustomMemoView& memo) {
+  std::string text = memo.Text();
+  if (text.ends_with("\r\n")) text.resize(text.size() - 2);
+  return text;
+}
+
+}  // namespace
+
+void TvqxCustomMemoView::SaveContentToDictionary(TvqxReport&, TvqxCustomPostProcessor& postProcessor) {
+  const TvqxComponent* band = Parent();
+  const std::string bandName = band ? band->Name() : std::string();
+  // A bound field's text is already its formatted value, so it is kept as shown.
+  const bool postProcess = IsPostProcessAllowed() && !bandName.empty();
+  const int index = postProcessor.Add(bandName, Name(), ContentOf(*this), Processing().ProcessAt, this, postProcess);
+  if (index != -1) SetText(IntToStr(index));
+}
+
+bool TvqxCustomMemoView::LoadContentFromDictionary(TvqxReport&, TvqxCustomMacrosItem& item) {
+  if (FMacroLoaded) return false;
+  FMacroLoaded = true;
+  std::int32_t n = 0;
+  const std::string* value = TryStrToInt(TrimView(ContentOf(*this)), n) ? item.Value(n) : nullptr;
+  if (!value) return false;
+  // The same value number as the copy before: the same value printed again.
+  const bool repeated = n == item.LastIndex();
+  SetText(FDuplicates == dmClear && repeated ? std::string() : *value);
+  bool drop = false;
+  if (FDuplicates != dmShow && repeated) {
+    // The first copy grows over the duplicates below it.
+    if (TvqxView* first = item.PreviousCopy(); first && FDuplicates == dmMerge)
+      first->SetHeight(AbsTop() - first->AbsTop() + Height());
+    drop = FDuplicates != dmClear;
+  }
+  if (!repeated) item.SetPreviousCopy(this);
+  item.SetLastIndex(n);
+  return drop;
+}
+
+void TvqxCustomMemoView::ProcessDictionary(TvqxCustomMacrosItem& item, TvqxReport& report, TvqxCustomPostProcessor&) {
+  // The template object computes the value again and is left as it was, whatever happens.
+  struct Restore {
+    TvqxCustomMemoView& Memo;
+    TvqxReport& Report;
+    std::string Text, CurObject;
+    bool Highlighted;
+    ~Restore() {
+      if (Memo.FHighlightActivated && !Highlighted) Memo.RestorePreHighlightState();
+      Memo.SetText(Text);
+      Report.SetCurObject(CurObject);
+    }
+  } restore{*this, report, Text(), report.CurObject(), FHighlightActivated};
+  report.SetCurObject(Name());
+  GetData();
+  report.DoNotifyEvent(this, FOnAfterData);
+  item.SetValue(item.LastIndex(), ContentOf(*this));
 }
 
 void TvqxCustomMemoView::SetRotation(std::int32_t degrees) { FRotation = ((degrees % 360) + 360) % 360; }

@@ -94,7 +94,12 @@ class TvqxCustomMemoView : public TvqxStretcheable {
   std::string GetComponentText() const override;
   // Whether the prepared pages post-process this object (repeated values merged or hidden, or
   // the value computed at a later moment).
-  bool IsPostProcessAllowed() const noexcept;
+  bool IsPostProcessAllowed() const override;
+  void SaveContentToDictionary(TvqxReport& report, TvqxCustomPostProcessor& postProcessor) override;
+  bool LoadContentFromDictionary(TvqxReport& report, TvqxCustomMacrosItem& item) override;
+  void ProcessDictionary(TvqxCustomMacrosItem& item, TvqxReport& report, TvqxCustomPostProcessor& postProcessor) override;
+  // Whether this copy already took its post-processed value.
+  bool MacroLoaded() const noexcept { return FMacroLoaded; }
 
   // ---- printing ----
   void BeforePrint() override;
@@ -218,6 +223,7 @@ private:
   bool FWordWrap = true;
   bool FWysiwyg = true;
   bool FUseDefaultCharset = false;
+  bool FMacroLoaded = false;
   Variant FLastValue = Variant::Null();
   std::int32_t FTotalPages = 0, FCopyNo = 0;
   double FPrintScale = 1;

@@ -18,7 +18,10 @@ namespace vqx {
 struct TvqxDataAccess;
 
 class Canvas;
+class TvqxCustomMacrosItem;
+class TvqxCustomPostProcessor;
 class TvqxDataSet;
+class TvqxReport;
 
 class TvqxReportComponent : public TvqxComponent {
   VQX_CLASS(TvqxReportComponent)
@@ -125,6 +128,17 @@ class TvqxView : public TvqxReportComponent {
   // `expr` with each "[expression]" replaced by the text of its value.
   std::string ExpandVariables(std::string_view expr);
   bool DiffRuleCovers(std::string_view property) const override;
+
+  // ---- post-processing: content the prepared pages keep apart from the page ----
+  // Whether a printed copy's content goes to the post-processor.
+  virtual bool IsPostProcessAllowed() const { return false; }
+  // A copy is being added to a prepared page.
+  virtual void SaveContentToDictionary(TvqxReport&, TvqxCustomPostProcessor&) {}
+  // A copy on a page being built takes its stored value; answers whether it is to be dropped.
+  virtual bool LoadContentFromDictionary(TvqxReport&, TvqxCustomMacrosItem&) { return false; }
+  // The moment the copy waited for has come: the value stored as the item's last one is
+  // computed again.
+  virtual void ProcessDictionary(TvqxCustomMacrosItem&, TvqxReport&, TvqxCustomPostProcessor&) {}
 
   // Published members that descendants publish as their own.
   TvqxAlign FAlign = baNone;

@@ -9,6 +9,7 @@
 #include "base/vqxError.h"
 #include "base/vqxStream.h"
 #include "output/vqxTextExport.h"
+#include "platform/vqxFont.h"
 #include "report/vqxLineView.h"
 #include "report/vqxXML.h"
 #include "tests/output/PreparedPagesFixture.h"
@@ -225,6 +226,111 @@ TEST_F(PreparedPages, ASwapFileThatWouldPassItsLimitStopsTheBuildWithAClearError
     EXPECT_NE(std::string(e.what()).find("temporary file would grow beyond 200000 bytes"), std::string::npos) << e.what();
   }
   EXPECT_LE(pages->Document().TempFileSize(), 200000);
+}
+
+TEST_F(PreparedPages, SeveralFormatsAndHighlightsOfATextComeBackOnBuiltPages) {
+  TvqxMemoView& m = *memos[1];
+  for (auto [kind, picture] : {std::pair{fkNumeric, "%2.2f"}, std::pair{fkDateTime, "dd.mm.yyyy"}}) {
+    auto& f = static_cast<TvqxFormat&>(*m.Formats().Add());
+    f.Kind = kind;
+    f.FormatStr = picture;
+  }
+  for (auto [condition, colour] : {std::pair{"Value > 1", 255}, std::pair{"Value < 0", 65280}}) {
+    auto& h = static_cast<TvqxHighlight&>(*m.Highlights().Add());
+    h.Condition = condition;
+    h.Font().SetColor(colour);
+    h.ApplyFrame = true;
+  }
+  Build(25, 20);
+  const auto check = [](const TvqxReportPage& p) {
+    for (const TvqxComponent* row : {p.Objects()[1], p.Objects()[p.Objects().Count() - 1]}) {
+      auto& built = dynamic_cast<TvqxMemoView&>(*row->Objects()[1]);
+      ASSERT_EQ(built.Formats().Count(), 2u);
+      EXPECT_EQ(built.Formats()[1].Kind, fkDateTime);
+      EXPECT_EQ(built.Formats()[1].FormatStr, "dd.mm.yyyy");
+      EXPECT_EQ(built.Formats()[0].FormatStr, "%2.2f");
+      ASSERT_EQ(built.Highlights().Count(), 2u);
+      EXPECT_EQ(built.Highlights()[1].Condition, "Value < 0");
+      EXPECT_EQ(built.Highlights()[1].Font().Color(), 65280);
+      EXPECT_TRUE(built.Highlights()[0].ApplyFrame);
+      // The cells beside keep what they had.
+      EXPECT_EQ(dynamic_cast<TvqxMemoView&>(*row->Objects()[0]).Formats().Count(), 0u);
+    }
+  };
+  check(*pages->GetPage(0));
+  check(*pages->GetPage(1));
+  const std::string saved = Save(*pages);
+  TvqxReport other;
+  auto& loaded = static_cast<TvqxPreviewPages&>(*other.PreviewPages());
+  MemoryStream in(saved);
+  loaded.LoadFromStream(in);
+  check(*loaded.GetPage(1));
+  EXPECT_EQ(Save(loaded), saved);
+}
+
+TEST_F(PreparedPages, APagesOwnSizeAndColumnStateComeBackWhenItIsBuiltAndLoaded) {
+  Build(100, 20);
+  pages->GetPage(3);  // built before its size changes
+  pages->UpdatePageDimension(3, 500, 2000);
+  pages->SetCurPage(2);
+  pages->UpdatePageLastColumn(2, 120.5, false);
+  pages->SetCurPage(4);
+  pages->UpdatePageLastColumn(0, 0, true);
+  const auto check = [&](TvqxPreviewPages& p) {
+    EXPECT_EQ(p.GetPageSize(3), (TvqxPageSize{500, 2000}));
+    EXPECT_EQ(p.GetPageSize(2), (TvqxPageSize{794, 1123}));
+    const TvqxReportPage* built = p.GetPage(3);
+    EXPECT_EQ(built->PaperSize(), 256);
+    EXPECT_DOUBLE_EQ(built->Width(), 500);
+    EXPECT_DOUBLE_EQ(built->Height(), 2000);
+    EXPECT_DOUBLE_EQ(built->LeftMargin(), 10);
+    EXPECT_EQ(p.GetPage(2)->PaperSize(), page->PaperSize());
+    int column = -1;
+    double position = -1;
+    p.SetCurPage(2);
+    p.GetLastColumnPos(column, position);
+    EXPECT_EQ(column, 2);
+    EXPECT_DOUBLE_EQ(position, 120.5);
+    p.SetCurPage(4);
+    p.GetLastColumnPos(column, position);
+    EXPECT_EQ(column, 0);
+    EXPECT_DOUBLE_EQ(position, 0);
+    p.SetCurPage(1);
+    column = position = -1;
+    p.GetLastColumnPos(column, position);
+    EXPECT_EQ(column, 0);
+    EXPECT_DOUBLE_EQ(position, 0);
+  };
+  check(*pages);
+  const std::string saved = Save(*pages);
+  TvqxReport other;
+  auto& loaded = static_cast<TvqxPreviewPages&>(*other.PreviewPages());
+  MemoryStream in(saved);
+  loaded.LoadFromStream(in, true);
+  check(loaded);
+}
+
+TEST_F(PreparedPages, ASwappedPageKeepsTheSizeAndColumnWrittenOnIt) {
+  report.EngineOptions().UseFileCache = true;
+  report.EngineOptions().MaxMemSize = 1;
+  report.PreviewOptions().PagesInCache = 2;
+  Build(6000, 20);
+  ASSERT_FALSE(PageElement(*pages, 150).Loaded());
+  pages->UpdatePageDimension(150, 600, 900);
+  pages->SetCurPage(151);
+  ASSERT_FALSE(PageElement(*pages, 151).Loaded());
+  pages->UpdatePageLastColumn(3, 44, false);
+  // Paging on swaps them out and back again.
+  for (int i = 140; i < 170; ++i) pages->GetPage(i);
+  EXPECT_EQ(pages->GetPageSize(150), (TvqxPageSize{600, 900}));
+  EXPECT_DOUBLE_EQ(pages->GetPage(150)->Width(), 600);
+  pages->SetCurPage(151);
+  EXPECT_EQ(pages->GetCurPosition(), 21);
+  int column = 0;
+  double position = 0;
+  pages->GetLastColumnPos(column, position);
+  EXPECT_EQ(column, 3);
+  EXPECT_DOUBLE_EQ(position, 44);
 }
 
 TEST_F(PreparedPages, AnchorsAndEditing) {
