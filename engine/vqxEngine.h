@@ -116,6 +116,21 @@ private:
   void CheckSuppress(TvqxBand& band);
   void DrawSplit(TvqxBand& band);
 
+  // ---- special layouts ----
+  // Where a data band's row of columns started, for moving it whole.
+  struct ColumnRow {
+    int RowPos = 0, HeaderPos = 0;
+    double RowY = 0, HeaderY = 0;
+  };
+  void CheckBandColumns(TvqxDataBand& band, ColumnRow& row);
+  // The state remembered for a row-filling child band after its data band's rows.
+  struct FillerStart {
+    TvqxBand* Band = nullptr;  // the data band whose last row's child fills rows
+    int PageCount = 0, Position = 0, Outline = 0, Anchor = 0;
+  };
+  void DoTonRowsBand(const FillerStart& start, bool last);
+  void CheckSubReports(TvqxBand& band);
+
   // ---- stretching ----
   void Stretch(TvqxBand& band);
   void UnStretch(TvqxBand& band);

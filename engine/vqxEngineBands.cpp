@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "base/vqxError.h"
 #include "base/vqxNumbers.h"
 #include "base/vqxStringList.h"
 #include "engine/vqxAggregate.h"
@@ -74,6 +75,9 @@ void TvqxEngine::ShowDataBand(TvqxDataBand& band) {
   ResetSuppressValues(band);
   bool firstRow = true, headerKept = false;
   int footerPos = 0;
+  ColumnRow columns;
+  const bool multiColumn = band.FColumns > 1;
+  TvqxBand* child = nullptr;
   PostProcessor().EnterData();
   while (!data.Eof()) {
     if (headerKept && band.FKeepHeader && header) {
@@ -85,6 +89,10 @@ void TvqxEngine::ShowDataBand(TvqxDataBand& band) {
         if (band.FKeepHeader && header) {
           if (FIsFirstBand) FIsFirstBand = !FTitlePrinted;
           FKeepHeader = !FIsFirstBand;
+          if (multiColumn && band.CurColumn() == 1) {
+            columns.HeaderPos = FPreviewPages->GetCurPosition();
+            columns.HeaderY = FCurY;
+          }
           StartKeep(&band);
           headerKept = true;
         }
@@ -99,9 +107,11 @@ void TvqxEngine::ShowDataBand(TvqxDataBand& band) {
         else CheckGroups(band);
       }
       if (band.FKeepFooter) footerPos = FPreviewPages->GetCurPosition();
+      if (multiColumn && band.CurColumn() == 1) columns.RowPos = FPreviewPages->GetCurPosition();
+      columns.RowY = FCurY;
       FCurLine = run.LineN;
       FCurLineThrough = run.LineThrough;
-      ShowBand(&band);
+      child = ShowBand(&band);
       FKeepHeader = false;
       NotifyObjects(band);
       if (firstRow && (!band.FKeepFooter || !footer) && band.FKeepHeader && header) {
@@ -112,6 +122,7 @@ void TvqxEngine::ShowDataBand(TvqxDataBand& band) {
       FHBandNamesTree.emplace_back(band.Name(), run.LineThrough);
       ++run.LineN;
       ++run.LineThrough;
+      if (multiColumn) CheckBandColumns(band, columns);
       AddBandOutline(band);
       ShowBandTree(band);
       FHBandNamesTree.pop_back();
@@ -133,6 +144,23 @@ void TvqxEngine::ShowDataBand(TvqxDataBand& band) {
     data.Next();
     if ((band.FRowCount != 0 && band.FRowCount < run.LineN) || report.Terminated()) break;
   }
+  if (multiColumn) {
+    band.SetCurColumn(band.FColumns);
+    CheckBandColumns(band, columns);
+    if (!band.Visible() && FCurY < band.FMaxY) FCurY = band.FMaxY;
+  }
+  FillerStart filler;
+  if (child) {
+    filler = {&band, FPreviewPages->GetCount(), 0, 0, 0};
+    if (FOutputTo) {
+      DoTonRowsBand(filler, false);
+    } else {
+      filler.Position = FPreviewPages->GetCurPosition();
+      filler.Outline = FPreviewPages->Outline().GetCurPosition();
+      filler.Anchor = FPreviewPages->GetAnchorCurPosition();
+      FLockResetAggregates = true;
+    }
+  }
   if (!firstRow) {
     if (hasGroup) ShowGroupFooters(band, 0);
     if (FKeeping) RemoveFromHeaderList(header);
@@ -146,6 +174,7 @@ void TvqxEngine::ShowDataBand(TvqxDataBand& band) {
     RemoveFromHeaderList(header);
     if (hasGroup && band.FKeepTogether) EndKeep(&band);
   }
+  if (child && !FOutputTo) DoTonRowsBand(filler, true);
   PostProcessor().LeaveData();
   if (report.Terminated()) return;
   FIsFirstBand = false;
@@ -213,6 +242,10 @@ bool TvqxEngine::CheckGroups(TvqxDataBand& band) {
     // The footers see the last row of the group that ends.
     TvqxDataSet& data = *band.RunState().DataSet;
     data.Prior();
+    if (band.FColumns > 1) {
+      ColumnRow row{0, 0, FCurY, 0};
+      CheckBandColumns(band, row);
+    }
     ShowGroupFooters(band, i);
     data.Next();
     InitGroups(band, i, false);
@@ -266,7 +299,9 @@ void TvqxEngine::CheckDrill(TvqxDataBand& band) {
 
 TvqxBand* TvqxEngine::ShowBand(TvqxBand* band) {
   if (!band) return nullptr;
-  if (FShowBandDepth > kMaxBandDepth) return nullptr;
+  if (FShowBandDepth > kMaxBandDepth)
+    throw EVqxError(band->Name() + ": bands nest deeper than " + IntToStr(kMaxBandDepth) +
+                    " levels (a subreport that contains itself?)");
   ++FShowBandDepth;
   struct Leave {
     int& Depth;
@@ -313,7 +348,9 @@ void TvqxEngine::DoShow(TvqxBand& band) {
       // nothing is placed
     } else {
       bool split = false;
-      const bool fitTested = !band.IsNullBand() && !dynamic_cast<TvqxOverlay*>(&band);
+      auto* data = dynamic_cast<TvqxDataBand*>(&band);
+      const bool multiColumn = data && data->FColumns > 1;
+      const bool fitTested = !band.IsNullBand() && !dynamic_cast<TvqxOverlay*>(&band) && !multiColumn;
       if (fitTested && FreeSpace() < band.Height()) {
         const bool tillPageEnds = dynamic_cast<TvqxChild*>(&band) && band.FToNRowsMode == rmTillPageEnds;
         const double usable = GetPageHeight() - HeaderHeight() - FooterHeight();
@@ -338,7 +375,7 @@ void TvqxEngine::DoShow(TvqxBand& band) {
       }
       if (!split) {
         if (!band.IsNullBand()) {
-          band.SetLeft(FCurX);
+          band.SetLeft(multiColumn ? band.Left() + FCurX : FCurX);
           band.SetTop(FCurY);
         }
         if (FFinalPass) band.CreateFillMemo();
@@ -348,6 +385,7 @@ void TvqxEngine::DoShow(TvqxBand& band) {
     }
   }
   DoProcessState(&band, paDefault);
+  if (band.Visible()) CheckSubReports(band);
 }
 
 void TvqxEngine::AddToStore(TvqxBand& band) {

@@ -323,7 +323,11 @@ TvqxSubreport::TvqxSubreport(TComponent* owner) : TvqxView(owner) {
   SetColor(12632256);
 }
 
-TvqxSubreport::~TvqxSubreport() { SetPage(nullptr); }
+TvqxSubreport::~TvqxSubreport() {
+  // A subreport on the very page it shows dies with that page, which is half gone by then.
+  if (FPage && FPage->IsState(csDestroying)) FPage = nullptr;
+  SetPage(nullptr);
+}
 
 void TvqxSubreport::SetPage(TvqxReportPage* page) {
   if (page == FPage) return;

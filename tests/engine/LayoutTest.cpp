@@ -1,0 +1,143 @@
+// Layouts beside the plain flow: data bands in columns, child bands filling rows below a
+// list, and subreports printed side by side after their band.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "tests/engine/EngineFixture.h"
+
+namespace vqx::test {
+namespace {
+
+struct Place {
+  double Left = 0, Top = 0;
+  int Page = -1;
+};
+
+class Layouts : public EngineReport {
+protected:
+  // Where each text of the prepared pages landed (the last one of a repeated text).
+  std::map<std::string, Place> Places() {
+    std::map<std::string, Place> places;
+    TvqxPreviewPages& store = Store();
+    for (int i = 0; i < store.GetCount(); ++i)
+      for (TvqxComponent* c : store.GetPage(i)->AllObjects())
+        if (auto* memo = dynamic_cast<TvqxCustomMemoView*>(c); memo && memo->GetMemo().Count() > 0)
+          places[memo->GetMemo()[0]] = {c->AbsLeft(), c->AbsTop(), i};
+    return places;
+  }
+};
+
+TEST_F(Layouts, ColumnsPutRowsSideBySideAndContinueBelowTheTallest) {
+  auto* data = Band<TvqxMasterData>("Data", 0, 20, Csv("Rows", Numbers(7)));
+  data->FColumns = 3;
+  data->FColumnWidth = 200;
+  Memo(data, "Id", "r[Rows.\"id\"]", 0, 150);
+  Memo(Band<TvqxReportSummary>("Summary", 60, 20), "End", "end");
+  ASSERT_TRUE(Prepare()) << Errors();
+  std::map<std::string, Place> at = Places();
+  const double top = at["r1"].Top;
+  for (int i = 1; i <= 7; ++i) {
+    const Place& p = at["r" + std::to_string(i)];
+    EXPECT_DOUBLE_EQ(p.Left - at["r1"].Left, 200.0 * ((i - 1) % 3)) << i;
+    EXPECT_DOUBLE_EQ(p.Top - top, 20.0 * ((i - 1) / 3)) << i;
+  }
+  EXPECT_DOUBLE_EQ(at["end"].Top - top, 60) << "the report goes on below the last row of columns";
+}
+
+TEST_F(Layouts, AColumnRowThatDoesNotFitMovesToTheNextPageWhole) {
+  // 2 columns of 100-unit rows: ten rows of columns fill a page of 1046.9.
+  auto* data = Band<TvqxMasterData>("Data", 0, 100, Csv("Rows", Numbers(24)));
+  data->FColumns = 2;
+  data->FColumnWidth = 300;
+  Memo(data, "Id", "r[Rows.\"id\"]");
+  ASSERT_TRUE(Prepare()) << Errors();
+  std::map<std::string, Place> at = Places();
+  EXPECT_EQ(at["r20"].Page, 0);
+  EXPECT_EQ(at["r21"].Page, 1);
+  EXPECT_EQ(at["r22"].Page, 1);
+  EXPECT_DOUBLE_EQ(at["r21"].Top, at["r22"].Top);
+  EXPECT_EQ(Store().GetCount(), 2);
+}
+
+TEST_F(Layouts, ChildBandsFillRowsBelowTheList) {
+  auto* data = Band<TvqxMasterData>("Data", 0, 20, Csv("Rows", Numbers(3)));
+  Memo(data, "Id", "row [Rows.\"id\"]");
+  auto* filler = Band<TvqxChild>("Filler", 30, 20);
+  Memo(filler, "F", "filler [Line]");
+  data->SetChild(filler);
+  Memo(Band<TvqxFooter>("Footer", 60, 20), "Total", "count [COUNT(Data)]");
+  struct Case {
+    TvqxToNRowsMode Mode;
+    int Rows;
+    int Fillers;
+  };
+  for (const Case& c : {Case{rmCount, 10, 7}, Case{rmAddToCount, 4, 4}}) {
+    filler->FToNRowsMode = c.Mode;
+    filler->FToNRows = c.Rows;
+    ASSERT_TRUE(Prepare()) << Errors();
+    const std::vector<std::string> lines = Lines(Pages().at(0));
+    ASSERT_EQ(lines.size(), 3u + c.Fillers + 1) << Pages()[0];
+    EXPECT_EQ(lines[3], "filler 4");
+    EXPECT_EQ(lines.back(), "count 3") << "the footer follows the filler rows and counts only data rows";
+  }
+  filler->FToNRowsMode = rmTillPageEnds;
+  filler->FToNRows = 0;
+  ASSERT_TRUE(Prepare()) << Errors();
+  ASSERT_EQ(Pages().size(), 1u);
+  // 1046.9 units hold 52 rows of 20 with the footer: 3 data rows, 48 fillers.
+  EXPECT_EQ(Lines(Pages()[0]).size(), 52u) << Pages()[0];
+}
+
+TEST_F(Layouts, SubreportsPrintSideBySideAndTheReportContinuesBelowTheLonger) {
+  auto* host = Band<TvqxMasterData>("Host", 0, 40, Csv("One", Numbers(1)));
+  Memo(host, "HostText", "host", 0, 100);
+  auto addSub = [&](const std::string& name, double left, int rows) {
+    auto* page = new TvqxReportPage(&report);
+    page->SetName(name + "Page");
+    page->SetDefaults();
+    auto* band = new TvqxMasterData(page);
+    band->SetName(name + "Data");
+    band->SetBounds(0, 0, 300, 20);
+    band->SetDataSet(Csv(name, Numbers(rows)));
+    Memo(band, name + "Id", name + " [" + name + ".\"id\"]", 0, 200);
+    auto* sub = new TvqxSubreport(host);
+    sub->SetName(name + "Sub");
+    sub->SetBounds(left, 20, 300, 20);
+    sub->SetPage(page);
+  };
+  addSub("Short", 0, 3);
+  addSub("Long", 360, 70);
+  Memo(Band<TvqxReportSummary>("Summary", 80, 20), "End", "end");
+  ASSERT_TRUE(Prepare()) << Errors();
+  std::map<std::string, Place> at = Places();
+  EXPECT_EQ(at["Short 1"].Page, 0);
+  EXPECT_DOUBLE_EQ(at["Short 1"].Top, at["Long 1"].Top) << "both start at their place in the band";
+  EXPECT_DOUBLE_EQ(at["Long 1"].Left - at["Short 1"].Left, 360);
+  EXPECT_EQ(at["Long 70"].Page, 1);
+  EXPECT_EQ(at["end"].Page, 1);
+  EXPECT_DOUBLE_EQ(at["end"].Top, at["Long 70"].Top + 20) << "the report goes on below the longer subreport";
+}
+
+TEST_F(Layouts, ASubreportThatContainsItselfFailsClearly) {
+  auto* host = Band<TvqxMasterData>("Host", 0, 40, Csv("One", Numbers(1)));
+  auto* page = new TvqxReportPage(&report);
+  page->SetName("Inner");
+  auto* inner = new TvqxMasterData(page);
+  inner->SetName("InnerData");
+  inner->SetBounds(0, 0, 300, 40);
+  inner->SetDataSet(Csv("Two", Numbers(1)));
+  auto* outer = new TvqxSubreport(host);
+  outer->SetName("Outer");
+  outer->SetPage(page);
+  auto* loop = new TvqxSubreport(inner);
+  loop->SetName("Loop");
+  loop->SetPage(page);
+  EXPECT_FALSE(Prepare());
+  EXPECT_NE(Errors().find("nest deeper than"), std::string::npos) << Errors();
+}
+
+}  // namespace
+}  // namespace vqx::test
