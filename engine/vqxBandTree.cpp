@@ -122,9 +122,26 @@ void MakeTree(std::vector<TvqxBand*>& list, size_t from, TvqxBand& parent) {
   }
 }
 
+// The objects of horizontal bands that lie within a vertical band's extent move into it.
+void MoveCells(const std::vector<TvqxBand*>& all, const std::vector<TvqxBand*>& vertical, std::vector<TvqxCell>& cells) {
+  for (TvqxBand* h : all) {
+    if (h->FVertical || dynamic_cast<TvqxOverlay*>(h)) continue;
+    const std::vector<TvqxComponent*> objects(h->Objects().begin(), h->Objects().end());
+    for (TvqxComponent* o : objects)
+      for (TvqxBand* v : vertical) {
+        if (o->Left() < v->Left() - 0.0001 || o->Left() + o->Width() > v->Left() + v->Width() + 0.0001) continue;
+        o->SetParent(v);
+        o->SetLeft(o->Left() - v->Left());
+        cells.emplace_back(o, h);
+        h->RunState().HasVBands = true;
+        break;
+      }
+  }
+}
+
 }  // namespace
 
-void vqxBuildBandTree(TvqxReportPage& page, bool vertical, StringList& errors) {
+void vqxBuildBandTree(TvqxReportPage& page, bool vertical, StringList& errors, std::vector<TvqxCell>& cells) {
   page.AlignChildren();
   std::vector<TvqxBand*>& top = vertical ? page.VSubBands() : page.SubBands();
   top.clear();
@@ -132,6 +149,12 @@ void vqxBuildBandTree(TvqxReportPage& page, bool vertical, StringList& errors) {
   for (TvqxComponent* c : page.Objects())
     if (c->IsBand() && static_cast<TvqxBand*>(c)->FVertical == vertical) bands.push_back(static_cast<TvqxBand*>(c));
   for (TvqxBand* b : bands) ResetBand(*b);
+  if (vertical && !bands.empty()) {
+    std::vector<TvqxBand*> all;
+    for (TvqxComponent* c : page.Objects())
+      if (c->IsBand()) all.push_back(static_cast<TvqxBand*>(c));
+    MoveCells(all, bands, cells);
+  }
 
   std::vector<TvqxBand*> list = SortedBands(bands, vertical);
   ConnectGroups(list, errors);

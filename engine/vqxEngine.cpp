@@ -129,8 +129,8 @@ bool TvqxEngine::Initialize() {
   const std::vector<TvqxReportPage*> pages = ReportPages(report);
   for (TvqxReportPage* page : pages) {
     FPage = page;
-    vqxBuildBandTree(*page, false, errors);
-    vqxBuildBandTree(*page, true, errors);
+    vqxBuildBandTree(*page, false, errors, FCells);
+    vqxBuildBandTree(*page, true, errors, FCells);
   }
   TvqxDataSet* reportSet = report.DataSet();
   for (TvqxReportPage* page : pages) {
@@ -154,6 +154,7 @@ bool TvqxEngine::Initialize() {
 }
 
 void TvqxEngine::Finalize() {
+  RestoreVBandsObjects();
   if (FPreviewPages) FPreviewPages->Finish();
   FRunning = false;
   FKeeping = false;

@@ -131,6 +131,16 @@ private:
   void DoTonRowsBand(const FillerStart& start, bool last);
   void CheckSubReports(TvqxBand& band);
 
+  // ---- vertical bands ----
+  void ShowVBands(TvqxBand& host);
+  void ShowVDataBand(TvqxDataBand& band);
+  void AddToVHeaderList(TvqxBand* band);
+  void RemoveFromVHeaderList(TvqxBand* band);
+  void AddVBand(TvqxBand& band);
+  void RenderVBand(TvqxBand& host);
+  void DropAddedObjects(TvqxBand& host);
+  void RestoreVBandsObjects();
+
   // ---- stretching ----
   void Stretch(TvqxBand& band);
   void UnStretch(TvqxBand& band);
@@ -164,6 +174,13 @@ private:
   std::vector<TvqxComponent*> FNotifyList;
   std::vector<std::pair<std::string, std::int32_t>> FHBandNamesTree;
   std::function<void(TvqxDialogPage&)> FOnRunDialog;
+  // Vertical bands: the bands repeated at the left of a continuation page, the host being
+  // printed, the first host object of each page its rows reached, and the cells moved into
+  // vertical bands with the horizontal band each came from.
+  TvqxHeaderList FVHeaderList;
+  TvqxBand* FVMasterBand = nullptr;
+  std::vector<int> FVPageList;
+  std::vector<std::pair<TvqxComponent*, TvqxBand*>> FCells;
 
   TvqxReportPage* FPage = nullptr;
   TvqxBand* FCurBand = nullptr;

@@ -226,7 +226,8 @@ void TvqxEngine::InitGroups(TvqxDataBand& band, std::size_t from, bool first) {
     PostProcessor().EnterGroup();
     ShowBand(&header);
     AddBandOutline(header);
-    AddToHeaderList(&header);
+    if (header.FVertical) AddToVHeaderList(&header);
+    else AddToHeaderList(&header);
   }
 }
 
@@ -265,7 +266,8 @@ void TvqxEngine::ShowGroupFooters(TvqxDataBand& band, std::size_t from) {
       else ShowBand(footer);
     }
     OutlineUp(header);
-    FHeaderList.RemoveItem(&header);
+    if (header.FVertical) RemoveFromVHeaderList(&header);
+    else FHeaderList.RemoveItem(&header);
     if (header.FKeepTogether) EndKeep(&header);
   }
 }
@@ -331,6 +333,26 @@ void TvqxEngine::ShowBand(const ClassInfo& bandClass) {
 }
 
 void TvqxEngine::DoShow(TvqxBand& band) {
+  // A host of vertical bands lays them out first; its own printing then renders their cells.
+  const bool host = band.RunState().HasVBands && !dynamic_cast<TvqxPageHeader*>(&band);
+  std::vector<int> vPageList;
+  TvqxBand* vMaster = nullptr;
+  if (host) {
+    Report().SetCurObject(band.Name());
+    band.BeforePrint();
+    Report().DoBeforePrint(band);
+    ShowVBands(band);
+    FCurX = 0;
+    FCurLine = band.RunState().LineN;
+    FCurLineThrough = band.RunState().LineThrough;
+    FPreviewPages->SetAddPageAction(apAdd);
+    vPageList = FVPageList;
+    vMaster = FVMasterBand;
+  }
+  if (band.FVertical) {
+    AddVBand(band);
+    return;
+  }
   const bool isData = dynamic_cast<TvqxDataBand*>(&band) != nullptr;
   const bool isGroupHeader = dynamic_cast<TvqxGroupHeader*>(&band) != nullptr;
   if (!FCallFromAddPage && band.Visible() && band.FStartNewPage && !FOutputTo &&
@@ -379,10 +401,21 @@ void TvqxEngine::DoShow(TvqxBand& band) {
           band.SetTop(FCurY);
         }
         if (FFinalPass) band.CreateFillMemo();
-        AddToStore(band);
+        if (host) {
+          FVPageList = vPageList;
+          FVMasterBand = vMaster;
+          band.SetLeft(0);
+          RenderVBand(band);
+        } else {
+          AddToStore(band);
+        }
         FCurY += band.Height();
       }
     }
+  }
+  if (host) {
+    DropAddedObjects(band);
+    FVMasterBand = nullptr;
   }
   DoProcessState(&band, paDefault);
   if (band.Visible()) CheckSubReports(band);

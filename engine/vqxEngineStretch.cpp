@@ -43,11 +43,18 @@ TvqxEngine::StretchScope::~StretchScope() noexcept(false) {
 void TvqxEngine::Stretch(TvqxBand& band) {
   TvqxReport& report = Report();
   FCurBand = &band;
-  report.SetCurObject(band.Name());
-  band.BeforePrint();
-  report.DoBeforePrint(band);
+  // The host of vertical bands was prepared when they were laid out; the cell copies it
+  // received (from its original object count on) are finished already.
+  const bool host = &band == FVMasterBand;
+  if (!host) {
+    report.SetCurObject(band.Name());
+    band.BeforePrint();
+    report.DoBeforePrint(band);
+  }
   const bool visible = band.Visible();
+  size_t index = 0;
   ForEachPrintable(band, [&](TvqxReportComponent& obj) {
+    if (host && band.FOriginalObjectsCount >= 0 && index++ >= static_cast<size_t>(band.FOriginalObjectsCount)) return;
     report.SetCurObject(obj.Name());
     obj.BeforePrint();
     if (!visible) return;
@@ -89,7 +96,11 @@ void TvqxEngine::UnStretch(TvqxBand& band) {
     TvqxBand& B;
     ~Unlock() { B.UnlockAnchorsUpdate(); }
   } unlock{band};
-  ForEachPrintable(band, [&](TvqxReportComponent& obj) { obj.AfterPrint(); });
+  const size_t original = &band == FVMasterBand && band.FOriginalObjectsCount >= 0
+                              ? static_cast<size_t>(band.FOriginalObjectsCount)
+                              : band.Objects().Count();
+  for (size_t i = 0; i < original && i < band.Objects().Count(); ++i)
+    if (auto* obj = dynamic_cast<TvqxReportComponent*>(band.Objects()[i])) obj->AfterPrint();
   report.SetCurObject(band.Name());
   report.DoAfterPrint(band);
   band.AfterPrint();

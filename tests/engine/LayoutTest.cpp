@@ -139,5 +139,31 @@ TEST_F(Layouts, ASubreportThatContainsItselfFailsClearly) {
   EXPECT_NE(Errors().find("nest deeper than"), std::string::npos) << Errors();
 }
 
+TEST_F(Layouts, VerticalBandsPrintTheirRowsAcrossTheHost) {
+  auto* rows = Band<TvqxMasterData>("Rows", 0, 20, Csv("R", Numbers(2)));
+  Memo(rows, "RowId", "row [R.\"id\"]", 0, 100);
+  Memo(rows, "Cell", "[R.\"id\"]x[C.\"id\"]", 210, 80);
+  // Row captions in a vertical header at the left, then one column per row of C.
+  auto* captions = Band<TvqxHeader>("Captions", 0, 1000);
+  captions->FVertical = true;
+  captions->FReprintOnNewPage = true;
+  captions->SetBounds(0, 0, 200, 1000);
+  auto* columns = Band<TvqxMasterData>("Columns", 0, 1000, Csv("C", Numbers(3)));
+  columns->FVertical = true;
+  columns->SetBounds(200, 0, 100, 1000);
+  ASSERT_TRUE(Prepare()) << Errors();
+  EXPECT_EQ(Pages(), std::vector<std::string>{"row 1\t1x1\t1x2\t1x3\nrow 2\t2x1\t2x2\t2x3"});
+  std::map<std::string, Place> at = Places();
+  EXPECT_DOUBLE_EQ(at["1x1"].Left - at["row 1"].Left, 210);
+  EXPECT_DOUBLE_EQ(at["1x2"].Left - at["1x1"].Left, 100);
+  EXPECT_EQ(rows->Objects().Count(), 2u) << "after the run the cells are back on their band";
+
+  // Columns of 300 on a printable width of 718: one column a page beside the repeated captions.
+  columns->SetBounds(200, 0, 300, 1000);
+  ASSERT_TRUE(Prepare()) << Errors();
+  EXPECT_EQ(Pages(), (std::vector<std::string>{"row 1\t1x1\nrow 2\t2x1", "row 1\t1x2\nrow 2\t2x2",
+                                                "row 1\t1x3\nrow 2\t2x3"}));
+}
+
 }  // namespace
 }  // namespace vqx::test
