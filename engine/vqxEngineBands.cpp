@@ -356,6 +356,10 @@ void TvqxEngine::DoShow(TvqxBand& band) {
 }
 
 void TvqxEngine::AddToStore(TvqxBand& band) {
+  if (FOutputTo) {
+    CopyToOutput(band);
+    return;
+  }
   if (FCallFromAddPage && FPreviewPages->BandExists(&band)) return;
   FPreviewPages->AddObject(&band);
 }

@@ -208,6 +208,7 @@ protected:
 
 private:
   TvqxReportPage* FPage = nullptr;
+  TComponent* FPageComponent = nullptr;  // the same page, reachable while it is being freed
 };
 
 }  // namespace vqx
