@@ -7,6 +7,7 @@
 #include "base/vqxStringList.h"
 #include "engine/vqxAggregate.h"
 #include "engine/vqxBandTree.h"
+#include "engine/vqxShiftEngine.h"
 #include "output/vqxPreviewPages.h"
 #include "platform/vqxUiService.h"
 #include "report/data/vqxDBSet.h"
@@ -18,7 +19,9 @@
 namespace vqx {
 
 TvqxEngine::TvqxEngine(TvqxReport& report)
-    : TvqxCustomEngine(report), FAggregates(std::make_unique<TvqxAggregateList>(report)) {}
+    : TvqxCustomEngine(report),
+      FAggregates(std::make_unique<TvqxAggregateList>(report)),
+      FShiftEngine(std::make_unique<TvqxShiftEngine>()) {}
 
 TvqxEngine::~TvqxEngine() = default;
 
@@ -130,6 +133,8 @@ bool TvqxEngine::Initialize() {
   for (TvqxReportPage* page : pages) {
     FPage = page;
     vqxBuildBandTree(*page, false, errors, FCells);
+    for (TvqxComponent* c : page->Objects())
+      if (auto* band = dynamic_cast<TvqxBand*>(c); band && !band->FVertical) PrepareShiftTree(*band);
     vqxBuildBandTree(*page, true, errors, FCells);
   }
   TvqxDataSet* reportSet = report.DataSet();
@@ -156,6 +161,7 @@ bool TvqxEngine::Initialize() {
 void TvqxEngine::Finalize() {
   RestoreVBandsObjects();
   if (FPreviewPages) FPreviewPages->Finish();
+  FShiftEngine->Clear();
   FRunning = false;
   FKeeping = false;
   FKeepBand = nullptr;

@@ -28,7 +28,10 @@ class TvqxDialogPage;
 class TvqxNullBand;
 class TvqxPostProcessor;
 class TvqxPreviewPages;
+class TvqxReportComponent;
 class TvqxReportPage;
+class TvqxShiftEngine;
+class TvqxStretcheable;
 class TvqxView;
 
 class TvqxEngine : public TvqxCustomEngine {
@@ -67,6 +70,9 @@ public:
   std::int32_t CurLine() const noexcept { return FCurLine; }
   std::int32_t CurLineThrough() const noexcept { return FCurLineThrough; }
   bool FinalPass() const noexcept { return FFinalPass; }
+  // True while a band is stretched a second time on a new page (its events run again).
+  bool SecondScriptCall() const noexcept { return FSecondScriptCall; }
+  TvqxShiftEngine& ShiftEngine() noexcept { return *FShiftEngine; }
   bool Running() const noexcept { return FRunning; }
   double PageWidth() const noexcept { return FPageWidth; }
   std::int32_t TotalPages() const noexcept { return FTotalPages; }
@@ -138,12 +144,18 @@ private:
   void RemoveFromVHeaderList(TvqxBand* band);
   void AddVBand(TvqxBand& band);
   void RenderVBand(TvqxBand& host);
-  void DropAddedObjects(TvqxBand& host);
   void RestoreVBandsObjects();
 
   // ---- stretching ----
-  void Stretch(TvqxBand& band);
-  void UnStretch(TvqxBand& band);
+  void PrepareShiftTree(TvqxReportComponent& container);
+  void Stretch(TvqxReportComponent& container);
+  void UnStretch(TvqxReportComponent& container);
+  void StretchObject(TvqxReportComponent& object, bool containerVisible, bool& changed);
+  double LowestBottom(TvqxReportComponent& container) const;
+  void PrintSubreportsOnParent(TvqxReportComponent& container);
+  void DestroyAddedObjects(TvqxReportComponent& container);
+  size_t FirstAddedObject(const TvqxReportComponent& container) const;
+  void CopyToOutput(TvqxBand& band);
   // A band stretched for as long as the scope lives and unstretched however it is left. An
   // error of the unstretching (a script event) propagates, unless the scope is left by an
   // error already, which is then the one reported.
@@ -170,6 +182,7 @@ private:
 
   TvqxPreviewPages* FPreviewPages = nullptr;
   std::unique_ptr<TvqxAggregateList> FAggregates;
+  std::unique_ptr<TvqxShiftEngine> FShiftEngine;
   TvqxHeaderList FHeaderList;
   std::vector<TvqxComponent*> FNotifyList;
   std::vector<std::pair<std::string, std::int32_t>> FHBandNamesTree;
@@ -214,6 +227,7 @@ private:
   bool FKeeping = false, FKeepFooter = false, FKeepHeader = false;
   bool FBreakShowBandTree = false;
   bool FLockResetAggregates = false;
+  bool FSecondScriptCall = false;
 };
 
 // Installs the engine as every report's engine.

@@ -413,15 +413,16 @@ void TvqxEngine::DoShow(TvqxBand& band) {
       }
     }
   }
-  if (host) {
-    DropAddedObjects(band);
-    FVMasterBand = nullptr;
-  }
+  if (host) FVMasterBand = nullptr;
   DoProcessState(&band, paDefault);
   if (band.Visible()) CheckSubReports(band);
 }
 
 void TvqxEngine::AddToStore(TvqxBand& band) {
+  if (FOutputTo) {
+    CopyToOutput(band);
+    return;
+  }
   if (FCallFromAddPage && FPreviewPages->BandExists(&band)) return;
   FPreviewPages->AddObject(&band);
 }

@@ -167,14 +167,6 @@ void TvqxEngine::RenderVBand(TvqxBand& host) {
   FPreviewPages->SetAddPageAction(apAdd);
 }
 
-// The cell copies a host received for one printing are freed after it, newest first.
-void TvqxEngine::DropAddedObjects(TvqxBand& host) {
-  if (host.FOriginalObjectsCount < 0) return;
-  const size_t keep = static_cast<size_t>(host.FOriginalObjectsCount);
-  host.FOriginalObjectsCount = -1;
-  while (host.Objects().Count() > keep) delete host.Objects()[host.Objects().Count() - 1];
-}
-
 // After a run the cells go back to the horizontal bands they were drawn on.
 void TvqxEngine::RestoreVBandsObjects() {
   for (const auto& [cell, origin] : FCells) {

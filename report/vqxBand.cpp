@@ -324,8 +324,13 @@ TvqxSubreport::TvqxSubreport(TComponent* owner) : TvqxView(owner) {
 }
 
 TvqxSubreport::~TvqxSubreport() {
-  // A subreport on the very page it shows dies with that page, which is half gone by then.
-  if (FPage && FPage->IsState(csDestroying)) FPage = nullptr;
+  // A subreport inside the very page it shows goes while that page is being freed: then only
+  // the notification link is undone, since the page's own fields are already gone.
+  if (FPageComponent && FPageComponent->IsState(csDestroying)) {
+    FPageComponent->RemoveFreeNotification(this);
+    FPage = nullptr;
+    FPageComponent = nullptr;
+  }
   SetPage(nullptr);
 }
 
@@ -336,6 +341,7 @@ void TvqxSubreport::SetPage(TvqxReportPage* page) {
     FPage->RemoveFreeNotification(this);
   }
   FPage = page;
+  FPageComponent = page;
   if (FPage) {
     FPage->SetSubReport(this);
     FPage->FreeNotification(this);
@@ -344,7 +350,10 @@ void TvqxSubreport::SetPage(TvqxReportPage* page) {
 
 void TvqxSubreport::Notification(TComponent* component, TOperation operation) {
   TvqxView::Notification(component, operation);
-  if (operation == TOperation::opRemove && component == FPage) FPage = nullptr;
+  if (operation == TOperation::opRemove && component == FPageComponent) {
+    FPage = nullptr;
+    FPageComponent = nullptr;
+  }
 }
 
 std::string TvqxBand::GetDescription() const { return vqxResources().Get("obBand"); }

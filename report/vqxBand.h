@@ -18,7 +18,9 @@ class TvqxUserDataSet;
 class TvqxMemoView;
 class TvqxReportPage;
 
-enum TvqxShiftEngine : std::uint8_t { seLinear, seTree, seDontShift };
+// The C++ type is named apart from the engine's shift engine; scripts and files know it as
+// "TvqxShiftEngine".
+enum TvqxShiftEngineMode : std::uint8_t { seLinear, seTree, seDontShift };
 enum TvqxToNRowsMode : std::uint8_t { rmCount, rmAddToCount, rmTillPageEnds };
 extern const EnumInfo kShiftEngineInfo;  // "TvqxShiftEngine"
 extern const EnumInfo kToNRowsModeInfo;  // "TvqxToNRowsMode"
@@ -89,7 +91,7 @@ class TvqxBand : public TvqxReportComponent {
   bool FOverflow = false, FStartNewPage = false, FStretched = false, FPrintChildIfInvisible = false;
   bool FVertical = false;
   double FBandDesignHeader = 0;
-  TvqxShiftEngine FShiftEngine = seTree;
+  TvqxShiftEngineMode FShiftEngine = seTree;
   // Class-specific flags, published only by the classes they belong to.
   bool FPrintOnFirstPage = true, FPrintOnLastPage = true;
   bool FReprintOnNewPage = false;
@@ -206,6 +208,7 @@ protected:
 
 private:
   TvqxReportPage* FPage = nullptr;
+  TComponent* FPageComponent = nullptr;  // the same page, reachable while it is being freed
 };
 
 }  // namespace vqx

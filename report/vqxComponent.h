@@ -180,6 +180,8 @@ class TvqxComponent : public TComponent {
   // From another report object: all its properties through the template format, no children.
   void Assign(const Persistent& source) override;
   void AssignAll(const TvqxComponent& source, bool streaming = false);
+  // AssignAll, then each copied object takes the alias and the template link of its source.
+  void AssignAllWithOriginals(const TvqxComponent& source, bool streaming = false);
   bool AncestorOnlyStream() const noexcept { return FAncestorOnlyStream; }
   void SetAncestorOnlyStream(bool on) noexcept { FAncestorOnlyStream = on; }
 

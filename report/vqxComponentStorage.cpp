@@ -90,6 +90,23 @@ void TvqxComponent::AssignAll(const TvqxComponent& source, bool streaming) {
   LoadFromStream(m);
 }
 
+namespace {
+
+// Both trees side by side: child i of one with child i of the other.
+void CopyOriginals(TvqxComponent& to, const TvqxComponent& from) {
+  to.SetAliasName(from.AliasName());
+  to.SetOriginalComponent(from.OriginalComponent());
+  const size_t n = std::min(to.Objects().Count(), from.Objects().Count());
+  for (size_t i = 0; i < n; ++i) CopyOriginals(*to.Objects()[i], *from.Objects()[i]);
+}
+
+}  // namespace
+
+void TvqxComponent::AssignAllWithOriginals(const TvqxComponent& source, bool streaming) {
+  AssignAll(source, streaming);
+  CopyOriginals(*this, source);
+}
+
 std::string TvqxComponent::DiffFont(const TFont& f, const TFont& o, std::string_view add) {
   std::string out;
   const auto attr = [&](std::string_view name, const std::string& value) {

@@ -107,6 +107,9 @@ class TvqxCustomMemoView : public TvqxStretcheable {
   void ResetSuppress() { FLastValue = std::string(); }
   void InitPart() override;
   double DrawPart() override;
+  // Text is left for another part: what DrawPart could not fit. Measured by content rather than
+  // by height, so a part never ends with text lost or starts with nothing left to print.
+  bool HasNextDataPart(double /*freeSpace*/) override { return !FPartMemo.empty(); }
   void Draw(Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) override;
   void BeginDraw(Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) override;
   void MirrorContent(TvqxMirrorControlModes modes) override;

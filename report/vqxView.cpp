@@ -27,6 +27,10 @@ const ClassInfo& TvqxReportComponent::StaticClass() {
 
 TvqxReportComponent::TvqxReportComponent(TComponent* owner) : TvqxComponent(owner) {}
 
+TvqxReportComponent::~TvqxReportComponent() {
+  if (FShiftObject) FShiftObject->ReportObjectFreed(this);
+}
+
 void TvqxReportComponent::DrawChilds(Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY,
                                      bool, bool) {
   for (TvqxComponent* c : Objects())

@@ -22,10 +22,20 @@ class TvqxCustomMacrosItem;
 class TvqxCustomPostProcessor;
 class TvqxDataSet;
 class TvqxReport;
+class TvqxReportComponent;
+
+// The engine's record of where an object sits among the objects that move when others grow.
+// The object does not own it; it only tells the record when it is freed, so no link dangles.
+class TvqxShiftLink {
+public:
+  virtual ~TvqxShiftLink() = default;
+  virtual void ReportObjectFreed(TvqxReportComponent* object) noexcept = 0;
+};
 
 class TvqxReportComponent : public TvqxComponent {
   VQX_CLASS(TvqxReportComponent)
   explicit TvqxReportComponent(TComponent* owner);
+  ~TvqxReportComponent() override;
 
   virtual void Draw(Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) = 0;
   virtual void DrawChilds(Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY,
@@ -37,6 +47,11 @@ class TvqxReportComponent : public TvqxComponent {
   virtual std::string GetComponentText() const { return {}; }
   virtual TvqxRect GetRealBounds() const;
   virtual bool IsOwnerDraw() const { return false; }
+  // The object that stands for this one in the output.
+  virtual TvqxReportComponent* GetSaveToComponent() { return this; }
+
+  TvqxShiftLink* ShiftObject() const noexcept { return FShiftObject; }
+  void SetShiftObject(TvqxShiftLink* link) noexcept { FShiftObject = link; }
 
   // Script events: names of script routines, empty for none.
   std::string FOnAfterData, FOnAfterPrint, FOnBeforePrint, FOnPreviewClick, FOnPreviewDblClick, FOnContentChanged;
@@ -45,6 +60,9 @@ class TvqxReportComponent : public TvqxComponent {
 
 protected:
   bool IsIndexTagStored() const noexcept { return IndexTag() > 0; }
+
+private:
+  TvqxShiftLink* FShiftObject = nullptr;
 };
 
 // A component without a place in the output: data sets, database connections, dialog
@@ -181,7 +199,9 @@ class TvqxStretcheable : public TvqxView {
   virtual double CalcHeight() { return Height(); }
   virtual double DrawPart() { return 0; }
   virtual void InitPart() {}
-  virtual bool HasNextDataPart(double /*freeSpace*/) { return false; }
+  // Whether content is left over once `freeSpace` is used up: by default, whether the height
+  // saved before splitting reaches beyond it.
+  virtual bool HasNextDataPart(double freeSpace) { return freeSpace < Top() + FSaveHeight; }
 
   TvqxStretchMode FStretchMode = smDontStretch;
   bool FCanShrink = false;

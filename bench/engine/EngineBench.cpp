@@ -7,6 +7,9 @@
 //   BM_TemplateToPdf/100000  the same, then the pages written to PDF
 //   BM_PrepareToVp3/N        prepared and saved as .vp3; run it alone (--benchmark_filter) to
 //                            read its peak memory, e.g. at N = 1,000,000
+//   BM_FiveLineRows/N/S      a data band with one text object of five lines a row: S = 0 a band
+//                            high enough for them, S = 1 a one-line object in a band that
+//                            stretches (the stretching should cost at most twice the fixed band)
 // Peak memory is the counter "peak_rss_mb" (the process's high-water mark so far).
 
 #include <benchmark/benchmark.h>
@@ -236,5 +239,61 @@ void BM_PrepareToVp3(benchmark::State& state) {
   state.counters["peak_rss_mb"] = PeakRssMb();
 }
 BENCHMARK(BM_PrepareToVp3)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A list whose rows are one text object of five lines, fixed or stretching with its content.
+class FiveLineReport {
+public:
+  FiveLineReport(const std::string& file, bool stretching) {
+    report.EngineOptions().NewSilentMode = simSilent;
+    report.EngineOptions().DestroyForms = false;
+    report.EngineOptions().UseFileCache = true;
+    auto* database = new TvqxSQLiteDatabase(&report);
+    database->SetName("Database");
+    database->SetLoginPrompt(false);
+    database->SetDatabaseName(file);
+    database->SetConnected(true);
+    auto* query = new TvqxSQLiteQuery(&report);
+    query->SetName("Sales");
+    query->SetDatabase(database);
+    query->SetSQL("SELECT * FROM sales ORDER BY id");
+    query->FCloseDataSource = false;
+    query->Open();
+    report.DataSets().AddDataSet(query);
+    auto* page = new TvqxReportPage(&report);
+    page->SetName("Page1");
+    page->SetDefaults();
+    page->Font().SetName("Liberation Sans");
+    page->Font().SetSize(9);
+    auto* data = new TvqxMasterData(page);
+    data->SetName("Rows");
+    data->SetDataSet(query);
+    auto* memo = new TvqxMemoView(data);
+    memo->SetName("Cell");
+    memo->SetText("[Sales.\"id\"]\n[Sales.\"company\"]\n[Sales.\"city\"]\n[Sales.\"date\"]\n[Sales.\"amount\"]");
+    data->SetBounds(0, 20 * kMm, 190 * kMm, 5 * kMm);
+    memo->SetBounds(0, 0, 100 * kMm, 5 * kMm);
+    if (!stretching) {
+      const double fiveLines = memo->CalcHeight();
+      data->SetHeight(fiveLines);
+      memo->SetHeight(fiveLines);
+    }
+    if (stretching) {
+      data->FStretched = true;
+      memo->FStretchMode = smActualHeight;
+    }
+  }
+  TvqxReport report;
+};
+
+void BM_FiveLineRows(benchmark::State& state) {
+  Start();
+  const std::string file = Database(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    FiveLineReport list(file, state.range(1) != 0);
+    if (!list.report.PrepareReport()) state.SkipWithError(list.report.Errors().Text().c_str());
+    state.counters["pages"] = list.report.PreviewPages()->GetCount();
+  }
+}
+BENCHMARK(BM_FiveLineRows)->Args({20000, 0})->Args({20000, 1})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
