@@ -121,10 +121,10 @@ std::string Database(int rows) {
 
 constexpr double kMm = vq01cm;
 
-// The list template over the rows of `file`.
-class ListReport {
+// A report over the rows of `file` (the data set "Sales") with one A4 page in Liberation Sans 9 pt.
+class SalesReport {
 public:
-  explicit ListReport(const std::string& file) {
+  explicit SalesReport(const std::string& file) {
     report.EngineOptions().NewSilentMode = simSilent;
     report.EngineOptions().DestroyForms = false;
     report.EngineOptions().UseFileCache = true;
@@ -140,15 +140,31 @@ public:
     query->FCloseDataSource = false;
     query->Open();
     report.DataSets().AddDataSet(query);
-
-    auto* page = new TvqxReportPage(&report);
+    page = new TvqxReportPage(&report);
     page->SetName("Page1");
     page->SetDefaults();
     page->Font().SetName("Liberation Sans");
     page->Font().SetSize(9);
+    sales = query;
+  }
+
+  bool Prepare() { return report.PrepareReport(); }
+  TvqxPreviewPages& Pages() { return static_cast<TvqxPreviewPages&>(*report.PreviewPages()); }
+
+  TvqxReport report;
+
+protected:
+  TvqxReportPage* page = nullptr;
+  TvqxDataSet* sales = nullptr;
+};
+
+// The list template over the rows of `file`.
+class ListReport : public SalesReport {
+public:
+  explicit ListReport(const std::string& file) : SalesReport(file) {
     auto* header = Band<TvqxPageHeader>(page, "Header", 0, 8);
     auto* data = Band<TvqxMasterData>(page, "Rows", 20, 5);
-    data->SetDataSet(query);
+    data->SetDataSet(sales);
     Band<TvqxPageFooter>(page, "Footer", 40, 8);
     struct Column {
       const char* Caption;
@@ -178,11 +194,6 @@ public:
     TvqxMemoView* number = Memo(page->FindBand(TvqxPageFooter::StaticClass()), "PageNo", "Page [Page#]", 0, 190, 8, false);
     number->SetHAlign(haCenter);
   }
-
-  bool Prepare() { return report.PrepareReport(); }
-  TvqxPreviewPages& Pages() { return static_cast<TvqxPreviewPages&>(*report.PreviewPages()); }
-
-  TvqxReport report;
 
 private:
   template <class B>
@@ -241,32 +252,12 @@ void BM_PrepareToVp3(benchmark::State& state) {
 BENCHMARK(BM_PrepareToVp3)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A list whose rows are one text object of five lines, fixed or stretching with its content.
-class FiveLineReport {
+class FiveLineReport : public SalesReport {
 public:
-  FiveLineReport(const std::string& file, bool stretching) {
-    report.EngineOptions().NewSilentMode = simSilent;
-    report.EngineOptions().DestroyForms = false;
-    report.EngineOptions().UseFileCache = true;
-    auto* database = new TvqxSQLiteDatabase(&report);
-    database->SetName("Database");
-    database->SetLoginPrompt(false);
-    database->SetDatabaseName(file);
-    database->SetConnected(true);
-    auto* query = new TvqxSQLiteQuery(&report);
-    query->SetName("Sales");
-    query->SetDatabase(database);
-    query->SetSQL("SELECT * FROM sales ORDER BY id");
-    query->FCloseDataSource = false;
-    query->Open();
-    report.DataSets().AddDataSet(query);
-    auto* page = new TvqxReportPage(&report);
-    page->SetName("Page1");
-    page->SetDefaults();
-    page->Font().SetName("Liberation Sans");
-    page->Font().SetSize(9);
+  FiveLineReport(const std::string& file, bool stretching) : SalesReport(file) {
     auto* data = new TvqxMasterData(page);
     data->SetName("Rows");
-    data->SetDataSet(query);
+    data->SetDataSet(sales);
     auto* memo = new TvqxMemoView(data);
     memo->SetName("Cell");
     memo->SetText("[Sales.\"id\"]\n[Sales.\"company\"]\n[Sales.\"city\"]\n[Sales.\"date\"]\n[Sales.\"amount\"]");
@@ -282,7 +273,6 @@ public:
       memo->FStretchMode = smActualHeight;
     }
   }
-  TvqxReport report;
 };
 
 void BM_FiveLineRows(benchmark::State& state) {
@@ -290,8 +280,8 @@ void BM_FiveLineRows(benchmark::State& state) {
   const std::string file = Database(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     FiveLineReport list(file, state.range(1) != 0);
-    if (!list.report.PrepareReport()) state.SkipWithError(list.report.Errors().Text().c_str());
-    state.counters["pages"] = list.report.PreviewPages()->GetCount();
+    if (!list.Prepare()) state.SkipWithError(list.report.Errors().Text().c_str());
+    state.counters["pages"] = list.Pages().GetCount();
   }
 }
 BENCHMARK(BM_FiveLineRows)->Args({20000, 0})->Args({20000, 1})->Unit(benchmark::kMillisecond)->Iterations(3);
