@@ -168,9 +168,9 @@ void TvqxPrinter::SetPrintParams(int paperSize, double paperWidth, double paperH
   const int paper = Listed(paperSize);
   const bool landscape = !Portrait(orientation);
   if (paper == kUserPaperSize) {
-    // The device takes the size portrait and turns it itself.
-    const double w = landscape ? paperHeight : paperWidth, h = landscape ? paperWidth : paperHeight;
-    FDevice->SetPaper(kUserPaperSize, w, h);
+    // The device takes the size upright and turns it by the orientation; pages give their
+    // size as they lie, sheets upright, so the shorter side is the width either way.
+    FDevice->SetPaper(kUserPaperSize, std::min(paperWidth, paperHeight), std::max(paperWidth, paperHeight));
   } else {
     FDevice->SetPaper(paper, 0, 0);
   }
