@@ -77,8 +77,8 @@ struct CairoPdfCanvas::Impl {
   }
 };
 
-CairoPdfCanvas::CairoPdfCanvas(const std::string& path, double widthMm, double heightMm, int resolution)
-    : FImpl(std::make_unique<Impl>()), FResolution(resolution) {
+CairoPdfCanvas::CairoPdfCanvas(const std::string& path, double widthMm, double heightMm, int resolution, CanvasKind kind)
+    : FImpl(std::make_unique<Impl>()), FResolution(resolution), FKind(kind) {
   FImpl->Resolution = resolution;
   FImpl->Surface = cairo_pdf_surface_create(path.c_str(), widthMm * kPointsPerMm, heightMm * kPointsPerMm);
   if (cairo_surface_status(FImpl->Surface) != CAIRO_STATUS_SUCCESS) {

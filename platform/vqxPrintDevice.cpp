@@ -1,12 +1,18 @@
 #include "platform/vqxPrintDevice.h"
 
+#include <cups/cups.h>
+#include <unistd.h>
+
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include "platform/vqxQtCanvas.h"
+#include <cstdio>
+#include <cstdlib>
+
+#include "base/vqxError.h"
+#include "platform/vqxCairoPdfCanvas.h"
 #include "platform/vqxQtPrivate.h"
 
 namespace vqx {
@@ -56,14 +62,53 @@ std::vector<PrintServicePrinter> PrintServicePrinters() {
 
 std::string PrintServiceDefaultPrinter() { return FromQString(QPrinterInfo::defaultPrinterName()); }
 
+// The document is drawn into a PDF file by the platform's own PDF canvas (far quicker than
+// the toolkit's printing path) and handed to the service, which takes PDF, when it ends; the
+// toolkit's printer object only holds and reports the settings.
 struct PrintDevice::Impl {
   QPrinterInfo Info;
   std::unique_ptr<QPrinter> Printer;
-  std::unique_ptr<QPainter> Painter;
-  std::unique_ptr<QtCanvas> Canvas;
+  std::string Name, OutputFile, Title;
+  int Copies = 1, Duplex = 1;
+  std::unique_ptr<CairoPdfCanvas> Canvas;
+  std::string File;  // the document being drawn
+  double OffsetX = 0, OffsetY = 0;
+
+  // Drawing starts at the printable area of the current sheet.
+  void MoveToPrintableArea(const PrintDeviceCaps& caps) {
+    const double x = caps.PrintableLeft / 25.4 * caps.DpiX, y = caps.PrintableTop / 25.4 * caps.DpiY;
+    Canvas->Translate(x - OffsetX, y - OffsetY);
+    OffsetX = x;
+    OffsetY = y;
+  }
+  void Discard() {
+    Canvas.reset();
+    if (!File.empty()) std::remove(File.c_str());
+    File.clear();
+  }
+  // A private file for the document (or the output file's neighbour, renamed when complete).
+  std::string NewFile() {
+    if (!OutputFile.empty()) return OutputFile + ".part";
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/vqx-print-XXXXXX";
+    const int fd = mkstemp(pattern.data());
+    if (fd < 0) throw EVqxError("Cannot create a file for the print job");
+    close(fd);
+    return pattern;
+  }
+  bool Submit() {
+    cups_option_t* options = nullptr;
+    int count = cupsAddOption("copies", std::to_string(Copies).c_str(), 0, &options);
+    const char* sides = Duplex == 2 ? "two-sided-long-edge" : Duplex == 3 ? "two-sided-short-edge" : "one-sided";
+    count = cupsAddOption("sides", sides, count, &options);
+    const int job = cupsPrintFile(Name.c_str(), File.c_str(), Title.c_str(), count, options);
+    cupsFreeOptions(count, options);
+    return job > 0;
+  }
 };
 
 PrintDevice::PrintDevice(const std::string& printerName) : FImpl(std::make_unique<Impl>()) {
+  FImpl->Name = printerName;
   FImpl->Info = QPrinterInfo::printerInfo(ToQString(printerName));
   FImpl->Printer = std::make_unique<QPrinter>(FImpl->Info, QPrinter::HighResolution);
   // Drawing starts at the printable area; the caller moves the page onto the paper.
@@ -71,9 +116,7 @@ PrintDevice::PrintDevice(const std::string& printerName) : FImpl(std::make_uniqu
   FImpl->Printer->setCollateCopies(false);
 }
 
-PrintDevice::~PrintDevice() {
-  if (FImpl->Painter && FImpl->Painter->isActive()) Abort();
-}
+PrintDevice::~PrintDevice() { Abort(); }
 
 bool PrintDevice::Valid() const { return !FImpl->Info.isNull(); }
 
@@ -125,19 +168,17 @@ void PrintDevice::SetLandscape(bool landscape) {
   FImpl->Printer->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
-void PrintDevice::SetCopies(int copies) { FImpl->Printer->setCopyCount(copies > 0 ? copies : 1); }
+void PrintDevice::SetCopies(int copies) { FImpl->Copies = copies > 0 ? copies : 1; }
 
 void PrintDevice::SetBin(int bin) {
   if (const Source* s = SourceOfBin(bin)) FImpl->Printer->setPaperSource(s->Qt);
 }
 
-void PrintDevice::SetDuplex(int code) {
-  FImpl->Printer->setDuplex(code == 2 ? QPrinter::DuplexLongSide : code == 3 ? QPrinter::DuplexShortSide : QPrinter::DuplexNone);
-}
+void PrintDevice::SetDuplex(int code) { FImpl->Duplex = code; }
 
-void PrintDevice::SetOutputFile(const std::string& path) { FImpl->Printer->setOutputFileName(ToQString(path)); }
+void PrintDevice::SetOutputFile(const std::string& path) { FImpl->OutputFile = path; }
 
-void PrintDevice::SetTitle(const std::string& title) { FImpl->Printer->setDocName(ToQString(title)); }
+void PrintDevice::SetTitle(const std::string& title) { FImpl->Title = title; }
 
 PrintDeviceCaps PrintDevice::Caps() const {
   PrintDeviceCaps caps;
@@ -155,31 +196,50 @@ PrintDeviceCaps PrintDevice::Caps() const {
 }
 
 Canvas* PrintDevice::BeginDoc() {
-  FImpl->Painter = std::make_unique<QPainter>();
-  if (!FImpl->Painter->begin(FImpl->Printer.get())) {
-    FImpl->Painter.reset();
+  Abort();
+  const PrintDeviceCaps caps = Caps();
+  if (caps.DpiX <= 0 || caps.PaperWidth <= 0 || caps.PaperHeight <= 0) return nullptr;
+  try {
+    FImpl->File = FImpl->NewFile();
+    FImpl->Canvas = std::make_unique<CairoPdfCanvas>(FImpl->File, caps.PaperWidth, caps.PaperHeight, caps.DpiX,
+                                                     CanvasKind::Printer);
+  } catch (const EVqxError&) {
+    FImpl->Discard();
     return nullptr;
   }
-  FImpl->Canvas = std::make_unique<QtCanvas>(*FImpl->Painter, CanvasKind::Printer);
+  FImpl->Canvas->SetInfo(FImpl->Title, "Velquin", {});
+  FImpl->OffsetX = FImpl->OffsetY = 0;
+  FImpl->MoveToPrintableArea(caps);
   return FImpl->Canvas.get();
 }
 
-bool PrintDevice::NewPage() { return FImpl->Painter && FImpl->Printer->newPage(); }
+bool PrintDevice::NewPage() {
+  if (!FImpl->Canvas) return false;
+  const PrintDeviceCaps caps = Caps();
+  FImpl->Canvas->NewPage(caps.PaperWidth, caps.PaperHeight);
+  FImpl->MoveToPrintableArea(caps);
+  return true;
+}
 
 bool PrintDevice::EndDoc() {
-  if (!FImpl->Painter) return false;
+  if (!FImpl->Canvas) return false;
+  bool ok = true;
+  try {
+    FImpl->Canvas->End();
+  } catch (const EVqxError&) {
+    ok = false;
+  }
   FImpl->Canvas.reset();
-  const bool ended = FImpl->Painter->end();
-  FImpl->Painter.reset();
-  return ended && FImpl->Printer->printerState() != QPrinter::Error;
+  if (ok && !FImpl->OutputFile.empty()) {
+    ok = std::rename(FImpl->File.c_str(), FImpl->OutputFile.c_str()) == 0;
+    if (ok) FImpl->File.clear();
+  } else if (ok) {
+    ok = FImpl->Submit();
+  }
+  FImpl->Discard();
+  return ok;
 }
 
-void PrintDevice::Abort() {
-  if (!FImpl->Painter) return;
-  FImpl->Printer->abort();
-  FImpl->Canvas.reset();
-  if (FImpl->Painter->isActive()) FImpl->Painter->end();
-  FImpl->Painter.reset();
-}
+void PrintDevice::Abort() { FImpl->Discard(); }
 
 }  // namespace vqx
