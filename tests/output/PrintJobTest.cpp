@@ -197,9 +197,11 @@ TEST_F(PrintJob, ModesScaleSplitAndJoinPagesOnTheChosenSheet) {
   EXPECT_EQ(twice.Orientations[0], poLandscape);
 }
 
-TEST(Printers, WithoutAPrintServiceOneVirtualPrinterStandsInAndPrintingSaysSo) {
+TEST_F(PrintJob, WithoutAPrintServiceOneVirtualPrinterStandsInAndPrintingSaysSo) {
   // A print service that is not there.
   setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);
+  BuildPages(2);
+  EXPECT_FALSE(vqxPrintPreparedPages(*pages));
   TvqxPrinters printers;
   ASSERT_FALSE(printers.HasPhysicalPrinters());
   ASSERT_EQ(printers.Printers(), std::vector<std::string>{"Virtual"});
