@@ -3,14 +3,16 @@
 #include <cairo/cairo-pdf.h>
 #include <cairo/cairo.h>
 
-#include <QFontInfo>
 #include <QImage>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "base/vqxError.h"
 #include "base/vqxUtf8.h"
+#include "platform/vqxCairoText.h"
 #include "platform/vqxPicture.h"
 #include "platform/vqxQtPrivate.h"
 #include "platform/vqxRecordingCanvas.h"
@@ -45,7 +47,27 @@ struct CairoPdfCanvas::Impl {
   cairo_t* Cr = nullptr;
   bool Ended = false;
   double Resolution = 1200;
+  CairoFontCache Fonts;
+  // Text waits here until something else is drawn, the clip changes or the page ends.
+  CairoGlyphBatch Text;
+  // The clip in force, by a number that changes with every change; saved with the state, so
+  // a restore that brings another clip back shows the waiting text first.
+  unsigned ClipId = 0;
+  unsigned LastClipId = 0;
+  std::vector<unsigned> SavedClipIds;
+
   bool Active() const noexcept { return Cr && !Ended; }
+  void ShowText() { Text.Show(Cr); }
+  // Before any other drawing: the text drawn so far goes first.
+  bool BeginDrawing() {
+    if (!Active()) return false;
+    ShowText();
+    return true;
+  }
+  void ClipChanging() {
+    ShowText();
+    ClipId = ++LastClipId;
+  }
 
   void Path(std::span<const PointD> points, bool close) {
     if (points.empty()) return;
@@ -55,8 +77,8 @@ struct CairoPdfCanvas::Impl {
   }
 };
 
-CairoPdfCanvas::CairoPdfCanvas(const std::string& path, double widthMm, double heightMm, int resolution)
-    : FImpl(std::make_unique<Impl>()), FResolution(resolution) {
+CairoPdfCanvas::CairoPdfCanvas(const std::string& path, double widthMm, double heightMm, int resolution, CanvasKind kind)
+    : FImpl(std::make_unique<Impl>()), FResolution(resolution), FKind(kind) {
   FImpl->Resolution = resolution;
   FImpl->Surface = cairo_pdf_surface_create(path.c_str(), widthMm * kPointsPerMm, heightMm * kPointsPerMm);
   if (cairo_surface_status(FImpl->Surface) != CAIRO_STATUS_SUCCESS) {
@@ -91,7 +113,7 @@ void CairoPdfCanvas::SetInfo(const std::string& title, const std::string& creato
 }
 
 void CairoPdfCanvas::NewPage(double widthMm, double heightMm) {
-  if (!FImpl->Active()) return;
+  if (!FImpl->BeginDrawing()) return;
   cairo_show_page(FImpl->Cr);
   cairo_pdf_surface_set_size(FImpl->Surface, widthMm * kPointsPerMm, heightMm * kPointsPerMm);
 }
@@ -121,6 +143,7 @@ void CairoPdfCanvas::AddLink(const RectD& r, const std::string& uri) {
 
 void CairoPdfCanvas::End() {
   if (!FImpl->Cr || FImpl->Ended) return;
+  FImpl->ShowText();
   FImpl->Ended = true;
   cairo_surface_finish(FImpl->Surface);
   if (cairo_surface_status(FImpl->Surface) != CAIRO_STATUS_SUCCESS)
@@ -128,24 +151,36 @@ void CairoPdfCanvas::End() {
 }
 
 void CairoPdfCanvas::SaveDevice() {
-  if (FImpl->Cr) cairo_save(FImpl->Cr);
+  if (!FImpl->Cr) return;
+  FImpl->SavedClipIds.push_back(FImpl->ClipId);
+  cairo_save(FImpl->Cr);
 }
 void CairoPdfCanvas::RestoreDevice() {
-  if (FImpl->Cr) cairo_restore(FImpl->Cr);
+  if (!FImpl->Cr || FImpl->SavedClipIds.empty()) return;
+  const unsigned restored = FImpl->SavedClipIds.back();
+  FImpl->SavedClipIds.pop_back();
+  if (restored != FImpl->ClipId) FImpl->ShowText();
+  FImpl->ClipId = restored;
+  cairo_restore(FImpl->Cr);
 }
 
 void CairoPdfCanvas::SetClipRect(const RectD& r) {
   if (!FImpl->Active()) return;
+  FImpl->ClipChanging();
   cairo_reset_clip(FImpl->Cr);
-  IntersectClipRect(r);
+  cairo_rectangle(FImpl->Cr, r.Left, r.Top, r.Width(), r.Height());
+  cairo_clip(FImpl->Cr);
 }
 void CairoPdfCanvas::IntersectClipRect(const RectD& r) {
   if (!FImpl->Active()) return;
+  FImpl->ClipChanging();
   cairo_rectangle(FImpl->Cr, r.Left, r.Top, r.Width(), r.Height());
   cairo_clip(FImpl->Cr);
 }
 void CairoPdfCanvas::ResetClip() {
-  if (FImpl->Active()) cairo_reset_clip(FImpl->Cr);
+  if (!FImpl->Active()) return;
+  FImpl->ClipChanging();
+  cairo_reset_clip(FImpl->Cr);
 }
 void CairoPdfCanvas::Translate(double dx, double dy) {
   if (FImpl->Active()) cairo_translate(FImpl->Cr, dx, dy);
@@ -191,7 +226,7 @@ void Fill(cairo_t* cr, const TBrush& brush) {
 }  // namespace
 
 void CairoPdfCanvas::Line(const PointD& from, const PointD& to) {
-  if (!FImpl->Active()) return;
+  if (!FImpl->BeginDrawing()) return;
   cairo_move_to(FImpl->Cr, from.X, from.Y);
   cairo_line_to(FImpl->Cr, to.X, to.Y);
   Stroke(FImpl->Cr, Pen(), false);
@@ -199,13 +234,13 @@ void CairoPdfCanvas::Line(const PointD& from, const PointD& to) {
 }
 
 void CairoPdfCanvas::Polyline(std::span<const PointD> points) {
-  if (!FImpl->Active()) return;
+  if (!FImpl->BeginDrawing()) return;
   FImpl->Path(points, false);
   Stroke(FImpl->Cr, Pen(), false);
 }
 
 void CairoPdfCanvas::Polygon(std::span<const PointD> points) {
-  if (!FImpl->Active()) return;
+  if (!FImpl->BeginDrawing()) return;
   FImpl->Path(points, true);
   Fill(FImpl->Cr, Brush());
   Stroke(FImpl->Cr, Pen(), false);
@@ -213,7 +248,7 @@ void CairoPdfCanvas::Polygon(std::span<const PointD> points) {
 }
 
 void CairoPdfCanvas::Rectangle(const RectD& r) {
-  if (!FImpl->Active()) return;
+  if (!FImpl->BeginDrawing()) return;
   // The outline lies on the border pixels, as on the other canvases.
   cairo_rectangle(FImpl->Cr, r.Left + 0.5, r.Top + 0.5, r.Width() - 1, r.Height() - 1);
   Fill(FImpl->Cr, Brush());
@@ -222,7 +257,7 @@ void CairoPdfCanvas::Rectangle(const RectD& r) {
 }
 
 void CairoPdfCanvas::RoundRect(const RectD& r, double cornerWidth, double cornerHeight) {
-  if (!FImpl->Active()) return;
+  if (!FImpl->BeginDrawing()) return;
   const double rx = std::min(cornerWidth / 2, r.Width() / 2), ry = std::min(cornerHeight / 2, r.Height() / 2);
   cairo_t* cr = FImpl->Cr;
   const auto corner = [&](double cx, double cy, double from) {
@@ -263,7 +298,7 @@ void EllipsePath(cairo_t* cr, const RectD& r, double start, double sweep, bool p
 }  // namespace
 
 void CairoPdfCanvas::Ellipse(const RectD& r) {
-  if (!FImpl->Active()) return;
+  if (!FImpl->BeginDrawing()) return;
   EllipsePath(FImpl->Cr, r, 0, 360, false);
   cairo_close_path(FImpl->Cr);
   Fill(FImpl->Cr, Brush());
@@ -272,13 +307,13 @@ void CairoPdfCanvas::Ellipse(const RectD& r) {
 }
 
 void CairoPdfCanvas::Arc(const RectD& r, double startDegrees, double sweepDegrees) {
-  if (!FImpl->Active()) return;
+  if (!FImpl->BeginDrawing()) return;
   EllipsePath(FImpl->Cr, r, startDegrees, sweepDegrees, false);
   Stroke(FImpl->Cr, Pen(), false);
 }
 
 void CairoPdfCanvas::Pie(const RectD& r, double startDegrees, double sweepDegrees) {
-  if (!FImpl->Active()) return;
+  if (!FImpl->BeginDrawing()) return;
   EllipsePath(FImpl->Cr, r, startDegrees, sweepDegrees, true);
   Fill(FImpl->Cr, Brush());
   Stroke(FImpl->Cr, Pen(), false);
@@ -286,7 +321,7 @@ void CairoPdfCanvas::Pie(const RectD& r, double startDegrees, double sweepDegree
 }
 
 void CairoPdfCanvas::FillRect(const RectD& r) {
-  if (!FImpl->Active() || !Brush().Visible()) return;
+  if (!Brush().Visible() || !FImpl->BeginDrawing()) return;
   cairo_rectangle(FImpl->Cr, r.Left, r.Top, r.Width(), r.Height());
   Fill(FImpl->Cr, Brush());
   cairo_new_path(FImpl->Cr);
@@ -294,76 +329,132 @@ void CairoPdfCanvas::FillRect(const RectD& r) {
 
 // ---- text -------------------------------------------------------------------------------
 
+namespace {
+
+// A box in the text's own space: x along the baseline from the start, y down from the top
+// of the cell.
+struct Box {
+  double Left = 0, Top = 0, Right = 0, Bottom = 0;
+  bool Empty = true;
+  void Add(double l, double t, double r, double b) {
+    if (Empty) *this = {l, t, r, b, false};
+    else *this = {std::min(Left, l), std::min(Top, t), std::max(Right, r), std::max(Bottom, b), false};
+  }
+};
+
+struct PlacedGlyph {
+  size_t At = 0, Bytes = 0;  // the character in the text
+  bool Valid = true;         // false for a stray byte, shown as the replacement character
+  const CairoGlyphMetrics* Metrics = nullptr;
+  double X = 0;
+};
+
+// UTF-8 of the replacement character.
+constexpr std::string_view kReplacementBytes = "\xEF\xBF\xBD";
+
+}  // namespace
+
 void CairoPdfCanvas::TextOut(double x, double y, std::string_view text, const TextOutOptions& options) {
   if (!FImpl->Active() || text.empty()) return;
   cairo_t* cr = FImpl->Cr;
-  // The family and size the toolkit resolves for the font, so glyphs match the measuring.
-  const QFont qf = ToQFont(Font());
-  const QFontInfo info(qf);
-  const double size = qf.pixelSize() > 0 ? qf.pixelSize() : qf.pointSizeF() * FResolution / 72;
-  const std::string family = FromQString(info.family());
-  const TFontStyles style = Font().Style();
-  cairo_save(cr);
-  if (options.ClipToRect) {
-    cairo_rectangle(cr, options.Clip.Left, options.Clip.Top, options.Clip.Width(), options.Clip.Height());
+  const TFont& f = Font();
+  const TFontStyles style = f.Style();
+  // The text's own space: its cell's top-left at (x, y), turned by the font's orientation.
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  cairo_matrix_translate(&m, x, y);
+  const bool turned = f.Orientation() != 0;
+  if (turned) cairo_matrix_rotate(&m, -f.Orientation() / 10.0 * kPi / 180);
+  CairoFont& font = FImpl->Fonts.Get(cr, m, f, FResolution);
+  const cairo_font_extents_t& fe = font.Extents();
+
+  thread_local std::vector<PlacedGlyph> glyphs;
+  glyphs.clear();
+  for (size_t at = 0; at < text.size();) {
+    const size_t start = at;
+    const char32_t c = utf8::Next(text, at);
+    const bool valid = c != utf8::kReplacement || text.substr(start, at - start) == kReplacementBytes;
+    glyphs.push_back({start, at - start, valid, &font.Glyph(c), 0});
+  }
+  // The layout's advances place the glyphs when there is one per character.
+  const bool ownAdvances = !options.Advances.empty() && options.Advances.size() == glyphs.size();
+  Box covered;
+  double pos = 0;
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    const CairoGlyphMetrics& g = *glyphs[i].Metrics;
+    glyphs[i].X = pos;
+    if (g.InkRight > g.InkLeft) covered.Add(pos + g.InkLeft, fe.ascent + g.InkTop, pos + g.InkRight, fe.ascent + g.InkBottom);
+    pos += ownAdvances ? options.Advances[i] : g.Advance;
+  }
+  const bool decorated = style.Contains(fsUnderline) || style.Contains(fsStrikeOut);
+  const bool opaque = options.Opaque && Brush().Visible();
+  double width = 0;
+  if (opaque || decorated) {
+    width = ownAdvances ? pos : options.Advances.empty() ? TextWidth(text) : glyphs.back().X + options.Advances.back();
+    covered.Add(0, 0, width, fe.ascent + std::max(fe.descent, font.Size() / 10 + font.Size() / 14));
+  }
+
+  // The clip is left out when everything drawn lies inside it anyway: a clip would split
+  // the page's text into separate commands.
+  const RectD& clip = options.Clip;
+  const bool inside = !turned && (covered.Empty || (x + covered.Left >= clip.Left && x + covered.Right <= clip.Right &&
+                                                    y + covered.Top >= clip.Top && y + covered.Bottom <= clip.Bottom));
+  const bool clipped = options.ClipToRect && !inside;
+  if (clipped) {
+    FImpl->ShowText();
+    cairo_save(cr);
+    cairo_rectangle(cr, clip.Left, clip.Top, clip.Width(), clip.Height());
     cairo_clip(cr);
   }
-  cairo_translate(cr, x, y);
-  if (Font().Orientation() != 0) cairo_rotate(cr, -Font().Orientation() / 10.0 * kPi / 180);
-  cairo_select_font_face(cr, family.c_str(), style.Contains(fsItalic) ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-                         style.Contains(fsBold) ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, size);
-  cairo_font_extents_t fe;
-  cairo_font_extents(cr, &fe);
-  cairo_scaled_font_t* font = cairo_get_scaled_font(cr);
-  cairo_glyph_t* glyphs = nullptr;
-  int count = 0;
-  cairo_text_cluster_t* clusters = nullptr;
-  int clusterCount = 0;
-  cairo_text_cluster_flags_t flags{};
-  const std::string utf8(text);
-  if (cairo_scaled_font_text_to_glyphs(font, 0, fe.ascent, utf8.c_str(), static_cast<int>(utf8.size()), &glyphs, &count,
-                                       &clusters, &clusterCount, &flags) == CAIRO_STATUS_SUCCESS) {
-    // The layout's advances place the glyphs when there is one per character.
-    if (!options.Advances.empty() && static_cast<size_t>(count) == options.Advances.size()) {
-      double pos = 0;
-      for (int i = 0; i < count; ++i) {
-        glyphs[i].x = pos;
-        pos += options.Advances[static_cast<size_t>(i)];
-      }
-    }
-    const double width = count > 0 ? glyphs[count - 1].x + (options.Advances.empty() ? 0 : options.Advances.back()) : 0;
-    if (options.Opaque && Brush().Visible()) {
-      SetColor(cr, Brush().Color);
-      cairo_rectangle(cr, 0, 0, options.Advances.empty() ? TextWidth(text) : width, fe.ascent + fe.descent);
-      cairo_fill(cr);
-    }
-    SetColor(cr, Font().Color());
-    // With the clusters, the text itself goes into the file too, so it can be found and copied.
-    cairo_show_text_glyphs(cr, utf8.c_str(), static_cast<int>(utf8.size()), glyphs, count, clusters, clusterCount, flags);
-    if (style.Contains(fsUnderline) || style.Contains(fsStrikeOut)) {
-      const double w = options.Advances.empty() ? TextWidth(text) : width;
-      cairo_set_line_width(cr, std::max(size / 14, 1.0));
-      if (style.Contains(fsUnderline)) {
-        cairo_move_to(cr, 0, fe.ascent + size / 10);
-        cairo_line_to(cr, w, fe.ascent + size / 10);
-      }
-      if (style.Contains(fsStrikeOut)) {
-        cairo_move_to(cr, 0, fe.ascent - size / 3);
-        cairo_line_to(cr, w, fe.ascent - size / 3);
-      }
-      cairo_stroke(cr);
-    }
+  if (opaque) {
+    FImpl->ShowText();
+    cairo_save(cr);
+    cairo_set_matrix(cr, &m);
+    SetColor(cr, Brush().Color);
+    cairo_rectangle(cr, 0, 0, width, fe.ascent + fe.descent);
+    cairo_fill(cr);
+    cairo_restore(cr);
   }
-  cairo_glyph_free(glyphs);
-  cairo_text_cluster_free(clusters);
-  cairo_restore(cr);
+  CairoGlyphBatch& batch = FImpl->Text;
+  if (!batch.Accepts(font, f.Color(), m)) {
+    FImpl->ShowText();
+    batch.Begin(font, f.Color(), m);
+  }
+  for (const PlacedGlyph& g : glyphs) {
+    double gx = g.X, gy = fe.ascent;
+    cairo_matrix_transform_point(&m, &gx, &gy);
+    batch.Add(g.Valid ? text.substr(g.At, g.Bytes) : kReplacementBytes, g.Metrics->Index, gx, gy);
+  }
+  if (batch.Full()) FImpl->ShowText();
+  if (decorated) {
+    FImpl->ShowText();
+    cairo_save(cr);
+    cairo_set_matrix(cr, &m);
+    SetColor(cr, f.Color());
+    const double size = font.Size();
+    cairo_set_line_width(cr, std::max(size / 14, 1.0));
+    cairo_set_dash(cr, nullptr, 0, 0);
+    if (style.Contains(fsUnderline)) {
+      cairo_move_to(cr, 0, fe.ascent + size / 10);
+      cairo_line_to(cr, width, fe.ascent + size / 10);
+    }
+    if (style.Contains(fsStrikeOut)) {
+      cairo_move_to(cr, 0, fe.ascent - size / 3);
+      cairo_line_to(cr, width, fe.ascent - size / 3);
+    }
+    cairo_stroke(cr);
+    cairo_restore(cr);
+  }
+  if (clipped) {
+    FImpl->ShowText();
+    cairo_restore(cr);
+  }
 }
 
 // ---- pictures ---------------------------------------------------------------------------
 
 void CairoPdfCanvas::StretchDraw(const RectD& r, const Picture& picture, const PictureDrawOptions& options) {
-  if (!FImpl->Active() || picture.Empty() || r.Empty()) return;
+  if (picture.Empty() || r.Empty() || !FImpl->BeginDrawing()) return;
   if (const RecordingCanvas* commands = picture.Recording()) {
     commands->Replay(*this, r);
     return;

@@ -13,12 +13,14 @@ namespace vqx {
 
 class CairoPdfCanvas : public Canvas {
 public:
-  // A file of pages `widthMm` by `heightMm`, drawn in pixels of `resolution` per inch.
+  // A file of pages `widthMm` by `heightMm`, drawn in pixels of `resolution` per inch;
+  // `kind` tells report objects what they draw for (a file, or sheets for a printer).
   // Raises EVqxError when the file cannot be created.
-  CairoPdfCanvas(const std::string& path, double widthMm, double heightMm, int resolution = 1200);
+  CairoPdfCanvas(const std::string& path, double widthMm, double heightMm, int resolution = 1200,
+                 CanvasKind kind = CanvasKind::Pdf);
   ~CairoPdfCanvas() override;
 
-  CanvasKind Kind() const noexcept override { return CanvasKind::Pdf; }
+  CanvasKind Kind() const noexcept override { return FKind; }
   double PixelsPerInchX() const noexcept override { return FResolution; }
   double PixelsPerInchY() const noexcept override { return FResolution; }
 
@@ -64,6 +66,7 @@ private:
   struct Impl;
   std::unique_ptr<Impl> FImpl;
   double FResolution;
+  CanvasKind FKind;
 };
 
 }  // namespace vqx

@@ -13,5 +13,7 @@ int RunScript(std::span<char*> args);
 int Eval(std::span<char*> args);
 int Export(std::span<char*> args);
 int Prepare(std::span<char*> args);
+int Print(std::span<char*> args);
+int ListPrinters(std::span<char*> args);
 
 }  // namespace velquin

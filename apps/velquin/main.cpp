@@ -47,6 +47,14 @@ constexpr Command kCommands[] = {
      "write a prepared report (or a template, prepared first) as PDF, as one PNG image per page (default 96 dpi) or "
      "as plain text; --pdf-date keeps the creation date",
      Export},
+    {"print",
+     "print IN.vp3|TEMPLATE [--printer NAME] [--pages 1,3,5-12] [--copies N] [--collate] [--reverse] "
+     "[--which all|odd|even] [--duplex default|vertical|horizontal|simplex] [--mode asis|scale|split|join] "
+     "[--sheet PAPER] [--to-file FILE] [RUN OPTIONS]",
+     "print a prepared report (or a template, prepared first) through the system's print service; the modes "
+     "other than asis put pages on sheets of --sheet (a paper name or number, default A4)",
+     Print},
+    {"printers", "printers", "list the printers of the system's print service with their papers", ListPrinters},
     {"run-script", "run-script FILE [--language NAME] [--timeout SECONDS] [--memory MB]",
      "run a script file, printing each value it passes to Emit on a line (by default for up to 30 s and 1024 MB)",
      RunScript},

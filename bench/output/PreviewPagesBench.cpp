@@ -1,11 +1,17 @@
 // The prepared-page store at report size: 100,000 rows of six text objects (1,924 pages of 52
-// rows) added with the file cache on, the .vp3 loaded back, and the pages written to PDF.
+// rows) added with the file cache on, the .vp3 loaded back, the pages written to PDF, and the
+// pages printed to a queue that keeps the job as a file (a print service of the benchmark's
+// own, started by tools/private-cups.sh; skipped where it cannot run).
 // Peak memory is reported as the counter "peak_rss_mb" (the process's high-water mark).
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -14,6 +20,7 @@
 #include "output/vqxOutputRegistration.h"
 #include "output/vqxPdfExport.h"
 #include "output/vqxPreviewPages.h"
+#include "output/vqxPrintJob.h"
 #include "platform/vqxPlatformApp.h"
 #include "platform/vqxRecordingCanvas.h"
 #include "report/vqxBand.h"
@@ -148,5 +155,32 @@ void BM_ExportPdf(benchmark::State& state) {
   state.counters["peak_rss_mb"] = PeakRssMb();
 }
 BENCHMARK(BM_ExportPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Printing every page to the queue; the time ends when the job is handed to the service.
+void BM_PrintToFileQueue(benchmark::State& state) {
+  RowReport r;
+  r.Build();
+  const std::string dir = "/tmp/vqx_bench_cups_" + std::to_string(getpid());
+  const std::string script = std::string("bash ") + VQX_PRIVATE_CUPS;
+  if (std::system((script + " start " + dir + " >/dev/null").c_str()) != 0) {
+    state.SkipWithError("no print service of our own here (tools/private-cups.sh start failed)");
+    return;
+  }
+  setenv("CUPS_SERVER", (dir + "/cups.sock").c_str(), 1);
+  r.report.PrintOptions().ShowDialog = false;
+  for (auto _ : state) vqxPrintPreparedPages(*r.pages);
+  // The job as the queue kept it.
+  double mb = 0;
+  for (int i = 0; i < 600 && mb == 0; ++i) {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir + "/out", ec))
+      if (e.path().extension() != ".part") mb = static_cast<double>(e.file_size()) / 1048576.0;
+    if (mb == 0) usleep(100000);
+  }
+  state.counters["job_mb"] = mb;
+  if (std::system((script + " stop " + dir).c_str()) != 0) state.SkipWithError("the print service did not stop");
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_PrintToFileQueue)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

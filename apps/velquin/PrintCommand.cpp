@@ -1,0 +1,178 @@
+// velquin print and velquin printers: a prepared report (or a template, prepared first)
+// printed through the system's print service, and the printers that service offers.
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "apps/velquin/Arguments.h"
+#include "apps/velquin/Commands.h"
+#include "apps/velquin/ReportRun.h"
+#include "base/vqxError.h"
+#include "base/vqxNumbers.h"
+#include "base/vqxUtf8.h"
+#include "output/vqxOutputRegistration.h"
+#include "output/vqxPageNumbers.h"
+#include "output/vqxPreviewPages.h"
+#include "output/vqxPrintJob.h"
+#include "output/vqxPrinters.h"
+#include "platform/vqxPlatformApp.h"
+#include "report/data/vqxDataSetRegistration.h"
+#include "report/res/vqxRes.h"
+#include "report/vqxRegistration.h"
+#include "report/vqxReport.h"
+#include "report/vqxReportOptions.h"
+
+namespace velquin {
+namespace {
+
+template <class T>
+using Choices = std::vector<std::pair<std::string_view, T>>;
+
+const Choices<vqx::TvqxPrintMode> kModes = {
+    {"asis", vqx::pmDefault}, {"scale", vqx::pmScale}, {"split", vqx::pmSplit}, {"join", vqx::pmJoin}};
+const Choices<vqx::TvqxDuplexMode> kDuplex = {
+    {"default", vqx::dmNone}, {"vertical", vqx::dmVertical}, {"horizontal", vqx::dmHorizontal}, {"simplex", vqx::dmSimplex}};
+const Choices<vqx::TvqxPrintPages> kWhich = {{"all", vqx::ppAll}, {"odd", vqx::ppOdd}, {"even", vqx::ppEven}};
+
+template <class T>
+T Choose(const Arguments& a, std::string_view option, const Choices<T>& choices) {
+  const std::string value = a.Option(option, std::string(choices.front().first));
+  std::string names;
+  for (const auto& [name, v] : choices) {
+    if (name == value) return v;
+    names += (names.empty() ? "" : ", ") + std::string(name);
+  }
+  throw vqx::EVqxError(std::string(option) + " is one of " + names + ", not \"" + value + "\"");
+}
+
+void Start() {
+  static int argc = 1;
+  static char name[] = "velquin";
+  static char* argv[] = {name, nullptr};
+  static vqx::PlatformApplication app(argc, argv, true);
+  vqx::vqxRegisterReportClasses();
+  vqx::vqxRegisterDataSetClasses();
+  vqx::vqxRegisterOutput();
+}
+
+// False after saying so when the system has no printer.
+bool HavePrinters() {
+  if (vqx::vqxPrinters().HasPhysicalPrinters()) return true;
+  std::fprintf(stderr, "velquin: %s\n", vqx::vqxResources().Get("clNoPrinters").c_str());
+  return false;
+}
+
+// The sheet of the modes other than as-is: a paper number or a paper's name.
+int SheetOf(const Arguments& a, const vqx::TvqxCustomPrinter& printer) {
+  const std::string sheet = a.Option("--sheet", "9");
+  std::int32_t number = 0;
+  if (vqx::TryStrToInt(sheet, number)) return number;
+  for (const auto& [name, n] : printer.Papers())
+    if (vqx::SameText(name, sheet)) return n;
+  throw vqx::EVqxError("--sheet " + sheet + ": the printer has no such paper");
+}
+
+void ReadOptions(const Arguments& a, bool collate, bool reverse, vqx::TvqxPrintOptions& o,
+                 const vqx::TvqxCustomPrinter& printer) {
+  const std::string copies = a.Option("--copies", "1");
+  if (!vqx::TryStrToInt(copies, o.Copies) || o.Copies < 1 || o.Copies > 1000)
+    throw vqx::EVqxError("--copies needs a whole number from 1 to 1000, not \"" + copies + "\"");
+  o.Collate = collate;
+  o.Reverse = reverse;
+  o.PageNumbers = a.Option("--pages");
+  o.PrintMode = Choose(a, "--mode", kModes);
+  o.Duplex = Choose(a, "--duplex", kDuplex);
+  o.PrintPages = Choose(a, "--which", kWhich);
+  o.PrintOnSheet = SheetOf(a, printer);
+  o.PrnOutFileName = a.Option("--to-file");
+  o.ShowDialog = false;
+}
+
+}  // namespace
+
+int ListPrinters(std::span<char*> args) {
+  Arguments a;
+  if (!ParseArguments(args, "printers", {}, 0, 0, a)) return 2;
+  Start();
+  vqx::TvqxPrinters& printers = vqx::vqxPrinters();
+  if (!printers.HasPhysicalPrinters()) {
+    std::printf("%s\n", vqx::vqxResources().Get("clNoPrinters").c_str());
+    return 0;
+  }
+  const int current = printers.PrinterIndex();
+  for (int i = 0; i < printers.Count(); ++i) {
+    vqx::TvqxCustomPrinter& p = *printers.Items(i);
+    p.Init();
+    std::printf("%s%s\t%s\n", p.Name().c_str(), i == current ? " (default)" : "", p.Port().c_str());
+    if (!p.Initialized()) {
+      std::printf("  %s\n", vqx::vqxResources().Get("Printer selected is not valid").c_str());
+      continue;
+    }
+    std::string papers;
+    for (const auto& [name, number] : p.Papers())
+      if (number != 256) papers += (papers.empty() ? "" : ", ") + name;
+    std::printf("  %d x %d dpi; papers: %s\n", p.DpiX(), p.DpiY(), papers.c_str());
+  }
+  return 0;
+}
+
+int Print(std::span<char*> args) {
+  std::vector<char*> rest;
+  bool collate = false, reverse = false;
+  for (char* a : args) {
+    if (std::string_view(a) == "--collate") collate = true;
+    else if (std::string_view(a) == "--reverse") reverse = true;
+    else rest.push_back(a);
+  }
+  Arguments a;
+  if (!ParseArguments(rest, "print",
+                      RunOptions({"--printer", "--pages", "--copies", "--duplex", "--mode", "--sheet", "--which", "--to-file"}),
+                      1, 1, a, "a prepared report or a template"))
+    return 2;
+  Start();
+  if (!HavePrinters()) return 1;
+  vqx::TvqxPrinters& printers = vqx::vqxPrinters();
+  const std::string wanted = a.Option("--printer");
+  if (!wanted.empty()) {
+    const int index = printers.IndexOf(wanted);
+    if (index < 0) throw vqx::EVqxError("no printer named \"" + wanted + "\" (velquin printers lists them)");
+    printers.SetPrinterIndex(index);
+  }
+  vqx::TvqxCustomPrinter* printer = printers.GetCurrentPrinter();
+  if (!printer || !printer->Initialized()) throw vqx::EVqxError(vqx::vqxResources().Get("Printer selected is not valid"));
+
+  vqx::TvqxReport report;
+  auto* pages = static_cast<vqx::TvqxPreviewPages*>(report.PreviewPages());
+  const std::string& in = a.Files[0];
+  if (!IsPreparedReport(in)) {
+    if (const int status = PrepareTemplate(a, in, report)) return status;
+  } else {
+    try {
+      if (!pages->LoadFromFile(in)) throw vqx::EVqxError("no such file");
+    } catch (const std::exception& e) {
+      throw vqx::EVqxError(in + ": " + e.what());
+    }
+  }
+  vqx::TvqxPrintOptions& options = report.PrintOptions();
+  ReadOptions(a, collate, reverse, options, *printer);
+  options.Printer = printer->Name();
+  if (!options.PageNumbers.empty() && vqx::vqxParsePageNumbers(options.PageNumbers, pages->GetCount()).empty())
+    throw vqx::EVqxError("--pages " + options.PageNumbers + " names none of the " + vqx::IntToStr(pages->GetCount()) +
+                         " pages");
+  RunMonitor monitor(report);
+  if (!vqx::vqxPrintPreparedPages(*pages)) return 1;
+  if (RunMonitor::Interrupted()) {
+    std::fprintf(stderr, "velquin: stopped; the pages sent so far stay printed\n");
+    return 1;
+  }
+  if (auto* device = dynamic_cast<vqx::TvqxPrinter*>(printer); device && !device->LastDocOk()) {
+    std::fprintf(stderr, "velquin: the print service did not take the job\n");
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace velquin
