@@ -42,9 +42,12 @@ bool IsPreparedReport(const std::string& file) { return Lower(std::filesystem::p
 
 // ---- the monitor --------------------------------------------------------------------------------
 
+// Once caught, Ctrl-C stays caught for the rest of the command, so that no moment between two
+// stages ends the program with a half-written file left behind.
+void CatchInterrupts() { std::signal(SIGINT, OnInterrupt); }
+
 RunMonitor::RunMonitor(vqx::TvqxReport& report) : FReport(report), FTerminal(isatty(STDERR_FILENO) != 0) {
-  gInterrupted.store(false);
-  std::signal(SIGINT, OnInterrupt);
+  CatchInterrupts();
   using Clock = std::chrono::steady_clock;
   const Clock::time_point start = Clock::now();
   auto shown = std::make_shared<Clock::time_point>(start);
@@ -72,7 +75,6 @@ RunMonitor::RunMonitor(vqx::TvqxReport& report) : FReport(report), FTerminal(isa
 
 RunMonitor::~RunMonitor() {
   FReport.Handlers().OnProgress = nullptr;
-  std::signal(SIGINT, SIG_DFL);
   if (FTerminal) std::fprintf(stderr, "\r%60s\r", "");
 }
 
@@ -106,6 +108,7 @@ void PendingFile::Commit() {
 // ---- the run ------------------------------------------------------------------------------------
 
 int PrepareTemplate(const Arguments& args, const std::string& templ, vqx::TvqxReport& report) {
+  CatchInterrupts();
   std::string password;
   if (!ReadPassword(args, password)) return 2;
   // A template's script is a stranger's program: limits apply when asked for.

@@ -25,6 +25,9 @@ bool IsPreparedReport(const std::string& file);
 // (after printing why), 2 wrong usage. Ctrl-C stops the run, which then fails.
 int PrepareTemplate(const Arguments& args, const std::string& templ, vqx::TvqxReport& report);
 
+// From now on Ctrl-C asks the run to stop (at its next page) instead of killing the program.
+void CatchInterrupts();
+
 // While it lives: Ctrl-C asks the report to stop instead of killing the program, and on a
 // terminal a progress line shows pages, rows and time on standard error.
 class RunMonitor {

@@ -130,9 +130,9 @@ TEST_F(VelquinRuns, FailuresNameTheirCauseAndWriteNothing) {
 
 TEST_F(VelquinRuns, InterruptedRunsStopCleanlyAndWriteNothing) {
   std::string rows = "region,date,customer,amount\n";
-  for (int i = 0; i < 200000; ++i) rows += "East,2026-01-01,C" + std::to_string(i) + ",1.5\n";
+  for (int i = 0; i < 300000; ++i) rows += "East,2026-01-01,C" + std::to_string(i) + ",1.5\n";
   vqx::WriteFileBytes(Path("many.csv"), rows);
-  const std::string command = "timeout -s INT 2 '" + std::string(VELQUIN) + "' export '" + Sample("sales.vq3") +
+  const std::string command = "timeout -s INT 4 '" + std::string(VELQUIN) + "' export '" + Sample("sales.vq3") +
                               "' --pdf '" + Path("out.pdf") + "' --data 'Sales=" + Path("many.csv") + "' 2>&1";
   std::string output;
   if (FILE* pipe = popen(command.c_str(), "r")) {
