@@ -372,6 +372,29 @@ void TvqxCustomMemoView::GetData() {
     if (text == FLastValue) SetText({});
     else FLastValue = text;
   }
+  // What does not fit flows on into the next object of the chain, already evaluated.
+  if (FFlowTo && !ClosesFlowLoop()) {
+    InitPart();
+    DrawPart();
+    FFlowTo->SetText(FPartMemo);
+    FFlowTo->SetAllowExpressions(false);
+  }
+}
+
+// A chain of FlowTo that comes back to where it started is cut before its first object (the
+// earliest on the band), which would otherwise lose its text to the end of the chain.
+bool TvqxCustomMemoView::ClosesFlowLoop() const {
+  const TvqxComponent* parent = Parent();
+  const auto order = [&](const TvqxCustomMemoView* m) {
+    return parent ? parent->Objects().IndexOf(m) : std::ptrdiff_t(0);
+  };
+  const TvqxCustomMemoView* head = this;
+  const TvqxCustomMemoView* m = FFlowTo;
+  for (int steps = 0; m && steps < 10000; m = m->FFlowTo, ++steps) {
+    if (m == this) return FFlowTo == head;
+    if (order(m) < order(head)) head = m;
+  }
+  return false;
 }
 
 std::string TvqxCustomMemoView::CalcAndFormat(std::string_view expr, const TvqxFormat& format) {

@@ -72,6 +72,8 @@ class TvqxCustomMemoView : public TvqxStretcheable {
   bool Underlines() const noexcept { return FUnderlinesTextMode != ulmNone; }
   void SetUnderlines(bool on);
   TvqxCustomMemoView* FlowTo() const noexcept { return FFlowTo; }
+  // Whether this object's FlowTo leads back into a loop at the loop's first object.
+  bool ClosesFlowLoop() const;
   void SetFlowTo(TvqxCustomMemoView* target) { SetLink(FFlowTo, target); }
 
   // ---- geometry of the text ----

@@ -165,5 +165,26 @@ TEST_F(Layouts, VerticalBandsPrintTheirRowsAcrossTheHost) {
                                                 "row 1\t1x3\nrow 2\t2x3"}));
 }
 
+TEST_F(Layouts, TextThatDoesNotFitFlowsIntoTheNextObject) {
+  auto* data = Band<TvqxMasterData>("Data", 0, 200, Csv("Rows", Numbers(1)));
+  TvqxMemoView* first = Memo(data, "First", "one\ntwo\nthree\nfour\nfive", 0, 300);
+  TvqxMemoView* second = Memo(data, "Second", "", 0, 300);
+  TvqxMemoView* third = Memo(data, "Third", "", 0, 300);
+  const double line = first->CalcHeight() / 5;
+  first->SetHeight(line * 2 + 1);
+  second->SetBounds(0, 60, 300, line * 2 + 1);
+  third->SetBounds(0, 120, 300, line * 3);
+  first->SetFlowTo(second);
+  second->SetFlowTo(third);
+  third->SetFlowTo(first);  // a chain that loops is cut before its first object
+  ASSERT_TRUE(Prepare()) << Errors();
+  std::map<std::string, Place> at = Places();
+  ASSERT_EQ(at.count("one"), 1u) << Pages()[0];
+  EXPECT_EQ(at["one"].Top, 0);
+  EXPECT_EQ(at["three"].Top, 60);
+  EXPECT_EQ(at["five"].Top, 120);
+  EXPECT_EQ(Lines(Pages().at(0)).size(), 5u) << Pages()[0];
+}
+
 }  // namespace
 }  // namespace vqx::test
