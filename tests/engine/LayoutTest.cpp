@@ -121,6 +121,35 @@ TEST_F(Layouts, SubreportsPrintSideBySideAndTheReportContinuesBelowTheLonger) {
   EXPECT_DOUBLE_EQ(at["end"].Top, at["Long 70"].Top + 20) << "the report goes on below the longer subreport";
 }
 
+TEST_F(Layouts, ASubreportPrintedOnItsBandGrowsTheBand) {
+  auto* host = Band<TvqxMasterData>("Host", 0, 40, Csv("One", Numbers(1)));
+  host->FStretched = true;
+  Memo(host, "HostText", "host", 0, 100)->SetHeight(20);
+  auto* page2 = new TvqxReportPage(&report);
+  page2->SetName("InnerPage");
+  page2->SetDefaults();
+  auto* inner = new TvqxMasterData(page2);
+  inner->SetName("InnerData");
+  inner->SetBounds(0, 0, 300, 20);
+  inner->SetDataSet(Csv("Inner", Numbers(3)));
+  Memo(inner, "InnerId", "inner [Inner.\"id\"]", 0, 200);
+  auto* sub = new TvqxSubreport(host);
+  sub->SetName("Sub");
+  sub->SetBounds(100, 20, 300, 20);
+  sub->FPrintOnParent = true;
+  sub->SetPage(page2);
+  Memo(Band<TvqxReportSummary>("Summary", 80, 20), "End", "end");
+  ASSERT_TRUE(Prepare()) << Errors();
+  std::map<std::string, Place> at = Places();
+  const double top = at["host"].Top;
+  for (int i = 1; i <= 3; ++i) {
+    const Place& p = at["inner " + std::to_string(i)];
+    EXPECT_DOUBLE_EQ(p.Top - top, 20.0 * i) << i;
+    EXPECT_DOUBLE_EQ(p.Left - at["host"].Left, 100) << i;
+  }
+  EXPECT_DOUBLE_EQ(at["end"].Top - top, 80) << "the band grew by the subreport's rows";
+}
+
 TEST_F(Layouts, ASubreportThatContainsItselfFailsClearly) {
   auto* host = Band<TvqxMasterData>("Host", 0, 40, Csv("One", Numbers(1)));
   auto* page = new TvqxReportPage(&report);
