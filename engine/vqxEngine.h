@@ -70,6 +70,7 @@ public:
   std::int32_t CurLine() const noexcept { return FCurLine; }
   std::int32_t CurLineThrough() const noexcept { return FCurLineThrough; }
   bool FinalPass() const noexcept { return FFinalPass; }
+  bool IsFinalPass() const noexcept override { return FFinalPass; }
   // True while a band is stretched a second time on a new page (its events run again).
   bool SecondScriptCall() const noexcept { return FSecondScriptCall; }
   TvqxShiftEngine& ShiftEngine() noexcept { return *FShiftEngine; }

@@ -2,6 +2,7 @@
 
 #include "base/vqxClassDef.h"
 #include "base/vqxNumbers.h"
+#include "report/vqxVariables.h"
 #include "report/vqxXML.h"
 
 namespace vqx {
@@ -68,6 +69,13 @@ std::vector<std::pair<std::string, std::string>> TvqxHyperlink::VariableAssignme
     out.emplace_back(names[i], current);
   }
   return out;
+}
+
+void TvqxHyperlink::AssignVariables(TvqxVariables& variables) const {
+  for (const auto& [name, value] : VariableAssignments()) {
+    const std::ptrdiff_t at = variables.IndexOf(name);
+    if (at >= 0) variables[static_cast<size_t>(at)].Value = Variant(value);
+  }
 }
 
 }  // namespace vqx

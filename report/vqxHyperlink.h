@@ -11,6 +11,8 @@
 
 namespace vqx {
 
+class TvqxVariables;
+
 enum TvqxHyperlinkKind : std::uint8_t { hkURL, hkAnchor, hkPageNumber, hkDetailReport, hkDetailPage, hkCustom };
 extern const EnumInfo kHyperlinkKindInfo;  // "TvqxHyperlinkKind"
 
@@ -21,6 +23,8 @@ class TvqxHyperlink : public Persistent {
   // The (name, value) pairs a detail report or page receives: names and values split at the
   // separator's first character; names beyond the last value take the last value.
   std::vector<std::pair<std::string, std::string>> VariableAssignments() const;
+  // Sets those of the assignments whose variable exists (a detail report's or page's).
+  void AssignVariables(TvqxVariables& variables) const;
 
   TvqxHyperlinkKind Kind = hkURL;
   std::string DetailReport;

@@ -144,6 +144,7 @@ TvqxReport::TvqxReport(TComponent* owner)
 }
 
 TvqxReport::~TvqxReport() {
+  if (FPreview) FPreview->Detach();
   // The pages go first: their objects still reach the report's lists while they die.
   TvqxComponent::Clear();
 }
@@ -528,6 +529,21 @@ TvqxCustomPreviewPages* TvqxReport::PreviewPages() {
   return FPreviewPages.get();
 }
 
+std::unique_ptr<TvqxCustomPreviewPages> TvqxReport::ExchangePreviewPages(std::unique_ptr<TvqxCustomPreviewPages> pages) {
+  std::swap(pages, FPreviewPages);
+  return pages;
+}
+
+bool TvqxReport::PreparePage(TvqxPage& page) {
+  if (FEngineRunning) return false;
+  FOnlyPage = &page;
+  struct Reset {
+    TvqxPage*& P;
+    ~Reset() { P = nullptr; }
+  } reset{FOnlyPage};
+  return PrepareReport(true);
+}
+
 TvqxDataAccess TvqxReport::RunDataAccess() const {
   TvqxDataAccess access = FDataAccess;
   if (access.Paths.BaseFolder().empty() && !FFileName.empty())
@@ -558,16 +574,37 @@ bool TvqxReport::RunEngine(bool clearLast) {
   // The script's main program runs first, with the data open.
   if (!Script().Statement().Items.empty()) Script().Execute();
   if (FTerminated) return false;
-  if (engine && !engine->Run(true, clearLast, nullptr)) return false;
+  if (engine && !engine->Run(true, clearLast, FOnlyPage)) return false;
   return !FTerminated;
 }
 
 void TvqxReport::ShowReport(bool clearLastReport) {
   if (FEngineRunning) return;
-  if (PrepareReport(clearLastReport)) ShowPreparedReport();
+  TvqxReportWindows* windows = vqxReportWindowsSlot();
+  if (FOldStyleProgress && FScripting && Script().IsRunning())
+    throw EVqxError("Rebuild itself from the script is not allowed!");
+  if (FOldStyleProgress || !windows) {
+    if (PrepareReport(clearLastReport)) ShowPreparedReport();
+    return;
+  }
+  // The window opens on the empty store and the pages appear in it as they are built.
+  if (clearLastReport)
+    if (TvqxCustomPreviewPages* pages = PreviewPages()) pages->Clear();
+  windows->PrepareSoon(*this);  // before showing: a modal window waits in its own loop
+  ShowPreparedReport();
+}
+
+bool TvqxReport::OnTimer() {
+  if (FScripting && Script().IsRunning()) return false;
+  PrepareReport(false);
+  return true;
 }
 
 void TvqxReport::ShowPreparedReport() {
+  if (FPreview) {
+    if (TvqxCustomPreviewPages* pages = PreviewPages()) FPreview->Init(*this, *pages);
+    return;
+  }
   if (TvqxReportWindows* windows = vqxReportWindowsSlot()) windows->ShowPreparedReport(*this);
 }
 
@@ -591,6 +628,7 @@ void TvqxReport::InternalOnProgressStart(TvqxProgressType kind) {
     FProgress->Window.reset();
     FProgress->Window = GetUiService().ShowProgress(GetDescription(), true);
   }
+  if (FPreview && kind == ptRunning) FPreview->PreparingStarted();
   GetUiService().ProcessMessages();
 }
 
@@ -602,6 +640,7 @@ void TvqxReport::InternalOnProgress(TvqxProgressType kind, int progress) {
     w->SetMessage(vqxGetFormatted(kKeys[kind], std::to_string(progress)));
     if (w->Cancelled()) SetTerminated(true);
   }
+  if (FPreview && kind == ptRunning) FPreview->PreparingProgress(progress - 1);
   GetUiService().ProcessMessages();
 }
 
@@ -609,6 +648,7 @@ void TvqxReport::InternalOnProgressStop(TvqxProgressType kind) {
   if (FEngineOptions->EnableThreadSafe) return;
   if (FHandlers.OnProgressStop) FHandlers.OnProgressStop(*this, kind, 0);
   FProgress->Window.reset();
+  if (FPreview && kind == ptRunning) FPreview->PreparingStopped();
   GetUiService().ProcessMessages();
 }
 

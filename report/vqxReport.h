@@ -31,6 +31,7 @@ class TvqxCustomPreviewPages;
 class TvqxDataSet;
 class TvqxEngineOptions;
 class TvqxPreviewOptions;
+class TvqxPreviewLink;
 class TvqxPrintOptions;
 class TvqxReport;
 class TvqxReportDataSets;
@@ -100,8 +101,16 @@ class TvqxReport : public TvqxComponent {
   // ---- running ----
   // Builds the prepared report; false with the reasons in Errors.
   bool PrepareReport(bool clearLastReport = true);
+  // Builds only `page` (a detail page opened from the preview) into the prepared pages.
+  bool PreparePage(TvqxPage& page);
   void ShowReport(bool clearLastReport = true);
   void ShowPreparedReport();
+  // The tick of ShowReport's delayed preparation: false while the report's own script runs
+  // (the caller tries again later), else prepares and answers true.
+  bool OnTimer();
+  // The preview control showing this report (not owned); it detaches itself when it dies.
+  TvqxPreviewLink* Preview() const noexcept { return FPreview; }
+  void SetPreview(TvqxPreviewLink* preview) noexcept { FPreview = preview; }
   void DesignReport(bool modal = true, bool mdiChild = false);
   bool DesignPreviewPage();
   bool InheritFromTemplate(const std::string& templName, TvqxInheriteMode mode = imDefault);
@@ -109,6 +118,9 @@ class TvqxReport : public TvqxComponent {
   TvqxCustomEngine* Engine();
   // The report's prepared pages, created through the installed store factory; null without one.
   TvqxCustomPreviewPages* PreviewPages();
+  // Puts `pages` in place of the report's prepared pages and answers the previous ones (a
+  // detail page is prepared into a store of its own).
+  std::unique_ptr<TvqxCustomPreviewPages> ExchangePreviewPages(std::unique_ptr<TvqxCustomPreviewPages> pages);
   bool Terminated() const noexcept { return FTerminated; }
   void SetTerminated(bool value);
   bool Reloading() const noexcept { return FReloading; }
@@ -266,6 +278,11 @@ class TvqxReport : public TvqxComponent {
   // A click on a view in the preview: its script event may set `modified`, which the host's
   // click callback then receives.
   void DoPreviewClick(TvqxView& view, int button, int shift, bool& modified, bool dblClick = false);
+  // The pointer entered or left a view in the preview, or a button went up over it: the host
+  // callback, then the view's script event, which may ask for a repaint (`refresh`).
+  void DoMouseEnter(TvqxView& view, bool& refresh);
+  void DoMouseLeave(TvqxView& view, bool& refresh);
+  void DoMouseUp(TvqxView& view, double x, double y, int button, int shift, bool& refresh);
   // The script variables "Value" (what a text object computed last) and "Self" (the view
   // being printed).
   void SetLocalValue(const Variant& value);
@@ -338,6 +355,8 @@ private:
   StringList FScriptText;
   TvqxDataSet* FDataSet = nullptr;
   TvqxXMLSerializer* FXMLSerializer = nullptr;
+  TvqxPreviewLink* FPreview = nullptr;
+  TvqxPage* FOnlyPage = nullptr;  // PreparePage's page while it runs
   std::string FVersion = kVersion;
   bool FTerminated = false;
   bool FReloading = false;

@@ -36,6 +36,8 @@ public:
   virtual bool Run(bool runDialogs, bool clearLast, TvqxPage* page) = 0;
   // Asks the running report to stop.
   void StopReport();
+  // False during the first pass of a two-pass run.
+  virtual bool IsFinalPass() const noexcept { return true; }
 
   // The value of a system variable while the report runs ("CopyName#" excepted). This base
   // answers the date and time the run started and 0 for the counters.
@@ -59,12 +61,29 @@ Variant vqxDefaultSystemValue(TvqxSystemVariable variable, double startDateTime)
 
 using TvqxEngineFactory = std::unique_ptr<TvqxCustomEngine> (*)(TvqxReport& report);
 
+// A preview control connected to a report: it shows the report's pages, also while they are
+// being built. The report tells it when preparing starts, each page added and the end; a
+// report that dies first detaches it.
+class TvqxPreviewLink {
+public:
+  virtual ~TvqxPreviewLink() = default;
+  virtual void Init(TvqxReport& report, TvqxCustomPreviewPages& pages) = 0;
+  virtual void PreparingStarted() = 0;
+  // `pageIndex`: the 0-based index of the page just added.
+  virtual void PreparingProgress(int pageIndex) = 0;
+  virtual void PreparingStopped() = 0;
+  virtual void Detach() noexcept = 0;
+};
+
 // The windows a report opens on itself; installed by the preview and designer libraries.
 class TvqxReportWindows {
 public:
   virtual ~TvqxReportWindows() = default;
   // Shows the prepared pages (the preview window, or the report's own preview control).
   virtual void ShowPreparedReport(TvqxReport& report) = 0;
+  // Calls the report's OnTimer from the event loop shortly, and again until it answers true,
+  // so the window shown first paints pages while the report is being built.
+  virtual void PrepareSoon(TvqxReport& report) = 0;
   // Opens the designer on the report; false when there is none.
   virtual bool DesignReport(TvqxReport& report, bool modal, bool mdiChild) = 0;
   // Edits the current prepared page in a designer; false when nothing was changed.

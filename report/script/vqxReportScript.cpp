@@ -355,6 +355,30 @@ void TvqxReport::DoPreviewClick(TvqxView& view, int button, int shift, bool& mod
   if (auto& host = dblClick ? FHandlers.OnDblClickObject : FHandlers.OnClickObject) host(view, button, shift, modified);
 }
 
+void TvqxReport::DoMouseEnter(TvqxView& view, bool& refresh) {
+  if (FHandlers.OnMouseEnter) FHandlers.OnMouseEnter(view);
+  if (view.FOnMouseEnter.empty()) return;
+  Variant params = Variant::ArrayOf({zqObjectValue(&view), Variant(refresh)});
+  DoParamEvent(view.FOnMouseEnter, params, true);
+  refresh = params[1].ToBool();
+}
+
+void TvqxReport::DoMouseLeave(TvqxView& view, bool& refresh) {
+  if (FHandlers.OnMouseLeave) FHandlers.OnMouseLeave(view);
+  if (view.FOnMouseLeave.empty()) return;
+  Variant params = Variant::ArrayOf({zqObjectValue(&view), Variant(refresh)});
+  DoParamEvent(view.FOnMouseLeave, params, true);
+  refresh = params[1].ToBool();
+}
+
+void TvqxReport::DoMouseUp(TvqxView& view, double x, double y, int button, int shift, bool& refresh) {
+  if (view.FOnMouseUp.empty()) return;
+  Variant params = Variant::ArrayOf(
+      {zqObjectValue(&view), Variant(x), Variant(y), Variant(button), Variant(shift & 0xFF), Variant(refresh)});
+  DoParamEvent(view.FOnMouseUp, params, true);
+  refresh = params[5].ToBool();
+}
+
 void TvqxReport::SetLocalValue(const Variant& value) {
   if (FScripting && FScripting->LocalValue) FScripting->LocalValue->SetValue(value);
 }

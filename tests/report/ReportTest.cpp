@@ -582,9 +582,14 @@ public:
 class FakeWindows : public TvqxReportWindows {
 public:
   void ShowPreparedReport(TvqxReport&) override { ++Shown; }
+  // The window opens on the empty pages; the report is built on the timer that follows.
+  void PrepareSoon(TvqxReport& report) override {
+    ++Scheduled;
+    EXPECT_TRUE(report.OnTimer());
+  }
   bool DesignReport(TvqxReport&, bool modal, bool) override { Designed += modal ? 1 : 10; return true; }
   bool DesignPreviewPage(TvqxReport&) override { return true; }
-  int Shown = 0, Designed = 0;
+  int Shown = 0, Scheduled = 0, Designed = 0;
 };
 
 TEST_F(ReportTest, PreparingRunsTheInstalledEngineOverTheInitializedDataSets) {
@@ -630,6 +635,7 @@ TEST_F(ReportTest, ShowingAndDesigningGoThroughTheInstalledWindows) {
   r.DesignReport(false);
   EXPECT_TRUE(r.DesignPreviewPage());
   EXPECT_EQ(windows.Shown, 1);
+  EXPECT_EQ(windows.Scheduled, 1);
   EXPECT_EQ(windows.Designed, 10);
   vqxSetReportWindows(previous);
 }
