@@ -1,0 +1,959 @@
+#include "preview/vqxPreview.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTabBar>
+#include <QToolTip>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "base/vqxNumbers.h"
+#include "output/vqxExportFilter.h"
+#include "output/vqxOutline.h"
+#include "output/vqxPreviewPages.h"
+#include "output/vqxPrintJob.h"
+#include "platform/vqxUiService.h"
+#include "preview/vqxPageSettingsForm.h"
+#include "preview/vqxPreviewCursor.h"
+#include "preview/vqxPreviewQt.h"
+#include "preview/vqxPreviewWorkspace.h"
+#include "preview/vqxPrintDialog.h"
+#include "preview/vqxSearchDialog.h"
+#include "report/vqxPage.h"
+#include "report/vqxReport.h"
+#include "report/vqxReportSlots.h"
+#include "report/vqxTypes.h"
+#include "report/vqxVariables.h"
+#include "report/vqxXML.h"
+
+namespace vqx {
+
+namespace {
+constexpr double kMinZoom = 0.25, kMinWheelZoom = 0.3;
+constexpr int kLayoutAtOnce = 50;  // while preparing, the first pages join the layout one by one
+constexpr int kHitMargin = 20;     // pixels kept around a search hit scrolled into view
+constexpr int kThumbnailZoomTenths = 1;
+constexpr int kMessageWidth = 260, kMessageHeight = 75;
+
+int Pixels(double v) { return static_cast<int>(std::nearbyint(v)); }
+
+// The schemes a click on a link may hand to the desktop's opener: pages and mail. Local
+// files and other schemes could start programs, and a prepared report comes from outside.
+bool OpenableUrl(const QUrl& url) {
+  static const QStringList kSchemes{"http", "https", "mailto", "ftp"};
+  return url.isValid() && kSchemes.contains(url.scheme().toLower());
+}
+}  // namespace
+
+TvqxPreview::TvqxPreview(QWidget* parent) : QWidget(parent), FOutlineColor(clWhite) {
+  BuildLayout();
+}
+
+TvqxPreview::~TvqxPreview() {
+  if (FReport && FReport->Preview() == this) FReport->SetPreview(nullptr);
+  // Detail reports go before the widgets that show them.
+  FTabItems.clear();
+}
+
+void TvqxPreview::BuildLayout() {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  FTabs = new QTabBar(this);
+  FTabs->setObjectName("PreviewTabs");
+  FTabs->setFixedHeight(22);
+  FTabs->setTabsClosable(true);
+  FTabs->hide();
+  connect(FTabs, &QTabBar::currentChanged, this, [this](int index) {
+    if (index >= 0 && index != FCurrentTab) ShowTab(index);
+  });
+  connect(FTabs, &QTabBar::tabCloseRequested, this, [this](int index) { RemoveTab(index); });
+  layout->addWidget(FTabs);
+
+  FSplitter = new QSplitter(Qt::Horizontal, this);
+  FSidePanel = new QWidget(FSplitter);
+  auto* side = new QVBoxLayout(FSidePanel);
+  side->setContentsMargins(0, 0, 0, 0);
+  FOutline = new QTreeWidget(FSidePanel);
+  FOutline->setObjectName("PreviewOutline");
+  FOutline->setHeaderHidden(true);
+  FOutline->setContextMenuPolicy(Qt::ActionsContextMenu);
+  auto* collapse = new QAction("Collapse all", FOutline);
+  auto* expand = new QAction("Expand all", FOutline);
+  connect(collapse, &QAction::triggered, FOutline, &QTreeWidget::collapseAll);
+  connect(expand, &QAction::triggered, FOutline, &QTreeWidget::expandAll);
+  FOutline->addAction(collapse);
+  FOutline->addAction(expand);
+  connect(FOutline, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { OutlineItemClicked(item); });
+  FThumbnail = new TvqxPreviewWorkspace(*this, true, FSidePanel);
+  FThumbnail->setObjectName("PreviewThumbnail");
+  side->addWidget(FOutline);
+  side->addWidget(FThumbnail);
+  FWorkspace = new TvqxPreviewWorkspace(*this, false, FSplitter);
+  FWorkspace->setObjectName("PreviewWorkspace");
+  FSplitter->addWidget(FSidePanel);
+  FSplitter->addWidget(FWorkspace);
+  FSplitter->setStretchFactor(1, 1);
+  layout->addWidget(FSplitter, 1);
+
+  FMessagePanel = new QFrame(this);
+  FMessagePanel->setObjectName("PreviewMessage");
+  static_cast<QFrame*>(FMessagePanel)->setFrameShape(QFrame::StyledPanel);
+  FMessagePanel->setAutoFillBackground(true);
+  FMessagePanel->setFixedSize(kMessageWidth, kMessageHeight);
+  auto* message = new QVBoxLayout(FMessagePanel);
+  FMessageLabel = new QLabel(FMessagePanel);
+  FMessageLabel->setAlignment(Qt::AlignCenter);
+  FCancelButton = new QPushButton("Cancel", FMessagePanel);
+  connect(FCancelButton, &QPushButton::clicked, this, [this] { Cancel(); });
+  message->addWidget(FMessageLabel);
+  message->addWidget(FCancelButton, 0, Qt::AlignCenter);
+  FMessagePanel->hide();
+  UpdateSidePanels();
+}
+
+// ---- the report shown ---------------------------------------------------------------------------
+
+bool TvqxPreview::InitPreview(TvqxReport* report, TvqxCustomPreviewPages* pages) {
+  if (!report || !pages) return false;
+  ClearAllTabs();
+  auto tab = std::make_unique<TvqxPreviewTab>();
+  tab->Report = report;
+  tab->Pages = pages;
+  tab->Name = report->Name();
+  const std::string file = report->FileName();
+  tab->Caption = file.empty() ? report->Name() : ToUtf8(QFileInfo(ToQString(file)).fileName());
+  FTabItems.push_back(std::move(tab));
+  FTabs->addTab(ToQString(FTabItems.back()->Caption));
+  FTabs->setTabButton(0, QTabBar::RightSide, nullptr);
+  const TvqxPreviewOptions& options = report->PreviewOptions();
+  FOutlineVisible = options.OutlineVisible;
+  FThumbnailVisible = options.ThumbnailVisible && !FOutlineVisible;
+  FOutlineWidth = options.OutlineWidth;
+  FWorkspace->SetRightToLeft(options.RTLPreview);
+  FThumbnail->SetRightToLeft(options.RTLPreview);
+  ShowTab(0);
+  return true;
+}
+
+void TvqxPreview::Init(TvqxReport& report, TvqxCustomPreviewPages& pages) {
+  if (FReport == &report && FTabItems.size() == 1 && FPreviewPages == &pages) {
+    UpdatePages();
+    UpdateOutline();
+    AnnouncePage();
+    return;
+  }
+  InitPreview(&report, &pages);
+}
+
+void TvqxPreview::ShowTab(int index) {
+  if (index < 0 || index >= TabCount()) return;
+  FCurrentTab = index;
+  const TvqxPreviewTab& tab = *FTabItems[static_cast<size_t>(index)];
+  FReport = tab.Report;
+  FPreviewPages = tab.Pages;
+  FWorkspace->SetPreviewPages(FPreviewPages);
+  FThumbnail->SetPreviewPages(FPreviewPages);
+  FMouse.Forget();
+  FSearch = TvqxPreviewSearch();
+  FWorkspace->SetHit(-1, {});
+  if (FTabs->currentIndex() != index) FTabs->setCurrentIndex(index);
+  FPageNo = 1;
+  UpdateSidePanels();
+  UpdatePages();
+  UpdateOutline();
+  SetPageNo(1);
+}
+
+void TvqxPreview::Detach() noexcept {
+  // The report dies: nothing of it may be touched any more.
+  for (auto& tab : FTabItems)
+    if (tab->Report == FReport) {
+      tab->Report = nullptr;
+      tab->Pages = nullptr;
+    }
+  FReport = nullptr;
+  FPreviewPages = nullptr;
+  FWorkspace->SetPreviewPages(nullptr);
+  FThumbnail->SetPreviewPages(nullptr);
+  FWorkspace->PageList().Clear();
+  FThumbnail->PageList().Clear();
+  FRunning = false;
+  FWorkspace->viewport()->update();
+}
+
+void TvqxPreview::Clear() {
+  if (FRunning) return;
+  if (FPreviewPages) FPreviewPages->Clear();
+  FWorkspace->PageList().Clear();
+  FThumbnail->PageList().Clear();
+  FWorkspace->CalcBounds();
+  FThumbnail->CalcBounds();
+  FOutline->clear();
+  FMouse.Forget();
+  FPageNo = 1;
+  AnnouncePage();
+}
+
+bool TvqxPreview::CommandsEnabled() const { return FReport && FPreviewPages && !FRunning && PageCount() > 0; }
+
+TvqxPreviewButtons TvqxPreview::Buttons() const {
+  return FReport ? FReport->PreviewOptions().Buttons : TvqxPreviewButtons::FromBits(~0u);
+}
+
+TvqxPreviewPages* TvqxPreview::Store() const { return dynamic_cast<TvqxPreviewPages*>(FPreviewPages); }
+
+// ---- preparing into the preview ---------------------------------------------------------------
+
+void TvqxPreview::PreparingStarted() {
+  if (!FRefreshing) {
+    FWorkspace->PageList().Clear();
+    FThumbnail->PageList().Clear();
+    FOutline->clear();
+    FPageNo = 1;
+    FMouse.Forget();
+    if (FReport) FReport->DrillState().Clear();
+  }
+  FRunning = true;
+  FTick = 5;
+  FMessageLabel->setText({});
+  FCancelButton->setText("Cancel");
+  ShowMessagePanel(!FRefreshing);
+  emit RunningChanged(true);
+}
+
+void TvqxPreview::PreparingProgress(int pageIndex) {
+  if (!FPreviewPages || FRefreshing) return;
+  const int n = pageIndex + 1;
+  if (n <= 1) FStartTime = QDateTime::currentMSecsSinceEpoch();
+  if (n == 2) {
+    // How long the first page took decides how often the page count is refreshed.
+    const qint64 took = QDateTime::currentMSecsSinceEpoch() - FStartTime;
+    FTick = took < 5 ? 50 : took < 10 ? 20 : 5;
+  }
+  if (n <= kLayoutAtOnce || n % FTick == 0) {
+    UpdatePages();
+    if (n == 1) SetPageNo(1);
+  }
+  const bool firstPass = FReport && FReport->Engine() && !FReport->Engine()->IsFinalPass();
+  const QString text = firstPass ? QString("First pass: page %1").arg(n) : QString("Page %1 of %2").arg(FPageNo).arg(n);
+  FMessageLabel->setText(text);
+  emit ProgressText(text);
+}
+
+void TvqxPreview::PreparingStopped() {
+  FRunning = false;
+  ShowMessagePanel(false);
+  FCancelButton->setText("Close");
+  if (!FRefreshing) {
+    UpdatePages();
+    UpdateOutline();
+    AnnouncePage();
+  }
+  emit ProgressText({});
+  emit RunningChanged(false);
+}
+
+void TvqxPreview::Cancel() {
+  if (FRunning && FReport) FReport->SetTerminated(true);
+}
+
+void TvqxPreview::ShowMessagePanel(bool visible) {
+  FMessagePanel->setVisible(visible);
+  if (visible) {
+    LayoutMessagePanel();
+    FMessagePanel->raise();
+  }
+}
+
+void TvqxPreview::LayoutMessagePanel() {
+  const QRect area = FWorkspace->geometry();
+  const QPoint topLeft = FWorkspace->parentWidget()->mapTo(this, area.topLeft());
+  FMessagePanel->move(topLeft.x() + (area.width() - kMessageWidth) / 2, topLeft.y() + (area.height() - kMessageHeight) / 2);
+}
+
+// ---- pages ------------------------------------------------------------------------------------
+
+int TvqxPreview::PageCount() const { return FPreviewPages ? FPreviewPages->GetCount() : 0; }
+
+double TvqxPreview::FitZoom() const {
+  const TvqxPageSize size = FPreviewPages->GetPageSize(std::clamp(FPageNo - 1, 0, PageCount() - 1));
+  if (size.Width <= 0 || size.Height <= 0) return FZoom;
+  const int scrollBar = PageCount() >= 2 ? FWorkspace->ScrollBarWidth() : 0;
+  const int width = FWorkspace->width() - 2 * FWorkspace->frameWidth();
+  switch (FZoomMode) {
+    case zmWholePage: {
+      const double w = std::max(1, width - scrollBar - 26);
+      const double h = std::max(1, FWorkspace->height() - 2 * FWorkspace->frameWidth() - 26);
+      return size.Width / w > size.Height / h ? w / size.Width : h / size.Height;
+    }
+    case zmPageWidth:
+      return std::max(1, width - scrollBar - 26) / static_cast<double>(size.Width);
+    default:
+      return FZoom;
+  }
+}
+
+void TvqxPreview::FillPageList(TvqxPreviewWorkspace& workspace, double zoom) {
+  TvqxPageList& list = workspace.PageList();
+  list.Clear();
+  const int count = PageCount();
+  for (int i = 0; i < count; ++i) {
+    const TvqxPageSize size = FPreviewPages->GetPageSize(i);
+    list.AddPage(size.Width, size.Height, zoom);
+  }
+  workspace.SetZoom(zoom);
+  workspace.CalcBounds();
+}
+
+void TvqxPreview::UpdatePages() {
+  if (FLocked || !FPreviewPages || PageCount() == 0) {
+    if (!FLocked && FPreviewPages) {
+      FWorkspace->PageList().Clear();
+      FWorkspace->CalcBounds();
+    }
+    return;
+  }
+  FZoom = FitZoom();
+  FillPageList(*FWorkspace, FZoom);
+  if (FThumbnailVisible) FillPageList(*FThumbnail, kThumbnailZoomTenths / 10.0);
+  FNavigating = true;
+  if (FZoomMode == zmWholePage) FWorkspace->ScrollToPage(FPageNo - 1);
+  FNavigating = false;
+  emit ZoomChanged(FZoom);
+}
+
+void TvqxPreview::SetPageNo(int pageNo) {
+  const int count = PageCount();
+  pageNo = std::clamp(pageNo, 1, std::max(1, count));
+  FPageNo = pageNo;
+  FWorkspace->SetPageNo(pageNo);
+  FThumbnail->SetPageNo(pageNo);
+  FNavigating = true;
+  FWorkspace->ScrollToPage(pageNo - 1);
+  if (FThumbnailVisible) FThumbnail->ScrollToPage(pageNo - 1);
+  FNavigating = false;
+  AnnouncePage();
+}
+
+void TvqxPreview::AnnouncePage() {
+  if (OnPageChanged) OnPageChanged(*this, FPageNo);
+  emit PageChanged(FPageNo, PageCount());
+}
+
+void TvqxPreview::First() { SetPageNo(1); }
+void TvqxPreview::Prior() { SetPageNo(FPageNo - 1); }
+void TvqxPreview::Next() { SetPageNo(FPageNo + 1); }
+void TvqxPreview::Last() { SetPageNo(PageCount()); }
+
+void TvqxPreview::SetPosition(int pageNo, int top) {
+  SetPageNo(pageNo);
+  int y = FWorkspace->PageBounds(FPageNo - 1).Top - TvqxPageList::kGap;
+  if (top != 0 && FPreviewPages)
+    if (TvqxReportPage* page = FPreviewPages->GetPage(FPageNo - 1))
+      y += Pixels((page->TopMargin() * vq01cm + top) * FZoom);
+  FNavigating = true;
+  FWorkspace->verticalScrollBar()->setValue(y);
+  FNavigating = false;
+}
+
+void TvqxPreview::Lock() {
+  FLocked = true;
+  FWorkspace->Lock();
+}
+
+void TvqxPreview::Unlock() {
+  FLocked = false;
+  FWorkspace->Unlock();
+}
+
+// ---- zoom -------------------------------------------------------------------------------------
+
+void TvqxPreview::SetZoom(double zoom) {
+  FZoom = std::max(zoom, kMinZoom);
+  FZoomMode = zmDefault;
+  const int page = FPageNo;
+  UpdatePages();
+  SetPageNo(page);
+}
+
+void TvqxPreview::SetZoomMode(TvqxZoomMode mode) {
+  FZoomMode = mode;
+  const int page = FPageNo;
+  UpdatePages();
+  SetPageNo(page);
+}
+
+void TvqxPreview::WheelZoom(double notches) {
+  const double zoom = FZoom + 0.1 * notches;
+  if (zoom < kMinWheelZoom) return;
+  SetZoom(zoom);
+}
+
+// ---- side panels and colours ------------------------------------------------------------------
+
+void TvqxPreview::UpdateSidePanels() {
+  FOutline->setVisible(FOutlineVisible);
+  FThumbnail->setVisible(FThumbnailVisible);
+  FSidePanel->setVisible(FOutlineVisible || FThumbnailVisible);
+  QPalette palette = FOutline->palette();
+  palette.setColor(QPalette::Base, ToQColor(FOutlineColor));
+  FOutline->setPalette(palette);
+  if (FSidePanel->isVisible()) FSplitter->setSizes({FOutlineWidth, std::max(1, width() - FOutlineWidth)});
+}
+
+void TvqxPreview::SetOutlineVisible(bool value) {
+  FOutlineVisible = value;
+  if (value) FThumbnailVisible = false;
+  UpdateSidePanels();
+}
+
+void TvqxPreview::SetThumbnailVisible(bool value) {
+  FThumbnailVisible = value;
+  if (value) FOutlineVisible = false;
+  UpdateSidePanels();
+  if (value) {
+    UpdatePages();
+    FThumbnail->ScrollToPage(FPageNo - 1);
+  }
+}
+
+void TvqxPreview::SetOutlineWidth(int value) {
+  FOutlineWidth = value;
+  UpdateSidePanels();
+}
+
+void TvqxPreview::SetOutlineColor(TColor value) {
+  FOutlineColor = value;
+  UpdateSidePanels();
+}
+
+TColor TvqxPreview::BackColor() const { return FWorkspace->BackColor(); }
+void TvqxPreview::SetBackColor(TColor value) { FWorkspace->SetBackColor(value); }
+TColor TvqxPreview::FrameColor() const { return FWorkspace->FrameColor(); }
+void TvqxPreview::SetFrameColor(TColor value) { FWorkspace->SetFrameColor(value); }
+TColor TvqxPreview::ActiveFrameColor() const { return FWorkspace->ActiveFrameColor(); }
+void TvqxPreview::SetActiveFrameColor(TColor value) { FWorkspace->SetActiveFrameColor(value); }
+bool TvqxPreview::HighlightEditable() const { return FWorkspace->HighlightEditable(); }
+void TvqxPreview::SetHighlightEditable(bool value) { FWorkspace->SetHighlightEditable(value); }
+
+// ---- outline ----------------------------------------------------------------------------------
+
+void TvqxPreview::UpdateOutline() {
+  FOutline->clear();
+  TvqxPreviewPages* store = Store();
+  if (!store) return;
+  const auto add = [&](auto& self, const TvqxXMLItem& item, QTreeWidgetItem* parent) -> void {
+    for (const TvqxXMLItem* child : item.Children()) {
+      std::int32_t page = 0, top = 0;
+      TryStrToInt(child->GetProp("page"), page);
+      TryStrToInt(child->GetProp("top"), top);
+      auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(FOutline);
+      node->setText(0, ToQString(child->GetProp("text")));
+      node->setData(0, Qt::UserRole, page);
+      node->setData(0, Qt::UserRole + 1, top);
+      self(self, *child, node);
+    }
+  };
+  add(add, store->OutlineTree().Root(), nullptr);
+  if (FReport && FReport->PreviewOptions().OutlineExpand) FOutline->expandAll();
+}
+
+void TvqxPreview::OutlineItemClicked(QTreeWidgetItem* item) {
+  if (!item) return;
+  SetPosition(item->data(0, Qt::UserRole).toInt() + 1, item->data(0, Qt::UserRole + 1).toInt());
+}
+
+// ---- search -----------------------------------------------------------------------------------
+
+void TvqxPreview::Find() {
+  if (!CommandsEnabled()) return;
+  TvqxSearchDialog dialog(this);
+  dialog.SetText(FSearch.Text());
+  if (dialog.exec() != QDialog::Accepted || dialog.Text().empty()) return;
+  FindText(dialog.Text(), dialog.CaseSensitive(), dialog.FromBeginning());
+}
+
+bool TvqxPreview::FindText(const std::string& text, bool caseSensitive, bool fromBeginning) {
+  if (!FPreviewPages || text.empty()) return false;
+  FSearch.Start(text, caseSensitive, fromBeginning ? 0 : FPageNo - 1);
+  FAllowF3 = true;
+  return FindNext();
+}
+
+bool TvqxPreview::FindNext() {
+  if (!FPreviewPages || !FSearch.Active()) return false;
+  const TvqxSearchHit hit = FSearch.FindNext(*FPreviewPages);
+  ShowHit(hit);
+  if (!hit.Found()) ShowNotFound();
+  return hit.Found();
+}
+
+void TvqxPreview::ShowNotFound() { GetUiService().MessageDlg("Text not found", mtInformation, {mbOK}); }
+
+void TvqxPreview::ShowHit(const TvqxSearchHit& hit) {
+  FWorkspace->SetHit(hit.Page, hit.Rect);
+  if (!hit.Found()) return;
+  if (hit.Page + 1 != FPageNo) SetPageNo(hit.Page + 1);
+  // Scroll only as far as needed to show the hit with a margin around it.
+  const TvqxPageRect page = FWorkspace->PageBounds(hit.Page);
+  const QRect r(page.Left + Pixels(hit.Rect.Left * FZoom), page.Top + Pixels(hit.Rect.Top * FZoom),
+                Pixels(hit.Rect.Width() * FZoom), Pixels(hit.Rect.Height() * FZoom));
+  const QPoint o = FWorkspace->Offset();
+  const QSize view = FWorkspace->viewport()->size();
+  int x = o.x(), y = o.y();
+  if (r.left() - kHitMargin < x) x = r.left() - kHitMargin;
+  else if (r.right() + kHitMargin > x + view.width()) x = r.right() + kHitMargin - view.width();
+  if (r.top() - kHitMargin < y) y = r.top() - kHitMargin;
+  else if (r.bottom() + kHitMargin > y + view.height()) y = r.bottom() + kHitMargin - view.height();
+  FNavigating = true;
+  FWorkspace->ScrollTo(x, y);
+  FNavigating = false;
+}
+
+// ---- printing, exporting, files ---------------------------------------------------------------
+
+bool TvqxPreview::Print() {
+  TvqxPreviewPages* store = Store();
+  if (!CommandsEnabled() || !store) return false;
+  TvqxPrintOptions& options = FReport->PrintOptions();
+  if (options.ShowDialog && !TvqxPrintDialog::Execute(*FReport, FPageNo, this)) return false;
+  store->SetCurPreviewPage(FPageNo);
+  const bool shown = options.ShowDialog;
+  options.ShowDialog = false;  // asked already
+  Lock();
+  const bool printed = vqxPrintPreparedPages(*store);
+  Unlock();
+  options.ShowDialog = shown;
+  return printed;
+}
+
+bool TvqxPreview::Export(TvqxExportFilter& filter, const std::string& fileName) {
+  TvqxPreviewPages* store = Store();
+  if (!CommandsEnabled() || !store) return false;
+  store->SetCurPreviewPage(FPageNo);
+  filter.SetFileName(fileName);
+  Lock();
+  const bool done = store->Export(filter);
+  Unlock();
+  return done;
+}
+
+void TvqxPreview::SaveToFile() {
+  if (!CommandsEnabled()) return;
+  const QString name = QFileDialog::getSaveFileName(this, {}, {}, "Prepared Report (*.vp3)");
+  if (name.isEmpty()) return;
+  QString file = name;
+  if (QFileInfo(file).suffix().isEmpty()) file += ".vp3";
+  SaveToFile(ToUtf8(file));
+}
+
+bool TvqxPreview::SaveToFile(const std::string& fileName) {
+  if (!CommandsEnabled()) return false;
+  try {
+    FPreviewPages->SaveToFile(fileName);
+    return true;
+  } catch (const std::exception& e) {
+    GetUiService().MessageDlg(e.what(), mtError, {mbOK});
+    return false;
+  }
+}
+
+void TvqxPreview::LoadFromFile() {
+  if (FRunning || !FPreviewPages) return;
+  const QString name = QFileDialog::getOpenFileName(this, {}, {}, "Prepared Report (*.vp3)");
+  if (!name.isEmpty()) LoadFromFile(ToUtf8(name));
+}
+
+bool TvqxPreview::LoadFromFile(const std::string& fileName) {
+  if (FRunning || !FPreviewPages) return false;
+  emit ProgressText("Loading file...");
+  bool loaded = false;
+  FMouse.Forget();
+  try {
+    loaded = FPreviewPages->LoadFromFile(fileName, true);
+  } catch (const std::exception& e) {
+    FPreviewPages->Clear();
+    GetUiService().MessageDlg(e.what(), mtError, {mbOK});
+  }
+  emit ProgressText({});
+  FSearch = TvqxPreviewSearch();
+  FWorkspace->SetHit(-1, {});
+  FPageNo = 1;
+  UpdatePages();
+  UpdateOutline();
+  SetPageNo(1);
+  return loaded;
+}
+
+// ---- editing ----------------------------------------------------------------------------------
+
+void TvqxPreview::Edit() {
+  if (!CommandsEnabled() || !FReport->PreviewOptions().AllowEdit) return;
+  Store()->SetCurPreviewPage(FPageNo);
+  if (FReport->DesignPreviewPage()) {
+    FMouse.Forget();
+    UpdatePages();
+  }
+}
+
+void TvqxPreview::EditTemplate() {
+  if (!CommandsEnabled() || !FReport->PreviewOptions().AllowEdit) return;
+  FReport->DesignReport(true, false);
+}
+
+void TvqxPreview::AddPage() {
+  if (!CommandsEnabled() || !FReport->PreviewOptions().AllowEdit) return;
+  FPreviewPages->AddEmptyPage(FPageNo - 1);
+  FMouse.Forget();
+  UpdatePages();
+  SetPageNo(FPageNo);
+}
+
+void TvqxPreview::DeletePage() {
+  if (!CommandsEnabled() || !FReport->PreviewOptions().AllowEdit || PageCount() < 2) return;
+  FPreviewPages->DeletePage(FPageNo - 1);
+  FMouse.Forget();
+  UpdatePages();
+  SetPageNo(std::min(FPageNo, PageCount()));
+}
+
+void TvqxPreview::PageSetupDlg() {
+  if (!CommandsEnabled()) return;
+  TvqxReportPage* page = FPreviewPages->GetPage(FPageNo - 1);
+  if (!page) return;
+  TvqxPageSettingsForm form(*page, this);
+  if (form.exec() != QDialog::Accepted) return;
+  if (form.ApplyToAll()) {
+    for (size_t i = 0; i < FReport->PagesCount(); ++i)
+      if (auto* reportPage = dynamic_cast<TvqxReportPage*>(FReport->Pages(i))) form.ApplyTo(*reportPage);
+    FReport->PrepareReport(true);
+    UpdatePages();
+    UpdateOutline();
+    SetPageNo(std::min(FPageNo, PageCount()));
+    return;
+  }
+  TvqxReportPage copy(nullptr);
+  copy.AssignAll(*page);
+  form.ApplyTo(copy);
+  FPreviewPages->ModifyPage(FPageNo - 1, &copy);
+  FMouse.Forget();
+  UpdatePages();
+  SetPageNo(FPageNo);
+}
+
+void TvqxPreview::RefreshReport() {
+  if (!FReport || FRunning) return;
+  const QPoint offset = FWorkspace->Offset();
+  const int page = FPageNo;
+  const double zoom = FZoom;
+  const TvqxZoomMode mode = FZoomMode;
+  const std::string detailPage = FCurrentTab >= 0 ? Tab(FCurrentTab).DetailPage : std::string();
+  Lock();
+  FRefreshing = true;
+  FMouse.Forget();
+  if (!detailPage.empty()) {
+    TvqxPreviewTab& tab = *FTabItems[static_cast<size_t>(FCurrentTab)];
+    PrepareDetailPage(tab);
+    FPreviewPages = tab.Pages;
+    FWorkspace->SetPreviewPages(FPreviewPages);
+    FThumbnail->SetPreviewPages(FPreviewPages);
+  } else {
+    FReport->PrepareReport(true);
+  }
+  FRefreshing = false;
+  Unlock();
+  FZoom = zoom;
+  FZoomMode = mode;
+  UpdatePages();
+  UpdateOutline();
+  SetPageNo(std::min(page, PageCount()));
+  if (page <= PageCount()) FWorkspace->ScrollTo(offset.x(), offset.y());
+}
+
+// ---- hyperlinks and the mouse -----------------------------------------------------------------
+
+void TvqxPreview::WorkspaceMouse(TvqxPreviewWorkspace& workspace, int pageIndex, int x, int y, int pageLeft,
+                                 int pageTop, int button, int shift, TvqxMouseEventKind kind,
+                                 const QPoint& globalPos) {
+  if (&workspace != FWorkspace || FRunning || !FReport || !FPreviewPages) return;
+  const TvqxMouseAnswer answer = FMouse.ObjectOver(*FPreviewPages, *FReport, pageIndex, x, y, button, shift, FZoom,
+                                                   pageLeft, pageTop, kind, FUseReportHints);
+  FWorkspace->viewport()->setCursor(vqxCursorShape(answer.Cursor));
+  if (kind == meMove) {
+    emit StatusText(ToQString(answer.Status));
+    const QPoint at = globalPos + QPoint(0, FTabs->isVisible() ? 22 : 0);
+    if (answer.Hint.empty()) QToolTip::hideText();
+    else QToolTip::showText(at, ToQString(answer.Hint), FWorkspace);
+  }
+  if (answer.Refresh || answer.Modified) FWorkspace->viewport()->update();
+  if (answer.DrillToggled) {
+    RefreshReport();
+    return;
+  }
+  if (answer.Follow) FollowLink(answer.Link);
+}
+
+void TvqxPreview::MouseOutsidePages(TvqxPreviewWorkspace& workspace) {
+  if (&workspace != FWorkspace) return;
+  FWorkspace->viewport()->unsetCursor();
+  emit StatusText({});
+  if (!FRunning && FReport && FPreviewPages && FMouse.Leave(*FPreviewPages, *FReport)) FWorkspace->viewport()->update();
+}
+
+void TvqxPreview::FollowLink(const TvqxHyperlink& link) {
+  switch (link.Kind) {
+    case hkURL: {
+      const QUrl url = QUrl::fromUserInput(ToQString(link.Value));
+      if (OpenableUrl(url)) QDesktopServices::openUrl(url);
+      break;
+    }
+    case hkAnchor: {
+      const TvqxPreviewPages* store = Store();
+      const TvqxXMLItem* anchor = store ? store->FindAnchor(link.Value) : nullptr;
+      if (!anchor) break;
+      std::int32_t page = 0, top = 0;
+      TryStrToInt(anchor->GetProp("page"), page);
+      TryStrToInt(anchor->GetProp("top"), top);
+      SetPosition(page + 1, top);
+      break;
+    }
+    case hkPageNumber: {
+      std::int32_t page = 0;
+      if (TryStrToInt(link.Value, page)) SetPageNo(page);
+      break;
+    }
+    case hkDetailReport:
+      OpenDetailReport(link);
+      break;
+    case hkDetailPage:
+      OpenDetailPage(link);
+      break;
+    case hkCustom:
+      break;
+  }
+}
+
+void TvqxPreview::OpenDetailReport(const TvqxHyperlink& link) {
+  if (SwitchToTab(link.Value) || !FReport) return;
+  auto report = std::make_unique<TvqxReport>();
+  report->SetPreviewOptions(FReport->PreviewOptions());
+  report->SetEngineOptions(FReport->EngineOptions());
+  report->Handlers().OnLoadTemplate = FReport->Handlers().OnLoadTemplate;
+  report->Handlers().OnLoadDetailTemplate = FReport->Handlers().OnLoadDetailTemplate;
+  if (const auto& load = FReport->Handlers().OnLoadDetailTemplate) {
+    load(*report, link.DetailReport);
+  } else {
+    // A relative name lies beside the report that links to it.
+    QString file = ToQString(link.DetailReport);
+    if (QFileInfo(file).isRelative() && !FReport->FileName().empty())
+      file = QFileInfo(ToQString(FReport->FileName())).dir().filePath(file);
+    if (!report->LoadFromFile(ToUtf8(file))) {
+      GetUiService().MessageDlg("File not found: " + link.DetailReport, mtError, {mbOK});
+      return;
+    }
+  }
+  link.AssignVariables(report->Variables());
+  if (!report->PrepareReport(true)) {
+    GetUiService().MessageDlg(report->Errors().Text(), mtError, {mbOK});
+    return;
+  }
+  TvqxReport* raw = report.get();
+  AddPreviewTab(raw, link.Value, link.TabCaption, true);
+  FTabItems.back()->OwnedReport = std::move(report);
+  ShowTab(TabCount() - 1);
+}
+
+bool TvqxPreview::PrepareDetailPage(TvqxPreviewTab& tab) {
+  auto* page = dynamic_cast<TvqxPage*>(tab.Report->FindObject(tab.DetailPage));
+  if (!page) return false;
+  // The page is prepared into the tab's own store; the report's pages stay as they are.
+  std::unique_ptr<TvqxCustomPreviewPages> own = tab.Report->ExchangePreviewPages(std::move(tab.OwnedPages));
+  const bool refreshing = FRefreshing;
+  FRefreshing = true;
+  const bool prepared = tab.Report->PreparePage(*page);
+  FRefreshing = refreshing;
+  tab.OwnedPages = tab.Report->ExchangePreviewPages(std::move(own));
+  tab.Pages = tab.OwnedPages.get();
+  return prepared;
+}
+
+void TvqxPreview::OpenDetailPage(const TvqxHyperlink& link) {
+  if (SwitchToTab(link.Value) || !FReport) return;
+  TvqxPreviewPagesFactory factory = vqxPreviewPagesFactory();
+  if (!factory || !dynamic_cast<TvqxPage*>(FReport->FindObject(link.DetailPage))) return;
+  auto tab = std::make_unique<TvqxPreviewTab>();
+  tab->Report = FReport;
+  tab->DetailPage = link.DetailPage;
+  tab->OwnedPages = factory(*FReport);
+  link.AssignVariables(FReport->Variables());
+  if (!PrepareDetailPage(*tab)) return;
+  AddPreviewTab(FReport, link.Value, link.TabCaption, true, link.DetailPage);
+  FTabItems.back()->Pages = tab->Pages;
+  FTabItems.back()->OwnedPages = std::move(tab->OwnedPages);
+  ShowTab(TabCount() - 1);
+}
+
+void TvqxPreview::ThumbnailClicked(int pageIndex) { SetPageNo(pageIndex + 1); }
+
+void TvqxPreview::WorkspaceScrolled(TvqxPreviewWorkspace& workspace) {
+  if (&workspace != FWorkspace || FNavigating || PageCount() == 0) return;
+  const int page = workspace.PageAt(0) + 1;
+  if (page == FPageNo) return;
+  FPageNo = page;
+  FWorkspace->SetPageNo(page);
+  FThumbnail->SetPageNo(page);
+  AnnouncePage();
+}
+
+void TvqxPreview::WorkspaceResized(TvqxPreviewWorkspace& workspace) {
+  if (FMessagePanel && FMessagePanel->isVisible()) LayoutMessagePanel();
+  if (&workspace != FWorkspace) {
+    workspace.CalcBounds();
+    return;
+  }
+  if (FZoomMode == zmWholePage || FZoomMode == zmPageWidth) {
+    const int page = FPageNo;
+    UpdatePages();
+    SetPageNo(page);
+  } else {
+    workspace.CalcBounds();
+  }
+}
+
+// ---- keys -------------------------------------------------------------------------------------
+
+bool TvqxPreview::HandleKey(int key, Qt::KeyboardModifiers modifiers) {
+  const bool ctrl = modifiers & Qt::ControlModifier;
+  const TvqxPreviewButtons buttons = Buttons();
+  QScrollBar* v = FWorkspace->verticalScrollBar();
+  QScrollBar* h = FWorkspace->horizontalScrollBar();
+  switch (key) {
+    case Qt::Key_Up:
+      v->setValue(v->value() - 8);
+      return true;
+    case Qt::Key_Down:
+      v->setValue(v->value() + 8);
+      return true;
+    case Qt::Key_Left:
+      h->setValue(h->value() - 8);
+      return true;
+    case Qt::Key_Right:
+      h->setValue(h->value() + 8);
+      return true;
+    case Qt::Key_PageUp:
+      if (ctrl) Prior();
+      else v->setValue(v->value() - 300);
+      return true;
+    case Qt::Key_PageDown:
+      if (ctrl) Next();
+      else v->setValue(v->value() + 300);
+      return true;
+    case Qt::Key_Home:
+      First();
+      return true;
+    case Qt::Key_End:
+      Last();
+      return true;
+    case Qt::Key_F3:
+      if (buttons.Contains(pbFind) && FAllowF3) FindNext();
+      return true;
+    default:
+      break;
+  }
+  if (!ctrl) return false;
+  switch (key) {
+    case Qt::Key_P:
+      if (buttons.Contains(pbPrint)) Print();
+      return true;
+    case Qt::Key_S:
+      if (buttons.Contains(pbSave)) SaveToFile();
+      return true;
+    case Qt::Key_F:
+      if (buttons.Contains(pbFind)) Find();
+      return true;
+    case Qt::Key_O:
+      if (buttons.Contains(pbLoad)) LoadFromFile();
+      return true;
+    default:
+      return false;
+  }
+}
+
+// ---- tabs -------------------------------------------------------------------------------------
+
+void TvqxPreview::AddPreviewTab(TvqxReport* report, const std::string& name, const std::string& caption, bool closable,
+                                const std::string& detailPage) {
+  auto tab = std::make_unique<TvqxPreviewTab>();
+  tab->Report = report;
+  tab->Pages = report ? report->PreviewPages() : nullptr;
+  tab->Name = name;
+  tab->Caption = caption.empty() ? name : caption;
+  tab->DetailPage = detailPage;
+  FTabItems.push_back(std::move(tab));
+  const QSignalBlocker block(FTabs);
+  const int index = FTabs->addTab(ToQString(FTabItems.back()->Caption));
+  if (!closable) FTabs->setTabButton(index, QTabBar::RightSide, nullptr);
+  FTabs->setVisible(TabCount() > 1);
+}
+
+bool TvqxPreview::HasTab(const std::string& name) const {
+  return std::any_of(FTabItems.begin(), FTabItems.end(), [&](const auto& t) { return t->Name == name; });
+}
+
+bool TvqxPreview::SwitchToTab(const std::string& name) {
+  for (int i = 0; i < TabCount(); ++i)
+    if (FTabItems[static_cast<size_t>(i)]->Name == name) {
+      ShowTab(i);
+      return true;
+    }
+  return false;
+}
+
+bool TvqxPreview::SwitchToTab(const TvqxReport* report) {
+  for (int i = 0; i < TabCount(); ++i)
+    if (FTabItems[static_cast<size_t>(i)]->Report == report) {
+      ShowTab(i);
+      return true;
+    }
+  return false;
+}
+
+void TvqxPreview::RemoveTab(int index) {
+  if (index <= 0 || index >= TabCount()) return;  // the first tab is the report itself
+  const bool current = index == FCurrentTab;
+  {
+    const QSignalBlocker block(FTabs);
+    FTabs->removeTab(index);
+  }
+  FTabItems.erase(FTabItems.begin() + index);
+  if (FCurrentTab > index) --FCurrentTab;
+  FTabs->setVisible(TabCount() > 1);
+  if (current) ShowTab(std::min(index, TabCount() - 1));
+}
+
+void TvqxPreview::ClearAllTabs() {
+  {
+    const QSignalBlocker block(FTabs);
+    while (FTabs->count() > 0) FTabs->removeTab(0);
+  }
+  FTabItems.clear();
+  FCurrentTab = -1;
+  FTabs->hide();
+}
+
+}  // namespace vqx

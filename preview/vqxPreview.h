@@ -1,0 +1,230 @@
+#pragma once
+// The preview control: shows the prepared pages of a report in a scrollable workspace with an
+// outline or thumbnail panel beside it and tabs for detail reports above it. It pages, zooms,
+// searches, follows hyperlinks, toggles drill-down groups, edits pages where the report
+// allows it, and prints, exports, saves and loads. It can sit on any window; the preview
+// window puts a tool bar and a status bar around it.
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "output/vqxPreviewMouse.h"
+#include "platform/vqxColor.h"
+#include "preview/vqxPreviewSearch.h"
+#include "report/vqxReportOptions.h"
+#include "report/vqxReportSlots.h"
+
+class QLabel;
+class QPushButton;
+class QSplitter;
+class QTabBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace vqx {
+
+class TvqxExportFilter;
+class TvqxPreviewForm;
+class TvqxPreviewPages;
+class TvqxPreviewWorkspace;
+class TvqxReport;
+
+// One report shown in the preview: the first tab holds the report the preview was given,
+// further tabs detail reports and detail pages it opened (and owns).
+struct TvqxPreviewTab {
+  TvqxReport* Report = nullptr;
+  TvqxCustomPreviewPages* Pages = nullptr;
+  std::string Name, Caption, DetailPage;
+  std::unique_ptr<TvqxReport> OwnedReport;
+  std::unique_ptr<TvqxCustomPreviewPages> OwnedPages;
+};
+
+class TvqxPreview : public QWidget, public TvqxPreviewLink {
+  Q_OBJECT
+public:
+  explicit TvqxPreview(QWidget* parent = nullptr);
+  ~TvqxPreview() override;
+
+  // ---- the report shown ----
+  // Attaches a report and its store (the first tab); false when either is missing.
+  bool InitPreview(TvqxReport* report, TvqxCustomPreviewPages* pages);
+  TvqxReport* Report() const noexcept { return FReport; }
+  TvqxCustomPreviewPages* PreviewPages() const noexcept { return FPreviewPages; }
+  void Clear();
+  bool Running() const noexcept { return FRunning; }
+  // Commands that need pages: a report attached, not being prepared, at least one page.
+  bool CommandsEnabled() const;
+
+  // ---- TvqxPreviewLink: the report tells its preview ----
+  void Init(TvqxReport& report, TvqxCustomPreviewPages& pages) override;
+  void PreparingStarted() override;
+  void PreparingProgress(int pageIndex) override;
+  void PreparingStopped() override;
+  void Detach() noexcept override;
+
+  // ---- pages ----
+  int PageNo() const noexcept { return FPageNo; }
+  void SetPageNo(int pageNo);
+  int PageCount() const;
+  void First();
+  void Prior();
+  void Next();
+  void Last();
+  // Scrolls so that `top` (report units below the top margin; 0: the page's top) of page
+  // `pageNo` (1-based) is at the top of the view.
+  void SetPosition(int pageNo, int top);
+  void UpdatePages();
+  void UpdateOutline();
+  void Lock();
+  void Unlock();
+
+  // ---- zoom ----
+  double Zoom() const noexcept { return FZoom; }
+  void SetZoom(double zoom);
+  TvqxZoomMode ZoomMode() const noexcept { return FZoomMode; }
+  void SetZoomMode(TvqxZoomMode mode);
+  // Ctrl with the wheel: 0.1 per notch, not below 30 %.
+  void WheelZoom(double notches);
+
+  // ---- side panels and colours ----
+  bool OutlineVisible() const noexcept { return FOutlineVisible; }
+  void SetOutlineVisible(bool value);
+  bool ThumbnailVisible() const noexcept { return FThumbnailVisible; }
+  void SetThumbnailVisible(bool value);
+  int OutlineWidth() const noexcept { return FOutlineWidth; }
+  void SetOutlineWidth(int value);
+  TColor OutlineColor() const noexcept { return FOutlineColor; }
+  void SetOutlineColor(TColor value);
+  TColor BackColor() const;
+  void SetBackColor(TColor value);
+  TColor FrameColor() const;
+  void SetFrameColor(TColor value);
+  TColor ActiveFrameColor() const;
+  void SetActiveFrameColor(TColor value);
+  bool HighlightEditable() const;
+  void SetHighlightEditable(bool value);
+  bool UseReportHints() const noexcept { return FUseReportHints; }
+  void SetUseReportHints(bool value) noexcept { FUseReportHints = value; }
+
+  // ---- search ----
+  // Asks for the text in the search dialog, then searches.
+  void Find();
+  // Searches for `text` from page 1 or from the current page; false after the last page
+  // ("Text not found" is shown).
+  bool FindText(const std::string& text, bool caseSensitive, bool fromBeginning);
+  // F3: the next hit of the last search.
+  bool FindNext();
+  const TvqxPreviewSearch& Search() const noexcept { return FSearch; }
+
+  // ---- printing, exporting, files ----
+  bool Print();
+  bool Export(TvqxExportFilter& filter, const std::string& fileName);
+  // With a dialog asking for the file, or straight to `fileName`.
+  void SaveToFile();
+  bool SaveToFile(const std::string& fileName);
+  void LoadFromFile();
+  bool LoadFromFile(const std::string& fileName);
+
+  // ---- editing, where the report allows it ----
+  void Edit();
+  void EditTemplate();
+  void AddPage();
+  void DeletePage();
+  void PageSetupDlg();
+  void RefreshReport();
+  // Stops the report being prepared.
+  void Cancel();
+
+  // ---- tabs ----
+  void AddPreviewTab(TvqxReport* report, const std::string& name, const std::string& caption, bool closable,
+                     const std::string& detailPage = {});
+  bool HasTab(const std::string& name) const;
+  bool SwitchToTab(const std::string& name);
+  bool SwitchToTab(const TvqxReport* report);
+  void RemoveTab(int index);
+  void ClearAllTabs();
+  int TabCount() const noexcept { return static_cast<int>(FTabItems.size()); }
+  int CurrentTab() const noexcept { return FCurrentTab; }
+  const TvqxPreviewTab& Tab(int index) const { return *FTabItems.at(static_cast<size_t>(index)); }
+
+  // ---- what the workspaces pass on ----
+  bool HandleKey(int key, Qt::KeyboardModifiers modifiers);
+  void WorkspaceScrolled(TvqxPreviewWorkspace& workspace);
+  void WorkspaceResized(TvqxPreviewWorkspace& workspace);
+  void WorkspaceMouse(TvqxPreviewWorkspace& workspace, int pageIndex, int x, int y, int pageLeft, int pageTop,
+                      int button, int shift, TvqxMouseEventKind kind, const QPoint& globalPos);
+  void MouseOutsidePages(TvqxPreviewWorkspace& workspace);
+  void ThumbnailClicked(int pageIndex);
+
+  TvqxPreviewWorkspace& Workspace() const noexcept { return *FWorkspace; }
+  TvqxPreviewWorkspace& Thumbnail() const noexcept { return *FThumbnail; }
+  QTreeWidget& OutlineTree() const noexcept { return *FOutline; }
+  QTabBar& Tabs() const noexcept { return *FTabs; }
+  QWidget& MessagePanel() const noexcept { return *FMessagePanel; }
+  // The report's preview buttons (all when no report is attached).
+  TvqxPreviewButtons Buttons() const;
+
+  // Host callback: the page shown changed.
+  std::function<void(TvqxPreview& preview, int pageNo)> OnPageChanged;
+
+signals:
+  void PageChanged(int pageNo, int pageCount);
+  void ZoomChanged(double zoom);
+  // Hyperlink or hint text under the mouse (empty when none).
+  void StatusText(const QString& text);
+  // Preparation progress, "Page %d of %d" and the like.
+  void ProgressText(const QString& text);
+  void RunningChanged(bool running);
+
+private:
+  void BuildLayout();
+  void ShowMessagePanel(bool visible);
+  void LayoutMessagePanel();
+  void UpdateSidePanels();
+  double FitZoom() const;
+  void FillPageList(TvqxPreviewWorkspace& workspace, double zoom);
+  void AnnouncePage();
+  void ShowHit(const TvqxSearchHit& hit);
+  void FollowLink(const TvqxHyperlink& link);
+  void OpenDetailReport(const TvqxHyperlink& link);
+  void OpenDetailPage(const TvqxHyperlink& link);
+  bool PrepareDetailPage(TvqxPreviewTab& tab);
+  void ShowTab(int index);
+  void OutlineItemClicked(QTreeWidgetItem* item);
+  TvqxPreviewPages* Store() const;
+  void ShowNotFound();
+
+  TvqxReport* FReport = nullptr;
+  TvqxCustomPreviewPages* FPreviewPages = nullptr;
+  TvqxPreviewWorkspace* FWorkspace = nullptr;
+  TvqxPreviewWorkspace* FThumbnail = nullptr;
+  QTreeWidget* FOutline = nullptr;
+  QSplitter* FSplitter = nullptr;
+  QWidget* FSidePanel = nullptr;
+  QTabBar* FTabs = nullptr;
+  QWidget* FMessagePanel = nullptr;
+  QLabel* FMessageLabel = nullptr;
+  QPushButton* FCancelButton = nullptr;
+
+  std::vector<std::unique_ptr<TvqxPreviewTab>> FTabItems;
+  int FCurrentTab = -1;
+  int FPageNo = 1;
+  int FSavedPageNo = -1;
+  double FZoom = 1.0;
+  TvqxZoomMode FZoomMode = zmDefault;
+  bool FOutlineVisible = false, FThumbnailVisible = false;
+  int FOutlineWidth = 120;
+  TColor FOutlineColor;
+  bool FUseReportHints = true;
+  bool FRunning = false, FRefreshing = false, FLocked = false, FNavigating = false;
+  bool FAllowF3 = false;
+  int FTick = 5;          // while preparing: refresh the page count every FTick pages
+  qint64 FStartTime = 0;  // when the first page was started
+  TvqxPreviewSearch FSearch;
+  TvqxPreviewMouse FMouse;
+};
+
+}  // namespace vqx

@@ -1,0 +1,314 @@
+#include "preview/vqxPreviewForm.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <cmath>
+#include <vector>
+
+#include "output/vqxExportFilter.h"
+#include "preview/vqxPreview.h"
+#include "preview/vqxPreviewQt.h"
+#include "report/vqxReport.h"
+#include "report/vqxReportOptions.h"
+
+namespace vqx {
+
+namespace {
+
+using C = TvqxPreviewCommand;
+
+// A command: its caption, shortcut, tool bar group and what it does.
+struct CommandInfo {
+  C Command;
+  const char* Text;
+  const char* Shortcut;
+  int Group;
+  void (*Run)(TvqxPreviewForm& form);
+};
+
+TvqxPreview& P(TvqxPreviewForm& f) { return f.Preview(); }
+
+constexpr CommandInfo kCommands[] = {
+    {C::Print, "Print", "Ctrl+P", 0, [](TvqxPreviewForm& f) { P(f).Print(); }},
+    {C::Open, "Open", "Ctrl+O", 0, [](TvqxPreviewForm& f) { P(f).LoadFromFile(); }},
+    {C::Save, "Save", "Ctrl+S", 0, [](TvqxPreviewForm& f) { P(f).SaveToFile(); }},
+    {C::Pdf, "PDF", "", 0, nullptr},
+    {C::Find, "Find", "Ctrl+F", 1, [](TvqxPreviewForm& f) { P(f).Find(); }},
+    {C::ZoomIn, "Zoom in", "", 2, [](TvqxPreviewForm& f) { P(f).SetZoom(P(f).Zoom() + 0.25); }},
+    {C::ZoomOut, "Zoom out", "", 2, [](TvqxPreviewForm& f) { P(f).SetZoom(P(f).Zoom() - 0.25); }},
+    {C::FullScreen, "Full screen", "F11", 2, [](TvqxPreviewForm& f) { f.ToggleFullScreen(); }},
+    {C::Outline, "Outline", "", 3, [](TvqxPreviewForm& f) { P(f).SetOutlineVisible(!P(f).OutlineVisible()); }},
+    {C::Thumbnails, "Thumbnails", "", 3,
+     [](TvqxPreviewForm& f) { P(f).SetThumbnailVisible(!P(f).ThumbnailVisible()); }},
+    {C::PageSettings, "Page settings", "", 4, [](TvqxPreviewForm& f) { P(f).PageSetupDlg(); }},
+    {C::EditPage, "Edit page", "", 4, [](TvqxPreviewForm& f) { P(f).Edit(); }},
+    {C::First, "First page", "", 5, [](TvqxPreviewForm& f) { P(f).First(); }},
+    {C::Prior, "Previous page", "", 5, [](TvqxPreviewForm& f) { P(f).Prior(); }},
+    {C::Next, "Next page", "", 5, [](TvqxPreviewForm& f) { P(f).Next(); }},
+    {C::Last, "Last page", "", 5, [](TvqxPreviewForm& f) { P(f).Last(); }},
+    {C::HighlightEditable, "Highlight editable text", "", 4,
+     [](TvqxPreviewForm& f) { P(f).SetHighlightEditable(!P(f).HighlightEditable()); }},
+    {C::Close, "Close", "", 6, [](TvqxPreviewForm& f) { f.close(); }},
+};
+constexpr int kGroups = 7;
+
+// The zoom box's fixed entries; the last two are the fitting modes.
+const char* const kZoomItems[] = {"25%", "50%", "75%", "100%", "150%", "200%", "Page width", "Whole page"};
+constexpr int kPageWidthItem = 6, kWholePageItem = 7;
+
+// Whether the report's buttons show the command (`filters`: the registered export filters).
+bool Shown(C command, TvqxPreviewButtons b, const TvqxPreviewOptions& o, const std::vector<std::string>& filters) {
+  switch (command) {
+    case C::Print:
+      return b.Contains(pbPrint);
+    case C::Open:
+      return b.Contains(pbLoad);
+    case C::Save:
+      return b.Contains(pbSave) || b.Contains(pbExport);
+    case C::Pdf:
+      for (const std::string& f : filters)
+        if (f == "pdf") return true;
+      return false;
+    case C::Find:
+      return b.Contains(pbFind);
+    case C::ZoomIn:
+    case C::ZoomOut:
+      return b.Contains(pbZoom);
+    case C::FullScreen:
+      return b.Contains(pbZoom) && !b.Contains(pbNoFullScreen);
+    case C::Outline:
+    case C::Thumbnails:
+      return b.Contains(pbOutline);
+    case C::PageSettings:
+      return b.Contains(pbPageSetup);
+    case C::EditPage:
+      return b.Contains(pbEdit);
+    case C::First:
+    case C::Prior:
+    case C::Next:
+    case C::Last:
+      return b.Contains(pbNavigator);
+    case C::HighlightEditable:
+      return b.Contains(pbInplaceEdit) && o.AllowPreviewEdit;
+    case C::Close:
+      return !b.Contains(pbNoClose);
+  }
+  return true;
+}
+
+}  // namespace
+
+TvqxPreviewForm::TvqxPreviewForm(QWidget* parent) : QMainWindow(parent) {
+  setWindowTitle("Preview");
+  FPreview = new TvqxPreview(this);
+  FPreview->setObjectName("Preview");
+  setCentralWidget(FPreview);
+  FZoomBox = new QComboBox(this);
+  FZoomBox->setObjectName("ZoomBox");
+  FZoomBox->setEditable(true);
+  for (const char* item : kZoomItems) FZoomBox->addItem(item);
+  FPageBox = new QLineEdit(this);
+  FPageBox->setObjectName("PageBox");
+  FPageBox->setFixedWidth(48);
+  FPageCount = new QLabel(this);
+  FStatusPage = new QLabel(this);
+  FStatusText = new QLabel(this);
+  FStatusProgress = new QLabel(this);
+  statusBar()->addWidget(FStatusPage);
+  statusBar()->addWidget(FStatusText, 1);
+  statusBar()->addPermanentWidget(FStatusProgress);
+  BuildTools();
+  connect(FZoomBox, &QComboBox::activated, this, [this](int index) {
+    if (index == kPageWidthItem) FPreview->SetZoomMode(zmPageWidth);
+    else if (index == kWholePageItem) FPreview->SetZoomMode(zmWholePage);
+    else ApplyZoomText(FZoomBox->itemText(index));
+  });
+  connect(FZoomBox->lineEdit(), &QLineEdit::returnPressed, this, [this] { ApplyZoomText(FZoomBox->currentText()); });
+  connect(FPageBox, &QLineEdit::returnPressed, this, [this] { ApplyPageText(FPageBox->text()); });
+  connect(FPreview, &TvqxPreview::PageChanged, this, &TvqxPreviewForm::PageChanged);
+  connect(FPreview, &TvqxPreview::ZoomChanged, this, &TvqxPreviewForm::ZoomChanged);
+  connect(FPreview, &TvqxPreview::StatusText, FStatusText, &QLabel::setText);
+  connect(FPreview, &TvqxPreview::ProgressText, FStatusProgress, &QLabel::setText);
+  connect(FPreview, &TvqxPreview::RunningChanged, this, [this] { UpdateCommands(); });
+  UpdateCommands();
+}
+
+TvqxPreviewForm::~TvqxPreviewForm() = default;
+
+void TvqxPreviewForm::BuildTools() {
+  QToolBar* tools = addToolBar("Preview");
+  tools->setObjectName("PreviewTools");
+  tools->setMovable(false);
+  int group = 0;
+  for (const CommandInfo& info : kCommands) {
+    if (info.Group != group) {
+      tools->addSeparator()->setObjectName(QString("Separator%1").arg(info.Group));
+      group = info.Group;
+    }
+    auto* action = new QAction(info.Text, this);
+    action->setObjectName(QString("Command%1").arg(static_cast<int>(info.Command)));
+    if (*info.Shortcut) {
+      action->setShortcut(QKeySequence(info.Shortcut));
+      action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    }
+    if (info.Run) connect(action, &QAction::triggered, this, [this, run = info.Run] { run(*this); });
+    FActions[static_cast<size_t>(info.Command)] = action;
+    tools->addAction(action);
+    if (info.Command == C::ZoomOut) FZoomBoxAction = tools->addWidget(FZoomBox);
+    if (info.Command == C::Prior) {
+      FPageBoxAction = tools->addWidget(FPageBox);
+      FPageCountAction = tools->addWidget(FPageCount);
+    }
+  }
+  Action(C::Pdf).setData("pdf");
+  connect(&Action(C::Pdf), &QAction::triggered, this, [this] { Export("pdf"); });
+  // The save button's menu offers the export filters.
+  FSaveButton = qobject_cast<QToolButton*>(tools->widgetForAction(&Action(C::Save)));
+  auto* menu = new QMenu(this);
+  for (const std::string& name : vqxExportFilterNames()) {
+    const QString filter = ToQString(name);
+    menu->addAction(filter.toUpper(), this, [this, filter] { Export(filter); });
+  }
+  if (FSaveButton && !menu->isEmpty()) {
+    FSaveButton->setMenu(menu);
+    FSaveButton->setPopupMode(QToolButton::MenuButtonPopup);
+  }
+  // The shortcuts work wherever the focus is in the window.
+  for (QAction* action : FActions) addAction(action);
+}
+
+void TvqxPreviewForm::Init(TvqxReport& report) {
+  FReport = &report;
+  FPreview->InitPreview(&report, report.PreviewPages());
+  const TvqxPreviewOptions& options = report.PreviewOptions();
+  if (options.ZoomMode != zmDefault) FPreview->SetZoomMode(options.ZoomMode);
+  else FPreview->SetZoom(options.Zoom);
+  const std::string& name = report.ReportOptions().Name;
+  setWindowTitle(name.empty() ? "Preview" : ToQString(name));
+  if (options.Maximized) setWindowState(windowState() | Qt::WindowMaximized);
+  ShowButtons();
+  UpdateCommands();
+}
+
+void TvqxPreviewForm::ShowButtons() {
+  const TvqxPreviewButtons buttons = FPreview->Buttons();
+  const TvqxPreviewOptions* options = FReport ? &FReport->PreviewOptions() : nullptr;
+  static const TvqxPreviewOptions kDefaults;
+  const std::vector<std::string> filters = vqxExportFilterNames();
+  bool groupShown[kGroups] = {};
+  for (const CommandInfo& info : kCommands) {
+    const bool shown = Shown(info.Command, buttons, options ? *options : kDefaults, filters);
+    Action(info.Command).setVisible(shown);
+    groupShown[info.Group] = groupShown[info.Group] || shown;
+  }
+  FZoomBoxAction->setVisible(buttons.Contains(pbZoom));
+  groupShown[2] = groupShown[2] || buttons.Contains(pbZoom);
+  FPageBoxAction->setVisible(buttons.Contains(pbNavigator));
+  FPageCountAction->setVisible(buttons.Contains(pbNavigator));
+  // A separator shows only between two groups that are shown.
+  QToolBar* tools = findChild<QToolBar*>("PreviewTools");
+  bool before = groupShown[0];
+  for (int g = 1; g < kGroups; ++g) {
+    for (QAction* a : tools->actions())
+      if (a->isSeparator() && a->objectName() == QString("Separator%1").arg(g)) a->setVisible(before && groupShown[g]);
+    before = before || groupShown[g];
+  }
+}
+
+void TvqxPreviewForm::UpdateCommands() {
+  const bool enabled = FPreview->CommandsEnabled();
+  for (const CommandInfo& info : kCommands) Action(info.Command).setEnabled(enabled);
+  Action(C::Close).setEnabled(true);
+  Action(C::Open).setEnabled(!FPreview->Running() && FReport);
+  Action(C::EditPage).setEnabled(enabled && FReport && FReport->PreviewOptions().AllowEdit);
+  FZoomBox->setEnabled(enabled);
+  FPageBox->setEnabled(enabled);
+}
+
+void TvqxPreviewForm::PageChanged(int pageNo, int pageCount) {
+  FPageBox->setText(QString::number(pageNo));
+  FPageCount->setText(QString("of %1").arg(pageCount));
+  FStatusPage->setText(QString("Page %1 of %2").arg(pageNo).arg(pageCount));
+  UpdateCommands();
+}
+
+void TvqxPreviewForm::ZoomChanged(double zoom) {
+  FZoomBox->setEditText(QString::number(static_cast<int>(std::nearbyint(zoom * 100))) + "%");
+}
+
+void TvqxPreviewForm::ApplyZoomText(const QString& text) {
+  if (text == kZoomItems[kPageWidthItem]) return FPreview->SetZoomMode(zmPageWidth);
+  if (text == kZoomItems[kWholePageItem]) return FPreview->SetZoomMode(zmWholePage);
+  QString number = text;
+  number.remove('%').remove(' ');
+  bool ok = false;
+  const double percent = number.toDouble(&ok);
+  if (ok) FPreview->SetZoom(percent / 100);
+  ZoomChanged(FPreview->Zoom());
+}
+
+void TvqxPreviewForm::ApplyPageText(const QString& text) {
+  bool ok = false;
+  const int page = text.trimmed().toInt(&ok);
+  FPreview->SetPageNo(ok ? page : FPreview->PageNo());
+}
+
+void TvqxPreviewForm::ToggleFullScreen() {
+  FFullScreen = !FFullScreen;
+  if (FFullScreen) {
+    FWasMaximized = isMaximized();
+    setWindowFlag(Qt::FramelessWindowHint, true);
+    showMaximized();
+  } else {
+    setWindowFlag(Qt::FramelessWindowHint, false);
+    if (FWasMaximized) showMaximized();
+    else showNormal();
+  }
+  findChild<QToolBar*>("PreviewTools")->setVisible(!FFullScreen);
+  statusBar()->setVisible(!FFullScreen);
+}
+
+void TvqxPreviewForm::Export(const QString& filterName) {
+  std::unique_ptr<TvqxExportFilter> filter = vqxCreateExportFilter(ToUtf8(filterName));
+  if (!filter || !FPreview->CommandsEnabled()) return;
+  const bool folder = filterName == "png";
+  const QString file = folder ? QFileDialog::getExistingDirectory(this, "Export")
+                              : QFileDialog::getSaveFileName(this, "Export", {}, "*." + filterName.toLower());
+  if (!file.isEmpty()) FPreview->Export(*filter, ToUtf8(file));
+}
+
+void TvqxPreviewForm::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Escape:
+      if (FPreview->Running()) FPreview->Cancel();
+      else close();
+      return;
+    case Qt::Key_F11:
+      if (Action(C::FullScreen).isVisible()) ToggleFullScreen();
+      return;
+    default:
+      QMainWindow::keyPressEvent(event);
+  }
+}
+
+void TvqxPreviewForm::closeEvent(QCloseEvent* event) {
+  if (FPreview->Running()) {
+    // Closing while the report is built stops it first; the window goes once it has stopped.
+    FPreview->Cancel();
+    event->ignore();
+    return;
+  }
+  if (FReport && FReport->Handlers().OnClosePreview) FReport->Handlers().OnClosePreview(*FReport);
+  QMainWindow::closeEvent(event);
+}
+
+}  // namespace vqx

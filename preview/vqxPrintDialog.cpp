@@ -1,0 +1,137 @@
+#include "preview/vqxPrintDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "base/vqxNumbers.h"
+#include "output/vqxPrintDialogModel.h"
+#include "output/vqxPrinters.h"
+#include "preview/vqxPreviewQt.h"
+#include "report/vqxReport.h"
+#include "report/vqxReportOptions.h"
+
+namespace vqx {
+
+TvqxPrintDialog::TvqxPrintDialog(TvqxReport& report, int currentPage, QWidget* parent)
+    : QDialog(parent), FReport(report), FCurrentPage(currentPage) {
+  setWindowTitle("Print");
+  const TvqxPrintOptions& options = report.PrintOptions();
+  FModel = std::make_unique<TvqxPrintDialogModel>(vqxPrinters(), options, options.Duplex);
+  auto* layout = new QVBoxLayout(this);
+  auto* form = new QFormLayout();
+  FPrinter = new QComboBox(this);
+  for (const std::string& name : vqxPrinters().Printers()) FPrinter->addItem(ToQString(name));
+  FToFile = new QCheckBox("Print to file", this);
+  form->addRow("Printer", FPrinter);
+  form->addRow(FToFile);
+  FAll = new QRadioButton("All", this);
+  FCurrent = new QRadioButton("Current page", this);
+  FPages = new QRadioButton("Pages:", this);
+  FPageNumbers = new QLineEdit(this);
+  form->addRow(FAll);
+  form->addRow(FCurrent);
+  form->addRow(FPages, FPageNumbers);
+  FCopies = new QSpinBox(this);
+  FCopies->setRange(1, 9999);
+  FCollate = new QCheckBox("Collate", this);
+  form->addRow("Copies", FCopies);
+  form->addRow(FCollate);
+  FWhich = new QComboBox(this);
+  FWhich->addItems({"All pages", "Odd pages", "Even pages"});
+  FReverse = new QCheckBox("Reverse pages", this);
+  form->addRow("Print", FWhich);
+  form->addRow(FReverse);
+  FDuplex = new QComboBox(this);
+  FDuplex->addItems({"Default", "Vertical", "Horizontal", "Simplex"});
+  form->addRow("Duplex", FDuplex);
+  FMode = new QComboBox(this);
+  FMode->addItems({"Default", "Split big pages", "Join small pages", "Scale"});
+  FSheet = new QComboBox(this);
+  form->addRow("Mode", FMode);
+  form->addRow("Print on sheet", FSheet);
+  layout->addLayout(form);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  layout->addWidget(buttons);
+  FromModel();
+  connect(FPrinter, &QComboBox::activated, this, [this](int index) {
+    ToModel();
+    FModel->ChoosePrinter(index);
+    FromModel();
+  });
+  connect(FMode, &QComboBox::activated, this, [this](int index) {
+    ToModel();
+    FModel->ChooseMode(static_cast<TvqxPrintMode>(index));
+    FromModel();
+  });
+  connect(FPageNumbers, &QLineEdit::textEdited, this, [this](const QString& text) {
+    FModel->TypePages(ToUtf8(text));
+    FPages->setChecked(true);
+  });
+}
+
+TvqxPrintDialog::~TvqxPrintDialog() = default;
+
+void TvqxPrintDialog::FromModel() {
+  const TvqxPrintDialogModel& m = *FModel;
+  FPrinter->setCurrentIndex(m.PrinterIndex());
+  FToFile->setChecked(m.PrintToFile);
+  (m.Range == TvqxPageRange::All ? FAll : m.Range == TvqxPageRange::Current ? FCurrent : FPages)->setChecked(true);
+  FPageNumbers->setText(ToQString(m.Pages));
+  std::int32_t copies = 1;
+  TryStrToInt(m.Copies, copies);
+  FCopies->setValue(copies);
+  FCollate->setChecked(m.Collate);
+  FWhich->setCurrentIndex(m.Which);
+  FReverse->setChecked(m.Reverse);
+  FDuplex->setCurrentIndex(m.Duplex);
+  FMode->setCurrentIndex(m.Mode());
+  FSheet->clear();
+  for (const std::string& sheet : m.Sheets()) FSheet->addItem(ToQString(sheet));
+  FSheet->setCurrentIndex(m.SheetIndex);
+  FSheet->setEnabled(m.SheetsEnabled());
+}
+
+void TvqxPrintDialog::ToModel() {
+  TvqxPrintDialogModel& m = *FModel;
+  m.PrintToFile = FToFile->isChecked();
+  m.Range = FAll->isChecked() ? TvqxPageRange::All : FCurrent->isChecked() ? TvqxPageRange::Current : TvqxPageRange::Pages;
+  m.Pages = ToUtf8(FPageNumbers->text());
+  m.Copies = IntToStr(FCopies->value());
+  m.Collate = FCollate->isChecked();
+  m.Which = static_cast<TvqxPrintPages>(FWhich->currentIndex());
+  m.Reverse = FReverse->isChecked();
+  m.Duplex = static_cast<TvqxDuplexMode>(FDuplex->currentIndex());
+  m.SheetIndex = FSheet->currentIndex();
+}
+
+bool TvqxPrintDialog::AcceptChoices(const std::string& fileName) {
+  ToModel();
+  TvqxPrintOptions& options = FReport.PrintOptions();
+  TvqxDuplexMode duplex = options.Duplex;
+  if (!FModel->Accept(options, duplex, FCurrentPage, fileName)) return false;
+  options.Duplex = duplex;
+  if (const TvqxCustomPrinter* printer = vqxPrinters().GetCurrentPrinter()) options.Printer = printer->Name();
+  return true;
+}
+
+bool TvqxPrintDialog::Execute(TvqxReport& report, int currentPage, QWidget* parent) {
+  TvqxPrintDialog dialog(report, currentPage, parent);
+  if (dialog.exec() != QDialog::Accepted) {
+    dialog.Model().Cancel();
+    return false;
+  }
+  std::string file;
+  if (dialog.FToFile->isChecked()) file = ToUtf8(QFileDialog::getSaveFileName(&dialog, "Print to file", {}, "*.prn"));
+  return dialog.AcceptChoices(file);
+}
+
+}  // namespace vqx

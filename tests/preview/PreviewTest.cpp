@@ -1,0 +1,433 @@
+// The preview window driven as a user would: its commands, keys, mouse and boxes, on Qt's
+// off-screen platform. One picture per main state is saved under the build folder.
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QThread>
+#include <QTreeWidget>
+#include <QWheelEvent>
+#include <functional>
+#include <memory>
+
+#include "platform/vqxUiService.h"
+#include "preview/vqxPreview.h"
+#include "preview/vqxPreviewForm.h"
+#include "preview/vqxPreviewRegistration.h"
+#include "preview/vqxPreviewWorkspace.h"
+#include "tests/engine/EngineFixture.h"
+
+namespace vqx::test {
+namespace {
+
+// Remembers the messages shown and lets the window paint while a report is built.
+class RecordingUi : public UiService {
+public:
+  RecordingUi() { FPrevious = SetUiService(this); }
+  ~RecordingUi() override { SetUiService(FPrevious); }
+  bool Interactive() const override { return false; }
+  int MessageDlg(std::string_view text, TMsgDlgType, TMsgDlgButtons, std::string_view) override {
+    Messages.emplace_back(text);
+    return mrOk;
+  }
+  bool InputQuery(std::string_view, std::string_view, std::string&) override { return false; }
+  std::string PasswordQuery(std::string_view, std::string_view) override { return {}; }
+  std::unique_ptr<ProgressWindow> ShowProgress(std::string_view, bool) override { return nullptr; }
+  void ProcessMessages() override { QApplication::processEvents(); }
+
+  std::vector<std::string> Messages;
+
+private:
+  UiService* FPrevious = nullptr;
+};
+
+void SaveScreenshot(QWidget& w, const char* name) {
+  QDir().mkpath(VQX_SCREENSHOTS);
+  w.grab().save(QString(VQX_SCREENSHOTS) + "/" + name + ".png");
+}
+
+void Key(QWidget& target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QKeyEvent press(QEvent::KeyPress, key, modifiers);
+  QApplication::sendEvent(&target, &press);
+}
+
+class PreviewWindow : public EngineReport {
+protected:
+  // Title with two "needle"s and a link to page 3, 60 numbered rows in groups of ten with an
+  // outline entry each (three pages), a summary with a third needle.
+  void BuildReport(int rows = 60) {
+    TvqxBand* title = Band<TvqxReportTitle>("Title", 0, 40);
+    Memo(title, "Needle1", "needle one", 0, 200);
+    Memo(title, "Needle2", "needle two", 250, 200);
+    TvqxMemoView* toPage = Memo(title, "ToPage3", "to page 3", 500, 150);
+    TvqxHyperlink link;
+    link.Kind = hkPageNumber;
+    link.Value = "3";
+    toPage->SetHyperlink(link);
+    auto* group = Band<TvqxGroupHeader>("Tens", 50, 20);
+    group->FCondition = "(<Rows.\"id\"> - 1) div 10";
+    group->FOutlineText = "'From ' + IntToStr(<Rows.\"id\">)";
+    Memo(Band<TvqxMasterData>("RowBand", 80, 40, Csv("Rows", Numbers(rows))), "Row", "row [Rows.\"id\"]");
+    Memo(Band<TvqxReportSummary>("Summary", 130, 40), "Needle3", "needle three");
+  }
+
+  void Open() {
+    ASSERT_TRUE(Prepare()) << Errors();
+    form = std::make_unique<TvqxPreviewForm>();
+    form->resize(1000, 800);
+    form->Init(report);
+    form->show();
+    QApplication::processEvents();
+  }
+
+  TvqxPreview& P() { return form->Preview(); }
+  QWidget& View() { return *P().Workspace().viewport(); }
+
+  // The window point at the centre of the first printed copy of `name` on page `pageNo`.
+  QPointF PointOf(int pageNo, const std::string& name) {
+    TvqxReportPage* page = Store().GetPage(pageNo - 1);
+    TvqxComponent* object = nullptr;
+    for (TvqxComponent* c : page->AllObjects())
+      if (c->Name() == name) {
+        object = c;
+        break;
+      }
+    EXPECT_NE(object, nullptr) << name;
+    if (!object) return {};
+    const double zoom = P().Zoom();
+    const TvqxPageRect bounds = P().Workspace().PageBounds(pageNo - 1);
+    const QPoint o = P().Workspace().Offset();
+    return {bounds.Left - o.x() + (page->LeftMargin() * vq01cm + object->AbsLeft() + object->Width() / 2) * zoom,
+            bounds.Top - o.y() + (page->TopMargin() * vq01cm + object->AbsTop() + object->Height() / 2) * zoom};
+  }
+
+  void MoveTo(const QPointF& at) {
+    QMouseEvent move(QEvent::MouseMove, at, View().mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&View(), &move);
+  }
+
+  // Clicks (press and release) at the centre of the first printed copy of `name` on page
+  // `pageNo`, which must be in view.
+  void ClickObject(int pageNo, const std::string& name) {
+    const QPointF at = PointOf(pageNo, name);
+    QMouseEvent press(QEvent::MouseButtonPress, at, View().mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, View().mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(&View(), &press);
+    QApplication::sendEvent(&View(), &release);
+    QApplication::processEvents();
+  }
+
+  std::unique_ptr<TvqxPreviewForm> form;
+};
+
+TEST_F(PreviewWindow, OpensOnTheFirstPageAndShowsWhereItIs) {
+  BuildReport();
+  Open();
+  EXPECT_EQ(P().PageCount(), 3);
+  EXPECT_EQ(P().PageNo(), 1);
+  EXPECT_EQ(form->PageBox().text(), "1");
+  EXPECT_EQ(form->PageCountLabel().text(), "of 3");
+  EXPECT_EQ(form->StatusPage().text(), "Page 1 of 3");
+  EXPECT_EQ(form->ZoomBox().currentText(), "100%");
+  EXPECT_TRUE(form->Action(TvqxPreviewCommand::Print).isEnabled());
+  // Only the pages in view are drawn.
+  P().Workspace().viewport()->repaint();
+  EXPECT_GE(P().Workspace().PagesDrawn(), 1);
+  EXPECT_LE(P().Workspace().PagesDrawn(), 2);
+  SaveScreenshot(*form, "preview-first-page");
+}
+
+TEST_F(PreviewWindow, NavigatesByCommandsKeysAndThePageBox) {
+  BuildReport();
+  Open();
+  struct Step {
+    const char* What;
+    std::function<void()> Do;
+    int Page;
+  };
+  const Step steps[] = {
+      {"next", [&] { form->Action(TvqxPreviewCommand::Next).trigger(); }, 2},
+      {"last", [&] { form->Action(TvqxPreviewCommand::Last).trigger(); }, 3},
+      {"next past the end", [&] { P().Next(); }, 3},
+      {"Home", [&] { Key(P().Workspace(), Qt::Key_Home); }, 1},
+      {"Ctrl+PageDown", [&] { Key(P().Workspace(), Qt::Key_PageDown, Qt::ControlModifier); }, 2},
+      {"End", [&] { Key(P().Workspace(), Qt::Key_End); }, 3},
+      {"page 0", [&] { P().SetPageNo(0); }, 1},
+      {"page 99", [&] { P().SetPageNo(99); }, 3},
+      {"page box 2", [&] { form->ApplyPageText("2"); }, 2},
+      {"page box garbage", [&] { form->ApplyPageText("two"); }, 2},
+  };
+  for (const Step& s : steps) {
+    s.Do();
+    EXPECT_EQ(P().PageNo(), s.Page) << s.What;
+    EXPECT_EQ(form->PageBox().text(), QString::number(s.Page)) << s.What;
+  }
+  // The current page's top sits 10 pixels below the top of the view.
+  EXPECT_EQ(P().Workspace().Offset().y(), P().Workspace().PageBounds(1).Top - 10);
+}
+
+TEST_F(PreviewWindow, ScrollingMakesThePageInViewCurrent) {
+  BuildReport();
+  Open();
+  QScrollBar* bar = P().Workspace().verticalScrollBar();
+  bar->setValue(P().Workspace().PageBounds(2).Top - 100);
+  QApplication::processEvents();
+  EXPECT_EQ(P().PageNo(), 3);
+  EXPECT_EQ(form->StatusPage().text(), "Page 3 of 3");
+}
+
+TEST_F(PreviewWindow, ZoomsByBoxButtonsAndWheelWithinItsLimits) {
+  BuildReport();
+  Open();
+  form->ApplyZoomText(" 150 % ");
+  EXPECT_DOUBLE_EQ(P().Zoom(), 1.5);
+  EXPECT_EQ(form->ZoomBox().currentText(), "150%");
+  form->ApplyZoomText("10%");
+  EXPECT_DOUBLE_EQ(P().Zoom(), 0.25) << "the box stops at 25 %";
+  form->Action(TvqxPreviewCommand::ZoomIn).trigger();
+  EXPECT_DOUBLE_EQ(P().Zoom(), 0.5);
+  const auto wheel = [&](int notches) {
+    const QPointF at(100, 100);
+    QWheelEvent e(at, View().mapToGlobal(at), {}, {0, 120 * notches}, Qt::NoButton, Qt::ControlModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&View(), &e);
+  };
+  wheel(-1);
+  EXPECT_NEAR(P().Zoom(), 0.4, 1e-9);
+  wheel(-1);
+  wheel(-1);
+  EXPECT_NEAR(P().Zoom(), 0.3, 1e-9) << "the wheel stops at 30 %";
+  EXPECT_EQ(form->ZoomBox().currentText(), "30%");
+
+  P().SetPageNo(2);
+  form->ZoomBox().activated(6);  // "Page width"
+  const TvqxPreviewWorkspace& w = P().Workspace();
+  const int available = w.width() - 2 * w.frameWidth() - w.ScrollBarWidth() - 26;
+  EXPECT_NEAR(P().Workspace().PageBounds(1).Width(), available, 1);
+  EXPECT_EQ(P().PageNo(), 2) << "the current page stays current";
+  SaveScreenshot(*form, "preview-page-width");
+  form->ZoomBox().activated(7);  // "Whole page"
+  const TvqxPageRect whole = P().Workspace().PageBounds(1);
+  EXPECT_LE(whole.Height(), w.height() - 26);
+  EXPECT_EQ(P().PageNo(), 2);
+}
+
+TEST_F(PreviewWindow, FindsEachHitInTurnAndSaysWhenThereIsNoMore) {
+  BuildReport();
+  Open();
+  RecordingUi ui;
+  ASSERT_TRUE(P().FindText("NEEDLE", false, true));
+  EXPECT_EQ(P().Search().LastHit().Page, 0);
+  const double firstLeft = P().Search().LastHit().Rect.Left;
+  SaveScreenshot(*form, "preview-search-hit");
+  Key(P().Workspace(), Qt::Key_F3);
+  EXPECT_EQ(P().Search().LastHit().Page, 0);
+  EXPECT_GT(P().Search().LastHit().Rect.Left, firstLeft) << "the second needle on the same page";
+  Key(P().Workspace(), Qt::Key_F3);
+  EXPECT_EQ(P().Search().LastHit().Page, 2);
+  EXPECT_EQ(P().PageNo(), 3);
+  EXPECT_TRUE(ui.Messages.empty());
+  Key(P().Workspace(), Qt::Key_F3);
+  EXPECT_FALSE(P().Search().LastHit().Found());
+  ASSERT_EQ(ui.Messages.size(), 1u);
+  EXPECT_EQ(ui.Messages[0], "Text not found");
+
+  EXPECT_FALSE(P().FindText("NEEDLE", true, true)) << "case sensitive";
+  P().SetPageNo(2);
+  ASSERT_TRUE(P().FindText("needle", true, false));
+  EXPECT_EQ(P().Search().LastHit().Page, 2) << "from the current page on";
+}
+
+TEST_F(PreviewWindow, TheHitIsShownInverted) {
+  BuildReport();
+  Open();
+  const QImage before = View().grab().toImage();
+  ASSERT_TRUE(P().FindText("needle two", false, true));
+  const QImage after = View().grab().toImage();
+  const RectD hit = P().Search().LastHit().Rect;
+  const TvqxPageRect page = P().Workspace().PageBounds(0);
+  const QPoint o = P().Workspace().Offset();
+  // A point in the hit's rectangle that was white paper is now dark.
+  const QPoint inside(page.Left - o.x() + static_cast<int>(hit.Left + 1), page.Top - o.y() + static_cast<int>(hit.Bottom - 2));
+  EXPECT_EQ(before.pixelColor(inside), QColor(Qt::white));
+  EXPECT_LT(after.pixelColor(inside).lightness(), 64);
+}
+
+TEST_F(PreviewWindow, APageNumberLinkJumpsToItsPage) {
+  BuildReport();
+  Open();
+  ClickObject(1, "ToPage3");
+  EXPECT_EQ(P().PageNo(), 3);
+}
+
+TEST_F(PreviewWindow, ClicksReachTheReportAndTheObjectUnderTheMouse) {
+  BuildReport();
+  std::vector<std::string> clicked;
+  report.Handlers().OnClickObject = [&](TvqxView& view, int, int, bool&) { clicked.push_back(view.Name()); };
+  Open();
+  ClickObject(1, "Needle2");
+  ClickObject(1, "Row");
+  EXPECT_EQ(clicked, (std::vector<std::string>{"Needle2", "Row"}));
+}
+
+TEST_F(PreviewWindow, TheMouseEntersAndLeavesObjectsAndShowsTheirLinks) {
+  BuildReport();
+  std::vector<std::string> events;
+  report.Handlers().OnMouseEnter = [&](TvqxView& v) { events.push_back("enter " + v.Name()); };
+  report.Handlers().OnMouseLeave = [&](TvqxView& v) { events.push_back("leave " + v.Name()); };
+  Open();
+  MoveTo(PointOf(1, "Needle1"));
+  MoveTo(PointOf(1, "Needle1") + QPointF(3, 0));
+  MoveTo(PointOf(1, "ToPage3"));
+  EXPECT_EQ(events, (std::vector<std::string>{"enter Needle1", "leave Needle1", "enter ToPage3"}));
+  EXPECT_EQ(form->StatusText().text(), "3") << "the link's value";
+  EXPECT_EQ(View().cursor().shape(), Qt::PointingHandCursor);
+  MoveTo(QPointF(2, 2));  // the grey around the pages
+  EXPECT_EQ(form->StatusText().text(), "");
+  EXPECT_EQ(events.back(), "leave ToPage3");
+}
+
+TEST_F(PreviewWindow, TheOutlineListsItsEntriesAndGoesToThem) {
+  BuildReport();
+  report.PreviewOptions().OutlineVisible = true;
+  Open();
+  QTreeWidget& tree = P().OutlineTree();
+  ASSERT_TRUE(tree.isVisible());
+  ASSERT_EQ(tree.topLevelItemCount(), 6);
+  EXPECT_EQ(tree.topLevelItem(0)->text(0), "From 1");
+  EXPECT_EQ(tree.topLevelItem(5)->text(0), "From 51");
+  SaveScreenshot(*form, "preview-outline");
+  QTreeWidgetItem* last = tree.topLevelItem(5);
+  emit tree.itemClicked(last, 0);
+  EXPECT_EQ(P().PageNo(), last->data(0, Qt::UserRole).toInt() + 1);
+  EXPECT_GT(P().PageNo(), 1);
+}
+
+TEST_F(PreviewWindow, ThumbnailsShowEveryPageSmallAndAClickGoesThere) {
+  BuildReport();
+  Open();
+  form->Action(TvqxPreviewCommand::Thumbnails).trigger();
+  TvqxPreviewWorkspace& thumbs = P().Thumbnail();
+  ASSERT_TRUE(thumbs.isVisible());
+  EXPECT_FALSE(P().OutlineTree().isVisible()) << "outline and thumbnails share the side";
+  ASSERT_EQ(thumbs.PageList().Count(), 3);
+  EXPECT_EQ(thumbs.PageList().Item(0).Width, 79);
+  SaveScreenshot(*form, "preview-thumbnails");
+  const TvqxPageRect third = thumbs.PageBounds(2);
+  const QPoint o = thumbs.Offset();
+  const QPointF at(third.Left - o.x() + 5, third.Top - o.y() + 5);
+  QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(thumbs.viewport(), &press);
+  QApplication::sendEvent(thumbs.viewport(), &release);
+  EXPECT_EQ(P().PageNo(), 3);
+}
+
+TEST_F(PreviewWindow, ToolsFollowThePreviewButtons) {
+  BuildReport();
+  TvqxPreviewButtons buttons = kDefaultPreviewButtons;
+  buttons.Include(pbNoClose);
+  buttons.Exclude(pbNavigator);
+  report.PreviewOptions().Buttons = buttons;
+  Open();
+  EXPECT_FALSE(form->Action(TvqxPreviewCommand::Close).isVisible());
+  for (TvqxPreviewCommand c : {TvqxPreviewCommand::First, TvqxPreviewCommand::Prior, TvqxPreviewCommand::Next,
+                               TvqxPreviewCommand::Last})
+    EXPECT_FALSE(form->Action(c).isVisible());
+  EXPECT_FALSE(form->PageBox().isVisible());
+  EXPECT_TRUE(form->Action(TvqxPreviewCommand::Print).isVisible());
+  EXPECT_TRUE(form->ZoomBox().isVisible());
+}
+
+TEST_F(PreviewWindow, SavesAndLoadsPreparedReports) {
+  BuildReport();
+  Open();
+  const std::string file = folder.File("saved.vp3");
+  ASSERT_TRUE(P().SaveToFile(file));
+  P().Clear();
+  EXPECT_EQ(P().PageCount(), 0);
+  EXPECT_FALSE(form->Action(TvqxPreviewCommand::Print).isEnabled()) << "nothing to print";
+  ASSERT_TRUE(P().LoadFromFile(file));
+  EXPECT_EQ(P().PageCount(), 3);
+  EXPECT_EQ(form->PageCountLabel().text(), "of 3");
+
+  RecordingUi ui;
+  WriteFileBytes(folder.File("broken.vp3"), "not a prepared report");
+  EXPECT_FALSE(P().LoadFromFile(folder.File("broken.vp3")));
+  EXPECT_EQ(ui.Messages.size(), 1u);
+  EXPECT_EQ(P().PageCount(), 0);
+}
+
+TEST_F(PreviewWindow, EditingAddsAndDeletesPagesOnlyWhereAllowed) {
+  BuildReport();
+  Open();
+  P().SetPageNo(2);
+  P().AddPage();
+  EXPECT_EQ(P().PageCount(), 4);
+  P().DeletePage();
+  EXPECT_EQ(P().PageCount(), 3);
+  report.PreviewOptions().AllowEdit = false;
+  P().DeletePage();
+  EXPECT_EQ(P().PageCount(), 3);
+}
+
+TEST_F(PreviewWindow, AClickOnADrillDownHeaderOpensItsGroupAndKeepsThePage) {
+  auto* header = Band<TvqxGroupHeader>("Group", 0, 30);
+  header->FCondition = "<Rows.\"id\"> div 100";
+  header->FDrillDown = true;
+  Memo(header, "GroupName", "group [<Rows.\"id\"> div 100]");
+  Memo(Band<TvqxMasterData>("RowBand", 40, 30, Csv("Rows", Numbers(250))), "Row", "row [Rows.\"id\"]");
+  Open();
+  ASSERT_EQ(P().PageCount(), 1) << "collapsed groups show only their headers";
+  ClickObject(1, "GroupName");
+  EXPECT_GT(P().PageCount(), 1) << "the first group opened";
+  EXPECT_EQ(report.DrillState().Count(), 1u);
+  EXPECT_EQ(P().PageNo(), 1);
+  SaveScreenshot(*form, "preview-drill-down");
+  ClickObject(1, "GroupName");
+  EXPECT_EQ(P().PageCount(), 1) << "and closed again";
+}
+
+TEST_F(PreviewWindow, PagesAppearWhileTheReportIsBuilt) {
+  BuildReport(2000);
+  RecordingUi ui;
+  vqxRegisterPreview();
+  SetUiService(&ui);  // the registration installed the Qt service; messages come here again
+  report.PreviewOptions().Modal = false;
+  int shownBeforeEnd = 0;
+  report.Handlers().OnProgress = [&](TvqxReport& r, TvqxProgressType, int n) {
+    if (n == 5)
+      if (auto* preview = dynamic_cast<TvqxPreview*>(r.Preview())) shownBeforeEnd = preview->Workspace().PageList().Count();
+  };
+  report.ShowReport();
+  TvqxPreview* preview = dynamic_cast<TvqxPreview*>(report.Preview());
+  ASSERT_NE(preview, nullptr);
+  for (int i = 0; i < 200 && (preview->Running() || preview->PageCount() == 0); ++i) {
+    QApplication::processEvents();
+    QThread::msleep(20);
+  }
+  EXPECT_FALSE(preview->Running());
+  EXPECT_GE(shownBeforeEnd, 4) << "the first pages were laid out while the rest was built";
+  EXPECT_GT(preview->PageCount(), 50);
+  EXPECT_EQ(preview->Workspace().PageList().Count(), preview->PageCount());
+  preview->Last();
+  preview->Workspace().viewport()->repaint();
+  EXPECT_LE(preview->Workspace().PagesDrawn(), 2) << "a jump draws only what is in view";
+  QWidget* window = preview->window();
+  SaveScreenshot(*window, "preview-big-report-last-page");
+  window->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(report.Preview(), nullptr) << "the closed window let go of the report";
+  vqxUnregisterPreview();
+}
+
+}  // namespace
+}  // namespace vqx::test
