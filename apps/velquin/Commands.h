@@ -15,5 +15,6 @@ int Export(std::span<char*> args);
 int Prepare(std::span<char*> args);
 int Print(std::span<char*> args);
 int ListPrinters(std::span<char*> args);
+int Preview(std::span<char*> args);
 
 }  // namespace velquin

@@ -96,11 +96,7 @@ int Export(std::span<char*> args) {
   if (!IsPreparedReport(in)) {
     if (const int status = PrepareTemplate(a, in, report)) return status;
   } else {
-    try {
-      if (!pages->LoadFromFile(in)) throw vqx::EVqxError("no such file");
-    } catch (const std::exception& e) {
-      throw vqx::EVqxError(in + ": " + e.what());
-    }
+    LoadPreparedReport(in, *pages);
   }
   const std::string pageNumbers = a.Option("--pages");
   if (!pageNumbers.empty() && vqx::vqxParsePageNumbers(pageNumbers, pages->GetCount()).empty())

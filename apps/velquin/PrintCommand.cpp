@@ -150,11 +150,7 @@ int Print(std::span<char*> args) {
   if (!IsPreparedReport(in)) {
     if (const int status = PrepareTemplate(a, in, report)) return status;
   } else {
-    try {
-      if (!pages->LoadFromFile(in)) throw vqx::EVqxError("no such file");
-    } catch (const std::exception& e) {
-      throw vqx::EVqxError(in + ": " + e.what());
-    }
+    LoadPreparedReport(in, *pages);
   }
   vqx::TvqxPrintOptions& options = report.PrintOptions();
   ReadOptions(a, collate, reverse, options, *printer);

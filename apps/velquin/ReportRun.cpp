@@ -13,6 +13,7 @@
 #include "base/vqxError.h"
 #include "base/vqxStringList.h"
 #include "engine/vqxEngine.h"
+#include "output/vqxPreviewPages.h"
 #include "report/vqxReport.h"
 #include "report/vqxReportOptions.h"
 #include "script/zq_imemory.h"
@@ -107,8 +108,15 @@ void PendingFile::Commit() {
 
 // ---- the run ------------------------------------------------------------------------------------
 
-int PrepareTemplate(const Arguments& args, const std::string& templ, vqx::TvqxReport& report) {
-  CatchInterrupts();
+void LoadPreparedReport(const std::string& file, vqx::TvqxPreviewPages& pages) {
+  try {
+    if (!pages.LoadFromFile(file)) throw vqx::EVqxError("no such file");
+  } catch (const std::exception& e) {
+    throw vqx::EVqxError(file + ": " + e.what());
+  }
+}
+
+int LoadForRun(const Arguments& args, const std::string& templ, vqx::TvqxReport& report) {
   std::string password;
   if (!ReadPassword(args, password)) return 2;
   // A template's script is a stranger's program: limits apply when asked for.
@@ -129,6 +137,12 @@ int PrepareTemplate(const Arguments& args, const std::string& templ, vqx::TvqxRe
   for (const std::string& spec : args.All("--var")) SetVariable(report, spec);
   vqx::vqxRegisterEngine();
   report.EngineOptions().DestroyForms = false;
+  return 0;
+}
+
+int PrepareTemplate(const Arguments& args, const std::string& templ, vqx::TvqxReport& report) {
+  CatchInterrupts();
+  if (const int status = LoadForRun(args, templ, report)) return status;
   RunMonitor monitor(report);
   const bool done = report.PrepareReport();
   if (RunMonitor::Interrupted()) {

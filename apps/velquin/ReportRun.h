@@ -8,6 +8,7 @@
 #include <vector>
 
 namespace vqx {
+class TvqxPreviewPages;
 class TvqxReport;
 }
 
@@ -21,8 +22,13 @@ std::vector<std::string_view> RunOptions(std::vector<std::string_view> own);
 // Whether `file` is a prepared report rather than a template (by its name: .vp3).
 bool IsPreparedReport(const std::string& file);
 
-// Loads `templ`, feeds it the run's data and variables and prepares it: 0 done, 1 failed
-// (after printing why), 2 wrong usage. Ctrl-C stops the run, which then fails.
+// Loads the prepared report `file` into `pages`; raises naming the file when it cannot.
+void LoadPreparedReport(const std::string& file, vqx::TvqxPreviewPages& pages);
+
+// Loads `templ` and feeds it the run's data and variables: 0 done, 1 failed (after printing
+// why), 2 wrong usage.
+int LoadForRun(const Arguments& args, const std::string& templ, vqx::TvqxReport& report);
+// LoadForRun, then prepares the report. Ctrl-C stops the run, which then fails.
 int PrepareTemplate(const Arguments& args, const std::string& templ, vqx::TvqxReport& report);
 
 // From now on Ctrl-C asks the run to stop (at its next page) instead of killing the program.

@@ -1,4 +1,4 @@
-// velquin: the command-line tool. Runs with no display.
+// velquin: the command-line tool. Runs with no display, except the preview window.
 
 #include <cstdio>
 #include <exception>
@@ -54,6 +54,10 @@ constexpr Command kCommands[] = {
      "print a prepared report (or a template, prepared first) through the system's print service; the modes "
      "other than asis put pages on sheets of --sheet (a paper name or number, default A4)",
      Print},
+    {"preview", "preview IN.vp3|TEMPLATE [--screenshot FILE.png] [RUN OPTIONS]",
+     "show a prepared report (or a template, its pages appearing as they are prepared) in the preview window; with "
+     "--screenshot, save the window's picture once the report is built and quit",
+     Preview},
     {"printers", "printers", "list the printers of the system's print service with their papers", ListPrinters},
     {"run-script", "run-script FILE [--language NAME] [--timeout SECONDS] [--memory MB]",
      "run a script file, printing each value it passes to Emit on a line (by default for up to 30 s and 1024 MB)",
