@@ -136,7 +136,9 @@ bool TvqxPreview::InitPreview(TvqxReport* report, TvqxCustomPreviewPages* pages)
   tab->Pages = pages;
   tab->Name = report->Name();
   const std::string file = report->FileName();
-  tab->Caption = file.empty() ? report->Name() : ToUtf8(QFileInfo(ToQString(file)).fileName());
+  tab->Caption = !file.empty() ? ToUtf8(QFileInfo(ToQString(file)).fileName())
+                 : !report->Name().empty() ? report->Name()
+                                           : report->GetDescription();
   FTabItems.push_back(std::move(tab));
   FTabs->addTab(ToQString(FTabItems.back()->Caption));
   FTabs->setTabButton(0, QTabBar::RightSide, nullptr);

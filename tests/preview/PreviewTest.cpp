@@ -22,6 +22,7 @@
 #include "preview/vqxPreviewForm.h"
 #include "preview/vqxPreviewRegistration.h"
 #include "preview/vqxPreviewWorkspace.h"
+#include "report/vqxVariables.h"
 #include "tests/engine/EngineFixture.h"
 
 namespace vqx::test {
@@ -293,6 +294,43 @@ TEST_F(PreviewWindow, TheMouseEntersAndLeavesObjectsAndShowsTheirLinks) {
   MoveTo(QPointF(2, 2));  // the grey around the pages
   EXPECT_EQ(form->StatusText().text(), "");
   EXPECT_EQ(events.back(), "leave ToPage3");
+}
+
+TEST_F(PreviewWindow, ADetailPageLinkOpensItsPageInATabOfItsOwn) {
+  BuildReport();
+  report.Variables().Set("Customer", Variant("0"));
+  auto* detail = new TvqxReportPage(&report);
+  detail->SetName("Detail");
+  detail->SetDefaults();
+  detail->SetVisible(false);  // printed only when a link asks for it
+  auto* title = new TvqxReportTitle(detail);
+  title->SetName("DetailTitle");
+  title->SetBounds(0, 0, 700, 40);
+  Memo(title, "DetailText", "details of customer [Customer]");
+  TvqxHyperlink link;
+  link.Kind = hkDetailPage;
+  link.DetailPage = "Detail";
+  link.ReportVariable = "Customer";
+  link.Value = "42";
+  link.TabCaption = "Customer 42";
+  static_cast<TvqxMemoView*>(report.FindObject("Needle1"))->SetHyperlink(link);
+  Open();
+  ASSERT_EQ(P().PageCount(), 3);
+  ClickObject(1, "Needle1");
+  ASSERT_EQ(P().TabCount(), 2);
+  EXPECT_EQ(P().CurrentTab(), 1);
+  EXPECT_TRUE(P().Tabs().isVisible());
+  EXPECT_EQ(P().Tabs().tabText(1), "Customer 42");
+  ASSERT_EQ(P().PageCount(), 1);
+  EXPECT_NE(TvqxTextExport::PageText(*P().PreviewPages()->GetPage(0), 1).find("details of customer 42"), std::string::npos);
+  EXPECT_EQ(Store().GetCount(), 3) << "the report's own pages stay";
+  SaveScreenshot(*form, "preview-detail-tab");
+  P().SwitchToTab(std::string("Needle"));  // no such tab
+  EXPECT_EQ(P().CurrentTab(), 1);
+  P().RemoveTab(1);
+  EXPECT_EQ(P().TabCount(), 1);
+  EXPECT_EQ(P().PageCount(), 3);
+  EXPECT_FALSE(P().Tabs().isVisible());
 }
 
 TEST_F(PreviewWindow, TheOutlineListsItsEntriesAndGoesToThem) {
