@@ -196,6 +196,7 @@ void TvqxPreview::Detach() noexcept {
   FThumbnail->PageList().Clear();
   FRunning = false;
   FWorkspace->viewport()->update();
+  emit ReportGone();
 }
 
 void TvqxPreview::Clear() {

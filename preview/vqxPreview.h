@@ -178,6 +178,8 @@ signals:
   // Preparation progress, "Page %d of %d" and the like.
   void ProgressText(const QString& text);
   void RunningChanged(bool running);
+  // The report shown first died; nothing of it may be touched any more.
+  void ReportGone();
 
 private:
   void BuildLayout();

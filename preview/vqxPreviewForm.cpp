@@ -139,6 +139,12 @@ TvqxPreviewForm::TvqxPreviewForm(QWidget* parent) : QMainWindow(parent) {
   connect(FPreview, &TvqxPreview::StatusText, FStatusText, &QLabel::setText);
   connect(FPreview, &TvqxPreview::ProgressText, FStatusProgress, &QLabel::setText);
   connect(FPreview, &TvqxPreview::RunningChanged, this, [this] { UpdateCommands(); });
+  // The window a report opened goes with the report.
+  connect(FPreview, &TvqxPreview::ReportGone, this, [this] {
+    FReport = nullptr;
+    UpdateCommands();
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+  });
   UpdateCommands();
 }
 

@@ -434,6 +434,28 @@ TEST_F(PreviewWindow, AClickOnADrillDownHeaderOpensItsGroupAndKeepsThePage) {
   EXPECT_EQ(P().PageCount(), 1) << "and closed again";
 }
 
+TEST_F(PreviewWindow, AWindowWhoseReportDiesLetsGoAndCloses) {
+  auto doomed = std::make_unique<TvqxReport>();
+  doomed->SetPreviewOptions(report.PreviewOptions());
+  auto* page = new TvqxReportPage(doomed.get());
+  page->SetDefaults();
+  auto* title = new TvqxReportTitle(page);
+  title->SetBounds(0, 0, 700, 40);
+  Memo(title, "Text", "short-lived");
+  ASSERT_TRUE(doomed->PrepareReport());
+  TvqxPreviewForm window;
+  window.Init(*doomed);
+  doomed->SetPreview(&window.Preview());
+  window.show();
+  doomed.reset();
+  EXPECT_EQ(window.Preview().Report(), nullptr);
+  EXPECT_EQ(window.Preview().PageCount(), 0);
+  EXPECT_FALSE(window.Action(TvqxPreviewCommand::Print).isEnabled());
+  window.Preview().Workspace().viewport()->repaint();  // paints nothing of the dead report
+  QApplication::processEvents();
+  EXPECT_FALSE(window.isVisible());
+}
+
 TEST_F(PreviewWindow, PagesAppearWhileTheReportIsBuilt) {
   BuildReport(2000);
   RecordingUi ui;
