@@ -12,6 +12,7 @@
 
 #include "engine/vqxEngine.h"
 #include "output/vqxOutputRegistration.h"
+#include "platform/vqxFont.h"
 #include "platform/vqxPlatformApp.h"
 #include "report/data/vqxDataSetRegistration.h"
 #include "report/data/vqxReportDataSets.h"
