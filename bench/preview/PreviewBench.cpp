@@ -30,6 +30,9 @@ QApplication& App() {
   return app;
 }
 
+// Paints the view as the screen would (grabbing renders it whether or not it is exposed).
+void Paint(TvqxPreviewForm& form) { form.Preview().Workspace().viewport()->grab(); }
+
 // The list, prepared once per size.
 ListReport& Prepared(int rows) {
   App();
@@ -52,7 +55,8 @@ void BM_ShowFirstPage(benchmark::State& state) {
     form.resize(1200, 900);
     form.Init(list.report);
     form.show();
-    form.Preview().Workspace().viewport()->repaint();
+    QApplication::processEvents();
+    Paint(form);
     state.counters["pages"] = form.Preview().PageCount();
     state.counters["drawn"] = form.Preview().Workspace().PagesDrawn();
   }
@@ -68,10 +72,10 @@ void BM_JumpToLastPage(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     form.Preview().First();
-    form.Preview().Workspace().viewport()->repaint();
+    Paint(form);
     state.ResumeTiming();
     form.Preview().Last();
-    form.Preview().Workspace().viewport()->repaint();
+    Paint(form);
   }
   state.counters["page"] = form.Preview().PageNo();
   state.counters["drawn"] = form.Preview().Workspace().PagesDrawn();
