@@ -114,7 +114,9 @@ int ListPrinters(std::span<char*> args) {
     std::string papers;
     for (const auto& [name, number] : p.Papers())
       if (number != 256) papers += (papers.empty() ? "" : ", ") + name;
-    std::printf("  %d x %d dpi; papers: %s\n", p.DpiX(), p.DpiY(), papers.c_str());
+    std::string bins;
+    for (const auto& [name, number] : p.Bins()) bins += (bins.empty() ? "" : ", ") + name + " (" + vqx::IntToStr(number) + ")";
+    std::printf("  %d x %d dpi; papers: %s\n  bins: %s\n", p.DpiX(), p.DpiY(), papers.c_str(), bins.c_str());
   }
   return 0;
 }

@@ -146,6 +146,8 @@ TEST_P(PrintSinks, AskingForAPrinterThatIsNotThereFails) {
   if (GetParam() == Sink::Queue) {
     const ToolResult list = RunTool(VELQUIN, {"printers"});
     EXPECT_NE(list.Output.find("fileq (default)"), std::string::npos) << list.Output;
+    EXPECT_NE(list.Output.find("bins: Default (7), Upper (1), Lower (2), Manual (4), Tray 3 (256)"), std::string::npos)
+        << list.Output;
   }
   const ToolResult none = RunTool(VELQUIN, {"print", Pages(1), "--printer", "nowhere", "--to-file", folder.File("x.pdf")});
   EXPECT_NE(none.Status, 0);
