@@ -14,6 +14,7 @@
 #include "base/vqxStringList.h"
 #include "base/vqxUtf8.h"
 #include "output/vqxExportFilter.h"
+#include "output/vqxPrintJob.h"
 #include "platform/vqxCanvas.h"
 #include "report/crypt/vqxZLib.h"
 #include "report/vqxBand.h"
@@ -195,6 +196,7 @@ void TvqxPreviewPages::Clear() {
   FFirstObjectIndex = 0;
   FFirstOutlineIndex = 0;
   FLastY = 0;
+  FFirstPass = FSecondPass = false;
   FAddPageAction = apAdd;
 }
 
@@ -317,11 +319,8 @@ void TvqxPreviewPages::UnloadEarlierPages() {
     TvqxXMLItem* item = PageItem(i);
     if (!item->Loaded()) break;
     if (!item->Unloadable()) continue;
-    if (FLockedPage) {
-      const auto locked = std::find_if(FPageCache.begin(), FPageCache.end(),
-                                       [&](const CachedPage& c) { return c.Page.get() == FLockedPage; });
-      if (locked != FPageCache.end() && locked->Index == i) continue;
-    }
+    // A built page (the locked one among them) keeps its element: its objects point into it.
+    if (std::any_of(FPageCache.begin(), FPageCache.end(), [&](const CachedPage& c) { return c.Index == i; })) continue;
     FXMLDoc.ReleaseItem(item);
   }
 }
@@ -355,6 +354,13 @@ std::string TvqxPreviewPages::RecordOf(TvqxComponent& obj, TvqxComponent*& sourc
     if (it == FShortNames.end() && obj.OriginalComponent()) it = FShortNames.find(obj.OriginalComponent());
     if (it != FShortNames.end()) source = FDictionary.GetObject(it->second);
   }
+  // The first of two passes only counts pages: its records keep what places objects (the
+  // second pass writes the pages anew), and its pictures wait for that pass.
+  if (FFirstPass && source) return obj.InternalDiff(*source);
+  return RecordAgainst(obj, source);
+}
+
+std::string TvqxPreviewPages::RecordAgainst(TvqxComponent& obj, TvqxComponent* source) {
   if (auto* picture = As<TvqxPictureView>(&obj); picture && picture->FPictureChanged) AddPicture(picture);
   if (!source) {
     TvqxXMLSerializer s;
@@ -494,6 +500,8 @@ double TvqxPreviewPages::GetLastY(double x) {
 // ---- passes and logical page numbers ----------------------------------------------------
 
 void TvqxPreviewPages::BeginPass() {
+  FFirstPass = Report().EngineOptions().DoublePass;
+  FSecondPass = false;
   FFirstPageIndex = GetCount() - 1;
   if (FFirstPageIndex >= 0) {
     TvqxXMLItem* page = PageItem(FFirstPageIndex);
@@ -505,6 +513,7 @@ void TvqxPreviewPages::BeginPass() {
 }
 
 void TvqxPreviewPages::ClearFirstPassPages() {
+  FFirstPass = false;
   ClearCache();
   if (FFirstPageIndex == -1) {
     for (TvqxXMLItem* child : std::vector<TvqxXMLItem*>(FXMLDoc.Root()->Children())) {
@@ -525,9 +534,12 @@ void TvqxPreviewPages::ClearFirstPassPages() {
   ResetLogicalPageNumber();
   FCurPage = FFirstPageIndex;
   FXMLSize = 0;
+  // The numbers and totals the first pass counted serve the second one as they are.
+  FSecondPass = true;
 }
 
 void TvqxPreviewPages::IncLogicalPageNumber() {
+  if (FSecondPass) return;
   ++FLogicalPageN;
   TvqxXMLItem* item = Section("logicalpagenumbers").Add();
   item->SetName("page");
@@ -535,6 +547,7 @@ void TvqxPreviewPages::IncLogicalPageNumber() {
 }
 
 void TvqxPreviewPages::ResetLogicalPageNumber() {
+  if (FSecondPass) return;
   TvqxXMLItem& numbers = Section("logicalpagenumbers");
   for (int i = FCurPage; i > FFirstPageIndex && i >= 0; --i) {
     if (i >= static_cast<int>(numbers.Count())) continue;
@@ -602,6 +615,7 @@ int TvqxPreviewPages::GetAnchorPage(const std::string& text) {
 
 void TvqxPreviewPages::Finish() {
   FLastY = 0;
+  FFirstPass = FSecondPass = false;
   ClearCache();
   // The template objects may go once the run is over; nothing may find them by address.
   FShortNames.clear();
@@ -722,6 +736,8 @@ void TvqxPreviewPages::BuildObjects(const TvqxXMLItem& item, TvqxComponent& pare
     if (auto* memo = As<TvqxCustomMemoView>(obj.get())) memo->ApplyPreviewHighlight();
     TvqxComponent* placed = obj.release();
     placed->SetParent(&parent);
+    // Edits of the built object go back to this element (ModifyObject).
+    placed->SetSerializedItem(const_cast<TvqxXMLItem*>(child));
     // In place first, so a merged value can reach from the copy before down to this one.
     if (auto* view = As<TvqxView>(placed))
       if (TvqxMacrosItem* values = FPostProcessor.Find(view->Name());
@@ -759,19 +775,77 @@ std::unique_ptr<TvqxReportPage> TvqxPreviewPages::BuildPage(int index) {
   return page;
 }
 
+namespace {
+
+// Views are drawn when their rectangle, grown by this many pixels, reaches the visible area:
+// frames, shadows and glyphs may stand a little outside.
+constexpr double kDrawMargin = 20;
+constexpr TColor kEditableHighlight = RGBColor(0x33, 0x99, 0xFF);
+
+// The page's colour, frame and background picture over its printable area.
+void DrawBackground(TvqxReportPage& page, Canvas& canvas, double scaleX, double scaleY, double ox, double oy,
+                    double marginsX, bool printer) {
+  TvqxPictureView& back = page.BackPictureView();
+  const bool picture =
+      !back.GetPicture().Empty() && (printer ? page.BackPicturePrintable() : page.BackPictureVisible());
+  if (!picture && back.Color() == clNone && back.Frame().Typ().Empty()) return;
+  const double width = page.PaperWidth() * vq01cm - marginsX * vq01cm;
+  const double height = (page.PaperHeight() - page.TopMargin() - page.BottomMargin()) * vq01cm;
+  if (!(width > 0 && height > 0)) return;
+  if (picture) {
+    back.SetBounds(0, 0, width, height);
+    back.FStretched = page.BackPictureStretched();
+    back.FKeepAspectRatio = false;
+    back.Draw(canvas, scaleX, scaleY, ox, oy);
+    return;
+  }
+  TvqxPictureView plain(nullptr);
+  plain.SetColor(back.Color());
+  plain.SetFrame(back.Frame());
+  plain.SetBounds(0, 0, width, height);
+  plain.Draw(canvas, scaleX, scaleY, ox, oy);
+}
+
+bool Reaches(const RectD& visible, double left, double top, double right, double bottom) {
+  return right + kDrawMargin >= visible.Left && left - kDrawMargin <= visible.Right &&
+         bottom + kDrawMargin >= visible.Top && top - kDrawMargin <= visible.Bottom;
+}
+
+// A frame around a text the preview lets the user edit.
+void DrawEditable(Canvas& canvas, const TvqxComponent& c, double scaleX, double scaleY, double ox, double oy) {
+  canvas.Save();
+  TPen pen;
+  pen.Color = kEditableHighlight;
+  pen.Width = 1;
+  pen.Style = psDot;
+  canvas.SetPen(pen);
+  canvas.Brush().Style = bsClear;
+  const double x = c.AbsLeft() * scaleX + ox, y = c.AbsTop() * scaleY + oy;
+  canvas.Rectangle({x, y, x + c.Width() * scaleX + 1, y + c.Height() * scaleY + 1});
+  canvas.Restore();
+}
+
+}  // namespace
+
 void TvqxPreviewPages::DrawPage(int index, Canvas& canvas, double scaleX, double scaleY, double offsetX,
-                                double offsetY, bool /*highlightEditable*/) {
+                                double offsetY, bool highlightEditable) {
   TvqxReportPage* page = GetPage(index);
   if (!page) return;
+  // Mirrored margins: even page numbers (odd indexes) take the right margin on the left.
   const bool mirror = page->MirrorMargins() && index % 2 == 1;
   const double left = mirror ? page->RightMargin() : page->LeftMargin();
   const double right = std::nearbyint(page->PaperWidth() * vq01cm * scaleX + offsetX) - 1;
   const double bottom = std::nearbyint(page->PaperHeight() * vq01cm * scaleY + offsetY) - 1;
   canvas.Save();
+  // Narrowing what is there keeps a clip the caller set (a sheet's part of a split page).
   canvas.IntersectClipRect(RectD{offsetX, offsetY, right + 1, bottom + 1});
   const double ox = left * vq01cm * scaleX + offsetX;
   const double oy = page->TopMargin() * vq01cm * scaleY + offsetY;
   const bool printer = canvas.IsPrinter();
+  DrawBackground(*page, canvas, scaleX, scaleY, ox, oy, page->LeftMargin() + page->RightMargin(), printer);
+  // A recording keeps everything; elsewhere what cannot show is left out.
+  RectD visible;
+  const bool culling = canvas.VisibleArea(visible);
   const int total = GetCount();
   // Draw only what lies in a sane range: a file may place objects anywhere.
   const auto sane = [](double v) { return std::isfinite(v) && std::fabs(v) < 1e7; };
@@ -782,13 +856,31 @@ void TvqxPreviewPages::DrawPage(int index, Canvas& canvas, double scaleX, double
     if (const auto* v = As<TvqxView>(c)) {
       if (!v->Visibility().Contains(printer ? vsPrint : vsPreview)) continue;
     }
-    if (auto* memo = As<TvqxCustomMemoView>(c)) {
+    auto* memo = As<TvqxCustomMemoView>(c);
+    bool prepared = false;
+    const auto prepare = [&] {
+      if (!memo || prepared) return;
+      prepared = true;
       memo->SetTotalPages(total);
       memo->SetCopyNo(PrintCopyNo());
       memo->SetPrintScale(PrintScale());
       memo->ExtractMacros();
+    };
+    if (culling) {
+      const double x0 = c->AbsLeft() * scaleX + ox, y0 = c->AbsTop() * scaleY + oy;
+      const double x1 = x0 + c->Width() * scaleX;
+      if (!Reaches(visible, x0, y0, x1, y0 + c->Height() * scaleY)) {
+        // Text that is not clipped may run below its rectangle.
+        if (!memo || memo->Clipped()) continue;
+        prepare();
+        const double textHeight = std::max(c->Height(), memo->CalcHeight());
+        if (!sane(textHeight) || !Reaches(visible, x0, y0, x1, y0 + textHeight * scaleY)) continue;
+      }
     }
+    prepare();
     view->Draw(canvas, scaleX, scaleY, ox, oy);
+    if (highlightEditable && memo && !memo->Restrictions().Contains(rfDontEditInPreview))
+      DrawEditable(canvas, *c, scaleX, scaleY, ox, oy);
   }
   canvas.Restore();
 }
@@ -810,17 +902,101 @@ void TvqxPreviewPages::DeletePage(int index) {
   ClearCache();
 }
 
+void TvqxPreviewPages::WriteWholePage(TvqxReportPage& page, TvqxXMLItem& item) {
+  TvqxXMLSerializer s;
+  s.HandleNestedProperties = true;
+  s.SetOwner(&page);
+  s.WriteRootComponent(&page, true, &item);
+}
+
 void TvqxPreviewPages::ModifyPage(int index, TvqxReportPage* page) {
   TvqxXMLItem* at = PageItem(index);
   if (!at || !page) return;
   auto* item = new TvqxXMLItem();
-  TvqxXMLSerializer s;
-  s.HandleNestedProperties = true;
-  s.SetOwner(page);
-  s.WriteRootComponent(page, true, item);
+  WriteWholePage(*page, *item);
   FPagesItem->InsertItem(static_cast<size_t>(index), item);
   delete at;
   ClearCache();
+}
+
+const TvqxPreviewPages::CachedPage* TvqxPreviewPages::CachedPageOf(const TvqxComponent& obj) const {
+  const TvqxPage* page = obj.Page();
+  for (const CachedPage& c : FPageCache)
+    if (c.Page.get() == page) return &c;
+  return nullptr;
+}
+
+void TvqxPreviewPages::ModifyObject(TvqxComponent* obj) {
+  const CachedPage* cached = obj ? CachedPageOf(*obj) : nullptr;
+  if (!cached || obj == cached->Page.get()) return;
+  TvqxXMLItem* pageItem = PageItem(cached->Index);
+  if (!pageItem) return;
+  // A page that must stay as it now is: it is not swapped out again, and a read-back copy
+  // is written anew rather than dropped.
+  pageItem->SetUnloadable(false);
+  MarkModified(pageItem);
+  if (SourcePageOf(pageItem->Name()) < 0) {
+    // A page stored whole is written whole again; the built page stays in the cache.
+    pageItem->Clear();
+    pageItem->SetText({});
+    WriteWholePage(*cached->Page, *pageItem);
+    return;
+  }
+  TvqxXMLItem* item = obj->SerializedItem();
+  if (!item) return;
+  const TvqxDictionary::Entry* entry = FDictionary.Find(item->Name());
+  std::string record = RecordAgainst(*obj, entry ? entry->Object : nullptr);
+  item->SetText(std::move(record));
+}
+
+namespace {
+
+// The lowest edge of the bands that fill a page from the top (footers and overlays left out).
+double LastBandBottom(const TvqxReportPage& page) {
+  double bottom = 0;
+  for (const TvqxComponent* c : page.Objects()) {
+    if (!c->IsBand() || IsClass(*c, "TvqxPageFooter") || IsClass(*c, "TvqxOverlay")) continue;
+    bottom = std::max(bottom, c->Top() + c->Height());
+  }
+  return bottom;
+}
+
+// A copy of `from` and its subtree under `to`, each "page" attribute moved by `shift`.
+void CopyShifted(const TvqxXMLItem& from, TvqxXMLItem& to, int shift) {
+  to.SetName(from.Name());
+  to.SetText(from.Text());
+  if (from.HasProp("page")) to.SetProp("page", IntToStr(IntProp(from, "page") + shift));
+  for (const TvqxXMLItem* child : from.Children()) CopyShifted(*child, *to.Add(), shift);
+}
+
+}  // namespace
+
+void TvqxPreviewPages::AddFrom(TvqxReport& report) {
+  auto* other = dynamic_cast<TvqxPreviewPages*>(report.PreviewPages());
+  if (!other) return;
+  const int shift = GetCount();
+  const int count = other->GetCount();
+  if (shift + count > FLimits.MaxPages)
+    throw EVqxError("The prepared report would have more than " + IntToStr(FLimits.MaxPages) + " pages");
+  // Sections are copied aside first, so a report may be appended to itself.
+  TvqxXMLItem anchors, outline;
+  CopyShifted(other->Anchors(), anchors, shift);
+  CopyShifted(other->OutlineTree().Root(), outline, shift);
+  double lastY = 0;
+  for (int i = 0; i < count; ++i) {
+    TvqxReportPage* page = other->GetPage(i);
+    if (!page) continue;
+    auto item = std::make_unique<TvqxXMLItem>();
+    WriteWholePage(*page, *item);
+    if (i == count - 1) lastY = LastBandBottom(*page);
+    FPagesItem->AddItem(item.release());
+  }
+  for (TvqxXMLItem* a : std::vector<TvqxXMLItem*>(anchors.Children())) Anchors().AddItem(a);
+  for (TvqxXMLItem* o : std::vector<TvqxXMLItem*>(outline.Children())) FOutline->Root().AddItem(o);
+  if (count > 0) FLastY = lastY;
+  ClearCache();
+  FCurPage = GetCount() - 1;
+  FAddPageAction = apAdd;
 }
 
 void TvqxPreviewPages::UpdatePageDimensions(TvqxReportPage* page, double width, double height) {
@@ -1029,6 +1205,8 @@ bool TvqxPreviewPages::LoadFromFile(const std::string& fileName, bool exceptionI
   LoadFromStream(f, false);
   return exists;
 }
+
+bool TvqxPreviewPages::Print() { return vqxPrintPreparedPages(*this); }
 
 bool TvqxPreviewPages::Export(TvqxExportFilter& filter, const std::string& pageNumbers) {
   return vqxExport(*this, filter, pageNumbers);

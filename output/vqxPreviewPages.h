@@ -87,6 +87,14 @@ public:
   void AddEmptyPage(int index) override;
   void DeletePage(int index) override;
   void ModifyPage(int index, TvqxReportPage* page) override;
+  // Recomputes the record of `obj`, an object of a page in the cache, and stores it in the
+  // element the object was built from; that page then stays in memory. Objects of no cached
+  // page are ignored.
+  void ModifyObject(TvqxComponent* obj) override;
+  // Appends every page of `report`'s prepared pages as a whole page, its anchors and outline
+  // with their pages shifted; the bottom of its last page answers GetLastY on a page that has
+  // no bands of its own.
+  void AddFrom(TvqxReport& report) override;
   void UpdatePageDimensions(TvqxReportPage* page, double width, double height);
   // Size of one built page in report units, kept with the page (endless pages).
   void UpdatePageDimension(int index, double width, double height);
@@ -108,6 +116,8 @@ public:
   void SaveToStream(Stream& stream) override;
   bool LoadFromFile(const std::string& fileName, bool exceptionIfNotFound = false) override;
   void SaveToFile(const std::string& fileName) override;
+  // Prints through vqxPrintPreparedPages: the report's print options on the current printer.
+  bool Print() override;
   // Runs `filter` over the pages `pageNumbers` names ("1,3,5-12"; empty for all) with
   // progress and cancellation through the report; false when cancelled or the filter refused.
   bool Export(TvqxExportFilter& filter, const std::string& pageNumbers = {});
@@ -147,6 +157,11 @@ private:
   TvqxComponent* CopyForSource(TvqxComponent& obj, TvqxComponent* parent, int sourceIndex);
   void CopyChildren(TvqxComponent& from, TvqxComponent& to, int sourceIndex, int depth);
   std::string RecordOf(TvqxComponent& obj, TvqxComponent*& source, bool wholePage);
+  // The record of `obj` against `source` (null: all its properties).
+  std::string RecordAgainst(TvqxComponent& obj, TvqxComponent* source);
+  // The element of `page` written whole, as an edited or appended page is kept.
+  static void WriteWholePage(TvqxReportPage& page, TvqxXMLItem& item);
+  const CachedPage* CachedPageOf(const TvqxComponent& obj) const;
   const std::vector<const PropInfo*>& BelowDiffRule(const TvqxComponent& obj);
   // The difference record of `obj` against its source object.
   std::string DiffRecord(TvqxComponent& obj, const TvqxComponent& source);
@@ -197,6 +212,8 @@ private:
   int FFirstObjectIndex = 0;
   int FFirstOutlineIndex = 0;
   double FLastY = 0;
+  bool FFirstPass = false;   // building the first of two passes
+  bool FSecondPass = false;  // building the second
 };
 
 // Installs the store as every report's prepared pages.

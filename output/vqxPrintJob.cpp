@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "base/vqxNumbers.h"
 #include "output/vqxPageNumbers.h"
@@ -71,7 +72,11 @@ bool TvqxPrintJob::Cancelled() {
   return true;
 }
 
-void TvqxPrintJob::SetCopyNo() { FPages.SetPrintCopyNo(FOptions.Collate ? FCopyNo : 1); }
+void TvqxPrintJob::SetCopyNo(TvqxReportPage& page) {
+  FPages.SetPrintCopyNo(FOptions.Collate ? FCopyNo : 1);
+  const TvqxReportHandlers& handlers = FPages.Report().Handlers();
+  if (handlers.OnPrintPage) handlers.OnPrintPage(page, FPages.PrintCopyNo());
+}
 
 void TvqxPrintJob::Progress(int value) {
   TvqxReport& report = FPages.Report();
@@ -142,7 +147,7 @@ bool TvqxPrintJob::PrintPage(int position) {
   if (Cancelled()) return false;
   TvqxReportPage* page = FPages.GetPage(index);
   if (!page) return true;
-  SetCopyNo();
+  SetCopyNo(*page);
   const int copies = FOptions.Collate ? 1 : Copies();
   int bin = page->Bin();
   if (std::find(FPrintedBins.begin(), FPrintedBins.end(), bin) == FPrintedBins.end()) FPrintedBins.push_back(bin);
@@ -191,7 +196,7 @@ bool TvqxPrintJob::PrintSplit(int position) {
   if (Cancelled()) return false;
   TvqxReportPage* page = FPages.GetPage(index);
   if (!page) return true;
-  SetCopyNo();
+  SetCopyNo(*page);
   const int copies = FOptions.Collate ? 1 : Copies();
   const int bin = index == 0 ? page->Bin() : page->BinOtherPages();
   const double pw = page->PaperWidth(), ph = page->PaperHeight();
@@ -286,11 +291,17 @@ void TvqxPrintJob::PrintJoined() {
 
 bool vqxPrintPreparedPages(TvqxPreviewPages& pages) {
   TvqxPrinters& printers = vqxPrinters();
-  if (!printers.HasPhysicalPrinters()) {
-    GetUiService().MessageDlg(vqxResources().Get("clNoPrinters"), mtError, {mbOK});
-    return false;
-  }
   TvqxReport& report = pages.Report();
+  // A job for a file needs no installed printer.
+  std::unique_ptr<TvqxFilePrinter> filePrinter;
+  if (!printers.HasPhysicalPrinters()) {
+    if (report.PrintOptions().PrnOutFileName.empty()) {
+      GetUiService().MessageDlg(vqxResources().Get("clNoPrinters"), mtError, {mbOK});
+      return false;
+    }
+    filePrinter = std::make_unique<TvqxFilePrinter>();
+    filePrinter->Init();
+  }
   pages.SetPrintScale(1);
   TvqxPrintOptions saved;
   saved.Assign(report.PrintOptions());
@@ -305,9 +316,9 @@ bool vqxPrintPreparedPages(TvqxPreviewPages& pages) {
     }
   } restore{report, pages, saved};
   const TvqxPrintOptions& options = report.PrintOptions();
-  const int named = printers.IndexOf(options.Printer);
+  const int named = filePrinter ? -1 : printers.IndexOf(options.Printer);
   if (named >= 0 && named != printers.PrinterIndex()) printers.SetPrinterIndex(named);
-  TvqxCustomPrinter* printer = printers.GetCurrentPrinter();
+  TvqxCustomPrinter* printer = filePrinter ? filePrinter.get() : printers.GetCurrentPrinter();
   if (!printer || !printer->Initialized()) {
     GetUiService().MessageDlg(vqxResources().Get("Printer selected is not valid"), mtError, {mbOK});
     return false;
@@ -317,7 +328,9 @@ bool vqxPrintPreparedPages(TvqxPreviewPages& pages) {
   if (report.Handlers().OnPrintReport) report.Handlers().OnPrintReport(report);
   report.DoNotifyEvent(&report, report.OnReportPrint(), !report.EngineOptions().DestroyForms);
   job.Run();
-  return true;
+  // A document the service refused, or a file that was not written, is no print.
+  const auto* device = dynamic_cast<const TvqxPrinter*>(printer);
+  return !job.PagePrinted() || !device || device->LastDocOk();
 }
 
 }  // namespace vqx

@@ -49,7 +49,8 @@ private:
   TvqxDuplexMode DuplexOf(const TvqxReportPage& page);
   void Draw(int index, double zoomX, double zoomY, double offsetX, double offsetY);
   void Progress(int value);
-  void SetCopyNo();
+  // The copy number of the page about to be printed; the report hears of the page.
+  void SetCopyNo(TvqxReportPage& page);
 
   TvqxPreviewPages& FPages;
   TvqxCustomPrinter& FPrinter;

@@ -116,9 +116,11 @@ bool TvqxPrinter::ReadCaps() {
   return true;
 }
 
+std::unique_ptr<PrintDevice> TvqxPrinter::OpenDevice() const { return std::make_unique<PrintDevice>(FName); }
+
 void TvqxPrinter::Init() {
   if (FInitialized) return;
-  FDevice = std::make_unique<PrintDevice>(FName);
+  FDevice = OpenDevice();
   if (!FDevice->Valid() || !ReadCaps()) {
     FDevice.reset();
     return;
@@ -198,8 +200,16 @@ void TvqxPrinter::BeginDoc() {
 
 void TvqxPrinter::BeginPage() {
   if (!FCanvas) return;
-  // The device opens the first page with the document.
-  if (!FFirstPage) FDevice->NewPage();
+  // The device opens the first page with the document; a later page may come on a canvas of
+  // its own (a new job).
+  if (!FFirstPage) {
+    FCanvas = FDevice->NewPage();
+    if (!FCanvas) {
+      // What was drawn so far goes nowhere: a document with a sheet missing is no print.
+      FDevice->Abort();
+      FLastDocOk = false;
+    }
+  }
   FFirstPage = false;
   FPageOpen = true;
 }
@@ -223,6 +233,12 @@ void TvqxPrinter::Abort() {
   FLastDocOk = false;
   EndDoc();
 }
+
+// ---- a printer for files ----------------------------------------------------------------
+
+TvqxFilePrinter::TvqxFilePrinter() : TvqxPrinter(vqxResources().Get("210"), std::string()) {}
+
+std::unique_ptr<PrintDevice> TvqxFilePrinter::OpenDevice() const { return PrintDevice::ForFiles(); }
 
 // ---- the list ---------------------------------------------------------------------------
 

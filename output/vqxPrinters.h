@@ -117,8 +117,12 @@ public:
   void SetPrintParams(int paperSize, double paperWidth, double paperHeight, TPrinterOrientation orientation, int bin,
                       TvqxDuplexMode duplex, int copies) override;
   Canvas* PrinterCanvas() override { return FCanvas; }
-  // False when the last document failed at the service.
+  // False when the last document failed at the service (or its file was not written).
   bool LastDocOk() const noexcept { return FLastDocOk; }
+
+protected:
+  // The device behind the printer, opened on initialisation.
+  virtual std::unique_ptr<PrintDevice> OpenDevice() const;
 
 private:
   bool ReadCaps();
@@ -127,6 +131,16 @@ private:
   std::unique_ptr<PrintDevice> FDevice;
   Canvas* FCanvas = nullptr;
   bool FPageOpen = false, FFirstPage = true, FLastDocOk = true;
+};
+
+// Writes documents to files only (FileName), with no print service: the standard papers, no
+// unprintable margins. Printing to a file needs no installed printer.
+class TvqxFilePrinter : public TvqxPrinter {
+public:
+  TvqxFilePrinter();
+
+protected:
+  std::unique_ptr<PrintDevice> OpenDevice() const override;
 };
 
 class TvqxPrinters {

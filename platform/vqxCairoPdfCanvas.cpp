@@ -64,6 +64,17 @@ struct CairoPdfCanvas::Impl {
     ShowText();
     return true;
   }
+  // The PDF writer leaves out a last page on which nothing was drawn, so every page starts
+  // with a white dot in its corner, under anything drawn later: a blank sheet (the empty
+  // side that finishes a two-sided copy, the empty part of a split page) stays a sheet.
+  void MarkPage() {
+    cairo_save(Cr);
+    cairo_identity_matrix(Cr);
+    cairo_set_source_rgb(Cr, 1, 1, 1);
+    cairo_rectangle(Cr, 0, 0, 0.1, 0.1);
+    cairo_fill(Cr);
+    cairo_restore(Cr);
+  }
   void ClipChanging() {
     ShowText();
     ClipId = ++LastClipId;
@@ -89,6 +100,7 @@ CairoPdfCanvas::CairoPdfCanvas(const std::string& path, double widthMm, double h
   FImpl->Cr = cairo_create(FImpl->Surface);
   // Drawing is in pixels of the chosen resolution.
   cairo_scale(FImpl->Cr, 72.0 / resolution, 72.0 / resolution);
+  FImpl->MarkPage();
   SetInfo({}, {}, {});
   SetFontResolution(resolution);
 }
@@ -116,6 +128,7 @@ void CairoPdfCanvas::NewPage(double widthMm, double heightMm) {
   if (!FImpl->BeginDrawing()) return;
   cairo_show_page(FImpl->Cr);
   cairo_pdf_surface_set_size(FImpl->Surface, widthMm * kPointsPerMm, heightMm * kPointsPerMm);
+  FImpl->MarkPage();
 }
 
 int CairoPdfCanvas::AddBookmark(int parent, const std::string& text, int page, double y) {
@@ -181,6 +194,12 @@ void CairoPdfCanvas::ResetClip() {
   if (!FImpl->Active()) return;
   FImpl->ClipChanging();
   cairo_reset_clip(FImpl->Cr);
+}
+bool CairoPdfCanvas::VisibleArea(RectD& area) const {
+  if (!FImpl->Active()) return false;
+  // A page is bounded, so the clip's extents never exceed it.
+  cairo_clip_extents(FImpl->Cr, &area.Left, &area.Top, &area.Right, &area.Bottom);
+  return true;
 }
 void CairoPdfCanvas::Translate(double dx, double dy) {
   if (FImpl->Active()) cairo_translate(FImpl->Cr, dx, dy);

@@ -27,6 +27,7 @@ public:
   void SetClipRect(const RectD& r) override;
   void IntersectClipRect(const RectD& r) override;
   void ResetClip() override;
+  bool VisibleArea(RectD& area) const override;
   void Translate(double dx, double dy) override;
   void Scale(double sx, double sy) override;
   void Rotate(double degrees) override;

@@ -7,6 +7,8 @@ namespace vqx {
 Canvas::Canvas() = default;
 Canvas::~Canvas() = default;
 
+bool Canvas::VisibleArea(RectD&) const { return false; }
+
 void Canvas::SetFontResolution(double pixelsPerInch) {
   // The font keeps its point size in the device's pixels.
   const std::int32_t size = FState.Font.Size();

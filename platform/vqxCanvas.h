@@ -93,6 +93,10 @@ public:
   virtual void SetClipRect(const RectD& r) = 0;
   virtual void IntersectClipRect(const RectD& r) = 0;
   virtual void ResetClip() = 0;
+  // The part of the device that drawing can still reach (the clip within the device), in
+  // current coordinates; false when everything drawn is kept whatever its place, as on a
+  // recording, so a caller leaves nothing out.
+  virtual bool VisibleArea(RectD& area) const;
 
   // Transforms apply to everything drawn afterwards (pen widths and fonts scale with them).
   virtual void Translate(double dx, double dy) = 0;

@@ -23,6 +23,17 @@ struct PrintServicePrinter {
 std::vector<PrintServicePrinter> PrintServicePrinters();
 std::string PrintServiceDefaultPrinter();
 
+// A paper source (input bin) of a printer: the service's keyword for it ("tray-3"), the name
+// shown and the bin number: the standard code where there is one (7 the automatic source,
+// 1 upper, 2 lower, 3 middle, 4 manual, 5 envelope, 11 large capacity), else 256 and up in
+// the printer's order.
+struct PrintSource {
+  std::string Keyword;
+  std::string Name;
+  int Bin = 0;
+};
+std::vector<PrintSource> PrintSourcesOf(const std::vector<std::string>& keywords);
+
 // What the device reports for the current settings, in dots per inch and millimetres.
 struct PrintDeviceCaps {
   int DpiX = 0, DpiY = 0;
@@ -36,6 +47,9 @@ using PrintDeviceList = std::vector<std::pair<std::string, int>>;  // name -> nu
 class PrintDevice {
 public:
   explicit PrintDevice(const std::string& printerName);
+  // A device of no print service that only writes documents to files (SetOutputFile): the
+  // standard papers, no unprintable margins, 600 dpi.
+  static std::unique_ptr<PrintDevice> ForFiles();
   ~PrintDevice();
   PrintDevice(const PrintDevice&) = delete;
   PrintDevice& operator=(const PrintDevice&) = delete;
@@ -43,6 +57,7 @@ public:
   // False when the service does not know the printer.
   bool Valid() const;
   PrintDeviceList Papers() const;
+  // The paper sources, the automatic one included.
   PrintDeviceList Bins() const;
   int DefaultPaper() const;
   bool DefaultPortrait() const;
@@ -63,8 +78,10 @@ public:
   // Starts the document; the canvas draws on the current page in device pixels from the
   // top-left corner of the printable area. Null when the document cannot start.
   Canvas* BeginDoc();
-  // The next page, with the paper and orientation set since the last one.
-  bool NewPage();
+  // The next page, with the paper, orientation and bin set since the last one, and the canvas
+  // to draw it on: the service takes one bin for a whole job, so a sheet from another bin
+  // starts the next job on a canvas of its own. Null when the page cannot be started.
+  Canvas* NewPage();
   // Ends the document; false when the service reported a failure.
   bool EndDoc();
   void Abort();

@@ -253,6 +253,20 @@ void QtCanvas::ResetClip() {
   if (FImpl->Active()) FImpl->Painter->setClipping(false);
 }
 
+bool QtCanvas::VisibleArea(RectD& area) const {
+  if (!FImpl->Active()) return false;
+  const QPainter& p = *FImpl->Painter;
+  const QPaintDevice* device = p.device();
+  if (!device) return false;
+  bool invertible = false;
+  const QTransform toLogical = p.combinedTransform().inverted(&invertible);
+  if (!invertible) return false;
+  QRectF r = toLogical.mapRect(QRectF(0, 0, device->width(), device->height()));
+  if (p.hasClipping()) r = r.intersected(p.clipBoundingRect());
+  area = {r.left(), r.top(), r.right(), r.bottom()};
+  return true;
+}
+
 void QtCanvas::Translate(double dx, double dy) {
   if (FImpl->Active()) FImpl->Painter->translate(dx, dy);
 }

@@ -143,6 +143,10 @@ public:
   virtual void AddEmptyPage(int index) = 0;
   virtual void DeletePage(int index) = 0;
   virtual void ModifyPage(int index, TvqxReportPage* page) = 0;
+  // Keeps what was changed on `obj`, an object of a page built by GetPage.
+  virtual void ModifyObject(TvqxComponent* obj) = 0;
+  // Appends the prepared pages of `report` as whole pages, with its anchors and outline.
+  virtual void AddFrom(TvqxReport& report) = 0;
 
   // ---- files ----
   virtual void LoadFromStream(Stream& stream, bool allowPartialLoading = false) = 0;
@@ -150,6 +154,10 @@ public:
   // False when the file does not exist (unless an exception is asked for).
   virtual bool LoadFromFile(const std::string& fileName, bool exceptionIfNotFound = false) = 0;
   virtual void SaveToFile(const std::string& fileName) = 0;
+  // Prints the pages with the report's print options; false when nothing was printed because
+  // there is no printer, the printer is not valid or the user cancelled. This base prints
+  // nothing.
+  virtual bool Print() { return false; }
 
   virtual TvqxCustomOutline& Outline() = 0;
 

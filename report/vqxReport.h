@@ -37,6 +37,7 @@ class TvqxReport;
 class TvqxReportDataSets;
 class TvqxReportComponent;
 class TvqxReportOptions;
+class TvqxReportPage;
 class TvqxStyles;
 class TvqxVariables;
 class TvqxView;
@@ -73,6 +74,8 @@ struct TvqxReportHandlers {
   std::function<void(TvqxReport& report, const std::string& name, Variant& value)> OnNewGetValue;
   std::function<Variant(const std::string& method, std::vector<Variant>& params)> OnUserFunction;
   std::function<void(TvqxPage& page)> OnManualBuild;
+  // Each page as it is printed, with the number of the copy it is printed for.
+  std::function<void(TvqxReportPage& page, int copyNo)> OnPrintPage;
   std::function<void(TvqxReport& report, const std::string& templateName)> OnLoadTemplate, OnLoadDetailTemplate;
   TvqxProgressEvent OnProgressStart, OnProgress, OnProgressStop;
   TvqxCustomDataEvent OnGetCustomData, OnSaveCustomData;

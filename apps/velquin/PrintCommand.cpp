@@ -114,7 +114,9 @@ int ListPrinters(std::span<char*> args) {
     std::string papers;
     for (const auto& [name, number] : p.Papers())
       if (number != 256) papers += (papers.empty() ? "" : ", ") + name;
-    std::printf("  %d x %d dpi; papers: %s\n", p.DpiX(), p.DpiY(), papers.c_str());
+    std::string bins;
+    for (const auto& [name, number] : p.Bins()) bins += (bins.empty() ? "" : ", ") + name + " (" + vqx::IntToStr(number) + ")";
+    std::printf("  %d x %d dpi; papers: %s\n  bins: %s\n", p.DpiX(), p.DpiY(), papers.c_str(), bins.c_str());
   }
   return 0;
 }
@@ -133,15 +135,23 @@ int Print(std::span<char*> args) {
                       1, 1, a, "a prepared report or a template"))
     return 2;
   Start();
-  if (!HavePrinters()) return 1;
   vqx::TvqxPrinters& printers = vqx::vqxPrinters();
+  // A file needs no printer: where there is none, the papers are the standard ones.
+  const bool toFile = !a.Option("--to-file").empty();
+  if (!toFile && !HavePrinters()) return 1;
+  vqx::TvqxFilePrinter filePrinter;
+  vqx::TvqxCustomPrinter* printer = &filePrinter;
   const std::string wanted = a.Option("--printer");
-  if (!wanted.empty()) {
-    const int index = printers.IndexOf(wanted);
-    if (index < 0) throw vqx::EVqxError("no printer named \"" + wanted + "\" (velquin printers lists them)");
-    printers.SetPrinterIndex(index);
+  if (printers.HasPhysicalPrinters() || !wanted.empty()) {
+    if (!wanted.empty()) {
+      const int index = printers.IndexOf(wanted);
+      if (index < 0) throw vqx::EVqxError("no printer named \"" + wanted + "\" (velquin printers lists them)");
+      printers.SetPrinterIndex(index);
+    }
+    printer = printers.GetCurrentPrinter();
+  } else {
+    filePrinter.Init();
   }
-  vqx::TvqxCustomPrinter* printer = printers.GetCurrentPrinter();
   if (!printer || !printer->Initialized()) throw vqx::EVqxError(vqx::vqxResources().Get("Printer selected is not valid"));
 
   vqx::TvqxReport report;
@@ -159,13 +169,14 @@ int Print(std::span<char*> args) {
     throw vqx::EVqxError("--pages " + options.PageNumbers + " names none of the " + vqx::IntToStr(pages->GetCount()) +
                          " pages");
   RunMonitor monitor(report);
-  if (!vqx::vqxPrintPreparedPages(*pages)) return 1;
+  const bool printed = vqx::vqxPrintPreparedPages(*pages);
   if (RunMonitor::Interrupted()) {
     std::fprintf(stderr, "velquin: stopped; the pages sent so far stay printed\n");
     return 1;
   }
-  if (auto* device = dynamic_cast<vqx::TvqxPrinter*>(printer); device && !device->LastDocOk()) {
-    std::fprintf(stderr, "velquin: the print service did not take the job\n");
+  if (!printed) {
+    if (toFile) std::fprintf(stderr, "velquin: the job could not be written to %s\n", options.PrnOutFileName.c_str());
+    else std::fprintf(stderr, "velquin: the print service did not take the job\n");
     return 1;
   }
   return 0;

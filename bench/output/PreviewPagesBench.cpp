@@ -174,7 +174,7 @@ void BM_PrintToFileQueue(benchmark::State& state) {
   for (int i = 0; i < 600 && mb == 0; ++i) {
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(dir + "/out", ec))
-      if (e.path().extension() != ".part") mb = static_cast<double>(e.file_size()) / 1048576.0;
+      if (!e.path().has_extension()) mb = static_cast<double>(e.file_size()) / 1048576.0;
     if (mb == 0) usleep(100000);
   }
   state.counters["job_mb"] = mb;

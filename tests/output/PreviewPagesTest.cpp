@@ -365,6 +365,161 @@ TEST_F(PreparedPages, AModifiedPageIsStoredWholeAndSurvivesSavingAndLoading) {
   EXPECT_EQ(Save(loaded), saved);
 }
 
+TEST_F(PreparedPages, AChangedObjectKeepsItsChangeThroughEvictionTheSwapAndSaving) {
+  report.EngineOptions().UseFileCache = true;
+  report.EngineOptions().MaxMemSize = 1;
+  report.PreviewOptions().PagesInCache = 2;
+  Build(6000, 20);  // 300 pages, most of them swapped out
+  ASSERT_FALSE(PageElement(*pages, 150).Loaded());
+  TvqxComponent* row = pages->GetPage(150)->Objects()[1];
+  auto& cell = dynamic_cast<TvqxMemoView&>(*row->Objects()[1]);
+  cell.SetText("changed in the preview");
+  cell.SetLeft(333);
+  pages->ModifyObject(&cell);
+  row->SetTop(row->Top() + 7);
+  pages->ModifyObject(row);
+  EXPECT_FALSE(PageElement(*pages, 150).Unloadable());
+
+  const auto check = [](TvqxPreviewPages& p) {
+    const TvqxComponent& r = *p.GetPage(150)->Objects()[1];
+    EXPECT_DOUBLE_EQ(r.Top(), 40 + 7);
+    EXPECT_EQ(MemoText(*r.Objects()[1]), "changed in the preview\r\n");
+    EXPECT_DOUBLE_EQ(r.Objects()[1]->Left(), 333);
+    // The objects beside and the rows below are as they were.
+    EXPECT_EQ(MemoText(*r.Objects()[0]), Cell(3000, 0) + "\r\n");
+    EXPECT_EQ(r.Objects().Count(), 3u);
+    EXPECT_EQ(MemoText(*p.GetPage(150)->Objects()[2]->Objects()[1]), Cell(3001, 1) + "\r\n");
+    EXPECT_EQ(MemoText(*p.GetPage(151)->Objects()[1]->Objects()[1]), Cell(3020, 1) + "\r\n");
+  };
+  // Paging on evicts the page and swaps its neighbours out and in again.
+  for (int round = 0; round < 2; ++round)
+    for (int i = 120; i < 200; ++i) pages->GetPage(i);
+  check(*pages);
+  EXPECT_TRUE(PageElement(*pages, 150).Loaded());
+
+  const std::string saved = Save(*pages);
+  TvqxReport other;
+  other.EngineOptions().UseFileCache = true;
+  other.PreviewOptions().PagesInCache = 2;
+  auto& loaded = static_cast<TvqxPreviewPages&>(*other.PreviewPages());
+  MemoryStream in(saved);
+  loaded.LoadFromStream(in, true);
+  check(loaded);
+}
+
+TEST_F(PreparedPages, AChangedObjectOnAPageStoredWholeRewritesThatPage) {
+  Build(25, 20);
+  pages->ModifyPage(1, pages->GetPage(1));
+  auto& cell = dynamic_cast<TvqxMemoView&>(*pages->GetPage(1)->Objects()[2]->Objects()[0]);
+  cell.SetText("edited twice");
+  pages->ModifyObject(&cell);
+  EXPECT_EQ(PageElement(*pages, 1).Name(), "TvqxReportPage");
+  pages->GetPage(0);
+  pages->Finish();  // empties the cache
+  EXPECT_EQ(MemoText(*pages->GetPage(1)->Objects()[2]->Objects()[0]), "edited twice\r\n");
+  const std::string saved = Save(*pages);
+  TvqxReport other;
+  auto& loaded = static_cast<TvqxPreviewPages&>(*other.PreviewPages());
+  MemoryStream in(saved);
+  loaded.LoadFromStream(in);
+  EXPECT_EQ(MemoText(*loaded.GetPage(1)->Objects()[2]->Objects()[0]), "edited twice\r\n");
+  EXPECT_EQ(MemoText(*loaded.GetPage(1)->Objects()[3]->Objects()[0]), Cell(22, 0) + "\r\n");
+}
+
+TEST_F(PreparedPages, AnotherReportsPagesAnchorsAndOutlineAreAppendedWithTheirPagesShifted) {
+  // The report to append: three pages (20, 20 and 5 rows), an anchor and a nested outline on
+  // its last page.
+  Build(45, 20);
+  pages->AddAnchor("third", 60);
+  pages->Outline().AddItem("Rows", 40);
+  pages->Outline().AddItem("Row 41", 60);
+  TvqxReport appended;
+  auto& source = static_cast<TvqxPreviewPages&>(*appended.PreviewPages());
+  MemoryStream in(Save(*pages));
+  source.LoadFromStream(in);
+
+  pages->Clear();
+  Build(3, 20);  // one page of our own
+  pages->AddAnchor("own", 0);
+  pages->AddFrom(appended);
+  ASSERT_EQ(pages->GetCount(), 4);
+  for (int i = 1; i < 4; ++i) {
+    EXPECT_EQ(PageElement(*pages, i).Name(), "TvqxReportPage");
+    EXPECT_EQ(TvqxTextExport::PageText(*pages->GetPage(i), 3), TvqxTextExport::PageText(*source.GetPage(i - 1), 3));
+  }
+  EXPECT_EQ(pages->GetAnchorPage("own"), 1);
+  EXPECT_EQ(pages->GetAnchorPage("third"), 4);
+  EXPECT_EQ(pages->FindAnchor("third")->GetProp("top"), "60");
+  std::string text;
+  int pageNo = -1, top = -1;
+  pages->OutlineTree().LevelRoot();
+  ASSERT_TRUE(pages->Outline().GetItem(0, text, pageNo, top));
+  EXPECT_EQ(text, "Rows");
+  EXPECT_EQ(pageNo, 3);
+  pages->OutlineTree().LevelDown(0);
+  ASSERT_TRUE(pages->Outline().GetItem(0, text, pageNo, top));
+  EXPECT_EQ(text, "Row 41");
+  EXPECT_EQ(pageNo, 3);
+  EXPECT_EQ(top, 60);
+  // The next report goes on below the last row of the appended one.
+  EXPECT_EQ(pages->CurPage(), 3);
+  EXPECT_DOUBLE_EQ(pages->GetLastY(), 40 + 5 * kRowHeight);
+
+  // Kept through saving; appending a store to itself doubles it.
+  const std::string saved = Save(*pages);
+  TvqxReport other;
+  auto& loaded = static_cast<TvqxPreviewPages&>(*other.PreviewPages());
+  MemoryStream again(saved);
+  loaded.LoadFromStream(again);
+  ASSERT_EQ(loaded.GetCount(), 4);
+  EXPECT_EQ(TvqxTextExport::PageText(*loaded.GetPage(3), 3), TvqxTextExport::PageText(*source.GetPage(2), 3));
+  loaded.AddFrom(other);
+  ASSERT_EQ(loaded.GetCount(), 8);
+  EXPECT_EQ(TvqxTextExport::PageText(*loaded.GetPage(4), 3), TvqxTextExport::PageText(*loaded.GetPage(0), 3));
+  EXPECT_EQ(loaded.GetAnchorPage("third"), 8);
+}
+
+TEST_F(PreparedPages, TheFirstOfTwoPassesKeepsOnlyPlacesAndTheSecondWritesWhatOnePassWould) {
+  Build(45, 20);
+  const std::string onePass = Save(*pages);
+
+  pages->Clear();
+  report.EngineOptions().DoublePass = true;
+  band->SetTop(40);
+  pages->Initialize();
+  pages->AddSourcePage(page);
+  pages->BeginPass();
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1) {
+      // What the first pass left: the rows' places, none of their texts.
+      ASSERT_EQ(pages->GetCount(), 3);
+      const TvqxXMLItem& row = *PageElement(*pages, 1).Items(3);
+      EXPECT_NE(row.Text().find(" t=\"80\""), std::string::npos) << row.Text();
+      EXPECT_EQ(row.Items(1)->Text(), "");
+      EXPECT_DOUBLE_EQ(pages->GetLastY(), 40 + 5 * kRowHeight);
+      pages->SetCurPage(pages->GetCount() - 1);
+      pages->ClearFirstPassPages();
+    }
+    for (int row = 0; row < 45; ++row) {
+      if (row % 20 == 0) {
+        pages->AddPage(page);
+        pages->AddObject(title);
+      }
+      band->SetTop(40 + (row % 20) * kRowHeight);
+      for (int col = 0; col < 3; ++col) memos[col]->SetText(Cell(row, col));
+      pages->AddObject(band);
+    }
+  }
+  pages->Finish();
+  const std::string twoPasses = Save(*pages);
+  const auto pagesOf = [](const std::string& saved) { return saved.substr(0, saved.find("</previewpages>")); };
+  EXPECT_TRUE(pagesOf(twoPasses) == pagesOf(onePass)) << FirstDifference(twoPasses, onePass);
+  // The page numbers the first pass counted, once, with the total it found.
+  EXPECT_NE(twoPasses.find("<logicalpagenumbers><page n=\"1\" t=\"3\"/><page n=\"2\" t=\"3\"/><page n=\"3\" t=\"3\"/>"
+                           "</logicalpagenumbers>"),
+            std::string::npos);
+}
+
 TEST_F(PreparedPages, CutAndPasteMovesAGroupOfBandsToANewPlace) {
   Build(5, 20);
   const int before = pages->GetCurPosition();

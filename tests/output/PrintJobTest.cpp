@@ -133,6 +133,34 @@ TEST_F(PrintJob, CollatedCopiesRepeatTheRunUncollatedOnesAskThePrinter) {
   EXPECT_EQ(uncollated.Sheets[0].CopyNo, 1);
 }
 
+TEST_F(PrintJob, TheReportHearsOfEachPageWithTheCopyItIsPrintedFor) {
+  BuildPages(2);
+  std::string heard;
+  report.Handlers().OnPrintPage = [&](TvqxReportPage& p, int copy) {
+    const std::string text = dynamic_cast<TvqxMemoView&>(*p.Objects()[1]->Objects()[0]).Text();
+    heard += std::to_string(std::stoi(text.substr(1)) + 1) + "/" + std::to_string(copy) + " ";
+  };
+  struct Case {
+    bool Collate;
+    TvqxPrintMode Mode;
+    const char* Heard;
+  } cases[] = {
+      {true, pmDefault, "1/1 2/1 1/2 2/2 "},
+      {false, pmDefault, "1/1 2/1 "},
+      {true, pmSplit, "1/1 2/1 1/2 2/2 "},
+  };
+  for (const Case& c : cases) {
+    heard.clear();
+    TvqxPrintOptions options;
+    options.Copies = 2;
+    options.Collate = c.Collate;
+    options.PrintMode = c.Mode;
+    options.PrintOnSheet = kDefaultPaperSize;
+    Print(options);
+    EXPECT_EQ(heard, c.Heard) << c.Collate << " " << c.Mode;
+  }
+}
+
 TEST_F(PrintJob, CollatedDuplexFinishesEachCopyOnAFreshSheet) {
   for (int count : {3, 4}) {
     BuildPages(count);

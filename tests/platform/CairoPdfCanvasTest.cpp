@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <cmath>
 #include <string>
 
 #include "base/vqxStream.h"
@@ -86,6 +87,28 @@ TEST_F(CairoPdf, ClipsCutTextThatReachesPastThemAndOnlyThat) {
   EXPECT_GT(Ink(page, 20, 210, 40, 260), 50);
   EXPECT_EQ(Ink(page, 41, 200, 300, 260), 0);
   EXPECT_GT(Ink(page, 60, 280, 100, 330), 100);  // the restore took the narrow clip away
+}
+
+TEST_F(CairoPdf, ABlankLastPageIsStillAPageAndTheVisibleAreaIsThePagesClip) {
+  // The file's own grid is the point, three quarters of a pixel here.
+  const auto near = [](const RectD& a, const RectD& b) {
+    return std::abs(a.Left - b.Left) < 1 && std::abs(a.Top - b.Top) < 1 && std::abs(a.Right - b.Right) < 1 &&
+           std::abs(a.Bottom - b.Bottom) < 1;
+  };
+  RectD area;
+  ASSERT_TRUE(canvas->VisibleArea(area));
+  const double side = kMm / 25.4 * 96;
+  EXPECT_TRUE(near(area, {0, 0, side, side}));
+  canvas->IntersectClipRect({10, 20, 30, 40});
+  ASSERT_TRUE(canvas->VisibleArea(area));
+  EXPECT_TRUE(near(area, {10, 20, 30, 40}));
+  canvas->TextOut(20, 20, "First");
+  canvas->NewPage(kMm, kMm);
+  canvas->NewPage(kMm, kMm);  // both sheets left blank
+  canvas->End();
+  const std::string info = RunTool("pdfinfo", {folder.File("page.pdf")}).Output;
+  EXPECT_NE(info.find("Pages:           3"), std::string::npos) << info;
+  EXPECT_EQ(Render().pixel(0, 0), qRgb(255, 255, 255));
 }
 
 TEST_F(CairoPdf, RunsOfSeveralFontsAndColoursReadBackInOrder) {

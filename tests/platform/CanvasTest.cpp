@@ -208,6 +208,22 @@ TEST(QtCanvas, ClipAndTransformAreSavedAndRestored) {
   c->Restore();  // unbalanced: nothing happens
 }
 
+TEST(QtCanvas, TheVisibleAreaIsTheClipWithinTheImageInCurrentCoordinates) {
+  auto c = White(100, 80);
+  RectD area;
+  ASSERT_TRUE(c->VisibleArea(area));
+  EXPECT_EQ(area, (RectD{0, 0, 100, 80}));
+  c->Save();
+  c->IntersectClipRect({10, 20, 200, 30});
+  c->Translate(5, 5);
+  c->Scale(2, 2);
+  ASSERT_TRUE(c->VisibleArea(area));
+  EXPECT_EQ(area, (RectD{2.5, 7.5, 47.5, 12.5}));
+  c->Restore();
+  ASSERT_TRUE(c->VisibleArea(area));
+  EXPECT_EQ(area, (RectD{0, 0, 100, 80}));
+}
+
 TEST(QtCanvas, TextStandsRightOfAndBelowItsPointOrTurnsWithTheFont) {
   auto c = QtCanvas::CreateImage(200, 200, clWhite);
   c->Font().SetHeight(-20);

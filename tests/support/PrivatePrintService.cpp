@@ -1,9 +1,12 @@
 #include "tests/support/PrivatePrintService.h"
 
+#include <cups/cups.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace vqx::test {
@@ -13,11 +16,21 @@ PrivatePrintService::PrivatePrintService() : FDir(FFolder.File("cups")) {
   FRunning = r.Status == 0;
   FReason = r.Output;
   setenv("CUPS_SERVER", (FDir + "/cups.sock").c_str(), 1);
+  // The print client keeps the server it first found; it is to ask again.
+  cupsSetServer(nullptr);
 }
 
 PrivatePrintService::~PrivatePrintService() {
   RunTool("bash", {VQX_PRIVATE_CUPS, "stop", FDir});
   unsetenv("CUPS_SERVER");
+  cupsSetServer(nullptr);
+}
+
+std::string PrivatePrintService::JobOptions(const std::string& job) {
+  std::ifstream in(job + ".options");
+  std::string options;
+  std::getline(in, options);
+  return options;
 }
 
 std::vector<std::string> PrivatePrintService::Jobs(size_t count, double seconds) const {
@@ -28,7 +41,7 @@ std::vector<std::string> PrivatePrintService::Jobs(size_t count, double seconds)
     jobs.clear();
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(FDir + "/out", ec))
-      if (e.path().extension() != ".part") jobs.push_back(e.path().string());
+      if (!e.path().has_extension()) jobs.push_back(e.path().string());
     // job-N by N.
     std::sort(jobs.begin(), jobs.end(), [](const std::string& a, const std::string& b) {
       return a.size() != b.size() ? a.size() < b.size() : a < b;

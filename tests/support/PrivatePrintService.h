@@ -1,6 +1,6 @@
 #pragma once
 // Test support: a print service of the test's own (tools/private-cups.sh) with one queue,
-// "fileq", that keeps every job as a file. While it lives, CUPS_SERVER points this process
+// "fileq", that keeps every job as a file with the options it came with. While it lives, CUPS_SERVER points this process
 // and the programs it starts at it; it is stopped when it goes.
 
 #include <string>
@@ -22,6 +22,8 @@ public:
   const std::string& Reason() const noexcept { return FReason; }
   // The jobs the queue has kept so far, oldest first; waits up to `seconds` for `count`.
   std::vector<std::string> Jobs(size_t count, double seconds = 20) const;
+  // The options the job `job` (a file Jobs answered) was sent with, as the queue got them.
+  static std::string JobOptions(const std::string& job);
 
 private:
   TempFolder FFolder;
