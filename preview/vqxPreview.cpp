@@ -25,7 +25,6 @@
 #include "output/vqxExportFilter.h"
 #include "output/vqxOutline.h"
 #include "output/vqxPreviewPages.h"
-#include "output/vqxPrintJob.h"
 #include "platform/vqxUiService.h"
 #include "preview/vqxPageSettingsForm.h"
 #include "preview/vqxPreviewCursor.h"
@@ -539,7 +538,7 @@ bool TvqxPreview::Print() {
   const bool shown = options.ShowDialog;
   options.ShowDialog = false;  // asked already
   Lock();
-  const bool printed = vqxPrintPreparedPages(*store);
+  const bool printed = store->Print();
   Unlock();
   options.ShowDialog = shown;
   return printed;
