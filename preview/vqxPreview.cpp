@@ -25,6 +25,7 @@
 #include "output/vqxExportFilter.h"
 #include "output/vqxOutline.h"
 #include "output/vqxPreviewPages.h"
+#include "platform/vqxClipboard.h"
 #include "platform/vqxUiService.h"
 #include "preview/vqxPageSettingsForm.h"
 #include "preview/vqxPreviewCursor.h"
@@ -32,11 +33,13 @@
 #include "preview/vqxPreviewWorkspace.h"
 #include "preview/vqxPrintDialog.h"
 #include "preview/vqxSearchDialog.h"
+#include "report/vqxBand.h"
 #include "report/vqxPage.h"
 #include "report/vqxReport.h"
 #include "report/vqxReportSlots.h"
 #include "report/vqxTypes.h"
 #include "report/vqxVariables.h"
+#include "report/vqxView.h"
 #include "report/vqxXML.h"
 
 namespace vqx {
@@ -169,7 +172,7 @@ void TvqxPreview::ShowTab(int index) {
   FPreviewPages = tab.Pages;
   FWorkspace->SetPreviewPages(FPreviewPages);
   FThumbnail->SetPreviewPages(FPreviewPages);
-  FMouse.Forget();
+  StoreChanged();
   FSearch = TvqxPreviewSearch();
   FWorkspace->SetHit(-1, {});
   if (FTabs->currentIndex() != index) FTabs->setCurrentIndex(index);
@@ -206,7 +209,7 @@ void TvqxPreview::Clear() {
   FWorkspace->CalcBounds();
   FThumbnail->CalcBounds();
   FOutline->clear();
-  FMouse.Forget();
+  StoreChanged();
   FPageNo = 1;
   AnnouncePage();
 }
@@ -227,7 +230,7 @@ void TvqxPreview::PreparingStarted() {
     FThumbnail->PageList().Clear();
     FOutline->clear();
     FPageNo = 1;
-    FMouse.Forget();
+    StoreChanged();
     if (FReport) FReport->DrillState().Clear();
   }
   FRunning = true;
@@ -585,7 +588,7 @@ bool TvqxPreview::LoadFromFile(const std::string& fileName) {
   if (FRunning || !FPreviewPages) return false;
   emit ProgressText("Loading file...");
   bool loaded = false;
-  FMouse.Forget();
+  StoreChanged();
   try {
     loaded = FPreviewPages->LoadFromFile(fileName, true);
   } catch (const std::exception& e) {
@@ -608,7 +611,7 @@ void TvqxPreview::Edit() {
   if (!CommandsEnabled() || !FReport->PreviewOptions().AllowEdit) return;
   Store()->SetCurPreviewPage(FPageNo);
   if (FReport->DesignPreviewPage()) {
-    FMouse.Forget();
+    StoreChanged();
     UpdatePages();
   }
 }
@@ -621,7 +624,7 @@ void TvqxPreview::EditTemplate() {
 void TvqxPreview::AddPage() {
   if (!CommandsEnabled() || !FReport->PreviewOptions().AllowEdit) return;
   FPreviewPages->AddEmptyPage(FPageNo - 1);
-  FMouse.Forget();
+  StoreChanged();
   UpdatePages();
   SetPageNo(FPageNo);
 }
@@ -629,7 +632,7 @@ void TvqxPreview::AddPage() {
 void TvqxPreview::DeletePage() {
   if (!CommandsEnabled() || !FReport->PreviewOptions().AllowEdit || PageCount() < 2) return;
   FPreviewPages->DeletePage(FPageNo - 1);
-  FMouse.Forget();
+  StoreChanged();
   UpdatePages();
   SetPageNo(std::min(FPageNo, PageCount()));
 }
@@ -653,7 +656,7 @@ void TvqxPreview::PageSetupDlg() {
   copy.AssignAll(*page);
   form.ApplyTo(copy);
   FPreviewPages->ModifyPage(FPageNo - 1, &copy);
-  FMouse.Forget();
+  StoreChanged();
   UpdatePages();
   SetPageNo(FPageNo);
 }
@@ -667,7 +670,7 @@ void TvqxPreview::RefreshReport() {
   const std::string detailPage = FCurrentTab >= 0 ? Tab(FCurrentTab).DetailPage : std::string();
   Lock();
   FRefreshing = true;
-  FMouse.Forget();
+  StoreChanged();
   if (!detailPage.empty()) {
     TvqxPreviewTab& tab = *FTabItems[static_cast<size_t>(FCurrentTab)];
     PrepareDetailPage(tab);
@@ -703,6 +706,8 @@ void TvqxPreview::WorkspaceMouse(TvqxPreviewWorkspace& workspace, int pageIndex,
     else QToolTip::showText(at, ToQString(answer.Hint), FWorkspace);
   }
   if (answer.Refresh || answer.Modified) FWorkspace->viewport()->update();
+  if (kind == meDown && (shift & kShiftShift) && answer.View && Buttons().Contains(pbSelection))
+    ToggleSelected(pageIndex, *answer.View);
   if (answer.DrillToggled) {
     RefreshReport();
     return;
@@ -715,6 +720,94 @@ void TvqxPreview::MouseOutsidePages(TvqxPreviewWorkspace& workspace) {
   FWorkspace->viewport()->unsetCursor();
   emit StatusText({});
   if (!FRunning && FReport && FPreviewPages && FMouse.Leave(*FPreviewPages, *FReport)) FWorkspace->viewport()->update();
+}
+
+// ---- selection --------------------------------------------------------------------------------
+
+namespace {
+// The views of a page in the order of its objects, with their place in that order.
+template <class F>
+void ForEachView(TvqxReportPage& page, F&& f) {
+  int ordinal = 0;
+  for (TvqxComponent* c : page.AllObjects()) {
+    if (auto* view = dynamic_cast<TvqxView*>(c)) f(*view, ordinal);
+    ++ordinal;
+  }
+}
+
+RectD PaperRect(const TvqxReportPage& page, const TvqxComponent& c) {
+  const double x = page.LeftMargin() * vq01cm + c.AbsLeft(), y = page.TopMargin() * vq01cm + c.AbsTop();
+  return {x, y, x + c.Width(), y + c.Height()};
+}
+}  // namespace
+
+void TvqxPreview::StoreChanged() {
+  // Both remember objects by their place on a page, which means nothing in other pages.
+  FMouse.Forget();
+  FSelection.clear();
+}
+
+void TvqxPreview::ClearSelection() {
+  FSelection.clear();
+  FWorkspace->viewport()->update();
+}
+
+void TvqxPreview::ToggleSelected(int pageIndex, const TvqxView& view) {
+  TvqxReportPage* page = FPreviewPages ? FPreviewPages->GetPage(pageIndex) : nullptr;
+  if (!page) return;
+  ForEachView(*page, [&](TvqxView& v, int ordinal) {
+    if (&v != &view) return;
+    const TvqxSelected item{pageIndex, ordinal};
+    const auto at = std::find(FSelection.begin(), FSelection.end(), item);
+    if (at == FSelection.end()) FSelection.push_back(item);
+    else FSelection.erase(at);
+  });
+  FWorkspace->viewport()->update();
+}
+
+void TvqxPreview::SelectInRect(int pageIndex, const RectD& band) {
+  TvqxReportPage* page = FPreviewPages ? FPreviewPages->GetPage(pageIndex) : nullptr;
+  if (!page) return;
+  ForEachView(*page, [&](TvqxView& v, int ordinal) {
+    // Bands hold the views; they are not picked themselves.
+    if (dynamic_cast<TvqxBand*>(&v)) return;
+    const RectD r = PaperRect(*page, v);
+    const TvqxSelected item{pageIndex, ordinal};
+    if (r.Left >= band.Left && r.Top >= band.Top && r.Right <= band.Right && r.Bottom <= band.Bottom &&
+        std::find(FSelection.begin(), FSelection.end(), item) == FSelection.end())
+      FSelection.push_back(item);
+  });
+  FWorkspace->viewport()->update();
+}
+
+std::vector<RectD> TvqxPreview::SelectedRects(int pageIndex) const {
+  std::vector<RectD> rects;
+  if (!FPreviewPages || std::none_of(FSelection.begin(), FSelection.end(), [&](const TvqxSelected& s) { return s.Page == pageIndex; }))
+    return rects;
+  TvqxReportPage* page = FPreviewPages->GetPage(pageIndex);
+  if (!page) return rects;
+  const std::vector<TvqxComponent*> all = page->AllObjects();
+  for (const TvqxSelected& s : FSelection)
+    if (s.Page == pageIndex && s.Ordinal < static_cast<int>(all.size()))
+      rects.push_back(PaperRect(*page, *all[static_cast<size_t>(s.Ordinal)]));
+  return rects;
+}
+
+void TvqxPreview::CopySelection() {
+  if (FSelection.empty() || !FPreviewPages) return;
+  std::string text;
+  for (const TvqxSelected& s : FSelection) {
+    TvqxReportPage* page = FPreviewPages->GetPage(s.Page);
+    if (!page) continue;
+    const std::vector<TvqxComponent*> all = page->AllObjects();
+    if (s.Ordinal >= static_cast<int>(all.size())) continue;
+    if (auto* view = dynamic_cast<TvqxView*>(all[static_cast<size_t>(s.Ordinal)])) {
+      std::string line = view->GetComponentText();
+      while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+      text += line + "\n";
+    }
+  }
+  SetClipboardText(text);
 }
 
 void TvqxPreview::FollowLink(const TvqxHyperlink& link) {
@@ -890,6 +983,9 @@ bool TvqxPreview::HandleKey(int key, Qt::KeyboardModifiers modifiers) {
       return true;
     case Qt::Key_O:
       if (buttons.Contains(pbLoad)) LoadFromFile();
+      return true;
+    case Qt::Key_C:
+      if (buttons.Contains(pbCopy)) CopySelection();
       return true;
     default:
       return false;

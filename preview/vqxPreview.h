@@ -138,6 +138,22 @@ public:
   // Stops the report being prepared.
   void Cancel();
 
+  // ---- selection, with pbSelection: Shift and a click or a rubber band ----
+  // Selected views by page (0-based) and place among the page's objects.
+  struct TvqxSelected {
+    int Page = 0, Ordinal = 0;
+    bool operator==(const TvqxSelected&) const = default;
+  };
+  const std::vector<TvqxSelected>& Selection() const noexcept { return FSelection; }
+  void ClearSelection();
+  // Adds the views of page `pageIndex` that lie inside `band` (page pixels at 100 %, from the
+  // paper's corner).
+  void SelectInRect(int pageIndex, const RectD& band);
+  // The selected views' rectangles on page `pageIndex` (page pixels at 100 %).
+  std::vector<RectD> SelectedRects(int pageIndex) const;
+  // With pbCopy: the selected views' texts, one per line, to the clipboard.
+  void CopySelection();
+
   // ---- tabs ----
   void AddPreviewTab(TvqxReport* report, const std::string& name, const std::string& caption, bool closable,
                      const std::string& detailPage = {});
@@ -198,6 +214,8 @@ private:
   void OutlineItemClicked(QTreeWidgetItem* item);
   TvqxPreviewPages* Store() const;
   void ShowNotFound();
+  void ToggleSelected(int pageIndex, const TvqxView& view);
+  void StoreChanged();
 
   TvqxReport* FReport = nullptr;
   TvqxCustomPreviewPages* FPreviewPages = nullptr;
@@ -227,6 +245,7 @@ private:
   qint64 FStartTime = 0;  // when the first page was started
   TvqxPreviewSearch FSearch;
   TvqxPreviewMouse FMouse;
+  std::vector<TvqxSelected> FSelection;
 };
 
 }  // namespace vqx

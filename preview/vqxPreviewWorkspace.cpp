@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QWheelEvent>
 #include <algorithm>
+#include <vector>
 #include <cmath>
 
 #include "output/vqxPreviewMouse.h"
@@ -22,6 +23,7 @@ namespace {
 // The margins the zoom and the rows leave around pages: 13 pixels on each side.
 constexpr int kSideMargins = 26;
 constexpr int kWheelStep = 20;  // pixels per wheel notch
+constexpr TColor kSelectionBandColor = 12632256;
 
 int Pixels(double v) { return static_cast<int>(std::nearbyint(v)); }
 
@@ -151,6 +153,11 @@ void TvqxPreviewWorkspace::paintEvent(QPaintEvent*) {
     return;
   }
   DrawPages(painter);
+  if (FSelecting && !FSelectRect.isNull()) {
+    painter.setPen(QPen(ToQColor(kSelectionBandColor), 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(FSelectRect.normalized());
+  }
 }
 
 void TvqxPreviewWorkspace::DrawPages(QPainter& painter) {
@@ -202,7 +209,18 @@ void TvqxPreviewWorkspace::DrawPage(QPainter& painter, int index, const QRect& r
     painter.drawText(label, Qt::AlignCenter, number);
   }
   if (index == FHitPage) DrawHit(painter, r);
+  if (!FIsThumbnail) DrawSelection(painter, index, r);
   painter.restore();
+}
+
+void TvqxPreviewWorkspace::DrawSelection(QPainter& painter, int index, const QRect& page) {
+  const std::vector<RectD> selected = FPreview.SelectedRects(index);
+  if (selected.empty()) return;
+  painter.setPen(QPen(ToQColor(FActiveFrameColor), 1, Qt::DotLine));
+  painter.setBrush(Qt::NoBrush);
+  for (const RectD& s : selected)
+    painter.drawRect(QRect(page.left() + Pixels(s.Left * FZoom), page.top() + Pixels(s.Top * FZoom),
+                           Pixels(s.Width() * FZoom), Pixels(s.Height() * FZoom)));
 }
 
 void TvqxPreviewWorkspace::DrawHit(QPainter& painter, const QRect& page) {
@@ -245,12 +263,20 @@ void TvqxPreviewWorkspace::mousePressEvent(QMouseEvent* event) {
     FDown = true;
     FDragged = false;
     FLastPoint = event->position().toPoint();
+    FSelecting = !FIsThumbnail && (event->modifiers() & Qt::ShiftModifier) && FPreview.Buttons().Contains(pbSelection);
+    FSelectRect = QRect();
   }
   if (!FIsThumbnail) PassMouse(event, meDown);
 }
 
 void TvqxPreviewWorkspace::mouseMoveEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
+  if (FDown && FSelecting) {
+    FSelectRect = QRect(FLastPoint, p);
+    FDragged = FDragged || (p - FLastPoint).manhattanLength() >= QApplication::startDragDistance();
+    viewport()->update();
+    return;
+  }
   if (FDown) {
     // The hand tool: the pages follow the mouse.
     const QPoint d = p - FLastPoint;
@@ -269,8 +295,10 @@ void TvqxPreviewWorkspace::mouseReleaseEvent(QMouseEvent* event) {
   FDown = false;
   if (FDragged) {
     FDragged = false;
+    if (FSelecting) EndSelection();
     return;
   }
+  FSelecting = false;
   if (FIsThumbnail) {
     if (wasDown) FPreview.ThumbnailClicked(PageAt(event->position().toPoint().y(), event->position().toPoint().x()));
     return;
@@ -281,6 +309,19 @@ void TvqxPreviewWorkspace::mouseReleaseEvent(QMouseEvent* event) {
   const bool dbl = FTimeOffset != 0 && now - FTimeOffset <= QApplication::doubleClickInterval();
   FTimeOffset = dbl ? 0 : now;
   PassMouse(event, dbl ? meDblClick : meClick);
+}
+
+void TvqxPreviewWorkspace::EndSelection() {
+  // The objects inside the band, on the page under its centre, in page pixels at 100 %.
+  FSelecting = false;
+  const QRect band = FSelectRect.normalized();
+  FSelectRect = QRect();
+  const QPoint o = Offset();
+  const int index = FPageList.FindPage(band.center().y() + o.y(), band.center().x() + o.x());
+  const TvqxPageRect page = PageBounds(index);
+  const double left = (band.left() + o.x() - page.Left) / FZoom, top = (band.top() + o.y() - page.Top) / FZoom;
+  FPreview.SelectInRect(index, RectD{left, top, left + band.width() / FZoom, top + band.height() / FZoom});
+  viewport()->update();
 }
 
 void TvqxPreviewWorkspace::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -85,6 +85,8 @@ private:
   void DrawPage(QPainter& painter, int index, const QRect& r);
   void DrawHit(QPainter& painter, const QRect& page);
   void PassMouse(QMouseEvent* event, int kind);
+  void DrawSelection(QPainter& painter, int index, const QRect& page);
+  void EndSelection();
 
   TvqxPreview& FPreview;
   TvqxCustomPreviewPages* FPreviewPages = nullptr;
@@ -100,6 +102,8 @@ private:
   bool FLocked = false;
   QPixmap FCachedView;
   bool FDown = false, FDragged = false;
+  bool FSelecting = false;  // Shift held on the press: the drag draws a rubber band
+  QRect FSelectRect;        // the band, in view coordinates
   QPoint FLastPoint;
   qint64 FTimeOffset = 0;  // when the last click came, for double clicks
   int FHitPage = -1;

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/vqxClipboard.h"
 #include "platform/vqxUiService.h"
 #include "preview/vqxPreview.h"
 #include "preview/vqxPreviewForm.h"
@@ -331,6 +332,38 @@ TEST_F(PreviewWindow, ADetailPageLinkOpensItsPageInATabOfItsOwn) {
   EXPECT_EQ(P().TabCount(), 1);
   EXPECT_EQ(P().PageCount(), 3);
   EXPECT_FALSE(P().Tabs().isVisible());
+}
+
+TEST_F(PreviewWindow, ShiftSelectsObjectsByBandOrClickAndCtrlCCopiesTheirText) {
+  BuildReport();
+  TvqxPreviewButtons buttons = kDefaultPreviewButtons;
+  buttons.Include(pbSelection);
+  buttons.Include(pbCopy);
+  report.PreviewOptions().Buttons = buttons;
+  Open();
+  const auto mouse = [&](QEvent::Type type, const QPointF& at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent e(type, at, View().mapToGlobal(at), button, held, Qt::ShiftModifier);
+    QApplication::sendEvent(&View(), &e);
+  };
+  // A band from above-left of the first needle to below-right of the second.
+  const QPointF from = PointOf(1, "Needle1") - QPointF(110, 30), to = PointOf(1, "Needle2") + QPointF(110, 30);
+  mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+  mouse(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+  mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+  SaveScreenshot(*form, "preview-selection-band");
+  mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(P().Selection().size(), 2u);
+  EXPECT_EQ(P().Workspace().Offset(), QPoint(0, 0)) << "a band does not scroll";
+  Key(P().Workspace(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(GetClipboardText(), "needle one\nneedle two\n");
+  // Shift and a click take an object out of the selection, or put it in.
+  mouse(QEvent::MouseButtonPress, PointOf(1, "Needle1"), Qt::LeftButton, Qt::LeftButton);
+  mouse(QEvent::MouseButtonRelease, PointOf(1, "Needle1"), Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(P().Selection().size(), 1u);
+  SaveScreenshot(*form, "preview-selection");
+  P().SetPageNo(3);
+  P().AddPage();
+  EXPECT_TRUE(P().Selection().empty()) << "editing the pages forgets the selection";
 }
 
 TEST_F(PreviewWindow, TheOutlineListsItsEntriesAndGoesToThem) {
