@@ -690,6 +690,39 @@ void TvqxPreview::RefreshReport() {
   if (page <= PageCount()) FWorkspace->ScrollTo(offset.x(), offset.y());
 }
 
+bool TvqxPreview::HasDrillDown() const {
+  if (!FReport) return false;
+  for (TvqxComponent* c : FReport->AllObjects())
+    if (auto* header = dynamic_cast<TvqxGroupHeader*>(c); header && header->FDrillDown) return true;
+  return false;
+}
+
+void TvqxPreview::SetAllDrillDown(bool expanded) {
+  if (!CommandsEnabled()) return;
+  // Opening a group prints the groups inside it, so this goes on round by round; the depth of
+  // nested groups bounds the rounds.
+  constexpr int kMaxRounds = 64;
+  for (int round = 0; round < kMaxRounds; ++round) {
+    bool changed = false;
+    StringList& state = FReport->DrillState();
+    for (int i = 0; i < PageCount(); ++i) {
+      TvqxReportPage* page = FPreviewPages->GetPage(i);
+      if (!page) continue;
+      for (TvqxComponent* c : page->AllObjects()) {
+        auto* header = dynamic_cast<TvqxGroupHeader*>(c);
+        if (!header || !header->FDrillDown || header->FDrillName.empty()) continue;
+        const std::ptrdiff_t at = state.IndexOf(header->FDrillName);
+        if (((at >= 0) != header->FExpandDrillDown) == expanded) continue;
+        if (at >= 0) state.Delete(static_cast<size_t>(at));
+        else state.Add(header->FDrillName);
+        changed = true;
+      }
+    }
+    if (!changed) return;
+    RefreshReport();
+  }
+}
+
 // ---- hyperlinks and the mouse -----------------------------------------------------------------
 
 void TvqxPreview::WorkspaceMouse(TvqxPreviewWorkspace& workspace, int pageIndex, int x, int y, int pageLeft,

@@ -135,6 +135,10 @@ public:
   void DeletePage();
   void PageSetupDlg();
   void RefreshReport();
+  // Drill-down groups: whether the report has any, and opening or closing all of them (the
+  // report is prepared again until every group printed is as asked).
+  bool HasDrillDown() const;
+  void SetAllDrillDown(bool expanded);
   // Stops the report being prepared.
   void Cancel();
 

@@ -57,6 +57,8 @@ constexpr CommandInfo kCommands[] = {
     {C::Last, "Last page", "", 5, [](TvqxPreviewForm& f) { P(f).Last(); }},
     {C::HighlightEditable, "Highlight editable text", "", 4,
      [](TvqxPreviewForm& f) { P(f).SetHighlightEditable(!P(f).HighlightEditable()); }},
+    {C::ExpandAll, "Expand all", "", 3, [](TvqxPreviewForm& f) { P(f).SetAllDrillDown(true); }},
+    {C::CollapseAll, "Collapse all", "", 3, [](TvqxPreviewForm& f) { P(f).SetAllDrillDown(false); }},
     {C::Close, "Close", "", 6, [](TvqxPreviewForm& f) { f.close(); }},
 };
 constexpr int kGroups = 7;
@@ -99,6 +101,9 @@ bool Shown(C command, TvqxPreviewButtons b, const TvqxPreviewOptions& o, const s
       return b.Contains(pbNavigator);
     case C::HighlightEditable:
       return b.Contains(pbInplaceEdit) && o.AllowPreviewEdit;
+    case C::ExpandAll:
+    case C::CollapseAll:
+      return false;  // shown by ShowButtons when the report has drill-down groups
     case C::Close:
       return !b.Contains(pbNoClose);
   }
@@ -216,6 +221,10 @@ void TvqxPreviewForm::ShowButtons() {
     Action(info.Command).setVisible(shown);
     groupShown[info.Group] = groupShown[info.Group] || shown;
   }
+  const bool drill = FPreview->HasDrillDown();
+  Action(C::ExpandAll).setVisible(drill);
+  Action(C::CollapseAll).setVisible(drill);
+  groupShown[3] = groupShown[3] || drill;
   FZoomBoxAction->setVisible(buttons.Contains(pbZoom));
   groupShown[2] = groupShown[2] || buttons.Contains(pbZoom);
   FPageBoxAction->setVisible(buttons.Contains(pbNavigator));

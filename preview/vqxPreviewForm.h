@@ -36,6 +36,8 @@ enum class TvqxPreviewCommand {
   Next,
   Last,
   HighlightEditable,
+  ExpandAll,
+  CollapseAll,
   Close,
 };
 inline constexpr int kPreviewCommandCount = static_cast<int>(TvqxPreviewCommand::Close) + 1;

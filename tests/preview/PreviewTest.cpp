@@ -416,6 +416,7 @@ TEST_F(PreviewWindow, ToolsFollowThePreviewButtons) {
   EXPECT_FALSE(form->PageBox().isVisible());
   EXPECT_TRUE(form->Action(TvqxPreviewCommand::Print).isVisible());
   EXPECT_TRUE(form->ZoomBox().isVisible());
+  EXPECT_FALSE(form->Action(TvqxPreviewCommand::ExpandAll).isVisible()) << "no drill-down group";
 }
 
 TEST_F(PreviewWindow, SavesAndLoadsPreparedReports) {
@@ -465,6 +466,14 @@ TEST_F(PreviewWindow, AClickOnADrillDownHeaderOpensItsGroupAndKeepsThePage) {
   SaveScreenshot(*form, "preview-drill-down");
   ClickObject(1, "GroupName");
   EXPECT_EQ(P().PageCount(), 1) << "and closed again";
+
+  ASSERT_TRUE(form->Action(TvqxPreviewCommand::ExpandAll).isVisible());
+  form->Action(TvqxPreviewCommand::ExpandAll).trigger();
+  EXPECT_EQ(report.DrillState().Count(), 3u);
+  EXPECT_NE(TvqxTextExport::PageText(*Store().GetPage(Store().GetCount() - 1), 1).find("row 250"), std::string::npos);
+  form->Action(TvqxPreviewCommand::CollapseAll).trigger();
+  EXPECT_EQ(P().PageCount(), 1);
+  EXPECT_EQ(report.DrillState().Count(), 0u);
 }
 
 TEST_F(PreviewWindow, AWindowWhoseReportDiesLetsGoAndCloses) {
