@@ -13,6 +13,7 @@
 #include "report/res/vqxRes.h"
 #include "report/vqxPaper.h"
 #include "report/vqxReport.h"
+#include "report/vqxReportSlots.h"
 #include "report/vqxTypes.h"
 
 namespace vqx {
@@ -315,6 +316,10 @@ bool vqxPrintPreparedPages(TvqxPreviewPages& pages) {
       Report.PrintOptions().Assign(Saved);
     }
   } restore{report, pages, saved};
+  // The user chooses first where a GUI offers the dialog; the choices hold for this job only.
+  if (report.PrintOptions().ShowDialog)
+    if (TvqxReportWindows* windows = vqxReportWindowsSlot(); windows && !windows->PrintDialog(report, pages.CurPreviewPage()))
+      return false;
   const TvqxPrintOptions& options = report.PrintOptions();
   const int named = filePrinter ? -1 : printers.IndexOf(options.Printer);
   if (named >= 0 && named != printers.PrinterIndex()) printers.SetPrinterIndex(named);

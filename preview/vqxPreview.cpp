@@ -31,7 +31,6 @@
 #include "preview/vqxPreviewCursor.h"
 #include "preview/vqxPreviewQt.h"
 #include "preview/vqxPreviewWorkspace.h"
-#include "preview/vqxPrintDialog.h"
 #include "preview/vqxSearchDialog.h"
 #include "report/vqxBand.h"
 #include "report/vqxPage.h"
@@ -535,15 +534,10 @@ void TvqxPreview::ShowHit(const TvqxSearchHit& hit) {
 bool TvqxPreview::Print() {
   TvqxPreviewPages* store = Store();
   if (!CommandsEnabled() || !store) return false;
-  TvqxPrintOptions& options = FReport->PrintOptions();
-  if (options.ShowDialog && !TvqxPrintDialog::Execute(*FReport, FPageNo, this)) return false;
   store->SetCurPreviewPage(FPageNo);
-  const bool shown = options.ShowDialog;
-  options.ShowDialog = false;  // asked already
   Lock();
   const bool printed = store->Print();
   Unlock();
-  options.ShowDialog = shown;
   return printed;
 }
 

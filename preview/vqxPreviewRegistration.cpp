@@ -1,5 +1,6 @@
 #include "preview/vqxPreviewRegistration.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include "platform/vqxUiService.h"
 #include "preview/vqxPreview.h"
 #include "preview/vqxPreviewForm.h"
+#include "preview/vqxPrintDialog.h"
 #include "report/vqxReport.h"
 #include "report/vqxReportOptions.h"
 #include "report/vqxReportSlots.h"
@@ -52,6 +54,9 @@ public:
 
   bool DesignReport(TvqxReport&, bool, bool) override { return false; }
   bool DesignPreviewPage(TvqxReport&) override { return false; }
+  bool PrintDialog(TvqxReport& report, int currentPage) override {
+    return TvqxPrintDialog::Execute(report, currentPage, QApplication::activeWindow());
+  }
 
 private:
   // The timer lives with the preview control, which knows when its report is gone.

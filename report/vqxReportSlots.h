@@ -88,6 +88,9 @@ public:
   virtual bool DesignReport(TvqxReport& report, bool modal, bool mdiChild) = 0;
   // Edits the current prepared page in a designer; false when nothing was changed.
   virtual bool DesignPreviewPage(TvqxReport& report) = 0;
+  // The print dialog over the report's print options (`currentPage`: 1-based); false when the
+  // user cancelled. Without windows the options stand as they are.
+  virtual bool PrintDialog(TvqxReport&, int /*currentPage*/) { return true; }
 };
 
 // Each setter answers the previous occupant, so a test or a host can restore it.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,7 +13,10 @@
 #include "output/vqxPrinters.h"
 #include "platform/vqxRecordingCanvas.h"
 #include "report/vqxPaper.h"
+#include "report/vqxReportOptions.h"
+#include "report/vqxReportSlots.h"
 #include "tests/output/PreparedPagesFixture.h"
+#include "tests/support/ToolRunner.h"
 
 namespace vqx::test {
 namespace {
@@ -247,6 +251,54 @@ TEST_F(PrintJob, WithoutAPrintServiceOneVirtualPrinterStandsInAndPrintingSaysSo)
   p.SetViewParams(256, 100, 50, poPortrait);
   EXPECT_EQ(p.Paper(), 256);
   EXPECT_EQ(p.PaperWidth(), 100);
+}
+
+}  // namespace
+}  // namespace vqx::test
+
+namespace vqx::test {
+namespace {
+
+// The print dialog a GUI installs: asked once per print, it may cancel or change the options.
+class DialogWindows : public TvqxReportWindows {
+public:
+  void ShowPreparedReport(TvqxReport&) override {}
+  void PrepareSoon(TvqxReport&) override {}
+  bool DesignReport(TvqxReport&, bool, bool) override { return false; }
+  bool DesignPreviewPage(TvqxReport&) override { return false; }
+  bool PrintDialog(TvqxReport& report, int currentPage) override {
+    ++Asked;
+    Current = currentPage;
+    if (Ok) report.PrintOptions().PageNumbers = "2";
+    return Ok;
+  }
+  bool Ok = true;
+  int Asked = 0, Current = 0;
+};
+
+TEST_F(PrintJob, TheDialogChoosesFirstAndItsChoicesHoldForThatJobOnly) {
+  setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);
+  BuildPages(3);
+  TempFolder folder;
+  TvqxPrintOptions& options = pages->Report().PrintOptions();
+  options.ShowDialog = true;
+  options.PrnOutFileName = folder.File("out.pdf");
+  pages->SetCurPreviewPage(3);
+  DialogWindows dialog;
+  TvqxReportWindows* previous = vqxSetReportWindows(&dialog);
+  dialog.Ok = false;
+  EXPECT_FALSE(pages->Print()) << "cancelled";
+  EXPECT_FALSE(std::filesystem::exists(options.PrnOutFileName));
+  dialog.Ok = true;
+  EXPECT_TRUE(pages->Print());
+  vqxSetReportWindows(previous);
+  EXPECT_EQ(dialog.Asked, 2);
+  EXPECT_EQ(dialog.Current, 3);
+  const std::string info = RunTool("pdfinfo", {options.PrnOutFileName}).Output;
+  const size_t at = info.find("Pages:");
+  ASSERT_NE(at, std::string::npos) << info;
+  EXPECT_EQ(std::stoi(info.substr(at + 6)), 1) << "only the page the dialog chose";
+  EXPECT_EQ(options.PageNumbers, "") << "the report's own options are back";
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QSpinBox>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,6 +25,7 @@
 #include "preview/vqxPreviewForm.h"
 #include "preview/vqxPreviewRegistration.h"
 #include "preview/vqxPreviewWorkspace.h"
+#include "preview/vqxPrintDialog.h"
 #include "report/vqxVariables.h"
 #include "tests/engine/EngineFixture.h"
 
@@ -496,6 +499,27 @@ TEST_F(PreviewWindow, AWindowWhoseReportDiesLetsGoAndCloses) {
   window.Preview().Workspace().viewport()->repaint();  // paints nothing of the dead report
   QApplication::processEvents();
   EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(PreviewWindow, ThePrintDialogWritesItsControlsIntoThePrintOptions) {
+  BuildReport();
+  TvqxPrintDialog dialog(report, 2);
+  dialog.findChild<QLineEdit*>()->setText("1,3");
+  emit dialog.findChild<QLineEdit*>()->textEdited("1,3");  // typing picks "Pages:"
+  dialog.findChild<QSpinBox*>()->setValue(3);
+  for (QCheckBox* box : dialog.findChildren<QCheckBox*>())
+    if (box->text() == "Reverse pages") box->setChecked(true);
+  SaveScreenshot(dialog, "print-dialog");
+  ASSERT_TRUE(dialog.AcceptChoices());
+  const TvqxPrintOptions& o = report.PrintOptions();
+  EXPECT_EQ(o.PageNumbers, "1,3");
+  EXPECT_EQ(o.Copies, 3);
+  EXPECT_TRUE(o.Reverse);
+  EXPECT_FALSE(o.Printer.empty());
+
+  for (QCheckBox* box : dialog.findChildren<QCheckBox*>())
+    if (box->text() == "Print to file") box->setChecked(true);
+  EXPECT_FALSE(dialog.AcceptChoices()) << "printing to a file with no file chosen prints nothing";
 }
 
 TEST_F(PreviewWindow, PagesAppearWhileTheReportIsBuilt) {
