@@ -998,25 +998,25 @@ bool TvqxPreview::HandleKey(int key, Qt::KeyboardModifiers modifiers) {
       break;
   }
   if (!ctrl) return false;
-  switch (key) {
-    case Qt::Key_P:
-      if (buttons.Contains(pbPrint)) Print();
-      return true;
-    case Qt::Key_S:
-      if (buttons.Contains(pbSave)) SaveToFile();
-      return true;
-    case Qt::Key_F:
-      if (buttons.Contains(pbFind)) Find();
-      return true;
-    case Qt::Key_O:
-      if (buttons.Contains(pbLoad)) LoadFromFile();
-      return true;
-    case Qt::Key_C:
-      if (buttons.Contains(pbCopy)) CopySelection();
-      return true;
-    default:
-      return false;
+  // Ctrl with a letter: the command, when the report's buttons offer it.
+  struct CtrlKey {
+    int Key;
+    TvqxPreviewButton Button;
+    void (*Run)(TvqxPreview&);
+  };
+  static constexpr CtrlKey kCtrlKeys[] = {
+      {Qt::Key_P, pbPrint, [](TvqxPreview& p) { p.Print(); }},
+      {Qt::Key_S, pbSave, [](TvqxPreview& p) { p.SaveToFile(); }},
+      {Qt::Key_F, pbFind, [](TvqxPreview& p) { p.Find(); }},
+      {Qt::Key_O, pbLoad, [](TvqxPreview& p) { p.LoadFromFile(); }},
+      {Qt::Key_C, pbCopy, [](TvqxPreview& p) { p.CopySelection(); }},
+  };
+  for (const CtrlKey& k : kCtrlKeys) {
+    if (k.Key != key) continue;
+    if (buttons.Contains(k.Button)) k.Run(*this);
+    return true;
   }
+  return false;
 }
 
 // ---- tabs -------------------------------------------------------------------------------------
