@@ -143,7 +143,10 @@ TvqxPreviewForm::TvqxPreviewForm(QWidget* parent) : QMainWindow(parent) {
   connect(FPreview, &TvqxPreview::ZoomChanged, this, &TvqxPreviewForm::ZoomChanged);
   connect(FPreview, &TvqxPreview::StatusText, FStatusText, &QLabel::setText);
   connect(FPreview, &TvqxPreview::ProgressText, FStatusProgress, &QLabel::setText);
-  connect(FPreview, &TvqxPreview::RunningChanged, this, [this] { UpdateCommands(); });
+  connect(FPreview, &TvqxPreview::RunningChanged, this, [this](bool running) {
+    UpdateCommands();
+    if (!running && FCloseWhenStopped) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+  });
   // The window a report opened goes with the report.
   connect(FPreview, &TvqxPreview::ReportGone, this, [this] {
     FReport = nullptr;
@@ -318,6 +321,7 @@ void TvqxPreviewForm::keyPressEvent(QKeyEvent* event) {
 void TvqxPreviewForm::closeEvent(QCloseEvent* event) {
   if (FPreview->Running()) {
     // Closing while the report is built stops it first; the window goes once it has stopped.
+    FCloseWhenStopped = true;
     FPreview->Cancel();
     event->ignore();
     return;

@@ -94,6 +94,7 @@ private:
   QLabel* FStatusText;
   QLabel* FStatusProgress;
   bool FFullScreen = false;
+  bool FCloseWhenStopped = false;  // closed while the report was built
   bool FWasMaximized = false;
 };
 

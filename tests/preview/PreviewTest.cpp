@@ -557,3 +557,33 @@ TEST_F(PreviewWindow, PagesAppearWhileTheReportIsBuilt) {
 
 }  // namespace
 }  // namespace vqx::test
+
+namespace vqx::test {
+namespace {
+
+TEST_F(PreviewWindow, ClosingTheWindowWhileTheReportIsBuiltStopsItThenCloses) {
+  BuildReport(4000);
+  RecordingUi ui;
+  vqxRegisterPreview();
+  SetUiService(&ui);
+  report.PreviewOptions().Modal = false;
+  int lastPage = 0;
+  report.Handlers().OnProgress = [&](TvqxReport& r, TvqxProgressType, int n) {
+    lastPage = n;
+    if (n == 3)
+      if (auto* preview = dynamic_cast<TvqxPreview*>(r.Preview())) preview->window()->close();
+  };
+  report.ShowReport();
+  for (int i = 0; i < 200 && report.Preview(); ++i) {
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QThread::msleep(20);
+  }
+  EXPECT_EQ(report.Preview(), nullptr) << "the window went once the run had stopped";
+  EXPECT_TRUE(report.Terminated());
+  EXPECT_LT(lastPage, 10) << "the run stopped soon after the close";
+  vqxUnregisterPreview();
+}
+
+}  // namespace
+}  // namespace vqx::test
