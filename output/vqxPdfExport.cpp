@@ -64,7 +64,9 @@ void TvqxPdfExport::AddLinks(TvqxPreviewPages& pages, int index, double scale) {
   const double ox = page->LeftMargin() * vq01cm * scale, oy = page->TopMargin() * vq01cm * scale;
   for (TvqxComponent* c : page->AllObjects()) {
     const auto* view = dynamic_cast<const TvqxView*>(c);
-    if (!view || view->Hyperlink().Kind != hkURL || view->Hyperlink().Value.empty()) continue;
+    if (!view || !view->Visibility().Contains(vsExport) || view->Hyperlink().Kind != hkURL ||
+        view->Hyperlink().Value.empty())
+      continue;
     const RectD r{ox + c->AbsLeft() * scale, oy + c->AbsTop() * scale, ox + (c->AbsLeft() + c->Width()) * scale,
                   oy + (c->AbsTop() + c->Height()) * scale};
     FCanvas->AddLink(r, view->Hyperlink().Value);

@@ -827,6 +827,22 @@ void DrawEditable(Canvas& canvas, const TvqxComponent& c, double scaleX, double 
 
 }  // namespace
 
+TvqxVisibilityType vqxVisibilityFor(CanvasKind kind) noexcept {
+  // A file written from the pages (PDF, a picture) is an export; a screen and the search's
+  // recording show what the preview shows.
+  switch (kind) {
+    case CanvasKind::Printer:
+      return vsPrint;
+    case CanvasKind::Pdf:
+    case CanvasKind::Image:
+      return vsExport;
+    case CanvasKind::Widget:
+    case CanvasKind::Recording:
+      break;
+  }
+  return vsPreview;
+}
+
 void TvqxPreviewPages::DrawPage(int index, Canvas& canvas, double scaleX, double scaleY, double offsetX,
                                 double offsetY, bool highlightEditable) {
   TvqxReportPage* page = GetPage(index);
@@ -842,6 +858,7 @@ void TvqxPreviewPages::DrawPage(int index, Canvas& canvas, double scaleX, double
   const double ox = left * vq01cm * scaleX + offsetX;
   const double oy = page->TopMargin() * vq01cm * scaleY + offsetY;
   const bool printer = canvas.IsPrinter();
+  const TvqxVisibilityType shownOn = vqxVisibilityFor(canvas.Kind());
   DrawBackground(*page, canvas, scaleX, scaleY, ox, oy, page->LeftMargin() + page->RightMargin(), printer);
   // A recording keeps everything; elsewhere what cannot show is left out.
   RectD visible;
@@ -854,7 +871,7 @@ void TvqxPreviewPages::DrawPage(int index, Canvas& canvas, double scaleX, double
     auto* view = As<TvqxReportComponent>(c);
     if (!view || view->IsOwnerDraw()) continue;
     if (const auto* v = As<TvqxView>(c)) {
-      if (!v->Visibility().Contains(printer ? vsPrint : vsPreview)) continue;
+      if (!v->Visibility().Contains(shownOn)) continue;
     }
     auto* memo = As<TvqxCustomMemoView>(c);
     bool prepared = false;

@@ -17,7 +17,9 @@
 #include "output/vqxOutline.h"
 #include "output/vqxPictureCache.h"
 #include "output/vqxPostProcessor.h"
+#include "platform/vqxCanvas.h"
 #include "report/vqxCustomPreviewPages.h"
+#include "report/vqxTypes.h"
 #include "report/vqxXML.h"
 
 namespace vqx {
@@ -41,6 +43,10 @@ struct TvqxPreviewPagesLimits {
   // The swap file of page elements.
   std::uint64_t MaxSwapBytes = 8ull << 30;
 };
+
+// Which of a view's visibilities a canvas of `kind` draws: print on a printer, export on a
+// PDF file or a picture, preview on the screen and in recordings.
+TvqxVisibilityType vqxVisibilityFor(CanvasKind kind) noexcept;
 
 class TvqxPreviewPages : public TvqxCustomPreviewPages {
 public:

@@ -41,7 +41,7 @@ std::string TvqxTextExport::PageText(const TvqxReportPage& page, int totalPages)
   std::vector<Cell> cells;
   for (TvqxComponent* c : page.AllObjects()) {
     const auto* memo = dynamic_cast<const TvqxCustomMemoView*>(c);
-    if (!memo) continue;
+    if (!memo || !memo->Visibility().Contains(vsExport)) continue;
     std::string text = PlainLines(memo->Text());
     if (memo->AllowExpressions()) text = vqxExpandPageMacros(text, totalPages, 0);
     if (text.empty()) continue;

@@ -8,6 +8,7 @@
 
 #include "platform/vqxCairoPdfCanvas.h"
 #include "platform/vqxQtCanvas.h"
+#include "output/vqxTextExport.h"
 #include "platform/vqxRecordingCanvas.h"
 #include "tests/output/PreparedPagesFixture.h"
 #include "tests/support/ToolRunner.h"
@@ -85,6 +86,24 @@ TEST_F(DrawPage, EachCanvasShowsItsViewsAndEvenPagesMirrorTheirMargins) {
   pages->DrawPage(1, printer, 1, 1, 0, 0);
   EXPECT_TRUE(Drawn(1, 0, 1));
   EXPECT_FALSE(Drawn(1, 0, 2));
+  // Files written from the pages are exports: a picture and a PDF document.
+  memos[0]->SetVisibility(TvqxVisibilityTypes{vsPreview, vsPrint});
+  pages->Clear();
+  Build(45, 20);
+  auto picture = QtCanvas::CreateImage(800, 1200);
+  pages->DrawPage(0, *picture, 1, 1, 0, 0);
+  EXPECT_FALSE(Drawn(0, 0, 0));
+  EXPECT_FALSE(Drawn(0, 0, 1));
+  EXPECT_TRUE(Drawn(0, 0, 2));
+  CairoPdfCanvas document(folder.File("export.pdf"), 210, 297, 96, CanvasKind::Pdf);
+  pages->DrawPage(1, document, 1, 1, 0, 0);
+  EXPECT_FALSE(Drawn(1, 0, 0));
+  EXPECT_TRUE(Drawn(1, 0, 2));
+  EXPECT_EQ(TvqxTextExport::PageText(*pages->GetPage(0), 1).find(Cell(0, 0)), std::string::npos)
+      << "the text export leaves it out too";
+  memos[0]->SetVisibility(TvqxVisibilityTypes{vsPreview, vsExport, vsPrint});
+  pages->Clear();
+  Build(45, 20);
 
   // The second page takes the right margin (30 mm) on the left.
   RecordingCanvas first, second;
