@@ -183,12 +183,9 @@ void TvqxPreview::ShowTab(int index) {
 }
 
 void TvqxPreview::Detach() noexcept {
-  // The report dies: nothing of it may be touched any more.
-  for (auto& tab : FTabItems)
-    if (tab->Report == FReport) {
-      tab->Report = nullptr;
-      tab->Pages = nullptr;
-    }
+  // The report dies: nothing of it may be touched any more. Its tabs go, with the detail
+  // pages prepared from it and the detail reports it opened.
+  ClearAllTabs();
   FReport = nullptr;
   FPreviewPages = nullptr;
   FWorkspace->SetPreviewPages(nullptr);

@@ -17,6 +17,7 @@
 #include "output/vqxExportFilter.h"
 #include "preview/vqxPreview.h"
 #include "preview/vqxPreviewQt.h"
+#include "preview/vqxPreviewWorkspace.h"
 #include "report/vqxReport.h"
 #include "report/vqxReportOptions.h"
 
@@ -211,6 +212,7 @@ void TvqxPreviewForm::Init(TvqxReport& report) {
   if (options.Maximized) setWindowState(windowState() | Qt::WindowMaximized);
   ShowButtons();
   UpdateCommands();
+  FPreview->Workspace().setFocus();
 }
 
 void TvqxPreviewForm::ShowButtons() {

@@ -491,9 +491,11 @@ TEST_F(PreviewWindow, AWindowWhoseReportDiesLetsGoAndCloses) {
   TvqxPreviewForm window;
   window.Init(*doomed);
   doomed->SetPreview(&window.Preview());
+  window.Preview().AddPreviewTab(doomed.get(), "more", "More of it", true);
   window.show();
   doomed.reset();
   EXPECT_EQ(window.Preview().Report(), nullptr);
+  EXPECT_EQ(window.Preview().TabCount(), 0) << "its tabs went with it";
   EXPECT_EQ(window.Preview().PageCount(), 0);
   EXPECT_FALSE(window.Action(TvqxPreviewCommand::Print).isEnabled());
   window.Preview().Workspace().viewport()->repaint();  // paints nothing of the dead report
