@@ -273,6 +273,27 @@ TEST_F(PreviewWindow, APageNumberLinkJumpsToItsPage) {
   EXPECT_EQ(P().PageNo(), 3);
 }
 
+TEST_F(PreviewWindow, AnAnchorLinkScrollsToItsPlace) {
+  BuildReport();
+  TvqxHyperlink link;
+  link.Kind = hkAnchor;
+  link.Value = "SUMMARY";  // anchors are found ignoring case
+  static_cast<TvqxMemoView*>(report.FindObject("Needle2"))->SetHyperlink(link);
+  ASSERT_TRUE(Prepare()) << Errors();
+  Store().AddAnchor("summary", 300);  // on the last page, 300 below its top margin
+  form = std::make_unique<TvqxPreviewForm>();
+  form->resize(1000, 800);
+  form->Init(report);
+  form->show();
+  QApplication::processEvents();
+  ClickObject(1, "Needle2");
+  EXPECT_EQ(P().PageNo(), 3);
+  const double margin = Store().GetPage(2)->TopMargin() * vq01cm;
+  EXPECT_EQ(P().Workspace().Offset().y(),
+            std::min(P().Workspace().verticalScrollBar()->maximum(),
+                     P().Workspace().PageBounds(2).Top - 10 + static_cast<int>(std::nearbyint(margin + 300))));
+}
+
 TEST_F(PreviewWindow, ClicksReachTheReportAndTheObjectUnderTheMouse) {
   BuildReport();
   std::vector<std::string> clicked;
