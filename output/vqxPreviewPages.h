@@ -17,6 +17,7 @@
 #include "output/vqxOutline.h"
 #include "output/vqxPictureCache.h"
 #include "output/vqxPostProcessor.h"
+#include "output/vqxPreviewMouse.h"
 #include "platform/vqxCanvas.h"
 #include "report/vqxCustomPreviewPages.h"
 #include "report/vqxTypes.h"
@@ -124,6 +125,14 @@ public:
   void SaveToFile(const std::string& fileName) override;
   // Prints through vqxPrintPreparedPages: the report's print options on the current printer.
   bool Print() override;
+
+  // The mouse over page `index` in the preview (see TvqxPreviewMouse); the store keeps which
+  // view was last under it, so each store shown has its own.
+  TvqxMouseAnswer ObjectOver(int index, double x, double y, int button, int shift, double zoom, double pageLeft,
+                             double pageTop, TvqxMouseEventKind kind, bool useHints = true) {
+    return FMouse.ObjectOver(*this, Report(), index, x, y, button, shift, zoom, pageLeft, pageTop, kind, useHints);
+  }
+  TvqxPreviewMouse& Mouse() noexcept { return FMouse; }
   // Runs `filter` over the pages `pageNumbers` names ("1,3,5-12"; empty for all) with
   // progress and cancellation through the report; false when cancelled or the filter refused.
   bool Export(TvqxExportFilter& filter, const std::string& pageNumbers = {});
@@ -200,6 +209,7 @@ private:
   TvqxDictionary FDictionary;
   TvqxPictureCache FPictureCache;
   TvqxPostProcessor FPostProcessor;
+  TvqxPreviewMouse FMouse;
   std::vector<std::unique_ptr<TvqxReportPage>> FSourcePages;
   std::vector<std::string> FPageBaseStrings;  // per source page; empty until first needed
   // The template object (or its copy) -> its short name.

@@ -720,8 +720,10 @@ void TvqxPreview::WorkspaceMouse(TvqxPreviewWorkspace& workspace, int pageIndex,
                                  int pageTop, int button, int shift, TvqxMouseEventKind kind,
                                  const QPoint& globalPos) {
   if (&workspace != FWorkspace || FRunning || !FReport || !FPreviewPages) return;
-  const TvqxMouseAnswer answer = FMouse.ObjectOver(*FPreviewPages, *FReport, pageIndex, x, y, button, shift, FZoom,
-                                                   pageLeft, pageTop, kind, FUseReportHints);
+  TvqxPreviewPages* store = Store();
+  if (!store) return;
+  const TvqxMouseAnswer answer =
+      store->ObjectOver(pageIndex, x, y, button, shift, FZoom, pageLeft, pageTop, kind, FUseReportHints);
   FWorkspace->viewport()->setCursor(vqxCursorShape(answer.Cursor));
   if (kind == meMove) {
     emit StatusText(ToQString(answer.Status));
@@ -743,7 +745,8 @@ void TvqxPreview::MouseOutsidePages(TvqxPreviewWorkspace& workspace) {
   if (&workspace != FWorkspace) return;
   FWorkspace->viewport()->unsetCursor();
   emit StatusText({});
-  if (!FRunning && FReport && FPreviewPages && FMouse.Leave(*FPreviewPages, *FReport)) FWorkspace->viewport()->update();
+  if (TvqxPreviewPages* store = Store(); !FRunning && store && store->Mouse().Leave(*store, store->Report()))
+    FWorkspace->viewport()->update();
 }
 
 // ---- selection --------------------------------------------------------------------------------
@@ -767,7 +770,7 @@ RectD PaperRect(const TvqxReportPage& page, const TvqxComponent& c) {
 
 void TvqxPreview::StoreChanged() {
   // Both remember objects by their place on a page, which means nothing in other pages.
-  FMouse.Forget();
+  if (TvqxPreviewPages* store = Store()) store->Mouse().Forget();
   FSelection.clear();
 }
 

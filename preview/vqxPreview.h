@@ -248,7 +248,6 @@ private:
   int FTick = 5;          // while preparing: refresh the page count every FTick pages
   qint64 FStartTime = 0;  // when the first page was started
   TvqxPreviewSearch FSearch;
-  TvqxPreviewMouse FMouse;
   std::vector<TvqxSelected> FSelection;
 };
 
