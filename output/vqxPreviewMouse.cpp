@@ -96,8 +96,8 @@ TvqxMouseAnswer TvqxPreviewMouse::ObjectOver(TvqxCustomPreviewPages& pages, Tvqx
   const double px = (x - pageLeft) / zoom - page->LeftMargin() * vq01cm;
   const double py = (y - pageTop) / zoom - page->TopMargin() * vq01cm;
   TvqxView* view = dynamic_cast<TvqxView*>(page->GetContainedComponent(px, py));
-  const int ordinal = view ? OrdinalOf(*page, view) : -1;
-  if (kind == meMove) EnterLeave(pages, report, pageIndex, ordinal, view, answer);
+  // Only a move can enter or leave a view; its place on the page is looked up for that.
+  if (kind == meMove) EnterLeave(pages, report, pageIndex, view ? OrdinalOf(*page, view) : -1, view, answer);
   if (!view) return answer;
 
   answer.View = view;

@@ -7,8 +7,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -23,7 +21,6 @@
 
 #include "base/vqxNumbers.h"
 #include "output/vqxExportFilter.h"
-#include "output/vqxOutline.h"
 #include "output/vqxPreviewPages.h"
 #include "platform/vqxClipboard.h"
 #include "platform/vqxUiService.h"
@@ -49,8 +46,6 @@ constexpr int kLayoutAtOnce = 50;  // while preparing, the first pages join the 
 constexpr int kHitMargin = 20;     // pixels kept around a search hit scrolled into view
 constexpr int kThumbnailZoomTenths = 1;
 constexpr int kMessageWidth = 260, kMessageHeight = 75;
-
-int Pixels(double v) { return static_cast<int>(std::nearbyint(v)); }
 
 // The schemes a click on a link may hand to the desktop's opener: pages and mail. Local
 // files and other schemes could start programs, and a prepared report comes from outside.
@@ -140,9 +135,7 @@ bool TvqxPreview::InitPreview(TvqxReport* report, TvqxCustomPreviewPages* pages)
   tab->Caption = !file.empty() ? ToUtf8(QFileInfo(ToQString(file)).fileName())
                  : !report->Name().empty() ? report->Name()
                                            : report->GetDescription();
-  FTabItems.push_back(std::move(tab));
-  FTabs->addTab(ToQString(FTabItems.back()->Caption));
-  FTabs->setTabButton(0, QTabBar::RightSide, nullptr);
+  InsertTab(std::move(tab), false);
   const TvqxPreviewOptions& options = report->PreviewOptions();
   FOutlineVisible = options.OutlineVisible;
   FThumbnailVisible = options.ThumbnailVisible && !FOutlineVisible;
@@ -294,16 +287,14 @@ int TvqxPreview::PageCount() const { return FPreviewPages ? FPreviewPages->GetCo
 double TvqxPreview::FitZoom() const {
   const TvqxPageSize size = FPreviewPages->GetPageSize(std::clamp(FPageNo - 1, 0, PageCount() - 1));
   if (size.Width <= 0 || size.Height <= 0) return FZoom;
-  const int scrollBar = PageCount() >= 2 ? FWorkspace->ScrollBarWidth() : 0;
-  const int width = FWorkspace->width() - 2 * FWorkspace->frameWidth();
+  const double w = FWorkspace->AvailableWidth(PageCount());
   switch (FZoomMode) {
     case zmWholePage: {
-      const double w = std::max(1, width - scrollBar - 26);
-      const double h = std::max(1, FWorkspace->height() - 2 * FWorkspace->frameWidth() - 26);
+      const double h = FWorkspace->WorkspaceHeight();
       return size.Width / w > size.Height / h ? w / size.Width : h / size.Height;
     }
     case zmPageWidth:
-      return std::max(1, width - scrollBar - 26) / static_cast<double>(size.Width);
+      return w / size.Width;
     default:
       return FZoom;
   }
@@ -894,9 +885,7 @@ void TvqxPreview::OpenDetailReport(const TvqxHyperlink& link) {
     GetUiService().MessageDlg(report->Errors().Text(), mtError, {mbOK});
     return;
   }
-  TvqxReport* raw = report.get();
-  AddPreviewTab(raw, link.Value, link.TabCaption, true);
-  FTabItems.back()->OwnedReport = std::move(report);
+  InsertTab(NewTab(report.get(), link.Value, link.TabCaption, {}), true).OwnedReport = std::move(report);
   ShowTab(TabCount() - 1);
 }
 
@@ -918,15 +907,11 @@ void TvqxPreview::OpenDetailPage(const TvqxHyperlink& link) {
   if (SwitchToTab(link.Value) || !FReport) return;
   TvqxPreviewPagesFactory factory = vqxPreviewPagesFactory();
   if (!factory || !dynamic_cast<TvqxPage*>(FReport->FindObject(link.DetailPage))) return;
-  auto tab = std::make_unique<TvqxPreviewTab>();
-  tab->Report = FReport;
-  tab->DetailPage = link.DetailPage;
+  std::unique_ptr<TvqxPreviewTab> tab = NewTab(FReport, link.Value, link.TabCaption, link.DetailPage);
   tab->OwnedPages = factory(*FReport);
   link.AssignVariables(FReport->Variables());
   if (!PrepareDetailPage(*tab)) return;
-  AddPreviewTab(FReport, link.Value, link.TabCaption, true, link.DetailPage);
-  FTabItems.back()->Pages = tab->Pages;
-  FTabItems.back()->OwnedPages = std::move(tab->OwnedPages);
+  InsertTab(std::move(tab), true);
   ShowTab(TabCount() - 1);
 }
 
@@ -1021,19 +1006,39 @@ bool TvqxPreview::HandleKey(int key, Qt::KeyboardModifiers modifiers) {
 
 // ---- tabs -------------------------------------------------------------------------------------
 
-void TvqxPreview::AddPreviewTab(TvqxReport* report, const std::string& name, const std::string& caption, bool closable,
-                                const std::string& detailPage) {
+std::unique_ptr<TvqxPreviewTab> TvqxPreview::NewTab(TvqxReport* report, const std::string& name,
+                                                   const std::string& caption, const std::string& detailPage) {
   auto tab = std::make_unique<TvqxPreviewTab>();
   tab->Report = report;
   tab->Pages = report ? report->PreviewPages() : nullptr;
   tab->Name = name;
   tab->Caption = caption.empty() ? name : caption;
   tab->DetailPage = detailPage;
+  return tab;
+}
+
+TvqxPreviewTab& TvqxPreview::InsertTab(std::unique_ptr<TvqxPreviewTab> tab, bool closable) {
   FTabItems.push_back(std::move(tab));
   const QSignalBlocker block(FTabs);
   const int index = FTabs->addTab(ToQString(FTabItems.back()->Caption));
   if (!closable) FTabs->setTabButton(index, QTabBar::RightSide, nullptr);
   FTabs->setVisible(TabCount() > 1);
+  return *FTabItems.back();
+}
+
+void TvqxPreview::AddPreviewTab(TvqxReport* report, const std::string& name, const std::string& caption, bool closable,
+                                const std::string& detailPage) {
+  InsertTab(NewTab(report, name, caption, detailPage), closable);
+}
+
+template <class Match>
+bool TvqxPreview::SwitchToTabWhere(Match match) {
+  for (int i = 0; i < TabCount(); ++i)
+    if (match(*FTabItems[static_cast<size_t>(i)])) {
+      ShowTab(i);
+      return true;
+    }
+  return false;
 }
 
 bool TvqxPreview::HasTab(const std::string& name) const {
@@ -1041,21 +1046,11 @@ bool TvqxPreview::HasTab(const std::string& name) const {
 }
 
 bool TvqxPreview::SwitchToTab(const std::string& name) {
-  for (int i = 0; i < TabCount(); ++i)
-    if (FTabItems[static_cast<size_t>(i)]->Name == name) {
-      ShowTab(i);
-      return true;
-    }
-  return false;
+  return SwitchToTabWhere([&](const TvqxPreviewTab& t) { return t.Name == name; });
 }
 
 bool TvqxPreview::SwitchToTab(const TvqxReport* report) {
-  for (int i = 0; i < TabCount(); ++i)
-    if (FTabItems[static_cast<size_t>(i)]->Report == report) {
-      ShowTab(i);
-      return true;
-    }
-  return false;
+  return SwitchToTabWhere([&](const TvqxPreviewTab& t) { return t.Report == report; });
 }
 
 void TvqxPreview::RemoveTab(int index) {

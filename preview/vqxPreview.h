@@ -214,6 +214,11 @@ private:
   void OpenDetailReport(const TvqxHyperlink& link);
   void OpenDetailPage(const TvqxHyperlink& link);
   bool PrepareDetailPage(TvqxPreviewTab& tab);
+  static std::unique_ptr<TvqxPreviewTab> NewTab(TvqxReport* report, const std::string& name, const std::string& caption,
+                                                const std::string& detailPage);
+  TvqxPreviewTab& InsertTab(std::unique_ptr<TvqxPreviewTab> tab, bool closable);
+  template <class Match>
+  bool SwitchToTabWhere(Match match);
   void ShowTab(int index);
   void OutlineItemClicked(QTreeWidgetItem* item);
   TvqxPreviewPages* Store() const;

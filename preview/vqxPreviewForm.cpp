@@ -133,11 +133,7 @@ TvqxPreviewForm::TvqxPreviewForm(QWidget* parent) : QMainWindow(parent) {
   statusBar()->addWidget(FStatusText, 1);
   statusBar()->addPermanentWidget(FStatusProgress);
   BuildTools();
-  connect(FZoomBox, &QComboBox::activated, this, [this](int index) {
-    if (index == kPageWidthItem) FPreview->SetZoomMode(zmPageWidth);
-    else if (index == kWholePageItem) FPreview->SetZoomMode(zmWholePage);
-    else ApplyZoomText(FZoomBox->itemText(index));
-  });
+  connect(FZoomBox, &QComboBox::activated, this, [this](int index) { ApplyZoomText(FZoomBox->itemText(index)); });
   connect(FZoomBox->lineEdit(), &QLineEdit::returnPressed, this, [this] { ApplyZoomText(FZoomBox->currentText()); });
   connect(FPageBox, &QLineEdit::returnPressed, this, [this] { ApplyPageText(FPageBox->text()); });
   connect(FPreview, &TvqxPreview::PageChanged, this, &TvqxPreviewForm::PageChanged);

@@ -25,8 +25,6 @@ constexpr int kSideMargins = 26;
 constexpr int kWheelStep = 20;  // pixels per wheel notch
 constexpr TColor kSelectionBandColor = 12632256;
 
-int Pixels(double v) { return static_cast<int>(std::nearbyint(v)); }
-
 int ShiftOf(Qt::KeyboardModifiers m) {
   return (m & Qt::ShiftModifier ? kShiftShift : 0) | (m & Qt::ControlModifier ? 4 : 0) |
          (m & Qt::AltModifier ? 2 : 0);
@@ -64,8 +62,8 @@ int TvqxPreviewWorkspace::ScrollBarWidth() const {
   return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
 }
 
-int TvqxPreviewWorkspace::AvailableWidth() const {
-  const int scrollBar = FPageList.Count() >= 2 ? ScrollBarWidth() : 0;
+int TvqxPreviewWorkspace::AvailableWidth(int pageCount) const {
+  const int scrollBar = pageCount >= 2 ? ScrollBarWidth() : 0;
   return std::max(1, width() - 2 * frameWidth() - scrollBar - kSideMargins);
 }
 

@@ -35,8 +35,9 @@ public:
   TvqxPageList& PageList() noexcept { return FPageList; }
   const TvqxPageList& PageList() const noexcept { return FPageList; }
   // The width rows may take: the workspace less the scroll bar (with two pages or more) and
-  // the margins.
-  int AvailableWidth() const;
+  // the margins; for the pages laid out, or for `pageCount` pages.
+  int AvailableWidth() const { return AvailableWidth(FPageList.Count()); }
+  int AvailableWidth(int pageCount) const;
   int WorkspaceHeight() const;
   int ScrollBarWidth() const;
   // Re-lays the page list and sets the scroll ranges.

@@ -581,7 +581,7 @@ bool TvqxReport::RunEngine(bool clearLast) {
 void TvqxReport::ShowReport(bool clearLastReport) {
   if (FEngineRunning) return;
   TvqxReportWindows* windows = vqxReportWindowsSlot();
-  if (FOldStyleProgress && FScripting && Script().IsRunning())
+  if (FOldStyleProgress && ScriptRunning())
     throw EVqxError("Rebuild itself from the script is not allowed!");
   if (FOldStyleProgress || !windows) {
     if (PrepareReport(clearLastReport)) ShowPreparedReport();
@@ -594,8 +594,12 @@ void TvqxReport::ShowReport(bool clearLastReport) {
   ShowPreparedReport();
 }
 
+bool TvqxReport::ScriptRunning() {
+  return FScripting && Script().IsRunning();
+}
+
 bool TvqxReport::OnTimer() {
-  if (FScripting && Script().IsRunning()) return false;
+  if (ScriptRunning()) return false;
   PrepareReport(false);
   return true;
 }

@@ -317,6 +317,12 @@ private:
   std::unique_ptr<TvqxCustomCrypter> CreateCrypter() const;
   // Steps after a successful read: the stored password, unresolved data sets, the check.
   void AfterLoad(bool encrypted, const std::string& usedKey);
+  // Whether the report's own script is running a program now.
+  bool ScriptRunning();
+  // The pointer entered or left `view`: the host callback, then the script event with
+  // [view, refresh].
+  void DoPointerEvent(TvqxView& view, const std::function<void(TvqxView&)>& host, const std::string& eventName,
+                      bool& refresh);
 
   std::unique_ptr<TvqxReportDataSets> FDataSets;
   std::unique_ptr<TvqxReportDataSets> FEnabledDataSets;

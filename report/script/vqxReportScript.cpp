@@ -355,20 +355,21 @@ void TvqxReport::DoPreviewClick(TvqxView& view, int button, int shift, bool& mod
   if (auto& host = dblClick ? FHandlers.OnDblClickObject : FHandlers.OnClickObject) host(view, button, shift, modified);
 }
 
-void TvqxReport::DoMouseEnter(TvqxView& view, bool& refresh) {
-  if (FHandlers.OnMouseEnter) FHandlers.OnMouseEnter(view);
-  if (view.FOnMouseEnter.empty()) return;
+void TvqxReport::DoPointerEvent(TvqxView& view, const std::function<void(TvqxView&)>& host,
+                                const std::string& eventName, bool& refresh) {
+  if (host) host(view);
+  if (eventName.empty()) return;
   Variant params = Variant::ArrayOf({zqObjectValue(&view), Variant(refresh)});
-  DoParamEvent(view.FOnMouseEnter, params, true);
+  DoParamEvent(eventName, params, true);
   refresh = params[1].ToBool();
 }
 
+void TvqxReport::DoMouseEnter(TvqxView& view, bool& refresh) {
+  DoPointerEvent(view, FHandlers.OnMouseEnter, view.FOnMouseEnter, refresh);
+}
+
 void TvqxReport::DoMouseLeave(TvqxView& view, bool& refresh) {
-  if (FHandlers.OnMouseLeave) FHandlers.OnMouseLeave(view);
-  if (view.FOnMouseLeave.empty()) return;
-  Variant params = Variant::ArrayOf({zqObjectValue(&view), Variant(refresh)});
-  DoParamEvent(view.FOnMouseLeave, params, true);
-  refresh = params[1].ToBool();
+  DoPointerEvent(view, FHandlers.OnMouseLeave, view.FOnMouseLeave, refresh);
 }
 
 void TvqxReport::DoMouseUp(TvqxView& view, double x, double y, int button, int shift, bool& refresh) {

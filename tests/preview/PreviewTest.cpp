@@ -63,6 +63,19 @@ void Key(QWidget& target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModif
   QApplication::sendEvent(&target, &press);
 }
 
+// One mouse event at `at` (widget coordinates), with `held` the buttons down after it.
+void Mouse(QWidget& target, QEvent::Type type, const QPointF& at, Qt::MouseButton button, Qt::MouseButtons held,
+           Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QMouseEvent e(type, at, target.mapToGlobal(at), button, held, modifiers);
+  QApplication::sendEvent(&target, &e);
+}
+
+// A left-button press and release at `at`.
+void Click(QWidget& target, const QPointF& at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  Mouse(target, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, modifiers);
+  Mouse(target, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, modifiers);
+}
+
 class PreviewWindow : public EngineReport {
 protected:
   // Title with two "needle"s and a link to page 3, 60 numbered rows in groups of ten with an
@@ -113,20 +126,12 @@ protected:
             bounds.Top - o.y() + (page->TopMargin() * vq01cm + object->AbsTop() + object->Height() / 2) * zoom};
   }
 
-  void MoveTo(const QPointF& at) {
-    QMouseEvent move(QEvent::MouseMove, at, View().mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(&View(), &move);
-  }
+  void MoveTo(const QPointF& at) { Mouse(View(), QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton); }
 
   // Clicks (press and release) at the centre of the first printed copy of `name` on page
   // `pageNo`, which must be in view.
   void ClickObject(int pageNo, const std::string& name) {
-    const QPointF at = PointOf(pageNo, name);
-    QMouseEvent press(QEvent::MouseButtonPress, at, View().mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, View().mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(&View(), &press);
-    QApplication::sendEvent(&View(), &release);
+    Click(View(), PointOf(pageNo, name));
     QApplication::processEvents();
   }
 
@@ -366,8 +371,7 @@ TEST_F(PreviewWindow, ShiftSelectsObjectsByBandOrClickAndCtrlCCopiesTheirText) {
   report.PreviewOptions().Buttons = buttons;
   Open();
   const auto mouse = [&](QEvent::Type type, const QPointF& at, Qt::MouseButton button, Qt::MouseButtons held) {
-    QMouseEvent e(type, at, View().mapToGlobal(at), button, held, Qt::ShiftModifier);
-    QApplication::sendEvent(&View(), &e);
+    Mouse(View(), type, at, button, held, Qt::ShiftModifier);
   };
   // A band from above-left of the first needle to below-right of the second.
   const QPointF from = PointOf(1, "Needle1") - QPointF(110, 30), to = PointOf(1, "Needle2") + QPointF(110, 30);
@@ -418,11 +422,7 @@ TEST_F(PreviewWindow, ThumbnailsShowEveryPageSmallAndAClickGoesThere) {
   SaveScreenshot(*form, "preview-thumbnails");
   const TvqxPageRect third = thumbs.PageBounds(2);
   const QPoint o = thumbs.Offset();
-  const QPointF at(third.Left - o.x() + 5, third.Top - o.y() + 5);
-  QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(thumbs.viewport(), &press);
-  QApplication::sendEvent(thumbs.viewport(), &release);
+  Click(*thumbs.viewport(), QPointF(third.Left - o.x() + 5, third.Top - o.y() + 5));
   EXPECT_EQ(P().PageNo(), 3);
 }
 
