@@ -2,26 +2,36 @@
 
 #include "base/vqxClassDef.h"
 #include "base/vqxError.h"
+#include "base/vqxPropStream.h"
+#include "base/vqxUtf8.h"
 #include "report/vqxXML.h"
 
 namespace vqx {
+namespace {
+
+constexpr std::string_view kParameters = "Parameters";
+
+}  // namespace
 
 const ClassInfo& TvqxCustomQuery::StaticClass() {
   static const ClassInfo info =
       ClassDef<TvqxCustomQuery, TvqxCustomDataset>("TvqxCustomQuery")
           .Prop<&TvqxCustomQuery::IgnoreDupParams, &TvqxCustomQuery::SetIgnoreDupParams>("IgnoreDupParams")
               .Default(false)
-          .Prop<&TvqxCustomQuery::GetSQL, &TvqxCustomQuery::SetSQL>("SQL")
+          .Prop<&TvqxCustomQuery::SQL, &TvqxCustomQuery::SetSQLLines>("SQL")
           .Prop<&TvqxCustomQuery::FSQLSchema>("SQLSchema")
           .Build();
   return info;
 }
 
-TvqxCustomQuery::TvqxCustomQuery(TComponent* owner) : TvqxCustomDataset(owner) {
-  FComponentStyle.Include(cstNestedProps);
-}
+TvqxCustomQuery::TvqxCustomQuery(TComponent* owner) : TvqxCustomDataset(owner) {}
 
 TvqxCustomQuery::~TvqxCustomQuery() { RestoreQueryHandlers(); }
+
+const StringList& TvqxCustomQuery::SQL() const {
+  static const StringList none;
+  return none;
+}
 
 TvqxParamItem& TvqxCustomQuery::ParamByName(const std::string& name) {
   if (TvqxParamItem* item = FParams.Find(name)) return *item;
@@ -58,14 +68,23 @@ void TvqxCustomQuery::RestoreQueryHandlers() noexcept {
 
 void TvqxCustomQuery::OnChangeSQL() { FParams.UpdateParams(GetSQL()); }
 
-void TvqxCustomQuery::WriteNestedProperties(TvqxXMLItem& item, const TvqxComponent* ancestor) {
-  TvqxCustomDataset::WriteNestedProperties(item, ancestor);
-  vqxWriteCollection(FParams, "Parameters", item, this);
+void TvqxCustomQuery::WriteDefinedProperties(PropWriter& writer) const {
+  TvqxCustomDataset::WriteDefinedProperties(writer);
+  if (FParams.Count() == 0) return;
+  writer.WritePropName(kParameters);
+  vqxWriteCollection(FParams, writer, const_cast<TvqxCustomQuery*>(this));
+}
+
+// The SQL text read before has already made a list; the stored one replaces it.
+bool TvqxCustomQuery::ReadDefinedProperty(std::string_view name, PropReader& reader) {
+  if (!SameText(name, kParameters)) return TvqxCustomDataset::ReadDefinedProperty(name, reader);
+  vqxReadCollection(FParams, reader, this);
+  UpdateParams();
+  return true;
 }
 
 bool TvqxCustomQuery::ReadNestedProperty(TvqxXMLItem& item) {
-  if (item.Name() != "Parameters") return TvqxCustomDataset::ReadNestedProperty(item);
-  // The SQL text read before has already made a list; the stored one replaces it.
+  if (!SameText(item.Name(), kParameters)) return TvqxCustomDataset::ReadNestedProperty(item);
   FParams.Clear();
   vqxReadCollection(FParams, item, this);
   UpdateParams();
