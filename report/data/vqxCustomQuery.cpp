@@ -2,8 +2,11 @@
 
 #include "base/vqxClassDef.h"
 #include "base/vqxError.h"
+#include "base/vqxNumbers.h"
 #include "base/vqxPropStream.h"
 #include "base/vqxUtf8.h"
+#include "db/vqxDataSet.h"
+#include "report/vqxReport.h"
 #include "report/vqxXML.h"
 
 namespace vqx {
@@ -64,6 +67,37 @@ void TvqxCustomQuery::RestoreQueryHandlers() noexcept {
   FHooked->SetBeforeOpen(std::move(FSaveOnBeforeOpen));
   FHooked->SetBeforeRefresh(std::move(FSaveOnBeforeRefresh));
   FHooked = nullptr;
+}
+
+TvqxParamCalc TvqxCustomQuery::ParamCalc() {
+  if (FCalc) return FCalc;
+  TvqxComponent* owner = ReportRef() ? ReportRef() : ReportNode();
+  TvqxReport* report = owner ? owner->AsReport() : nullptr;
+  if (!report) return {};
+  return [this, report](const std::string& expression) {
+    struct Restore {
+      TvqxReport& R;
+      std::string Saved;
+      ~Restore() { R.SetCurObject(std::move(Saved)); }
+    } restore{*report, report->CurObject()};
+    report->SetCurObject(Name());
+    return report->Calc(expression);
+  };
+}
+
+void TvqxCustomQuery::First() {
+  TDataSet* ds = GetDataSet();
+  if (FInitialized && ds && ds->Active() && !IsLoading() && !IsDesigning()) {
+    bool changed = false;
+    if (const TvqxParamCalc calc = ParamCalc())
+      for (size_t i = 0; i < FParams.Count() && !changed; ++i) {
+        const TvqxParamItem& item = FParams[i];
+        changed = !TrimView(item.FExpression).empty() && !(calc(item.FExpression) == item.FValue);
+      }
+    // The refresh hands the new values over.
+    if (changed) ds->Refresh();
+  }
+  TvqxCustomDataset::First();
 }
 
 void TvqxCustomQuery::OnChangeSQL() { FParams.UpdateParams(GetSQL()); }

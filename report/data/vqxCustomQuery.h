@@ -30,8 +30,11 @@ class TvqxCustomQuery : public TvqxCustomDataset {
   void SetSQLLines(const StringList& lines) { SetSQL(lines.Text()); }
   // Hands the parameter values to the database query.
   virtual void UpdateParams() {}
-  // Evaluates parameter expressions (the report installs its Calc).
+  // Evaluates parameter expressions in place of the report's Calc (a host's own evaluator).
   void SetParamCalc(TvqxParamCalc calc) { FCalc = std::move(calc); }
+  // An open query whose parameter expressions now give other values (a master's field on its
+  // next row) runs again with them.
+  void First() override;
 
   // "Parameters", the parameter collection.
   void WriteDefinedProperties(PropWriter& writer) const override;
@@ -47,7 +50,9 @@ protected:
   void InstallQueryHandlers();
   // Runs after the SQL text changed (descendants call it from the query's change handler).
   void OnChangeSQL();
-  const TvqxParamCalc& ParamCalc() const noexcept { return FCalc; }
+  // How expressions are evaluated: the installed calc, else the Calc of the report the query
+  // belongs to with the query as its current object; none without either.
+  TvqxParamCalc ParamCalc();
 
 private:
   void RestoreQueryHandlers() noexcept;

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "db/vqxSQLite.h"
+#include "report/data/vqxSQLiteDatabase.h"
+#include "report/data/vqxSQLiteQuery.h"
 #include "report/vqxPage.h"
 #include "report/vqxVariables.h"
 #include "tests/engine/EngineFixture.h"
@@ -119,6 +122,62 @@ TEST_F(EngineReport, MasterAndDetailSkipMastersWithoutDetailRows) {
   master->FPrintIfDetailEmpty = true;
   ASSERT_TRUE(Prepare()) << Errors();
   EXPECT_EQ(Pages(), std::vector<std::string>{"Ann\n- apple\n- pear\nitems 2\nBob\nCid\n- plum\nitems 1"});
+}
+
+// Query parameters whose value is an expression: evaluated when the query opens, again for
+// every master row when they name the master's field, and again when the query is refreshed.
+TEST_F(EngineReport, QueryParametersTakeTheValuesOfTheirExpressions) {
+  const std::string file = folder.File("shop.sqlite3");
+  {
+    TSQLiteConnection c;
+    c.SetDatabaseName(file);
+    c.SetCreateIfMissing(true);
+    c.Open();
+    c.ExecuteDirect("create table orders(cust integer, item text, amount integer);"
+                    "insert into orders values(1, 'apple', 5), (1, 'pear', 40), (3, 'plum', 70);");
+  }
+  auto* db = new TvqxSQLiteDatabase(&report);
+  db->SetName("Shop");
+  db->SetDatabaseName(file);
+  db->SetLoginPrompt(false);
+  db->SetConnected(true);
+  const auto query = [&](const std::string& name, const std::string& sql, const std::string& expression) {
+    auto* q = new TvqxSQLiteQuery(&report);
+    q->SetName(name);
+    q->SetDatabase(db);
+    q->SetSQL(sql);
+    q->Params()[0].FDataType = ftInteger;
+    q->Params()[0].FExpression = expression;
+    report.DataSets().AddDataSet(q);
+    return q;
+  };
+
+  // A report variable.
+  TvqxSQLiteQuery* big = query("Big", "select item from orders where amount >= :min order by item", "MinAmount");
+  report.Variables().Set("MinAmount", Variant("10"));
+  Memo(Band<TvqxMasterData>("Rows", 0, 20, big), "Item", "[Big.\"item\"]");
+  ASSERT_TRUE(Prepare()) << Errors();
+  EXPECT_EQ(Pages(), std::vector<std::string>{"pear\nplum"});
+  report.Variables().Set("MinAmount", Variant("50"));
+  ASSERT_TRUE(Prepare()) << Errors();
+  EXPECT_EQ(Pages(), std::vector<std::string>{"plum"});
+  // A refresh of the open query takes the variable's new value.
+  big->Initialize();
+  big->First();
+  report.Variables().Set("MinAmount", Variant("1"));
+  big->Query().Refresh();
+  EXPECT_EQ(big->Query().RecordCount(), 3);
+  big->Finalize();
+
+  // A master's field.
+  delete page->Objects()[0];
+  TvqxCSVTable* customers = Csv("Customers", "id,name\n1,Ann\n2,Bob\n3,Cid\n");
+  TvqxSQLiteQuery* orders =
+      query("Orders", "select item from orders where cust = :cust order by item", "Customers.\"id\"");
+  Memo(Band<TvqxMasterData>("Master", 0, 20, customers), "Name", "[Customers.\"name\"]");
+  Memo(Band<TvqxDetailData>("Detail", 30, 20, orders), "Ordered", "- [Orders.\"item\"]");
+  ASSERT_TRUE(Prepare()) << Errors();
+  EXPECT_EQ(Pages(), std::vector<std::string>{"Ann\n- apple\n- pear\nCid\n- plum"});
 }
 
 TEST_F(EngineReport, KeepTogetherMovesAMasterRowWithItsDetails) {
