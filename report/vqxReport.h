@@ -151,7 +151,7 @@ class TvqxReport : public TvqxComponent {
   // (A data set in the report's own tree is saved with the template.)
   void BindDataSet(TvqxDataSet& dataSet);
   // The names under which the template refers to data sets: its data sets' user names and the
-  // names its references and Datasets items give; sorted, each once (ignoring case).
+  // names its references and Datasets items give; each once (ignoring case), in order.
   std::vector<std::string> DataSetNames() const;
 
   // ---- contents ----

@@ -4,7 +4,7 @@
 // data sets the application binds win over the template's own of the same name; a reference
 // still without a data set takes the one its name finds.
 
-#include <algorithm>
+#include <map>
 #include <set>
 
 #include "base/vqxUtf8.h"
@@ -93,16 +93,17 @@ void TvqxReport::BindDataSetReferences() {
 }
 
 std::vector<std::string> TvqxReport::DataSetNames() const {
-  std::vector<std::string> names;
-  const auto add = [&names](const std::string& name) {
-    if (!name.empty() && std::none_of(names.begin(), names.end(), [&](const std::string& n) { return SameText(n, name); }))
-      names.push_back(name);
+  std::map<std::string, std::string> byKey;  // the first spelling of each name, by its lower case
+  const auto add = [&byKey](const std::string& name) {
+    if (!name.empty()) byKey.emplace(AsciiLower(name), name);
   };
   for (TvqxComponent* c : AllObjects())
     if (auto* ds = dynamic_cast<TvqxDataSet*>(c)) add(ds->UserName());
   ForEachReference(*this, [&](TvqxComponent&, const PropInfo&, TvqxDataSet*, const std::string& name) { add(name); });
   for (size_t i = 0; i < FDataSets->Count(); ++i) add((*FDataSets)[i].DataSetName());
-  std::sort(names.begin(), names.end());
+  std::vector<std::string> names;
+  names.reserve(byKey.size());
+  for (auto& entry : byKey) names.push_back(std::move(entry.second));
   return names;
 }
 
