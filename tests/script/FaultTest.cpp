@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 
 #include "base/vqxComponent.h"
@@ -188,6 +189,40 @@ TEST(Faults, UsedUpLimitsHoldUntilSetAgain) {
   EXPECT_EQ(host.Run(loop), "start|runtime-error: Time limit exceeded");
   host.Script.SetTimeLimit(0);
   EXPECT_EQ(host.Run(loop), "start|done");
+}
+
+// A limit on each call from the host: however long the host goes on calling quick
+// procedures, none is cut short; a call that runs away ends, and the next call has its time
+// again. Compiling is a call too.
+TEST(Faults, ACallLimitEndsEachRunawayCallAlone) {
+  test::RttiHost host;
+  ASSERT_EQ(host.Run("var n: Integer;\nprocedure Quick; begin n := n + 1 end;\n"
+                     "procedure Endless; begin while True do ; end;\nbegin end."),
+            "");
+  host.Script.SetCallTimeLimit(0.1);
+  EXPECT_EQ(host.Script.CallTimeLimit(), 0.1);
+  const auto start = std::chrono::steady_clock::now();
+  int calls = 0;
+  // Together far longer than one call may take.
+  while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(250)) {
+    host.Script.CallFunction("Quick");
+    ++calls;
+  }
+  EXPECT_EQ(host.Script.GetVariable("n").ToInt64(), calls);
+  EXPECT_THROW(host.Script.CallFunction("Endless"), EzqStopped);
+  host.Script.CallFunction("Quick");
+  EXPECT_EQ(host.Script.GetVariable("n").ToInt64(), calls + 1);
+
+  // A text that takes far more than a millisecond to compile.
+  std::string big = "var n: Integer;\nbegin\n";
+  for (int i = 0; i < 5000; ++i) big += "  n := " + std::to_string(i) + " * (2 - 1);\n";
+  big += "end.";
+  host.Script.Clear();
+  host.Script.SetCallTimeLimit(0.001);
+  EXPECT_EQ(host.Run(big), "error: Time limit exceeded at ");
+  host.Script.SetCallTimeLimit(0);
+  host.Script.Clear();
+  EXPECT_EQ(host.Run(big), "");
 }
 
 TEST(Faults, TextHasALimit) {
