@@ -238,7 +238,8 @@ TEST_F(VelquinRuns, StopSignalsEndEndlessScriptsAndQueries) {
       std::filesystem::create_directory(dir);
       vqx::WriteFileBytes((dir / "t.vq3").string(), text);
       // The limit of one call is not what ends it here.
-      runs.push_back({name, signal, StartVelquin(dir.string(), runtime.string(), {"prepare", "t.vq3", "-o", "out.vp3", "--timeout", "600"})});
+      const std::vector<std::string> args = {"prepare", "t.vq3", "-o", "out.vp3", "--timeout", "600"};
+      runs.push_back({name, signal, StartVelquin(dir.string(), runtime.string(), args)});
     }
   // All at once: each is told to stop once it is running.
   for (const Run& r : runs) {
