@@ -8,6 +8,7 @@
 
 #include "report/data/vqxSQLiteDatabase.h"
 #include "report/data/vqxSQLiteQuery.h"
+#include "report/data/vqxUserDataSet.h"
 #include "report/vqxPage.h"
 #include "report/vqxVariables.h"
 #include "tests/engine/EngineFixture.h"
@@ -241,6 +242,28 @@ TEST_F(EngineReport, AScriptFailingAfterABandEndsTheRunWithItsError) {
   report.SetScriptLanguage("PascalScript");
   EXPECT_FALSE(Prepare());
   EXPECT_NE(Errors().find("row two"), std::string::npos) << Errors();
+}
+
+// A data set with no end runs to the page cap, and the prepared pages it leaves in memory stay
+// within the store's bound all the way: the earlier pages wait in the swap file.
+TEST_F(EngineReport, ADataSetWithNoEndStopsAtThePageCapWithItsPagesSwapped) {
+  auto* endless = new TvqxUserDataSet(&report);
+  endless->SetName("Endless");  // RangeEnd reLast and no OnCheckEOF: Eof never comes
+  report.DataSets().AddDataSet(endless);
+  Memo(Band<TvqxMasterData>("Data", 0, 20, endless), "Line", "[Line#]");
+  TvqxPreviewPagesLimits limits;
+  limits.MaxPages = 100;
+  limits.MaxHeldBytes = 40000;  // two pages or so
+  Store().SetLimits(limits);
+  EXPECT_FALSE(Prepare());
+  EXPECT_NE(Errors().find("more than 100 pages"), std::string::npos) << Errors();
+  ASSERT_EQ(Store().GetCount(), 100);
+  const TvqxXMLItem& root = *Store().Document().Root();
+  const TvqxXMLItem& items = *root.Items(static_cast<size_t>(root.Find("previewpages")));
+  int held = 0;
+  for (const TvqxXMLItem* item : items.Children()) held += item->Loaded() && item->Count() > 0;
+  EXPECT_LE(held, 10);
+  EXPECT_GT(Store().Document().TempFileSize(), 0);
 }
 
 // A run with a limit on each call: a script event or a data query that runs away ends the
