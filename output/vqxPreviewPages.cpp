@@ -745,8 +745,8 @@ void TvqxPreviewPages::BuildObjects(const TvqxXMLItem& item, TvqxComponent& pare
     // Counted before it is made: each copy of a large source object makes all of it again.
     build.Bytes += child->Text().size() + (entry ? entry->BaseString.size() : 0);
     if (build.Bytes > FLimits.MaxPageBytes)
-      BadFile(build.Page() + " would make more than " + IntToStr(static_cast<std::int64_t>(FLimits.MaxPageBytes >> 20)) +
-              " MB of objects");
+      BadFile(build.Page() + " would make more than " +
+              IntToStr(static_cast<std::int64_t>(FLimits.MaxPageBytes >> 20)) + " MB of objects");
     std::unique_ptr<TvqxComponent> obj(static_cast<TvqxComponent*>(cls->Create(nullptr)));
     obj->SetIsLoading(true);
     if (source) {

@@ -151,8 +151,8 @@ BENCHMARK(BM_PrepareEndless)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecon
 
 void BM_ReadPrepared(benchmark::State& state) {
   const std::string file = Folder() + "/list-" + std::to_string(state.range(0)) + ".vp3";
-  if (!std::filesystem::exists(file) && !RunInChild([&] { return PrepareList(static_cast<int>(state.range(0)), file); }).Done)
-    return state.SkipWithError("the list did not prepare");
+  const auto prepare = [&] { return PrepareList(static_cast<int>(state.range(0)), file); };
+  if (!std::filesystem::exists(file) && !RunInChild(prepare).Done) return state.SkipWithError("the list did not prepare");
   InChild(state, [&] { return ReadPrepared(file); });
 }
 BENCHMARK(BM_ReadPrepared)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
