@@ -776,10 +776,10 @@ double TzqScript::CallTimeLimit() const noexcept {
 }
 
 void TzqScript::ParseCheckpoint() {
+  // Compiled from within a program (an expression a procedure evaluates), the program's time
+  // is what counts, as for a call made from it.
   const TzqRunState* running = zqCurrentRun();
-  // Compiled from within a program (an expression a procedure evaluates), its time counts.
-  if (MainScript()->FRunState->OutOfTime() || (running && running->OutOfTime()))
-    throw EzqStopped(std::string(STimeLimit));
+  if ((running ? *running : *MainScript()->FRunState).OutOfTime()) throw EzqStopped(std::string(STimeLimit));
 }
 
 void TzqScript::SetStepLimit(std::uint64_t steps) {

@@ -423,8 +423,8 @@ public:
   void Terminate();
   bool Terminated() const noexcept;
   void ClearTerminated() noexcept;
-  // Compiling ends here, with EzqStopped, once the time allowed (SetTimeLimit,
-  // SetCallTimeLimit, or the running program's) is used up.
+  // Compiling ends here, with EzqStopped, once the time allowed is used up: this script's
+  // (SetTimeLimit, SetCallTimeLimit), or that of the program running on the thread.
   void ParseCheckpoint() override;
   // Limits on running the program: once `seconds` have passed from this call (compiling
   // included), or after `steps` loop passes and procedure calls in all, the running program

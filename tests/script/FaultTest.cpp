@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <memory>
+#include <thread>
 
 #include "base/vqxComponent.h"
 #include "script/zq_iconst.h"
@@ -223,6 +224,26 @@ TEST(Faults, ACallLimitEndsEachRunawayCallAlone) {
   host.Script.SetCallTimeLimit(0);
   host.Script.Clear();
   EXPECT_EQ(host.Run(big), "");
+
+  // Compiled from within another script's running program, a script counts that program's
+  // time, not what is left of its own last call's.
+  ScriptHost caller;
+  host.Script.Clear();
+  host.Script.SetCallTimeLimit(0.05);
+  ASSERT_EQ(host.Run("begin end."), "");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::string medium = "var n: Integer;\nbegin\n";
+  for (int i = 0; i < 300; ++i) medium += "  n := " + std::to_string(i) + ";\n";
+  bool compiled = false;
+  caller.Script.AddMethod("procedure CompileOther", [&](TzqMethodHelper&) {
+    host.Script.Clear();
+    host.Script.Lines.SetText(medium + "end.");
+    compiled = host.Script.Compile();
+    return Variant::Null();
+  });
+  caller.Script.SetCallTimeLimit(60);
+  EXPECT_EQ(caller.Run("begin CompileOther end."), "");
+  EXPECT_TRUE(compiled) << host.Script.ErrorMsg;
 }
 
 TEST(Faults, TextHasALimit) {
