@@ -17,6 +17,11 @@ namespace vqx {
 
 namespace {
 
+// Virtual machine steps between two looks at the statement guard.
+constexpr int kProgressEvery = 10000;
+constexpr std::string_view kStopped = "Stopped";
+constexpr std::string_view kOutOfTime = "Time limit exceeded";
+
 constexpr double kUnixEpoch = 25569.0;        // 1970-01-01
 constexpr double kJulianOfEpoch = 2415018.5;  // 1899-12-30 00:00 as a Julian day
 
@@ -289,7 +294,38 @@ void TSQLiteConnection::Open() {
   // Reading the schema now tells a database from any other file.
   if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK) cannotOpen(db);
   sqlite3_set_authorizer(db, &TSQLiteConnection::Authorize, this);
+  sqlite3_progress_handler(db, kProgressEvery, &TSQLiteConnection::Progress, this);
   FHandle = db;
+}
+
+int TSQLiteConnection::Progress(void* self) noexcept {
+  auto* connection = static_cast<TSQLiteConnection*>(self);
+  try {
+    if (connection->FGuard.StopRequested && connection->FGuard.StopRequested()) {
+      connection->FEndedBecause = kStopped;
+      return 1;
+    }
+  } catch (...) {
+    connection->FEndedBecause = kStopped;
+    return 1;
+  }
+  if (connection->FTimed && std::chrono::steady_clock::now() >= connection->FStepDeadline) {
+    connection->FEndedBecause = kOutOfTime;
+    return 1;
+  }
+  return 0;
+}
+
+int TSQLiteConnection::Step(sqlite3_stmt* stmt) {
+  FEndedBecause = {};
+  FTimed = FGuard.StepSeconds > 0;
+  if (FTimed)
+    FStepDeadline = std::chrono::steady_clock::now() +
+                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                        std::chrono::duration<double>(std::min(FGuard.StepSeconds, 3.2e9)));
+  const int rc = sqlite3_step(stmt);
+  FTimed = false;
+  return rc;
 }
 
 void TSQLiteConnection::Close() {
@@ -305,7 +341,9 @@ void TSQLiteConnection::SetConnected(bool on) {
 }
 
 void TSQLiteConnection::RaiseError(std::string_view context) const {
-  throw EDatabaseError(std::string(context) + ": " + (FHandle ? sqlite3_errmsg(FHandle) : "not connected"));
+  const bool guarded = FHandle && !FEndedBecause.empty() && sqlite3_errcode(FHandle) == SQLITE_INTERRUPT;
+  throw EDatabaseError(std::string(context) + ": " +
+                       (guarded ? std::string(FEndedBecause) : FHandle ? sqlite3_errmsg(FHandle) : "not connected"));
 }
 
 sqlite3_stmt* TSQLiteConnection::PrepareStatement(std::string_view sql, std::string_view context, const char** tail) {
@@ -330,7 +368,7 @@ void TSQLiteConnection::ExecuteDirect(std::string_view sql) {
     sqlite3_stmt* stmt = PrepareStatement(std::string_view(tail, static_cast<size_t>(end - tail)), context, &tail);
     if (!stmt) break;
     int rc = SQLITE_ROW;
-    while (rc == SQLITE_ROW) rc = sqlite3_step(stmt);
+    while (rc == SQLITE_ROW) rc = Step(stmt);
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) RaiseError(context);
   }
@@ -540,7 +578,7 @@ void TSQLQuery::InternalOpen() {
   try {
     m.Rerunnable = sqlite3_stmt_readonly(m.Stmt) != 0;
     Bind(m.Stmt);
-    const int rc = sqlite3_step(m.Stmt);
+    const int rc = FDatabase->Step(m.Stmt);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) FDatabase->RaiseError(ErrorContext());
     DescribeColumns(m.Stmt, rc == SQLITE_ROW);
     m.Done = false;
@@ -594,7 +632,7 @@ void TSQLQuery::Ended() {
 bool TSQLQuery::StepRow() {
   Impl& m = *FImpl;
   if (m.Done || !m.Stmt) return false;
-  const int rc = sqlite3_step(m.Stmt);
+  const int rc = FDatabase->Step(m.Stmt);
   if (rc == SQLITE_ROW) {
     StoreRow();
     return true;
@@ -649,13 +687,25 @@ std::int64_t TSQLQuery::CountRows() {
     return -1;  // not a statement that can be counted so (a pragma)
   }
   std::int64_t total = -1;
+  int rc = SQLITE_OK;
   if (count && sqlite3_bind_parameter_count(count) == static_cast<int>(m.Bound.size())) {
     try {
       BindValues(count);
-      if (sqlite3_step(count) == SQLITE_ROW) total = sqlite3_column_int64(count, 0);
+      rc = FDatabase->Step(count);
+      if (rc == SQLITE_ROW) total = sqlite3_column_int64(count, 0);
     } catch (const EDatabaseError&) {
       total = -1;
     }
+  }
+  // Stopped or out of time, counting by stepping would only take as long again.
+  if (rc == SQLITE_INTERRUPT) {
+    const std::string context = ErrorContext();
+    sqlite3_reset(count);  // keeps the error for the message
+    struct Finalize {
+      sqlite3_stmt* S;
+      ~Finalize() { sqlite3_finalize(S); }
+    } finalize{count};
+    FDatabase->RaiseError(context);
   }
   sqlite3_finalize(count);
   return total;
@@ -692,7 +742,7 @@ std::int64_t TSQLQuery::ExecSQL() {
     int rc = SQLITE_OK;
     try {
       Bind(stmt);
-      while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+      while ((rc = FDatabase->Step(stmt)) == SQLITE_ROW) {
       }
     } catch (...) {
       sqlite3_finalize(stmt);

@@ -9,6 +9,7 @@
 // not read-only is refused). The database is always opened in defensive mode, with its schema
 // not trusted to call functions that have side effects.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "db/vqxDataPathPolicy.h"
 #include "db/vqxDataSet.h"
 #include "db/vqxParams.h"
+#include "db/vqxStatementGuard.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -57,6 +59,13 @@ class TSQLiteConnection : public TComponent {
   // Runs statements without results (schema changes, inserts with no parameters).
   void ExecuteDirect(std::string_view sql);
 
+  // Applies to every statement of the connection from its next step on.
+  const TStatementGuard& Guard() const noexcept { return FGuard; }
+  void SetGuard(TStatementGuard guard) { FGuard = std::move(guard); }
+  // One step of `stmt` under the guard: the library's answer (SQLITE_INTERRUPT when the
+  // guard ended it; RaiseError then says why).
+  int Step(sqlite3_stmt* stmt);
+
   sqlite3* Handle() const noexcept { return FHandle; }
   [[noreturn]] void RaiseError(std::string_view context) const;
   // Prepares the first statement of `sql` (its rest in `tail` when given) and checks that it
@@ -68,6 +77,7 @@ private:
   friend class TSQLTransaction;
   static int Authorize(void* self, int action, const char* arg1, const char* arg2, const char* db,
                        const char* trigger) noexcept;
+  static int Progress(void* self) noexcept;
 
   std::string FDatabaseName;
   std::optional<TDataPathPolicy> FPathPolicy;
@@ -76,6 +86,12 @@ private:
   bool FCreate = false;
   bool FAllowWrites = false;
   bool FDenied = false;  // the authorizer refused something since the last prepare
+  TStatementGuard FGuard;
+  // The step running now: when it must end, and why the guard ended the last one (empty:
+  // it did not).
+  bool FTimed = false;
+  std::chrono::steady_clock::time_point FStepDeadline;
+  std::string_view FEndedBecause;
   std::vector<TSQLTransaction*> FTransactions;
 };
 

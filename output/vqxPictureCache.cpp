@@ -47,8 +47,10 @@ void TvqxPictureCache::SetTempDir(std::string dir) {
 }
 
 Stream& TvqxPictureCache::LastSegment(std::int64_t adding) {
-  if (FSegments.empty() || FSegments.back()->Size() + adding > kSegmentSize) {
-    if (FUseFileCache) {
+  const bool toFile = FUseFileCache || FMemoryBytes + adding > FMaxMemoryBytes;
+  const bool lastInMemory = !FSegments.empty() && dynamic_cast<MemoryStream*>(FSegments.back().get());
+  if (FSegments.empty() || FSegments.back()->Size() + adding > kSegmentSize || (toFile && lastInMemory)) {
+    if (toFile) {
       std::string path;
       FSegments.push_back(CreateTempSegment(FTempDir, path));
       FTempFiles.push_back(path);
@@ -56,7 +58,9 @@ Stream& TvqxPictureCache::LastSegment(std::int64_t adding) {
       FSegments.push_back(std::make_unique<MemoryStream>());
     }
   }
-  return *FSegments.back();
+  Stream& last = *FSegments.back();
+  if (dynamic_cast<MemoryStream*>(&last)) FMemoryBytes += adding;
+  return last;
 }
 
 int TvqxPictureCache::Add(const Picture& picture) {
@@ -96,6 +100,7 @@ bool TvqxPictureCache::GetPicture(int index, Picture& picture) const {
 void TvqxPictureCache::Clear() {
   FItems.clear();
   FSegments.clear();
+  FMemoryBytes = 0;
   for (const std::string& f : FTempFiles) std::remove(f.c_str());
   FTempFiles.clear();
 }

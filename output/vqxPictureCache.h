@@ -1,7 +1,8 @@
 #pragma once
 // The pictures of prepared pages, stored once each: picture objects on pages keep only their
 // 1-based index into this cache. Pictures go to memory segments, or to private temporary
-// files when the file cache is on; the files are removed on Clear.
+// files when the file cache is on or once the memory segments hold MaxMemoryBytes; the files
+// are removed on Clear.
 
 #include <cstdint>
 #include <memory>
@@ -25,6 +26,10 @@ public:
   void SetUseFileCache(bool on);
   void SetTempDir(std::string dir);
   bool UseFileCache() const noexcept { return FUseFileCache; }
+  std::int64_t MaxMemoryBytes() const noexcept { return FMaxMemoryBytes; }
+  void SetMaxMemoryBytes(std::int64_t bytes) noexcept { FMaxMemoryBytes = bytes; }
+  // The bytes the memory segments hold.
+  std::int64_t MemoryBytes() const noexcept { return FMemoryBytes; }
 
   // Appends the picture's stored bytes; answers its 1-based index.
   int Add(const Picture& picture);
@@ -58,6 +63,8 @@ private:
   std::vector<std::string> FTempFiles;
   std::string FTempDir;
   bool FUseFileCache = false;
+  std::int64_t FMaxMemoryBytes = std::int64_t(64) << 20;
+  std::int64_t FMemoryBytes = 0;
 };
 
 }  // namespace vqx

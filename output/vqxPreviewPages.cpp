@@ -327,7 +327,9 @@ void TvqxPreviewPages::UnloadEarlierPages() {
 
 void TvqxPreviewPages::AddPage(TvqxReportPage* page) {
   const TvqxEngineOptions& options = Report().EngineOptions();
-  if (options.UseFileCache && FXMLSize > std::int64_t(options.MaxMemSize) * 1048576) {
+  // The file cache swaps early when asked; past the held bytes every store swaps.
+  const bool asked = options.UseFileCache && FXMLSize > std::int64_t(options.MaxMemSize) * 1048576;
+  if (asked || static_cast<std::uint64_t>(FXMLSize) > FLimits.MaxHeldBytes) {
     UnloadEarlierPages();
     FXMLSize = 0;
   }
@@ -637,15 +639,26 @@ std::vector<int> TvqxPreviewPages::CachedPages() const {
   return out;
 }
 
+std::uint64_t TvqxPreviewPages::CachedBytes() const noexcept {
+  std::uint64_t bytes = 0;
+  for (const CachedPage& c : FPageCache) bytes += c.Bytes;
+  return bytes;
+}
+
 void TvqxPreviewPages::LockPage() { FLockedPage = FPageCache.empty() ? nullptr : FPageCache.front().Page.get(); }
 
 void TvqxPreviewPages::EvictOverflow() {
   const int limit = std::max(1, Report().PreviewOptions().PagesInCache);
-  while (static_cast<int>(FPageCache.size()) > limit) {
+  // The page built last stays, behind the locked one.
+  const size_t kept = !FPageCache.empty() && FPageCache.front().Page.get() == FLockedPage ? 2 : 1;
+  std::uint64_t bytes = CachedBytes();
+  while (static_cast<int>(FPageCache.size()) > limit || (bytes > FLimits.MaxCacheBytes && FPageCache.size() > kept)) {
     CachedPage& last = FPageCache.back();
     if (last.Page.get() == FLockedPage) break;
+    // Its element goes back where it came from (or to the swap file) with it.
     TvqxXMLItem* item = PageItem(last.Index);
-    if (Report().EngineOptions().UseFileCache && item && item->Unloadable()) FXMLDoc.ReleaseItem(item);
+    if (item && item->Unloadable()) FXMLDoc.ReleaseItem(item);
+    bytes -= last.Bytes;
     FPageCache.pop_back();
   }
 }
@@ -659,9 +672,10 @@ TvqxReportPage* TvqxPreviewPages::GetPage(int index) {
     if (it > front) std::rotate(front, it, it + 1);
     return (it > front ? front : it)->Page.get();
   }
-  std::unique_ptr<TvqxReportPage> page = BuildPage(index);
+  std::uint64_t bytes = 0;
+  std::unique_ptr<TvqxReportPage> page = BuildPage(index, bytes);
   TvqxReportPage* result = page.get();
-  FPageCache.insert(front, CachedPage{index, std::move(page)});
+  FPageCache.insert(front, CachedPage{index, std::move(page), bytes});
   EvictOverflow();
   return result;
 }
@@ -699,19 +713,40 @@ std::unique_ptr<TvqxReportPage> TvqxPreviewPages::ReadWholePage(const TvqxXMLIte
   return page;
 }
 
-void TvqxPreviewPages::BuildObjects(const TvqxXMLItem& item, TvqxComponent& parent, int depth, int& count,
-                                    int pageIndex) {
+// What building one page has made so far: objects, attribute text, and the pictures decoded
+// for it, each once however many objects show it.
+struct TvqxPreviewPages::PageBuild {
+  PageBuild(int index, std::int64_t pixels) : Index(index), Pixels(pixels) {}
+  std::string Page() const { return "page " + IntToStr(Index + 1); }
+  std::uint64_t Made() const noexcept { return Bytes + static_cast<std::uint64_t>(Pixels.Used()) * 4; }
+  // Fails the page when a picture did not fit its pixels.
+  void CheckPixels(std::int64_t limit) const {
+    if (Pixels.Refused()) BadFile(Page() + "'s pictures would take more than " + IntToStr(limit) + " pixels");
+  }
+  int Index;
+  int Count = 0;
+  std::uint64_t Bytes = 0;
+  PictureBudget Pixels;
+  std::unordered_map<int, Picture> Pictures;
+};
+
+void TvqxPreviewPages::BuildObjects(const TvqxXMLItem& item, TvqxComponent& parent, int depth, PageBuild& build) {
   if (depth > FLimits.MaxNesting)
-    BadFile("objects on page " + IntToStr(pageIndex + 1) + " nest deeper than " + IntToStr(FLimits.MaxNesting) + " levels");
+    BadFile("objects on " + build.Page() + " nest deeper than " + IntToStr(FLimits.MaxNesting) + " levels");
   for (const TvqxXMLItem* child : item.Children()) {
-    if (++count > FLimits.MaxObjectsPerPage)
-      BadFile("page " + IntToStr(pageIndex + 1) + " holds more than " + IntToStr(FLimits.MaxObjectsPerPage) + " objects");
+    if (++build.Count > FLimits.MaxObjectsPerPage)
+      BadFile(build.Page() + " holds more than " + IntToStr(FLimits.MaxObjectsPerPage) + " objects");
     const TvqxDictionary::Entry* entry = FDictionary.Find(child->Name());
     const TvqxComponent* source = entry ? entry->Object : nullptr;
     const ClassInfo* cls = source ? &source->ClassType() : FindClass(child->Name());
     if (!cls || !cls->CanCreate() || !cls->InheritsFrom(TvqxComponent::StaticClass()) ||
         cls->InheritsFrom(TvqxPage::StaticClass()) || cls->InheritsFrom(TvqxReport::StaticClass()))
-      BadFile("page " + IntToStr(pageIndex + 1) + " holds the unknown object \"" + child->Name() + "\"");
+      BadFile(build.Page() + " holds the unknown object \"" + child->Name() + "\"");
+    // Counted before it is made: each copy of a large source object makes all of it again.
+    build.Bytes += child->Text().size() + (entry ? entry->BaseString.size() : 0);
+    if (build.Bytes > FLimits.MaxPageBytes)
+      BadFile(build.Page() + " would make more than " +
+              IntToStr(static_cast<std::int64_t>(FLimits.MaxPageBytes >> 20)) + " MB of objects");
     std::unique_ptr<TvqxComponent> obj(static_cast<TvqxComponent*>(cls->Create(nullptr)));
     obj->SetIsLoading(true);
     if (source) {
@@ -724,15 +759,8 @@ void TvqxPreviewPages::BuildObjects(const TvqxXMLItem& item, TvqxComponent& pare
     }
     FSerializer->XMLToObj(child->Text(), *obj);
     obj->SetIsLoading(false);
-    if (auto* picture = As<TvqxPictureView>(obj.get()); picture && picture->GetPicture().Empty()) {
-      const int n = picture->FImageIndex;
-      if (n < 0 || n > FPictureCache.Count())
-        BadFile("page " + IntToStr(pageIndex + 1) + " shows picture " + IntToStr(n) + ", but the file holds " +
-                IntToStr(FPictureCache.Count()));
-      // Bytes that are no picture leave the object empty, as a broken picture in a template does.
-      Picture p;
-      if (n > 0 && FPictureCache.GetPicture(n, p)) picture->SetPicture(std::move(p));
-    }
+    if (auto* picture = As<TvqxPictureView>(obj.get()); picture && picture->GetPicture().Empty())
+      BuildPicture(*picture, build);
     if (auto* memo = As<TvqxCustomMemoView>(obj.get())) memo->ApplyPreviewHighlight();
     TvqxComponent* placed = obj.release();
     placed->SetParent(&parent);
@@ -745,15 +773,33 @@ void TvqxPreviewPages::BuildObjects(const TvqxXMLItem& item, TvqxComponent& pare
         delete placed;
         continue;
       }
-    BuildObjects(*child, *placed, depth + 1, count, pageIndex);
+    BuildObjects(*child, *placed, depth + 1, build);
   }
 }
 
-std::unique_ptr<TvqxReportPage> TvqxPreviewPages::BuildPage(int index) {
+void TvqxPreviewPages::BuildPicture(TvqxPictureView& picture, PageBuild& build) {
+  const int n = picture.FImageIndex;
+  if (n < 0 || n > FPictureCache.Count())
+    BadFile(build.Page() + " shows picture " + IntToStr(n) + ", but the file holds " + IntToStr(FPictureCache.Count()));
+  if (n == 0) return;
+  auto [it, added] = build.Pictures.try_emplace(n);
+  // Bytes that are no picture leave the object empty, as a broken picture in a template does;
+  // pictures past the page's pixels fail it.
+  if (added && !FPictureCache.GetPicture(n, it->second)) build.CheckPixels(FLimits.MaxPagePixels);
+  if (!it->second.Empty()) picture.SetPicture(it->second);
+}
+
+std::unique_ptr<TvqxReportPage> TvqxPreviewPages::BuildPage(int index, std::uint64_t& bytes) {
   TvqxXMLItem* item = PageItem(index);
   LoadPageItem(item);
+  PageBuild build(index, FLimits.MaxPagePixels);
   const int source = SourcePageOf(item->Name());
-  if (source < 0) return ReadWholePage(*item);
+  if (source < 0) {
+    std::unique_ptr<TvqxReportPage> page = ReadWholePage(*item);
+    build.CheckPixels(FLimits.MaxPagePixels);
+    bytes = build.Made();
+    return page;
+  }
   if (source >= SourcePageCount())
     BadFile("page " + IntToStr(index + 1) + " names the source page " + IntToStr(source) + ", but there are only " +
             IntToStr(SourcePageCount()));
@@ -764,14 +810,14 @@ std::unique_ptr<TvqxReportPage> TvqxPreviewPages::BuildPage(int index) {
   if (item->Text().size() > 10) FSerializer->XMLToObj(item->Text(), *page);
   page->TComponent::SetName(src.Name());
   page->SetIsLoading(false);
-  int count = 0;
   // Repeated values are hidden or merged within one page; the copies before belong to it.
   FPostProcessor.ResetSuppressedValues();
   struct Reset {
     TvqxPostProcessor& P;
     ~Reset() { P.ResetSuppressedValues(); }
   } reset{FPostProcessor};
-  BuildObjects(*item, *page, 0, count, index);
+  BuildObjects(*item, *page, 0, build);
+  bytes = build.Made();
   return page;
 }
 
@@ -1146,6 +1192,7 @@ void TvqxPreviewPages::ReadDictionary() {
   TvqxXMLItem& section = *FXMLDoc.Root()->Items(static_cast<size_t>(at));
   if (section.Count() > FLimits.MaxDictionaryNames)
     BadFile("the dictionary holds more than " + IntToStr(static_cast<std::int64_t>(FLimits.MaxDictionaryNames)) + " names");
+  std::uint64_t bytes = 0;
   for (const TvqxXMLItem* item : section.Children()) {
     const std::string sourceName = item->GetProp("name");
     const size_t dot = sourceName.find('.');
@@ -1160,6 +1207,11 @@ void TvqxPreviewPages::ReadDictionary() {
       BadFile("the dictionary name \"" + item->Name() + "\" points to \"" + sourceName + "\", which no source page holds");
     FDictionary.Add(item->Name(), sourceName, obj);
     SetSourceBase(item->Name(), *obj);
+    // Many names for one large object would each make all of it.
+    bytes += sourceName.size() + FDictionary.BaseStringOf(item->Name()).size();
+    if (bytes > FLimits.MaxDictionaryBytes)
+      BadFile("the dictionary's objects would make more than " +
+              IntToStr(static_cast<std::int64_t>(FLimits.MaxDictionaryBytes >> 20)) + " MB");
   }
   section.Clear();
 }
@@ -1198,7 +1250,12 @@ void TvqxPreviewPages::LoadFromStream(Stream& stream, bool allowPartialLoading) 
     FPagesItem = &Section("previewpages");
     FOutline = std::make_unique<TvqxOutline>(Section("outline"), [this] { return CurrentPageForOutline(); });
     ReadReportSection();
-    ReadSourcePages();
+    {
+      // The pictures of the source pages, within the report's budget as a template's are.
+      PictureBudget pictures(Report().PictureBudgetPixels());
+      ReadSourcePages();
+      if (pictures.Refused()) BadFile("the source pages' pictures take more than the report allows");
+    }
     ReadDictionary();
     if (const std::ptrdiff_t at = doc.Root()->Find("picturecache"); at >= 0)
       FPictureCache.Load(*doc.Root()->Items(static_cast<size_t>(at)), FLimits.MaxPictureBytes);
@@ -1218,8 +1275,11 @@ bool TvqxPreviewPages::LoadFromFile(const std::string& fileName, bool exceptionI
   std::error_code ec;
   const bool exists = std::filesystem::is_regular_file(fileName, ec);
   if (!exists && !exceptionIfNotFound) return false;
-  FileStream f(fileName, FileStream::Mode::Read);
-  LoadFromStream(f, false);
+  // Read in place: the pages stay in the file, which the store keeps open, until they are
+  // needed, so a report of any size loads into little memory.
+  auto file = std::make_unique<FileStream>(fileName, FileStream::Mode::Read);
+  LoadFromStream(*file, true);
+  if (!FLoadStream) FLoadStream = std::move(file);
   return exists;
 }
 

@@ -19,6 +19,7 @@
 #include "output/vqxPostProcessor.h"
 #include "output/vqxPreviewMouse.h"
 #include "platform/vqxCanvas.h"
+#include "platform/vqxPicture.h"
 #include "report/vqxCustomPreviewPages.h"
 #include "report/vqxTypes.h"
 #include "report/vqxXML.h"
@@ -32,17 +33,31 @@ class TvqxExportFilter;
 class TvqxXMLSerializer;
 
 // Bounds on what a prepared-report file may make the store do; a file past them fails to
-// load (or a page to build) with an error naming the bound.
+// load (or a page to build) with an error naming the bound. The memory bounds hold for every
+// store, so that its memory stays flat however many pages a report has.
 struct TvqxPreviewPagesLimits {
   int MaxPages = 200000;
   int MaxObjectsPerPage = 100000;
   int MaxNesting = 32;
   int MaxSourcePages = 10000;
   size_t MaxDictionaryNames = 2000000;
+  // What the dictionary's names may make on loading: the attributes each one's copies start
+  // from.
+  std::uint64_t MaxDictionaryBytes = 64ull << 20;
   std::uint64_t MaxPictureBytes = 512ull << 20;
   size_t MaxPostProcessedValues = 10000000;
   // The swap file of page elements.
   std::uint64_t MaxSwapBytes = 8ull << 30;
+  // Page elements held in memory while pages are added: past this many bytes the earlier
+  // ones go to the swap file, whether the file cache is on or not.
+  std::uint64_t MaxHeldBytes = 32ull << 20;
+  // What building one page may make: the attribute text applied to its objects, and the
+  // pixels of the pictures it decodes (each distinct picture once).
+  std::uint64_t MaxPageBytes = 64ull << 20;
+  std::int64_t MaxPagePixels = kMaxPicturePixels;
+  // Built pages kept in the cache, by what building them made (a pixel counting 4 bytes);
+  // the page built last always stays.
+  std::uint64_t MaxCacheBytes = 256ull << 20;
 };
 
 // Which of a view's visibilities a canvas of `kind` draws: print on a printer, export on a
@@ -152,6 +167,8 @@ public:
   void SetLimits(const TvqxPreviewPagesLimits& limits);
   // Indexes of the pages in the cache, most recently used first.
   std::vector<int> CachedPages() const;
+  // What building the cached pages made, in all (see MaxCacheBytes).
+  std::uint64_t CachedBytes() const noexcept;
   // Bytes added since the last swap.
   std::int64_t XMLSize() const noexcept { return FXMLSize; }
 
@@ -159,7 +176,10 @@ private:
   struct CachedPage {
     int Index;
     std::unique_ptr<TvqxReportPage> Page;
+    std::uint64_t Bytes = 0;  // what building it made
   };
+  // What building one page has made so far, against the limits.
+  struct PageBuild;
 
   TvqxXMLItem& Section(std::string_view name);
   TvqxXMLItem* CurPageItem() const;
@@ -186,8 +206,9 @@ private:
   void EvictOverflow();
 
   // Rebuilding
-  std::unique_ptr<TvqxReportPage> BuildPage(int index);
-  void BuildObjects(const TvqxXMLItem& item, TvqxComponent& parent, int depth, int& count, int pageIndex);
+  std::unique_ptr<TvqxReportPage> BuildPage(int index, std::uint64_t& bytes);
+  void BuildObjects(const TvqxXMLItem& item, TvqxComponent& parent, int depth, PageBuild& build);
+  void BuildPicture(TvqxPictureView& picture, PageBuild& build);
   std::unique_ptr<TvqxReportPage> ReadWholePage(const TvqxXMLItem& item) const;
 
   // Files
@@ -219,7 +240,7 @@ private:
   std::vector<CachedPage> FPageCache;
   std::unordered_map<const ClassInfo*, std::vector<const PropInfo*>> FBelowDiffRule;
   TvqxReportPage* FLockedPage = nullptr;
-  std::unique_ptr<MemoryStream> FLoadStream;  // a partial load's (unpacked) source
+  std::unique_ptr<Stream> FLoadStream;  // a partial load's source: the unpacked bytes, or the file
   std::unique_ptr<TvqxXMLSerializer> FSerializer;
   TvqxPreviewPagesLimits FLimits;
   std::int64_t FXMLSize = 0;

@@ -457,14 +457,29 @@ bool TvqxReport::ProcessIOTransport(TvqxCustomIOTransport& filter, const std::st
 // ---- running ------------------------------------------------------------------------------------
 
 void TvqxReport::SetTerminated(bool value) {
-  FTerminated = value;
-  // A running script or expression stops at its next statement.
+  FTerminated.store(value, std::memory_order_relaxed);
+  // A running script or expression stops at its next statement; a stop the host asked for
+  // holds.
+  if (value || StopRequested()) RequestScriptsStop();
+  else if (FScripting)
+    for (TzqScript* script : {&FScripting->Script(), &FScripting->Cache().Script()}) script->ClearTerminated();
+}
+
+void TvqxReport::RequestScriptsStop() noexcept {
   if (FScripting) {
-    for (TzqScript* script : {&FScripting->Script(), &FScripting->Cache().Script()}) {
-      if (value) script->Terminate();
-      else script->ClearTerminated();
-    }
+    FScripting->Script().Terminate();
+    FScripting->Cache().Script().Terminate();
   }
+}
+
+void TvqxReport::RequestStop() noexcept {
+  FStopRequested.store(true, std::memory_order_relaxed);
+  RequestScriptsStop();
+}
+
+void TvqxReport::ClearStopRequest() noexcept {
+  FStopRequested.store(false, std::memory_order_relaxed);
+  SetTerminated(FTerminated.load(std::memory_order_relaxed));
 }
 
 bool TvqxReport::PrepareReport(bool clearLastReport) {
@@ -569,7 +584,8 @@ bool TvqxReport::RunEngine(bool clearLast) {
       R.FEngineRunning = false;
     }
   } run(*this);
-  const TvqxDataAccess access = RunDataAccess();
+  TvqxDataAccess access = RunDataAccess();
+  access.Statements = {[this] { return Terminated(); }, FCallTimeLimit};
   for (TvqxComponent* c : AllObjects())
     if (auto* data = dynamic_cast<TvqxDialogComponent*>(c)) data->ApplyDataAccess(access);
   FDataSets->Initialize(this, &FErrors);
@@ -577,9 +593,9 @@ bool TvqxReport::RunEngine(bool clearLast) {
   if (engine) engine->StartRun();
   // The script's main program runs first, with the data open.
   if (!Script().Statement().Items.empty()) Script().Execute();
-  if (FTerminated) return false;
+  if (Terminated()) return false;
   if (engine && !engine->Run(true, clearLast, FOnlyPage)) return false;
-  return !FTerminated;
+  return !Terminated();
 }
 
 void TvqxReport::ShowReport(bool clearLastReport) {

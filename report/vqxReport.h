@@ -3,6 +3,7 @@
 // application loads, saves, prepares and shows reports. It owns the pages, the list of data
 // sets the template uses, the variables, the styles, the script text and four option records.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -124,8 +125,17 @@ class TvqxReport : public TvqxComponent {
   // Puts `pages` in place of the report's prepared pages and answers the previous ones (a
   // detail page is prepared into a store of its own).
   std::unique_ptr<TvqxCustomPreviewPages> ExchangePreviewPages(std::unique_ptr<TvqxCustomPreviewPages> pages);
-  bool Terminated() const noexcept { return FTerminated; }
+  // Whether the run is to end: it was terminated (SetTerminated), or the host asked it to
+  // stop (RequestStop).
+  bool Terminated() const noexcept { return FTerminated.load(std::memory_order_relaxed) || StopRequested(); }
   void SetTerminated(bool value);
+  // Asks every run of the report to end, until ClearStopRequest: a running script stops at
+  // its next statement, a running data query at once, the engine at its next row, an export
+  // or print job at its next page. Only sets flags, so it is safe from another thread or a
+  // signal handler.
+  void RequestStop() noexcept;
+  bool StopRequested() const noexcept { return FStopRequested.load(std::memory_order_relaxed); }
+  void ClearStopRequest() noexcept;
   bool Reloading() const noexcept { return FReloading; }
 
   // ---- progress (the engine, export and printing report here) ----
@@ -304,6 +314,12 @@ class TvqxReport : public TvqxComponent {
   // Ends the report's script, and any expression, still running `seconds` from now with
   // "Time limit exceeded"; 0 lifts the limit. For hosts running templates they do not trust.
   void SetScriptTimeLimit(double seconds);
+  // A limit sized for whole reports: each call into the template's script (compiling it, its
+  // main program, an event, an expression) and each step of a data query of the template
+  // (reaching its next row) may take `seconds`, however long the run; past them it ends with
+  // "Time limit exceeded". 0 (the default) lifts it.
+  void SetCallTimeLimit(double seconds);
+  double CallTimeLimit() const noexcept { return FCallTimeLimit; }
 
 
 protected:
@@ -382,7 +398,11 @@ private:
   TvqxPreviewLink* FPreview = nullptr;
   TvqxPage* FOnlyPage = nullptr;  // PreparePage's page while it runs
   std::string FVersion = kVersion;
-  bool FTerminated = false;
+  // Sets the stop request of the report's scripts; only flags are touched.
+  void RequestScriptsStop() noexcept;
+  std::atomic<bool> FTerminated{false};
+  std::atomic<bool> FStopRequested{false};
+  double FCallTimeLimit = 0;
   bool FReloading = false;
   bool FEngineRunning = false;
 };

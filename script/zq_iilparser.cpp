@@ -20,6 +20,8 @@ namespace {
 constexpr int kMaxItemDepth = 2000;
 // Units included within units.
 constexpr int kMaxUnitDepth = 32;
+// Grammar items followed between two calls of the script's ParseCheckpoint.
+constexpr int kCheckpointEvery = 4096;
 
 bool AsciiEqualNoCase(std::string_view a, std::string_view b) noexcept {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -100,6 +102,10 @@ private:
 
   bool Run(std::uint32_t index) {
     if (Fatal) return false;
+    if (--UntilCheckpoint < 0) {
+      UntilCheckpoint = kCheckpointEvery;
+      P.FScript.ParseCheckpoint();
+    }
     if (Depth >= kMaxItemDepth) {
       SetFatal(SNestingTooDeep, T.Position());
       return false;
@@ -422,6 +428,7 @@ private:
   bool Term = false;
   bool Fatal = false;
   int Depth = 0;
+  int UntilCheckpoint = kCheckpointEvery;
 };
 
 TzqILParser::TzqILParser(TzqParseContext& script) : FScript(script) {}

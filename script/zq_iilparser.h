@@ -28,6 +28,9 @@ struct TzqParseContext {
   // True when the host may supply included units in a form of its own (a script's IL units):
   // a unit with no readable file is then left to it instead of failing here.
   virtual bool SuppliesUnits() const { return false; }
+  // Called every few thousand grammar steps while text is parsed: a host's limits may end
+  // the compilation here by raising.
+  virtual void ParseCheckpoint() {}
 
   std::string ErrorMsg;
   std::string ErrorPos;   // "line:column"

@@ -650,6 +650,8 @@ bool TzqScript::Compile() {
   ErrorMsg.clear();
   ErrorPos.clear();
   ErrorUnit.clear();
+  // Compiled apart from any running program, the compilation is a call of its own.
+  if (!zqCurrentRun()) MainScript()->FRunState->BeginCall();
   try {
     TzqILParser parser(*this);
     parser.SelectLanguage(SyntaxType);
@@ -755,6 +757,29 @@ void TzqScript::SetTimeLimit(double seconds) {
                      std::chrono::duration_cast<std::chrono::steady_clock::duration>(limit);
   }
   state.Refill();
+}
+
+void TzqScript::SetCallTimeLimit(double seconds) {
+  TzqRunState& state = *MainScript()->FRunState;
+  state.CallLimited = seconds > 0;
+  if (state.CallLimited) {
+    const std::chrono::duration<double> limit(std::min(seconds, 3.2e9));
+    state.CallLimit = std::chrono::duration_cast<std::chrono::steady_clock::duration>(limit);
+    state.BeginCall();
+  }
+  state.Refill();
+}
+
+double TzqScript::CallTimeLimit() const noexcept {
+  const TzqRunState& state = *MainScriptConst()->FRunState;
+  return state.CallLimited ? std::chrono::duration<double>(state.CallLimit).count() : 0;
+}
+
+void TzqScript::ParseCheckpoint() {
+  // Compiled from within a program (an expression a procedure evaluates), the program's time
+  // is what counts, as for a call made from it.
+  const TzqRunState* running = zqCurrentRun();
+  if ((running ? *running : *MainScript()->FRunState).OutOfTime()) throw EzqStopped(std::string(STimeLimit));
 }
 
 void TzqScript::SetStepLimit(std::uint64_t steps) {

@@ -423,13 +423,22 @@ public:
   void Terminate();
   bool Terminated() const noexcept;
   void ClearTerminated() noexcept;
-  // Limits on running the program (compiling is not limited): once `seconds` have passed
-  // from this call, or after `steps` loop passes and procedure calls in all, the running
-  // program ends with EzqStopped, "Time limit exceeded" or "Step limit exceeded", which the
-  // script's except handlers do not catch; later runs end so too until a limit is set again.
-  // Setting one starts its count afresh; 0 lifts it.
+  // Compiling ends here, with EzqStopped, once the time allowed is used up: this script's
+  // (SetTimeLimit, SetCallTimeLimit), or that of the program running on the thread.
+  void ParseCheckpoint() override;
+  // Limits on running the program: once `seconds` have passed from this call (compiling
+  // included), or after `steps` loop passes and procedure calls in all, the running program
+  // ends with EzqStopped, "Time limit exceeded" or "Step limit exceeded", which the script's
+  // except handlers do not catch; later runs end so too until a limit is set again. Setting
+  // one starts its count afresh; 0 lifts it.
   void SetTimeLimit(double seconds);
   void SetStepLimit(std::uint64_t steps);
+  // A limit on each call from the host instead of on them all: every Compile, and every
+  // Execute, CallFunction or Evaluate made while no program runs on the thread (with what it
+  // calls), may take `seconds`; past them it ends as above. A host that calls many quick
+  // procedures is never cut short. 0 lifts it.
+  void SetCallTimeLimit(double seconds);
+  double CallTimeLimit() const noexcept;
 
   Variant GetVariable(std::string_view name);
   void SetVariable(std::string_view name, const Variant& value);

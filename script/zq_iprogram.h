@@ -46,6 +46,11 @@ struct TzqRunState {
   std::uint64_t StepsLeft = 0;
   bool TimeLimited = false;
   std::chrono::steady_clock::time_point Deadline;
+  // The limit on each call from the host (an outermost Execute, CallFunction or Evaluate)
+  // and each compilation, counted from its start.
+  bool CallLimited = false;
+  std::chrono::steady_clock::duration CallLimit{};
+  std::chrono::steady_clock::time_point CallDeadline;
 
   // The rest describes one run.
   // Where the outermost call began on the native stack; calls check how far they have gone.
@@ -65,8 +70,18 @@ struct TzqRunState {
   // Sets the countdown to the next look at the budget.
   void Refill() noexcept {
     Chunk = Countdown = StepLimited   ? static_cast<std::int64_t>(std::min<std::uint64_t>(StepsLeft, kZqBudgetInterval))
-                        : TimeLimited ? kZqBudgetInterval
+                        : TimeLimited || CallLimited ? kZqBudgetInterval
                                       : kZqNoBudget;
+  }
+  // A call from the host begins: its own time starts.
+  void BeginCall() {
+    if (CallLimited) CallDeadline = std::chrono::steady_clock::now() + CallLimit;
+  }
+  // Whether the time of the run or of the call is used up.
+  bool OutOfTime() const {
+    if (!TimeLimited && !CallLimited) return false;
+    const auto now = std::chrono::steady_clock::now();
+    return (TimeLimited && now >= Deadline) || (CallLimited && now >= CallDeadline);
   }
   // One loop pass or call.
   void Step() {

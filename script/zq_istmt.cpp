@@ -15,6 +15,7 @@ TzqRunScope::TzqRunScope(TzqScript& script)
   TzqScript* main = script.MainScript();
   TzqRunState& state = *main->FRunState;
   state.BeginRun();  // the stop request and the budget carry over
+  state.BeginCall();
   for (TzqScript* s = &script; s; s = s->Parent()) state.Debugging = state.Debugging || s->OnRunLine;
   state.StackBase = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
   tzqCurrentRun = FState = &state;
@@ -72,7 +73,7 @@ void zqCheckBudget(TzqRunState& state) {
     }
     state.StepsLeft -= used;
   }
-  if (state.TimeLimited && std::chrono::steady_clock::now() >= state.Deadline) stop(STimeLimit);
+  if (state.OutOfTime()) stop(STimeLimit);
   state.Refill();
 }
 

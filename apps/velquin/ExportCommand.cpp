@@ -82,6 +82,7 @@ int Export(std::span<char*> args) {
   Target target;
   if (!PickTarget(a, target)) return 2;
 
+  CatchInterrupts();
   int argc = 1;
   char name[] = "velquin";
   char* argv[] = {name, nullptr};
@@ -106,10 +107,9 @@ int Export(std::span<char*> args) {
   target.Path = file.Path();
   std::unique_ptr<vqx::TvqxExportFilter> filter = MakeFilter(target, a, pdfDate);
   RunMonitor monitor(report);
-  if (!pages->Export(*filter, pageNumbers)) {
-    if (RunMonitor::Interrupted()) std::fprintf(stderr, "velquin: stopped; nothing written\n");
-    return 1;
-  }
+  const bool exported = pages->Export(*filter, pageNumbers);
+  if (RunMonitor::Interrupted()) std::fprintf(stderr, "velquin: stopped; nothing written\n");
+  if (!exported || RunMonitor::Interrupted()) return 1;
   filter.reset();
   file.Commit();
   return 0;

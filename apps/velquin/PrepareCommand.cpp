@@ -22,6 +22,7 @@ int Prepare(std::span<char*> args) {
     std::fprintf(stderr, "velquin: prepare needs -o OUT.vp3\n");
     return 2;
   }
+  CatchInterrupts();
   int argc = 1;
   char name[] = "velquin";
   char* argv[] = {name, nullptr};
@@ -31,6 +32,10 @@ int Prepare(std::span<char*> args) {
   if (const int status = PrepareTemplate(a, a.Files[0], report)) return status;
   PendingFile file(out);
   report.PreviewPages()->SaveToFile(file.Path());
+  if (RunMonitor::Interrupted()) {
+    std::fprintf(stderr, "velquin: stopped; nothing written\n");
+    return 1;
+  }
   file.Commit();
   return 0;
 }

@@ -53,6 +53,17 @@ void TakeScreenshotWhenBuilt(const std::string& file, vqx::TvqxReport& report, i
   timer->start(100);
 }
 
+// A stop signal closes the windows once the run it stops has returned to the event loop.
+void QuitOnStopSignal() {
+  auto* timer = new QTimer(qApp);
+  QObject::connect(timer, &QTimer::timeout, [] {
+    if (!StopSignal()) return;
+    QApplication::closeAllWindows();
+    QApplication::quit();
+  });
+  timer->start(100);
+}
+
 }  // namespace
 
 int Preview(std::span<char*> args) {
@@ -64,10 +75,12 @@ int Preview(std::span<char*> args) {
     std::fprintf(stderr, "velquin: preview needs a display (DISPLAY or WAYLAND_DISPLAY is not set)\n");
     return 1;
   }
+  CatchInterrupts();
   int argc = 1;
   char name[] = "velquin";
   char* argv[] = {name, nullptr};
   QApplication app(argc, argv);
+  QuitOnStopSignal();
   vqx::vqxRegisterReportClasses();
   vqx::vqxRegisterDataSetClasses();
   vqx::vqxRegisterOutput();
@@ -77,6 +90,7 @@ int Preview(std::span<char*> args) {
   } unregister;
 
   vqx::TvqxReport report;
+  const StopOnSignal stop(report);
   int status = 0;
   const std::string screenshot = a.Option("--screenshot");
   if (!screenshot.empty()) TakeScreenshotWhenBuilt(screenshot, report, status);

@@ -134,6 +134,7 @@ int Print(std::span<char*> args) {
                       RunOptions({"--printer", "--pages", "--copies", "--duplex", "--mode", "--sheet", "--which", "--to-file"}),
                       1, 1, a, "a prepared report or a template"))
     return 2;
+  CatchInterrupts();
   Start();
   vqx::TvqxPrinters& printers = vqx::vqxPrinters();
   // A file needs no printer: where there is none, the papers are the standard ones.

@@ -16,14 +16,25 @@
 #include "output/vqxPreviewPages.h"
 #include "report/vqxReport.h"
 #include "report/vqxReportOptions.h"
+#include "script/zq_iconst.h"
 #include "script/zq_imemory.h"
 
 namespace velquin {
 namespace {
 
-std::atomic<bool> gInterrupted{false};
+// Touched by the signal handler: lock-free atomics only.
+std::atomic<int> gSignal{0};
+std::atomic<vqx::TvqxReport*> gReport{nullptr};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<vqx::TvqxReport*>::is_always_lock_free);
 
-extern "C" void OnInterrupt(int) { gInterrupted.store(true); }
+extern "C" void OnStopSignal(int signal) {
+  int none = 0;
+  gSignal.compare_exchange_strong(none, signal);
+  if (vqx::TvqxReport* report = gReport.load()) report->RequestStop();
+}
+
+// The defaults of the run's limits: seconds of one call, megabytes of the process.
+constexpr std::string_view kDefaultTimeout = "30", kDefaultMemory = "1024";
 
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -43,21 +54,33 @@ bool IsPreparedReport(const std::string& file) { return Lower(std::filesystem::p
 
 // ---- the monitor --------------------------------------------------------------------------------
 
-// Once caught, Ctrl-C stays caught for the rest of the command, so that no moment between two
-// stages ends the program with a half-written file left behind.
-void CatchInterrupts() { std::signal(SIGINT, OnInterrupt); }
+// Once caught, the signals stay caught for the rest of the command, so that no moment between
+// two stages ends the program with a half-written file left behind.
+void CatchInterrupts() {
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
 
-RunMonitor::RunMonitor(vqx::TvqxReport& report) : FReport(report), FTerminal(isatty(STDERR_FILENO) != 0) {
-  CatchInterrupts();
+int StopSignal() noexcept { return gSignal.load(); }
+
+StopOnSignal::StopOnSignal(vqx::TvqxReport& report) {
+  gReport.store(&report);
+  // A signal caught before holds for this report too.
+  if (StopSignal()) report.RequestStop();
+}
+
+StopOnSignal::~StopOnSignal() { gReport.store(nullptr); }
+
+RunMonitor::RunMonitor(vqx::TvqxReport& report)
+    : FReport(report), FStop(report), FTerminal(isatty(STDERR_FILENO) != 0) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point start = Clock::now();
   auto shown = std::make_shared<Clock::time_point>(start);
   const bool terminal = FTerminal;
   report.Handlers().OnProgress = [start, shown, terminal](vqx::TvqxReport& r, vqx::TvqxProgressType kind, int page) {
-    if (gInterrupted.load()) {
-      r.SetTerminated(true);
-      return;
-    }
     if (!terminal) return;
     const Clock::time_point now = Clock::now();
     if (now - *shown < std::chrono::milliseconds(100)) return;
@@ -78,8 +101,6 @@ RunMonitor::~RunMonitor() {
   FReport.Handlers().OnProgress = nullptr;
   if (FTerminal) std::fprintf(stderr, "\r%60s\r", "");
 }
-
-bool RunMonitor::Interrupted() noexcept { return gInterrupted.load(); }
 
 // ---- pending files ------------------------------------------------------------------------------
 
@@ -119,13 +140,12 @@ void LoadPreparedReport(const std::string& file, vqx::TvqxPreviewPages& pages) {
 int LoadForRun(const Arguments& args, const std::string& templ, vqx::TvqxReport& report) {
   std::string password;
   if (!ReadPassword(args, password)) return 2;
-  // A template's script is a stranger's program: limits apply when asked for.
-  if (!args.All("--timeout").empty() || !args.All("--memory").empty()) {
-    Limit timeout("--timeout"), memory("--memory");
-    if (!timeout.Read(args, "1000000", 1e6) || !memory.Read(args, "1024", 1 << 24)) return 2;
-    vqx::zqSetMemoryLimit(static_cast<std::size_t>(memory.Value() * 1048576));
-    report.SetScriptTimeLimit(timeout.Value());
-  }
+  // A template's script and queries are a stranger's program: they run within limits, sized
+  // for a whole report by limiting each call rather than the run.
+  Limit timeout("--timeout"), memory("--memory");
+  if (!timeout.Read(args, kDefaultTimeout, 1e6) || !memory.Read(args, kDefaultMemory, 1 << 24)) return 2;
+  vqx::zqSetMemoryLimit(static_cast<std::size_t>(memory.Value() * 1048576));
+  report.SetCallTimeLimit(timeout.Value());
   LoadTemplate(report, templ, password);
   if (report.Errors().Count()) {
     PrintErrors(templ, report.Errors());
@@ -150,10 +170,24 @@ int PrepareTemplate(const Arguments& args, const std::string& templ, vqx::TvqxRe
     return 1;
   }
   if (!done) {
-    PrintErrors(templ, report.Errors());
+    PrintRunErrors(args, templ, report.Errors());
     return 1;
   }
   return 0;
+}
+
+void PrintRunErrors(const Arguments& args, const std::string& templ, const vqx::StringList& errors) {
+  PrintErrors(templ, errors);
+  const auto met = [&errors](std::string_view message) {
+    for (size_t i = 0; i < errors.Count(); ++i)
+      if (errors[i].find(message) != std::string::npos) return true;
+    return false;
+  };
+  Limit timeout("--timeout"), memory("--memory");
+  if (met(vqx::STimeLimit) && timeout.Read(args, kDefaultTimeout, 1e6))
+    std::fprintf(stderr, "velquin: a script call or query step ran out of time%s\n", timeout.Hint().c_str());
+  if (met(vqx::SOutOfMemory) && memory.Read(args, kDefaultMemory, 1 << 24))
+    std::fprintf(stderr, "velquin: the script ran out of memory%s\n", memory.Hint().c_str());
 }
 
 }  // namespace velquin

@@ -8,6 +8,7 @@
 #include <vector>
 
 namespace vqx {
+class StringList;
 class TvqxPreviewPages;
 class TvqxReport;
 }
@@ -25,27 +26,45 @@ bool IsPreparedReport(const std::string& file);
 // Loads the prepared report `file` into `pages`; raises naming the file when it cannot.
 void LoadPreparedReport(const std::string& file, vqx::TvqxPreviewPages& pages);
 
-// Loads `templ` and feeds it the run's data and variables: 0 done, 1 failed (after printing
-// why), 2 wrong usage.
+// Loads `templ` and feeds it the run's data and variables, within the run's limits: each
+// call of the template's script and each step of its queries may take --timeout seconds (30
+// by default), and its script may make the process hold --memory megabytes (1024). 0 done,
+// 1 failed (after printing why), 2 wrong usage.
 int LoadForRun(const Arguments& args, const std::string& templ, vqx::TvqxReport& report);
-// LoadForRun, then prepares the report. Ctrl-C stops the run, which then fails.
+// LoadForRun, then prepares the report. A stop signal ends the run, which then fails.
 int PrepareTemplate(const Arguments& args, const std::string& templ, vqx::TvqxReport& report);
+// Prints the errors of a run of `templ`, with the option to change a limit one of them met.
+void PrintRunErrors(const Arguments& args, const std::string& templ, const vqx::StringList& errors);
 
-// From now on Ctrl-C asks the run to stop (at its next page) instead of killing the program.
+// From now on SIGINT, SIGTERM and SIGHUP ask the run to stop instead of killing the program,
+// so that nothing half-written stays behind; the program then exits with 128 + the signal.
 void CatchInterrupts();
+// The first stop signal caught, or 0.
+int StopSignal() noexcept;
 
-// While it lives: Ctrl-C asks the report to stop instead of killing the program, and on a
-// terminal a progress line shows pages, rows and time on standard error.
+// While it lives, a stop signal stops `report`'s run: its script at the next statement, its
+// query at once, its engine, export or print job at the next row or page.
+class StopOnSignal {
+public:
+  explicit StopOnSignal(vqx::TvqxReport& report);
+  ~StopOnSignal();
+  StopOnSignal(const StopOnSignal&) = delete;
+  StopOnSignal& operator=(const StopOnSignal&) = delete;
+};
+
+// While it lives: a stop signal stops the report (StopOnSignal), and on a terminal a progress
+// line shows pages, rows and time on standard error.
 class RunMonitor {
 public:
   explicit RunMonitor(vqx::TvqxReport& report);
   ~RunMonitor();
   RunMonitor(const RunMonitor&) = delete;
   RunMonitor& operator=(const RunMonitor&) = delete;
-  static bool Interrupted() noexcept;
+  static bool Interrupted() noexcept { return StopSignal() != 0; }
 
 private:
   vqx::TvqxReport& FReport;
+  StopOnSignal FStop;
   bool FTerminal;
 };
 

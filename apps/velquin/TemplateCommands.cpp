@@ -172,6 +172,7 @@ int Eval(std::span<char*> args) {
   vqx::zqSetMemoryLimit(static_cast<std::size_t>(memory.Value() * 1048576));
   vqx::TvqxReport report;
   report.SetScriptTimeLimit(timeout.Value());
+  report.SetCallTimeLimit(timeout.Value());  // for its queries too
   Load(report, o);
   if (report.Errors().Count()) {
     PrintErrors(o.In, report.Errors());

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "apps/velquin/Commands.h"
+#include "apps/velquin/ReportRun.h"
 #include "base/vqxVersion.h"
 
 namespace velquin {
@@ -82,9 +83,14 @@ int PrintHelp(std::span<char*>) {
       "  --csv-types NAME:TYPE,...    types of CSV columns not to be guessed (string, integer, float, ...)\n"
       "  --var NAME=EXPR              the report variable NAME holds the expression EXPR\n"
       "  --data-dir DIR               where the template's own data files lie (default: its folder)\n"
-      "  --timeout SECONDS, --memory MB   limits for the template's script\n"
+      "  --timeout SECONDS            the most one call of the template's script (compiling it, its\n"
+      "                               main program, an event, an expression) or one step of a query\n"
+      "                               may take, however long the report runs (default 30)\n"
+      "  --memory MB                  the most the process may hold while the script makes data\n"
+      "                               (default 1024)\n"
       "  PASSWORD                     as above\n"
-      "On a terminal a progress line shows on standard error; Ctrl-C stops and writes nothing.\n");
+      "On a terminal a progress line shows on standard error. Ctrl-C, SIGTERM and SIGHUP stop the\n"
+      "run and write nothing; the exit status is then 128 + the signal.\n");
   return 0;
 }
 
@@ -100,12 +106,15 @@ int main(int argc, char** argv) {
   const std::string_view name = argv[1];
   for (const Command& c : kCommands) {
     if (c.Name != name && !(name == "-h" && c.Name == "--help") && !(name == "help" && c.Name == "--help")) continue;
+    int status = 1;
     try {
-      return c.Run(std::span<char*>(argv + 2, static_cast<size_t>(argc - 2)));
+      status = c.Run(std::span<char*>(argv + 2, static_cast<size_t>(argc - 2)));
     } catch (const std::exception& e) {
       std::fprintf(stderr, "velquin: %s\n", e.what());
-      return 1;
     }
+    // A run ended by a stop signal exits as the signal asked, once it has cleaned up.
+    if (const int signal = StopSignal()) return 128 + signal;
+    return status;
   }
   std::fprintf(stderr, "velquin: unknown command '%s' (try velquin --help)\n", argv[1]);
   return 2;

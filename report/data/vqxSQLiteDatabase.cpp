@@ -41,8 +41,10 @@ void TvqxSQLiteDatabase::SetConnected(bool on) {
 }
 
 // A connection the host opened itself keeps its place; the others open through the report's
-// rules and only read unless the host allows writes.
+// rules and only read unless the host allows writes. Statements of every one end as the run
+// is stopped or runs out of time.
 void TvqxSQLiteDatabase::ApplyDataAccess(const TvqxDataAccess& access) {
+  FConnection->SetGuard(access.Statements);
   if (FConnection->Connected()) return;
   FConnection->SetPathPolicy(access.Paths);
   FConnection->SetAllowWrites(access.AllowWrites);

@@ -63,6 +63,8 @@ void TvqxSQLiteQuery::DesignCreated(std::uint16_t flags) {
 
 void TvqxSQLiteQuery::Initialize() {
   Attach();
+  // Errors of the statement name the template's query.
+  FQuery->SetName(Name());
   TvqxCustomQuery::Initialize();
 }
 

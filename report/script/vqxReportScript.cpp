@@ -132,6 +132,13 @@ void TvqxReport::SetScriptTimeLimit(double seconds) {
   s.Cache().Script().SetTimeLimit(seconds);
 }
 
+void TvqxReport::SetCallTimeLimit(double seconds) {
+  FCallTimeLimit = seconds > 0 ? seconds : 0;
+  Scripting& s = GetScripting();
+  s.Script().SetCallTimeLimit(FCallTimeLimit);
+  s.Cache().Script().SetCallTimeLimit(FCallTimeLimit);
+}
+
 // ---- preparing ------------------------------------------------------------------------------
 
 bool TvqxReport::PrepareScript(TvqxReport* activeReport) {

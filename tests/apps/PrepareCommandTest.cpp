@@ -3,10 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/vqxStream.h"
@@ -203,6 +211,109 @@ TEST_F(VelquinRuns, InterruptedRunsStopCleanlyAndWriteNothing) {
   EXPECT_NE(output.find("velquin: stopped; nothing written"), std::string::npos) << output;
   for (const auto& e : std::filesystem::directory_iterator(folder.Path()))
     EXPECT_EQ(e.path().filename(), "many.csv") << "left behind: " << e.path();
+}
+
+// A template whose script never ends, and one whose query never ends.
+constexpr const char* kEndlessScript = R"(<?xml version="1.0" encoding="utf-8"?>
+<TvqxReport Version="6.4.6" ScriptLanguage="PascalScript" ScriptText.Text="begin while True do ; end.">
+  <TvqxReportPage Name="Page1"/>
+</TvqxReport>
+)";
+constexpr const char* kEndlessQuery = R"(<?xml version="1.0" encoding="utf-8"?>
+<TvqxReport Version="6.4.6" ScriptLanguage="PascalScript">
+  <Datasets>
+    <item DataSet="Endless" DataSetName="Endless"/>
+  </Datasets>
+  <TvqxDataPage Name="Data">
+    <TvqxSQLiteDatabase Name="Db" DatabaseName=":memory:"/>
+    <TvqxSQLiteQuery Name="Endless" UserName="Endless" Database="Db"
+      SQL="with recursive r(n) as (select 1 union all select n + 1 from r) select count(*) as n from r"/>
+  </TvqxDataPage>
+  <TvqxReportPage Name="Page1">
+    <TvqxMasterData Name="Rows" Height="20" Left="0" Top="20" Width="718" DataSet="Endless" RowCount="0">
+      <TvqxMemoView Name="N" Left="0" Top="0" Width="400" Height="20" Text="[Endless.&#34;n&#34;]"/>
+    </TvqxMasterData>
+  </TvqxReportPage>
+</TvqxReport>
+)";
+
+// velquin started in the background in `folder`, which is also its temporary folder (the
+// platform's runtime files go to `runtime`); its output goes nowhere.
+pid_t StartVelquin(const std::string& folder, const std::string& runtime, const std::vector<std::string>& args) {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  setenv("TMPDIR", folder.c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  if (chdir(folder.c_str()) != 0) _exit(127);
+  const int null = open("/dev/null", O_WRONLY);
+  dup2(null, STDOUT_FILENO);
+  dup2(null, STDERR_FILENO);
+  std::vector<char*> argv{const_cast<char*>(VELQUIN)};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execv(VELQUIN, argv.data());
+  _exit(127);
+}
+
+// Whether `pid` catches SIGINT, SIGTERM and SIGHUP yet (its start-up is over).
+bool CatchesStopSignals(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  const unsigned long wanted = (1ul << (SIGINT - 1)) | (1ul << (SIGTERM - 1)) | (1ul << (SIGHUP - 1));
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("SigCgt:", 0) == 0) return (std::stoul(line.substr(7), nullptr, 16) & wanted) == wanted;
+  return false;
+}
+
+// The exit status of `pid`, or -1 when it is still running after `seconds` (it is killed).
+int WaitFor(pid_t pid, int seconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > until) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+}
+
+// Each stop signal ends a run that is stuck in its script or its query: the program exits with
+// 128 + the signal and leaves nothing in its folder.
+TEST_F(VelquinRuns, StopSignalsEndEndlessScriptsAndQueries) {
+  struct Run {
+    std::string Name;
+    int Signal;
+    pid_t Pid;
+  };
+  std::vector<Run> runs;
+  const std::filesystem::path runtime = folder.Path() / "runtime";
+  std::filesystem::create_directory(runtime);
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+  for (const auto& [kind, text] : {std::pair{"script", kEndlessScript}, std::pair{"query", kEndlessQuery}})
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+      const std::string name = std::string(kind) + "-" + std::to_string(signal);
+      const std::filesystem::path dir = folder.Path() / name;
+      std::filesystem::create_directory(dir);
+      vqx::WriteFileBytes((dir / "t.vq3").string(), text);
+      // The limit of one call is not what ends it here.
+      const std::vector<std::string> args = {"prepare", "t.vq3", "-o", "out.vp3", "--timeout", "600"};
+      runs.push_back({name, signal, StartVelquin(dir.string(), runtime.string(), args)});
+    }
+  // All at once: each is told to stop once it is running.
+  for (const Run& r : runs) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!CatchesStopSignals(r.Pid) && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  for (const Run& r : runs) kill(r.Pid, r.Signal);
+  for (const Run& r : runs) {
+    EXPECT_EQ(WaitFor(r.Pid, 60), 128 + r.Signal) << r.Name;
+    for (const auto& e : std::filesystem::directory_iterator(folder.Path() / r.Name))
+      EXPECT_EQ(e.path().filename(), "t.vq3") << r.Name << " left behind " << e.path();
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 
@@ -183,6 +184,52 @@ TEST_F(SQLite, ErrorsAreClear) {
   TSQLQuery lonely;
   lonely.SetSQL("select 1");
   EXPECT_THROW(lonely.Open(), EDatabaseError);
+}
+
+// A statement that never ends (a recursive query) ends by the connection's guard: a stop
+// request, or a step that passes its time. The time is each step's: rows read slowly one
+// after the other are never cut.
+TEST_F(SQLite, TheGuardEndsEndlessStatements) {
+  const std::string endless = "with recursive r(n) as (select 1 union all select n + 1 from r) select count(*) from r";
+  struct Case {
+    const char* What;
+    std::function<TStatementGuard()> Guard;
+    const char* Error;
+  };
+  int asked = 0;
+  const Case cases[] = {
+      {"a stop request", [&] { return TStatementGuard{[&] { return ++asked > 3; }, 0}; }, "Q: Stopped"},
+      {"a step out of time", [] { return TStatementGuard{nullptr, 0.05}; }, "Q: Time limit exceeded"},
+  };
+  for (const Case& c : cases) {
+    FConnection.SetGuard(c.Guard());
+    TSQLQuery q;
+    q.SetName("Q");
+    q.SetDatabase(&FConnection);
+    q.SetSQL(endless);
+    try {
+      q.Open();
+      ADD_FAILURE() << c.What << ": the statement ended by itself";
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(std::string(e.what()), c.Error) << c.What;
+    }
+    // The connection serves the next statement.
+    FConnection.SetGuard({});
+    EXPECT_EQ(Count("customers"), 3) << c.What;
+  }
+  EXPECT_GT(asked, 3);
+
+  FConnection.SetGuard(TStatementGuard{nullptr, 0.05});
+  FQuery.SetSQL("select custno from customers order by custno");
+  FQuery.Open();
+  int rows = 0;
+  for (; !FQuery.Eof(); FQuery.Next(), ++rows) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(60);
+    while (std::chrono::steady_clock::now() < until) {
+    }
+  }
+  EXPECT_EQ(rows, 3);
+  FConnection.SetGuard({});
 }
 
 // SQL from a template runs on a connection that only reads: whatever the text tries, the

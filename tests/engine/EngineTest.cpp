@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "db/vqxSQLite.h"
 #include "report/data/vqxSQLiteDatabase.h"
 #include "report/data/vqxSQLiteQuery.h"
+#include "report/data/vqxUserDataSet.h"
 #include "report/vqxPage.h"
 #include "report/vqxVariables.h"
 #include "tests/engine/EngineFixture.h"
@@ -369,6 +373,111 @@ TEST_F(EngineReport, AScriptFailingAfterABandEndsTheRunWithItsError) {
   report.SetScriptLanguage("PascalScript");
   EXPECT_FALSE(Prepare());
   EXPECT_NE(Errors().find("row two"), std::string::npos) << Errors();
+}
+
+// A data set with no end runs to the page cap, and the prepared pages it leaves in memory stay
+// within the store's bound all the way: the earlier pages wait in the swap file.
+TEST_F(EngineReport, ADataSetWithNoEndStopsAtThePageCapWithItsPagesSwapped) {
+  auto* endless = new TvqxUserDataSet(&report);
+  endless->SetName("Endless");  // RangeEnd reLast and no OnCheckEOF: Eof never comes
+  report.DataSets().AddDataSet(endless);
+  Memo(Band<TvqxMasterData>("Data", 0, 20, endless), "Line", "[Line#]");
+  TvqxPreviewPagesLimits limits;
+  limits.MaxPages = 100;
+  limits.MaxHeldBytes = 40000;  // two pages or so
+  Store().SetLimits(limits);
+  EXPECT_FALSE(Prepare());
+  EXPECT_NE(Errors().find("more than 100 pages"), std::string::npos) << Errors();
+  ASSERT_EQ(Store().GetCount(), 100);
+  const TvqxXMLItem& root = *Store().Document().Root();
+  const TvqxXMLItem& items = *root.Items(static_cast<size_t>(root.Find("previewpages")));
+  int held = 0;
+  for (const TvqxXMLItem* item : items.Children()) held += item->Loaded() && item->Count() > 0;
+  EXPECT_LE(held, 10);
+  EXPECT_GT(Store().Document().TempFileSize(), 0);
+}
+
+// A run with a limit on each call: a script event or a data query that runs away ends the
+// run with "Time limit exceeded"; a long report of quick events is never cut, where a limit
+// on the whole run would cut it.
+TEST_F(EngineReport, ACallLimitEndsRunawayEventsAndQueriesAlone) {
+  TvqxCSVTable* rows = Csv("Rows", Numbers(12));
+  auto* data = Band<TvqxMasterData>("Data", 0, 20, rows);
+  Memo(data, "Id", "[Rows.\"id\"]");
+  data->FOnBeforePrint = "Wait";
+  auto* db = new TvqxSQLiteDatabase(&report);
+  db->SetName("Db");
+  db->SetDatabaseName(":memory:");
+  auto* query = new TvqxSQLiteQuery(&report);
+  query->SetName("Endless");
+  query->SetDatabase(db);
+  query->SetSQL("with recursive r(n) as (select 1 union all select n + 1 from r) select count(*) as n from r");
+  report.DataSets().AddDataSet(query);
+  report.SetScriptLanguage("PascalScript");
+  struct Case {
+    const char* What;
+    const char* Script;  // Wait takes 15 ms, for each row
+    bool Query;          // the band reads the endless query
+    double CallLimit, RunLimit;
+    const char* Error;   // empty: the run completes
+  };
+  const Case cases[] = {
+      {"quick events, longer than a call may take", "", false, 0.1, 0, ""},
+      {"the same under a limit on the whole run", "", false, 0, 0.1, "Time limit exceeded"},
+      {"an endless event", "while True do ;", false, 0.1, 0, "Time limit exceeded"},
+      {"an endless main program", "", false, 0.1, 0, "Time limit exceeded"},
+      {"an endless query", "", true, 0.1, 0, "Endless: Time limit exceeded"},
+  };
+  for (const Case& c : cases) {
+    const bool endlessMain = std::string_view(c.What) == "an endless main program";
+    report.ScriptText().SetText(std::string("procedure Wait(Sender: TvqxComponent); var t: TDateTime;\n"
+                                            "begin t := Now; while Now - t < 0.015 / 86400 do ; ") +
+                                c.Script + " end;\nbegin " + (endlessMain ? "while True do ;" : "") + " end.");
+    data->SetDataSet(c.Query ? static_cast<TvqxDataSet*>(query) : rows);
+    report.SetCallTimeLimit(c.CallLimit);
+    report.SetScriptTimeLimit(c.RunLimit);
+    const bool done = Prepare();
+    if (!*c.Error) {
+      EXPECT_TRUE(done) << c.What << ": " << Errors();
+      EXPECT_EQ(Lines(Pages().front()).back(), "12") << c.What;
+    } else {
+      EXPECT_FALSE(done) << c.What;
+      EXPECT_NE(Errors().find(c.Error), std::string::npos) << c.What << ": " << Errors();
+    }
+  }
+}
+
+// A stop request from another thread ends a run whose script or query never ends, and holds
+// for later runs until the host clears it.
+TEST_F(EngineReport, AStopRequestEndsEndlessScriptsAndQueries) {
+  auto* db = new TvqxSQLiteDatabase(&report);
+  db->SetName("Db");
+  db->SetDatabaseName(":memory:");
+  auto* query = new TvqxSQLiteQuery(&report);
+  query->SetName("Endless");
+  query->SetDatabase(db);
+  query->SetSQL("with recursive r(n) as (select 1 union all select n + 1 from r) select count(*) as n from r");
+  report.DataSets().AddDataSet(query);
+  TvqxCSVTable* rows = Csv("Rows", Numbers(3));
+  auto* data = Band<TvqxMasterData>("Data", 0, 20, rows);
+  Memo(data, "Id", "[Rows.\"id\"]");
+  report.SetScriptLanguage("PascalScript");
+  for (const bool endlessQuery : {false, true}) {
+    report.ScriptText().SetText(endlessQuery ? "begin end." : "begin while True do ; end.");
+    if (endlessQuery) data->SetDataSet(query);
+    std::thread stopper([this] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      report.RequestStop();
+    });
+    EXPECT_FALSE(Prepare()) << endlessQuery;
+    stopper.join();
+    EXPECT_TRUE(report.Terminated());
+    EXPECT_FALSE(Prepare()) << "the request holds";
+    report.ClearStopRequest();
+  }
+  report.ScriptText().SetText("begin end.");
+  data->SetDataSet(rows);
+  EXPECT_TRUE(Prepare()) << Errors();
 }
 
 }  // namespace

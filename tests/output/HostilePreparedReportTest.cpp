@@ -138,9 +138,47 @@ TEST_F(HostilePreparedReport, APackedFileUnpacksOnlyWithinTheReportsLimit) {
   EXPECT_EQ(loaded.GetCount(), 0);
 }
 
+// Small packed files that would make the store build far more than they hold (written by
+// tools/make_hostile_vp3.py): each fails with the bound it meets, under the default limits.
+TEST_F(HostilePreparedReport, SmallFilesThatWouldBuildHugelyFailAtTheirBound) {
+  struct Case {
+    const char* Seed;
+    const char* Error;
+  };
+  const Case cases[] = {
+      // A megabyte of text shown twenty thousand times on a page.
+      {"hostile-texts.vp3", "page 1 would make more than 64 MB of objects"},
+      // Twenty thousand dictionary names for one text of 64 KB.
+      {"hostile-dictionary.vp3", "the dictionary's objects would make more than 64 MB"},
+      // Three pictures of 36 million pixels, each shown ten times on a page.
+      {"hostile-pictures.vp3", "page 1's pictures would take more than 100000000 pixels"},
+  };
+  for (const Case& c : cases) {
+    const std::string bytes = ReadFileBytes(std::string(VQX_VP3_SEEDS) + "/" + c.Seed);
+    EXPECT_LT(bytes.size(), 64u << 10) << c.Seed;
+    EXPECT_NE(LoadError(bytes).find(c.Error), std::string::npos) << c.Seed << ": " << LoadError(bytes);
+  }
+}
+
+// A picture shown by many objects of a page is decoded once for it, and counts once.
+TEST_F(HostilePreparedReport, APictureShownOftenIsDecodedOnceForItsPage) {
+  MemoryStream packed(ReadFileBytes(std::string(VQX_VP3_SEEDS) + "/hostile-pictures.vp3")), plain;
+  vqxDecompressStream(packed, plain);
+  // All thirty objects of the seed's page show its first picture.
+  std::string text = plain.TakeData();
+  for (const char* other : {"ImageIndex=\"2\"", "ImageIndex=\"3\""}) text = ReplaceAll(text, other, "ImageIndex=\"1\"");
+  TvqxPreviewPagesLimits limits;
+  limits.MaxPagePixels = 36000000;
+  EXPECT_EQ(LoadError(text, limits), "");
+  limits.MaxPagePixels = 35999999;
+  EXPECT_NE(LoadError(text, limits).find("page 1's pictures would take more than 35999999 pixels"), std::string::npos);
+}
+
 TEST_F(HostilePreparedReport, TheFuzzSeedsLoadDrawAndExport) {
   size_t seeds = 0;
   for (const auto& entry : std::filesystem::directory_iterator(VQX_VP3_SEEDS)) {
+    // The hostile ones have a test of their own.
+    if (entry.path().filename().string().rfind("hostile-", 0) == 0) continue;
     ++seeds;
     TvqxReport other;
     auto& loaded = static_cast<TvqxPreviewPages&>(*other.PreviewPages());

@@ -213,6 +213,58 @@ TEST_F(PreparedPages, PagesSwapToTheTemporaryFileAndComeBackUnchanged) {
   EXPECT_TRUE(withoutSwap == withSwap) << FirstDifference(withoutSwap, withSwap);
 }
 
+// Without the file cache too, the store holds no more than its bounds in memory, however
+// many pages: page elements past the held bytes go to the swap file while pages are added,
+// and built pages past the cache's bytes leave the cache (their elements with them).
+TEST_F(PreparedPages, MemoryStaysWithinTheBoundsWhateverTheNumberOfPages) {
+  ASSERT_FALSE(report.EngineOptions().UseFileCache);
+  TvqxPreviewPagesLimits limits;
+  limits.MaxHeldBytes = 60000;  // some ten pages of records
+  limits.MaxCacheBytes = 20000;
+  pages->SetLimits(limits);
+  const TvqxXMLItem& root = *pages->Document().Root();
+  const TvqxXMLItem& items = *root.Items(static_cast<size_t>(root.Find("previewpages")));
+  const auto loaded = [&items] {
+    int n = 0;
+    for (const TvqxXMLItem* item : items.Children()) n += item->Loaded() && item->Count() > 0;
+    return n;
+  };
+  Build(6000, 20);  // 300 pages
+  ASSERT_EQ(pages->GetCount(), 300);
+  EXPECT_LE(loaded(), 15);
+  EXPECT_LE(pages->XMLSize(), 60000 + 20000);  // and the page being added
+  EXPECT_GT(pages->Document().TempFileSize(), 300000);
+
+  int mostLoaded = 0;
+  size_t mostCached = 0;
+  for (int i = 0; i < 300; ++i) {
+    const TvqxReportPage* p = pages->GetPage(i);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(MemoText(*p->Objects()[1]->Objects()[0]), Cell(i * 20, 0) + "\r\n");
+    EXPECT_TRUE(pages->CachedBytes() <= 20000 || pages->CachedPages().size() == 1) << i;
+    mostLoaded = std::max(mostLoaded, loaded());
+    mostCached = std::max(mostCached, pages->CachedPages().size());
+  }
+  EXPECT_LE(mostLoaded, 20);
+  EXPECT_LT(mostCached, 50u);  // fewer than PagesInCache would keep
+}
+
+// Pictures past the memory allowed go to a private temporary file, as with the file cache,
+// and read back the same; the file goes with the pictures.
+TEST_F(PreparedPages, PicturesPastTheirMemoryGoToAFile) {
+  TvqxPictureCache& cache = pages->PictureCache();
+  cache.SetMaxMemoryBytes(1000);
+  std::vector<std::string> stored;
+  for (int i = 0; i < 10; ++i) {
+    stored.push_back(std::string(300, static_cast<char>('a' + i)));
+    EXPECT_EQ(cache.AddBytes(stored.back()), i + 1);
+    EXPECT_LE(cache.MemoryBytes(), 1000);
+  }
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(cache.Bytes(i + 1), stored[static_cast<size_t>(i)]) << i;
+  cache.Clear();
+  EXPECT_EQ(cache.MemoryBytes(), 0);
+}
+
 TEST_F(PreparedPages, ASwapFileThatWouldPassItsLimitStopsTheBuildWithAClearError) {
   report.EngineOptions().UseFileCache = true;
   report.EngineOptions().MaxMemSize = 1;

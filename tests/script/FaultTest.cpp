@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "base/vqxComponent.h"
 #include "script/zq_iconst.h"
@@ -188,6 +190,60 @@ TEST(Faults, UsedUpLimitsHoldUntilSetAgain) {
   EXPECT_EQ(host.Run(loop), "start|runtime-error: Time limit exceeded");
   host.Script.SetTimeLimit(0);
   EXPECT_EQ(host.Run(loop), "start|done");
+}
+
+// A limit on each call from the host: however long the host goes on calling quick
+// procedures, none is cut short; a call that runs away ends, and the next call has its time
+// again. Compiling is a call too.
+TEST(Faults, ACallLimitEndsEachRunawayCallAlone) {
+  test::RttiHost host;
+  ASSERT_EQ(host.Run("var n: Integer;\nprocedure Quick; begin n := n + 1 end;\n"
+                     "procedure Endless; begin while True do ; end;\nbegin end."),
+            "");
+  host.Script.SetCallTimeLimit(0.1);
+  EXPECT_EQ(host.Script.CallTimeLimit(), 0.1);
+  const auto start = std::chrono::steady_clock::now();
+  int calls = 0;
+  // Together far longer than one call may take.
+  while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(250)) {
+    host.Script.CallFunction("Quick");
+    ++calls;
+  }
+  EXPECT_EQ(host.Script.GetVariable("n").ToInt64(), calls);
+  EXPECT_THROW(host.Script.CallFunction("Endless"), EzqStopped);
+  host.Script.CallFunction("Quick");
+  EXPECT_EQ(host.Script.GetVariable("n").ToInt64(), calls + 1);
+
+  // A text that takes far more than a millisecond to compile.
+  std::string big = "var n: Integer;\nbegin\n";
+  for (int i = 0; i < 5000; ++i) big += "  n := " + std::to_string(i) + " * (2 - 1);\n";
+  big += "end.";
+  host.Script.Clear();
+  host.Script.SetCallTimeLimit(0.001);
+  EXPECT_EQ(host.Run(big), "error: Time limit exceeded at ");
+  host.Script.SetCallTimeLimit(0);
+  host.Script.Clear();
+  EXPECT_EQ(host.Run(big), "");
+
+  // Compiled from within another script's running program, a script counts that program's
+  // time, not what is left of its own last call's.
+  ScriptHost caller;
+  host.Script.Clear();
+  host.Script.SetCallTimeLimit(0.05);
+  ASSERT_EQ(host.Run("begin end."), "");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::string medium = "var n: Integer;\nbegin\n";
+  for (int i = 0; i < 300; ++i) medium += "  n := " + std::to_string(i) + ";\n";
+  bool compiled = false;
+  caller.Script.AddMethod("procedure CompileOther", [&](TzqMethodHelper&) {
+    host.Script.Clear();
+    host.Script.Lines.SetText(medium + "end.");
+    compiled = host.Script.Compile();
+    return Variant::Null();
+  });
+  caller.Script.SetCallTimeLimit(60);
+  EXPECT_EQ(caller.Run("begin CompileOther end."), "");
+  EXPECT_TRUE(compiled) << host.Script.ErrorMsg;
 }
 
 TEST(Faults, TextHasALimit) {
