@@ -140,6 +140,7 @@ public:
   // Whether the current report may be dropped: not modified, or the user let it go.
   bool CheckModified();
   TvqxRecentFiles& RecentFiles() noexcept { return FRecentFiles; }
+  const TvqxRecentFiles& RecentFiles() const noexcept { return FRecentFiles; }
   std::string Caption() const;
 
   // ---- settings ----
