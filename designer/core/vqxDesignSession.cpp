@@ -59,6 +59,7 @@ void TvqxDesignSession::SetModifiedBy(bool value, TvqxModifier who) {
   if (FDestroying) return;
   TvqxCustomDesigner::SetModified(value);
   CodeToReport();
+  if (who != TvqxModifier::Workspace) AdjustBands();
   if (IsPreviewDesigner() && Page()) FUndo.AddUndo(*Page());
   else FUndo.AddUndo(Report());
   FUndo.ClearRedo();
@@ -103,6 +104,7 @@ void TvqxDesignSession::ReloadObjects(bool resetSelection) {
   std::vector<TvqxComponent*>& objects = MutableObjects();
   objects.clear();
   if (!page) return;
+  AdjustBands();
   objects = page->AllObjects();
   objects.push_back(&Report());
   objects.push_back(page);
@@ -666,6 +668,21 @@ bool TvqxDesignSession::SaveFile(const std::string& fileName, bool useEvent) {
 }
 
 // ---- settings -----------------------------------------------------------------------------------
+
+TvqxBandStacking TvqxDesignSession::BandStacking() const noexcept {
+  TvqxBandStacking s;
+  s.CaptionHeight = BandCaptionHeight();
+  s.Gap = FBandsGap;
+  s.GridY = GridStepY();
+  s.FreeBands = FFreeBands;
+  static constexpr double kSectionGaps[] = {vq1cm, 0.4 * vq1in, 40, vq1CharY};  // by units
+  s.SectionGap = kSectionGaps[FUnits];
+  return s;
+}
+
+void TvqxDesignSession::AdjustBands() {
+  if (auto* page = dynamic_cast<TvqxReportPage*>(Page())) vqxAdjustBands(*page, BandStacking());
+}
 
 double TvqxDesignSession::GridStepX() const noexcept {
   if (Page() && (Page()->IsDialogPage() || IsDataPage(Page()))) return FGrid[3];

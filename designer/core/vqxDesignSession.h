@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "designer/core/vqxBandStacking.h"
 #include "designer/core/vqxCustomDesigner.h"
 #include "designer/core/vqxDesignClipboard.h"
 #include "designer/core/vqxDesignPictures.h"
@@ -151,6 +152,11 @@ public:
   double GridStepY() const noexcept;
   double Grid(int index) const noexcept { return FGrid[index]; }
   void SetGrid(int index, double value) noexcept { FGrid[index] = value > 0 ? value : kDefaultGrid[index]; }
+  // Stacks the current page's bands in print order (nothing on other pages).
+  void AdjustBands();
+  TvqxBandStacking BandStacking() const noexcept;
+  double BandsGap() const noexcept { return FBandsGap; }
+  void SetBandsGap(double gap) noexcept { FBandsGap = gap; }
   bool FreeBands() const noexcept { return FFreeBands; }
   void SetFreeBands(bool on) noexcept { FFreeBands = on; }
   double BandCaptionHeight() const noexcept { return FShowBandCaptions ? kBandCaptionHeight : 0; }
@@ -182,6 +188,7 @@ private:
   TvqxDesignerUnits FUnits = duCM;
   double FGrid[4] = {0.1, 0.1, 4, 4};
   bool FFreeBands = false;
+  double FBandsGap = 4;
   bool FShowBandCaptions = true;
   bool FEditAfterInsert = false;
   TvqxModifier FModifiedBy = TvqxModifier::None;

@@ -93,6 +93,7 @@ void TvqxDesignerPreferences::ApplyTo(TvqxDesignSession& session) const {
   session.SetGrid(2, Grid3);
   session.SetGrid(3, Grid4);
   session.SetFreeBands(FreeBands);
+  session.SetBandsGap(BandsGap);
   session.SetShowBandCaptions(ShowBandCaptions);
   session.SetEditAfterInsert(EditAfterInsert);
   session.RecentFiles().SetCommaText(RecentFiles);
@@ -105,6 +106,7 @@ void TvqxDesignerPreferences::TakeFrom(const TvqxDesignSession& session) {
   Grid3 = session.Grid(2);
   Grid4 = session.Grid(3);
   FreeBands = session.FreeBands();
+  BandsGap = static_cast<std::int32_t>(session.BandsGap());
   ShowBandCaptions = session.ShowBandCaptions();
   EditAfterInsert = session.EditAfterInsert();
   RecentFiles = session.RecentFiles().CommaText();

@@ -256,7 +256,8 @@ TEST_F(DesignSession, BandsInsertAtTheEndOfTheStackOrBelowTheLowestInFreePlaceme
   TvqxBand* footer = session.InsertBand(3);
   ASSERT_NE(footer, nullptr);
   EXPECT_TRUE(footer->Is<TvqxPageFooter>());
-  EXPECT_DOUBLE_EQ(footer->Top(), 10000);
+  EXPECT_GT(footer->Top(), data->Top() + data->Height()) << "stacked last";
+  EXPECT_LT(footer->Top(), 1000);
   EXPECT_NEAR(footer->Height(), 22.677, 1e-3);
   EXPECT_EQ(footer->Name(), "PageFooter1");
   EXPECT_TRUE(session.SelectedObjects().Contains(footer));
@@ -266,6 +267,8 @@ TEST_F(DesignSession, BandsInsertAtTheEndOfTheStackOrBelowTheLowestInFreePlaceme
 
   session.SetFreeBands(true);
   session.SetUnits(duPixels);
+  header->SetTop(0);
+  data->SetTop(0);
   footer->SetTop(100);
   TvqxBand* child = session.InsertBand(14);
   // Below the lowest band (100 + 22.677), a caption strip and 4 pixels, on the 4-pixel grid.
@@ -276,6 +279,24 @@ TEST_F(DesignSession, BandsInsertAtTheEndOfTheStackOrBelowTheLowestInFreePlaceme
   EXPECT_TRUE(vertical->Is<TvqxMasterData>());
   EXPECT_TRUE(vertical->FVertical);
   EXPECT_DOUBLE_EQ(vertical->Width(), 20);
+}
+
+TEST_F(DesignSession, BandsStackInPrintOrderWithChildrenBehindTheirParent) {
+  session.SetUnits(duPixels);
+  auto* footer = Band<TvqxPageFooter>(Page(), "PageFooter1", 0, 20);
+  auto* child = Band<TvqxChild>(Page(), "Child1", 5, 10);
+  auto* title = Band<TvqxReportTitle>(Page(), "ReportTitle1", 900, 25);
+  data->SetChild(child);
+  header->SetTop(400);
+  session.SetModified(true);
+  const double c = TvqxDesignSession::kBandCaptionHeight;
+  EXPECT_DOUBLE_EQ(title->Top(), c) << "the title prints before the page header by default";
+  EXPECT_DOUBLE_EQ(header->Top(), 64) << "round((4 + 18 + 25 + 18) / 4) * 4";
+  EXPECT_DOUBLE_EQ(data->Top(), 116 + 40) << "past the top section by the section gap";
+  EXPECT_DOUBLE_EQ(child->Top(), 208) << "right behind its parent";
+  EXPECT_DOUBLE_EQ(footer->Top(), 240 + 40);
+  EXPECT_NE(std::string(session.UndoBuffer().LastUndo()->View()).find("Top=\"280\""), std::string::npos)
+      << "the snapshot holds the stacked places";
 }
 
 TEST_F(DesignSession, InsertedTextTakesTheSampleFormatAndTheBandUnderIt) {
@@ -333,14 +354,15 @@ TEST_F(DesignSession, TheNewReportSkeleton) {
   EXPECT_EQ(session.Tabs(), (std::vector<std::string>{"Code", "Data", "Page1"}));
   auto* page = Page();
   ASSERT_NE(page, nullptr);
-  const double c = 6 * vq01cm, b = TvqxDesignSession::kBandCaptionHeight;
+  const double b = TvqxDesignSession::kBandCaptionHeight;
   auto* titleBand = dynamic_cast<TvqxReportTitle*>(report.FindObject("ReportTitle1"));
   auto* master = dynamic_cast<TvqxMasterData*>(report.FindObject("MasterData1"));
   auto* footer = dynamic_cast<TvqxPageFooter*>(report.FindObject("PageFooter1"));
   ASSERT_TRUE(titleBand && master && footer);
   EXPECT_DOUBLE_EQ(titleBand->Top(), b);
-  EXPECT_DOUBLE_EQ(master->Top(), 2 * c + 2 * b);
-  EXPECT_DOUBLE_EQ(footer->Top(), 4 * c + 3 * b);
+  EXPECT_NEAR(titleBand->Height(), 6 * vq01cm, 1e-9);
+  EXPECT_GT(master->Top(), titleBand->Top() + titleBand->Height() + b);
+  EXPECT_GT(footer->Top(), master->Top() + master->Height() + b);
   auto* memo = dynamic_cast<TvqxMemoView*>(footer->FindObject("Memo1"));
   ASSERT_NE(memo, nullptr);
   EXPECT_EQ(memo->Text(), "[Page#]\r\n");
