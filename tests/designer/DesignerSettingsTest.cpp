@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "designer/core/vqxDesignSession.h"
+#include "designer/core/vqxDesignTrees.h"
 #include "designer/core/vqxDesignerPreferences.h"
 #include "designer/core/vqxDesignerStatus.h"
 #include "platform/vqxSettings.h"
@@ -88,6 +89,51 @@ TEST(DesignerStatus, ScaleBoxTexts) {
   EXPECT_DOUBLE_EQ(vqxClampScale(0), 1);
   EXPECT_DOUBLE_EQ(vqxClampScale(25), 20);
   EXPECT_EQ(vqxScaleText(1.256), "126%");
+}
+
+}  // namespace
+}  // namespace vqx::test
+
+namespace vqx::test {
+namespace {
+
+TEST(DesignTrees, InsertionTexts) {
+  struct Case {
+    const char* Declaration;
+    const char* Insert;
+  };
+  for (const Case& c : {Case{"function Copy(S: String; Index, Count: Integer): String", "Copy(,,)"},
+                        Case{"function Date: TDateTime", "Date"}, Case{"function Abs(e: Extended): Extended", "Abs()"},
+                        Case{"procedure ShowMessage(Msg: Variant)", "ShowMessage()"},
+                        Case{"function Random: Extended", "Random"}}) {
+    EXPECT_EQ(vqxFunctionInsertText(c.Declaration), c.Insert) << c.Declaration;
+  }
+  EXPECT_EQ(vqxFieldInsertText("Sales", "amount"), "<Sales.\"amount\">");
+}
+
+TEST(DesignTrees, TheReportTreeHidesTheDataPageWhenItsComponentsMayNotBeEdited) {
+  vqxRegisterReportClasses();
+  TvqxReport report;
+  auto* data = new TvqxDataPage(&report);
+  data->SetName("Data");
+  auto* page = new TvqxReportPage(&report);
+  page->SetName("Page1");
+  auto* band = new TvqxMasterData(&report);
+  band->SetParent(page);
+  band->SetName("MasterData1");
+  TvqxTreeNode tree = vqxReportTree(report);
+  ASSERT_EQ(tree.Children.size(), 2u);
+  EXPECT_EQ(tree.Children[1].Text, "Page1");
+  ASSERT_EQ(tree.Children[1].Children.size(), 1u);
+  EXPECT_EQ(tree.Children[1].Children[0].Object, band);
+  TvqxDesigner designer;
+  designer.FRestrictions.Include(drDontEditInternalDatasets);
+  EXPECT_EQ(vqxReportTree(report).Children.size(), 1u);
+
+  const TvqxTreeNode vars = vqxDataTreeVariables(report);
+  ASSERT_FALSE(vars.Children.empty());
+  EXPECT_EQ(vars.Children.back().Children.size(), 11u) << "the system variables";
+  EXPECT_EQ(vars.Children.back().Children[3].Insert, "Page#");
 }
 
 }  // namespace
