@@ -500,6 +500,36 @@ TvqxComponent* TvqxDesignSession::InsertObject(const ClassInfo& cls, const TvqxR
   return obj;
 }
 
+TvqxComponent* TvqxDesignSession::ObjectAt(double x, double y) const {
+  TvqxPage* page = Page();
+  if (!page) return nullptr;
+  // A band's caption strip above it picks the band.
+  const double caption = BandCaptionHeight();
+  for (auto it = page->Objects().end(); it != page->Objects().begin();) {
+    TvqxComponent* c = *--it;
+    if (!c->IsBand() || c->IsNullBand()) continue;
+    if (x >= c->AbsLeft() && x < c->AbsLeft() + c->Width() && y >= c->AbsTop() - caption && y < c->AbsTop())
+      return c;
+  }
+  TvqxComponent* hit = page->GetContainedComponent(x, y);
+  return hit ? hit : page;
+}
+
+void TvqxDesignSession::ClickAt(double x, double y, bool extend) {
+  TvqxComponent* hit = ObjectAt(x, y);
+  if (!hit) return;
+  TvqxSelectedObjectsList& selection = SelectedObjects();
+  if (!extend || hit == Page()) {
+    selection.SelectOnly(hit);
+  } else {
+    selection.Remove(Page());
+    if (selection.Contains(hit)) selection.Remove(hit);
+    else selection.Add(hit);
+    if (selection.Empty()) selection.Add(Page());
+  }
+  if (FView) FView->SelectionChanged();
+}
+
 void TvqxDesignSession::SelectAll() {
   TvqxPage* page = Page();
   if (!page) return;

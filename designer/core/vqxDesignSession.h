@@ -121,6 +121,11 @@ public:
   TvqxComponent* InsertObject(const ClassInfo& cls, const TvqxRect& rect, std::uint16_t flags = 0);
   // The default size of a new object of `cls` in the current units.
   void DefaultInsertSize(const ClassInfo& cls, double& width, double& height) const;
+  // The object a click at (x, y) hits (units from the top left of the printable area): the
+  // innermost object, a band, or the page.
+  TvqxComponent* ObjectAt(double x, double y) const;
+  // A click: the hit object alone, or added to (removed from) the selection with `extend`.
+  void ClickAt(double x, double y, bool extend);
   void SelectAll();
   void SelectAllOfType(bool onParent);
   void BringToFront();

@@ -42,8 +42,13 @@ std::string vqxSelectionText(const TvqxReport& report, const TvqxComponent& obje
   std::string text = object.Name() + ": ";
   if (const auto* view = dynamic_cast<const TvqxView*>(&object); view && view->IsDataField())
     return text + report.GetAlias(view->DataSet()) + ".\"" + view->FDataField + "\"";
-  if (const auto* memo = dynamic_cast<const TvqxCustomMemoView*>(&object))
-    return text + utf8::Copy(memo->Text(), 1, 128);
+  if (const auto* memo = dynamic_cast<const TvqxCustomMemoView*>(&object)) {
+    // One line in the status bar: line ends show as blanks, the last one not at all.
+    std::string shown = utf8::Copy(memo->GetMemo().JoinedText(), 1, 128);
+    for (char& c : shown)
+      if (c == '\r' || c == '\n') c = ' ';
+    return text + shown;
+  }
   if (const auto* band = dynamic_cast<const TvqxDataBand*>(&object)) return text + report.GetAlias(band->DataSet());
   if (const auto* group = dynamic_cast<const TvqxGroupHeader*>(&object)) return text + group->FCondition;
   return text;
