@@ -189,8 +189,15 @@ public:
       p.GetFn = [](const PropInfo&, const Persistent& o) {
         return Variant(reflect::AsStrings(reflect::Read<T, G>(static_cast<const T&>(o)))->Text());
       };
+      // A list behind a setter (one whose owner must hear of every change) is set through it.
       p.SetFn = [](const PropInfo&, Persistent& o, const Variant& v) {
-        reflect::AsStrings(reflect::Read<T, G>(static_cast<const T&>(o)))->SetText(v.ToString());
+        if constexpr (hasSetter) {
+          StringList lines;
+          lines.SetText(v.ToString());
+          (static_cast<T&>(o).*S)(lines);
+        } else {
+          reflect::AsStrings(reflect::Read<T, G>(static_cast<const T&>(o)))->SetText(v.ToString());
+        }
       };
     } else {
       p.GetFn = [](const PropInfo& info, const Persistent& o) {

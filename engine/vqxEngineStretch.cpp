@@ -176,17 +176,18 @@ void TvqxEngine::DestroyAddedObjects(TvqxReportComponent& container) {
 
 // Each visible subreport marked PrintOnParent runs its page into a band of its own, placed where
 // the subreport stands; what it printed then becomes part of the container, which grows with it.
+// Inside another such subreport's output the same happens one level deeper: the container is
+// copied into the outer output with what it took in. (A subreport that contains itself ends at
+// the band depth limit.)
 void TvqxEngine::PrintSubreportsOnParent(TvqxReportComponent& container) {
-  // A subreport printed on its parent inside another one's output is not printed again: that
-  // is also what stops a subreport that contains itself.
-  if (FOutputTo) return;
   container.FOriginalObjectsCount = static_cast<std::int32_t>(container.Objects().Count());
   std::unique_ptr<TvqxNullBand> output(new TvqxNullBand(nullptr));
-  FOutputTo = output.get();
   struct Reset {
     TvqxNullBand*& Out;
-    ~Reset() { Out = nullptr; }
-  } reset{FOutputTo};
+    TvqxNullBand* Outer;
+    ~Reset() { Out = Outer; }
+  } reset{FOutputTo, FOutputTo};
+  FOutputTo = output.get();
   const double x = FCurX, y = FCurY, pageX = FPageCurX;
   std::vector<TvqxSubreport*> subreports;
   for (TvqxComponent* c : container.Objects())

@@ -127,6 +127,7 @@ TvqxReport::TvqxReport(TComponent* owner)
     : TvqxComponent(owner),
       FDataSets(std::make_unique<TvqxReportDataSets>(this)),
       FEnabledDataSets(std::make_unique<TvqxReportDataSets>()),
+      FBoundDataSets(std::make_unique<TvqxReportDataSets>()),
       FVariables(std::make_unique<TvqxVariables>()),
       FEngineOptions(std::make_unique<TvqxEngineOptions>()),
       FPreviewOptions(std::make_unique<TvqxPreviewOptions>()),
@@ -240,6 +241,7 @@ TvqxDataSet* TvqxReport::FindDataSet(TvqxDataSet* current, std::string_view name
     return ds && (SameText(ds->UserName(), name) || SameText(ds->Name(), name));
   };
   if (named(current)) return current;
+  if (const TvqxDataSetItem* bound = FBoundDataSets->Find(name)) return bound->DataSet();
   if (!FEngineOptions->UseGlobalDataSetList) {
     const TvqxDataSetItem* item = FEnabledDataSets->Find(name);
     return item ? item->DataSet() : nullptr;
@@ -258,9 +260,14 @@ TvqxDataSet* TvqxReport::FindDataSet(TvqxDataSet* current, std::string_view name
 
 TvqxComponent* TvqxReport::FindObject(std::string_view name) const {
   if (TvqxComponent* c = TvqxComponent::FindObject(name)) return c;
-  if (!IsLoading() || FEngineOptions->UseGlobalDataSetList || FEnabledDataSets->Count() == 0) return nullptr;
+  if (!IsLoading()) return nullptr;
+  // While loading, a reference (written as an owner's name, a dot and its own) finds a data set
+  // bound by the application, or, without the global list, one it enabled.
   const size_t dot = name.rfind('.');
-  return FindDataSet(nullptr, dot == std::string_view::npos ? name : name.substr(dot + 1));
+  const std::string_view own = dot == std::string_view::npos ? name : name.substr(dot + 1);
+  if (const TvqxDataSetItem* bound = FBoundDataSets->Find(own)) return bound->DataSet();
+  if (FEngineOptions->UseGlobalDataSetList || FEnabledDataSets->Count() == 0) return nullptr;
+  return FindDataSet(nullptr, own);
 }
 
 void TvqxReport::RebuildDataSetList() {
@@ -361,12 +368,7 @@ void TvqxReport::LoadFromStream(Stream& stream) {
 void TvqxReport::AfterLoad(bool encrypted, const std::string& usedKey) {
   if (encrypted) FReportOptions->RestoreDecryptedPassword(usedKey);
   else FReportOptions->RestoreStoredPassword();
-  // Items whose data set was not found by reference take the one their name stands for.
-  for (size_t i = 0; i < FDataSets->Count(); ++i) {
-    TvqxDataSetItem& item = (*FDataSets)[i];
-    if (!item.DataSet() && !item.FDataSetName.empty()) item.SetDataSetName(item.FDataSetName);
-  }
-  if (!FDataSet && !FDataSetName.empty()) SetDataSet(FindDataSet(nullptr, FDataSetName));
+  BindDataSetReferences();
   if (!FReportOptions->Info &&
       (FReloading || FEngineOptions->EnableThreadSafe || encrypted || FReportOptions->CheckPassword())) {
     if (FErrors.Count()) vqxCommonErrorHandler(this, ErrorText(FErrors));
@@ -497,6 +499,8 @@ bool TvqxReport::PrepareReport(bool clearLastReport) {
   FErrors.Clear();
   SetTerminated(false);
   bool result = false;
+  // Data sets the application added since the load are found now.
+  BindDataSetReferences();
   for (size_t i = 0; i < FDataSets->Count(); ++i)
     if (!(*FDataSets)[i].DataSet()) FErrors.Add(vqxGetFormatted("clDSNotExist", (*FDataSets)[i].DataSetName()));
   if (FErrors.Count() == 0) {

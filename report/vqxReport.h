@@ -145,8 +145,18 @@ class TvqxReport : public TvqxComponent {
   TvqxDataSet* DataSet() const noexcept { return FDataSet; }
   void SetDataSet(TvqxDataSet* dataSet);
   // The data set named `name` (UserName, else Name, ignoring case): `current` when it is
-  // that one, else from the process-wide list or, without it, from EnabledDataSets.
+  // that one, else the one bound by BindDataSet, else from the process-wide list or, without
+  // it, from EnabledDataSets.
   TvqxDataSet* FindDataSet(TvqxDataSet* current, std::string_view name) const;
+  // The application supplies `dataSet` under its UserName, in place of one it bound under that
+  // name before: every reference of the template that names it (data bands, pages, views,
+  // Datasets items, master links, the report's own) uses it in place of the template's data
+  // set of that name, and DataSets lists it, now and after every later load, until it dies.
+  // (A data set in the report's own tree is saved with the template.)
+  void BindDataSet(TvqxDataSet& dataSet);
+  // The names under which the template refers to data sets: its data sets' user names and the
+  // names its references and Datasets items give; each once (ignoring case), in order.
+  std::vector<std::string> DataSetNames() const;
 
   // ---- contents ----
   TvqxEngineOptions& EngineOptions() const noexcept { return *FEngineOptions; }
@@ -312,6 +322,10 @@ private:
   Variant CallMethod(const std::string& name, std::span<Variant> args);
   void DoClear();
   void RebuildDataSetList();
+  // Every data-set reference and Datasets item takes the data set bound under its name, and
+  // one still without a data set the one its name finds; DataSets lists the bound data sets
+  // and what the references took.
+  void BindDataSetReferences();
   // The data access of this run: the host's, with the template's folder when it set none.
   TvqxDataAccess RunDataAccess() const;
   // Runs the engine over the listed data sets; false when stopped or failed.
@@ -330,6 +344,7 @@ private:
 
   std::unique_ptr<TvqxReportDataSets> FDataSets;
   std::unique_ptr<TvqxReportDataSets> FEnabledDataSets;
+  std::unique_ptr<TvqxReportDataSets> FBoundDataSets;  // BindDataSet's, kept across loads
   std::unique_ptr<TvqxVariables> FVariables;
   std::unique_ptr<TvqxEngineOptions> FEngineOptions;
   std::unique_ptr<TvqxPreviewOptions> FPreviewOptions;

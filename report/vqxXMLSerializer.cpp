@@ -282,8 +282,7 @@ void TvqxXMLSerializer::ApplyAttribute(Persistent& obj, std::string_view name, s
     if (!p) return;
     const std::string_view rest = name.substr(dot + 1);
     if (p->Kind == PropKind::StringList) {
-      if (SameText(rest, "Text"))
-        if (StringList* lines = p->GetStrings(*target)) lines->SetText(vqxXMLToStr(raw));
+      if (SameText(rest, "Text") && !p->ReadOnly) p->Set(*target, Variant(vqxXMLToStr(raw)));
       return;
     }
     if (p->Kind != PropKind::Object) return;
@@ -364,10 +363,12 @@ void TvqxXMLSerializer::ApplyAttribute(Persistent& obj, std::string_view name, s
     }
     case PropKind::String:
     case PropKind::Event:
-    case PropKind::Variant: p->Set(*target, Variant(vqxXMLToStr(raw))); return;
+    case PropKind::Variant:
+    // A string list written as a plain attribute (as earlier builds wrote the query's SQL):
+    // the attribute is its text.
+    case PropKind::StringList: p->Set(*target, Variant(vqxXMLToStr(raw))); return;
     case PropKind::Component: AddFixup(*target, *p, vqxXMLToStr(raw)); return;
-    case PropKind::Object:
-    case PropKind::StringList: return;
+    case PropKind::Object: return;
   }
 }
 
@@ -447,9 +448,9 @@ void TvqxXMLSerializer::DoRead(TvqxXMLItem& item, TvqxComponent* parent, bool is
   FLoading.push_back(obj);
   XMLToObj(item.Text(), *obj);
 
-  const bool nested = HandleNestedProperties && obj->ComponentStyle().Contains(cstNestedProps);
+  // Objects that no longer write nested elements still read those of files written earlier.
   for (TvqxXMLItem* child : std::vector<TvqxXMLItem*>(item.Children())) {
-    if (nested && obj->ReadNestedProperty(*child)) continue;
+    if (HandleNestedProperties && obj->ReadNestedProperty(*child)) continue;
     DoRead(*child, obj, false, root);
   }
 }

@@ -133,7 +133,7 @@ int LoadForRun(const Arguments& args, const std::string& templ, vqx::TvqxReport&
   }
   if (const std::string dir = args.Option("--data-dir"); !dir.empty())
     report.DataAccess().Paths.SetBaseFolder(std::filesystem::absolute(dir).string());
-  for (const std::string& spec : args.All("--data")) FeedData(report, spec, args.Option("--csv-types"));
+  if (const int status = FeedRunData(args, report, templ)) return status;
   for (const std::string& spec : args.All("--var")) SetVariable(report, spec);
   vqx::vqxRegisterEngine();
   report.EngineOptions().DestroyForms = false;

@@ -179,7 +179,7 @@ int Eval(std::span<char*> args) {
   }
   if (const std::string dir = parsed.Option("--data-dir"); !dir.empty())
     report.DataAccess().Paths.SetBaseFolder(std::filesystem::absolute(dir).string());
-  for (const std::string& spec : parsed.All("--data")) FeedData(report, spec, parsed.Option("--csv-types"));
+  if (const int status = FeedRunData(parsed, report, o.In, true)) return status;
   EvalEngine::Expression = parsed.Files[1];
   const vqx::TvqxEngineFactory previous = vqx::vqxSetEngineFactory(
       [](vqx::TvqxReport& r) -> std::unique_ptr<vqx::TvqxCustomEngine> { return std::make_unique<EvalEngine>(r); });

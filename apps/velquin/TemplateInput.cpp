@@ -19,7 +19,6 @@
 #include "report/data/vqxCSVTableComponent.h"
 #include "report/data/vqxDBFTableComponent.h"
 #include "report/data/vqxDataSetRegistration.h"
-#include "report/data/vqxReportDataSets.h"
 #include "report/data/vqxSQLiteDatabase.h"
 #include "report/data/vqxSQLiteQuery.h"
 #include "report/vqxBand.h"
@@ -72,21 +71,6 @@ std::string Lower(std::string text) {
   return text;
 }
 
-// Where a data set is referred to, it now refers to `to`.
-void Rebind(vqx::TvqxReport& report, vqx::TvqxDataSet* from, vqx::TvqxDataSet* to) {
-  if (report.DataSet() == from) report.SetDataSet(to);
-  for (vqx::TvqxComponent* c : report.AllObjects()) {
-    if (auto* band = dynamic_cast<vqx::TvqxDataBand*>(c); band && band->DataSet() == from) band->SetDataSet(to);
-    if (auto* page = dynamic_cast<vqx::TvqxReportPage*>(c); page && page->DataSet() == from) page->SetDataSet(to);
-    if (auto* view = dynamic_cast<vqx::TvqxView*>(c); view && view->DataSet() == from) view->SetDataSet(to);
-    if (auto* detail = dynamic_cast<vqx::TvqxCustomDataset*>(c); detail && detail->Master() == from) {
-      const std::string fields = detail->MasterFields();
-      detail->SetMasterDataSet(dynamic_cast<vqx::TvqxDBDataset*>(to));
-      detail->SetMasterFieldsText(fields);
-    }
-  }
-}
-
 // The SQLite form: the file part ends at ".sqlite3:", ".sqlite:" or ".db:".
 bool SplitQuery(std::string value, std::string& file, std::string& sql) {
   const std::string lower = Lower(value);
@@ -113,6 +97,31 @@ vqx::TvqxDataSet* OpenQuery(vqx::TvqxReport& report, const std::string& name, co
   query->SetDatabase(database);
   query->SetSQL(sql);
   return query;
+}
+
+// The NAME of NAME=... (raises for a spec without one).
+std::string DataName(const std::string& spec) {
+  const size_t eq = spec.find('=');
+  if (eq == 0 || eq == std::string::npos) throw vqx::EVqxError("--data needs NAME=FILE, not '" + spec + "'");
+  return spec.substr(0, eq);
+}
+
+// Warns of the data bands and pages whose DataSetName names a data set that does not exist.
+void WarnUnboundData(const vqx::TvqxReport& report, const std::string& file) {
+  for (vqx::TvqxComponent* c : report.AllObjects()) {
+    const char* kind = nullptr;
+    std::string name;
+    if (auto* band = dynamic_cast<vqx::TvqxDataBand*>(c); band && !band->DataSet()) {
+      kind = "band";
+      name = band->FDataSetName;
+    } else if (auto* page = dynamic_cast<vqx::TvqxReportPage*>(c); page && !page->DataSet()) {
+      kind = "page";
+      name = page->DataSetName();
+    }
+    if (!kind || name.empty()) continue;
+    std::fprintf(stderr, "velquin: %s: warning: %s \"%s\" names the data set \"%s\", which does not exist\n",
+                 file.c_str(), kind, c->Name().c_str(), name.c_str());
+  }
 }
 
 }  // namespace
@@ -167,10 +176,8 @@ void PrintErrors(const std::string& file, const vqx::StringList& errors) {
 }
 
 void FeedData(vqx::TvqxReport& report, const std::string& spec, const std::string& csvTypes) {
-  const size_t eq = spec.find('=');
-  if (eq == 0 || eq == std::string::npos) throw vqx::EVqxError("--data needs NAME=FILE, not '" + spec + "'");
-  const std::string name = spec.substr(0, eq);
-  std::string path = spec.substr(eq + 1), sql;
+  const std::string name = DataName(spec);
+  std::string path = spec.substr(name.size() + 1), sql;
   const bool isQuery = SplitQuery(path, path, sql);
   const std::filesystem::path file = std::filesystem::absolute(path);
   const std::string extension = Lower(file.extension().string());
@@ -204,18 +211,25 @@ void FeedData(vqx::TvqxReport& report, const std::string& spec, const std::strin
   } catch (const std::exception& e) {
     throw vqx::EVqxError("--data " + name + ": " + e.what());
   }
-  vqx::TvqxReportDataSets& list = report.DataSets();
-  std::vector<vqx::TvqxDataSet*> replaced;
-  for (size_t i = list.Count(); i-- > 0;)
-    if (vqx::TvqxDataSet* ds = list[i].DataSet(); ds && vqx::SameText(ds->UserName(), name)) {
-      replaced.push_back(ds);
-      list.Delete(i);
-    }
-  for (vqx::TvqxDataSet* old : replaced) {
-    Rebind(report, old, fed);
-    old->FEnabled = false;
+  report.BindDataSet(*fed);
+}
+
+int FeedRunData(const Arguments& args, vqx::TvqxReport& report, const std::string& file, bool anyName) {
+  const std::vector<std::string> specs = args.All("--data");
+  const std::vector<std::string> known = report.DataSetNames();
+  for (const std::string& spec : specs) {
+    const std::string name = DataName(spec);
+    if (anyName || std::any_of(known.begin(), known.end(), [&](const std::string& k) { return vqx::SameText(k, name); }))
+      continue;
+    std::string list;
+    for (const std::string& k : known) list += (list.empty() ? "" : ", ") + k;
+    std::fprintf(stderr, "velquin: --data %s: %s uses no data set of that name (%s)\n", name.c_str(), file.c_str(),
+                 known.empty() ? "it uses none" : ("it uses: " + list).c_str());
+    return 2;
   }
-  list.AddDataSet(fed);
+  for (const std::string& spec : specs) FeedData(report, spec, args.Option("--csv-types"));
+  WarnUnboundData(report, file);
+  return 0;
 }
 
 void SetVariable(vqx::TvqxReport& report, const std::string& spec) {

@@ -41,6 +41,7 @@ void TvqxSQLiteQuery::Notification(TComponent* component, TOperation operation) 
 }
 
 std::string TvqxSQLiteQuery::GetSQL() const { return FQuery->SQLText(); }
+const StringList& TvqxSQLiteQuery::SQL() const { return FQuery->SQL(); }
 void TvqxSQLiteQuery::SetSQL(const std::string& text) { FQuery->SetSQL(text); }
 
 void TvqxSQLiteQuery::UpdateParams() {

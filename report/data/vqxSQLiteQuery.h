@@ -24,6 +24,7 @@ class TvqxSQLiteQuery : public TvqxCustomQuery {
   void SetDatabase(TvqxSQLiteDatabase* database);
 
   std::string GetSQL() const override;
+  const StringList& SQL() const override;
   void SetSQL(const std::string& text) override;
   void UpdateParams() override;
   // Inserted by the designer, it takes the report's first SQLite database.

@@ -93,6 +93,66 @@ TEST_F(VelquinRuns, DataFilesReplaceTheTemplatesDataSet) {
   }
 }
 
+// Bands and the Datasets item name the data set only by DataSetName, as when the application
+// supplies it; one band names a data set that exists nowhere.
+constexpr const char* kNamedList = R"(<?xml version="1.0" encoding="utf-8"?>
+<TvqxReport Version="6.4.6" ScriptLanguage="PascalScript">
+  <Datasets>
+    <item DataSetName="Customers"/>
+  </Datasets>
+  <TvqxReportPage Name="Page1" PaperWidth="210" PaperHeight="297" PaperSize="9" LeftMargin="10" RightMargin="10" TopMargin="10" BottomMargin="10">
+    <TvqxMasterData Name="Rows" Height="20" Left="0" Top="20" Width="718" DataSetName="Customers" RowCount="0">
+      <TvqxMemoView Name="Company" Left="0" Top="0" Width="400" Height="20" Text="[Customers.&#34;COMPANY&#34;]"/>
+    </TvqxMasterData>
+    <TvqxMasterData Name="Orphan" Height="20" Left="0" Top="60" Width="718" DataSetName="Nowhere" RowCount="0"/>
+  </TvqxReportPage>
+</TvqxReport>
+)";
+
+TEST_F(VelquinRuns, DataGivenByNameReachEveryBandThatNamesIt) {
+  vqx::WriteFileBytes(Path("named.vq3"), kNamedList);
+  vqx::WriteFileBytes(Path("few.csv"), "COMPANY\nSmith\nBrown\n");
+  ToolResult r = RunTool(VELQUIN, {"export", Path("named.vq3"), "--text", Path("out.txt"), "--data",
+                                   "Customers=" + Path("few.csv")});
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  EXPECT_TRUE(Read("out.txt").starts_with("Smith\nBrown\n")) << Read("out.txt");
+  EXPECT_NE(r.Output.find("named.vq3: warning: band \"Orphan\" names the data set \"Nowhere\", which does not exist"),
+            std::string::npos)
+      << r.Output;
+
+  // A name the template does not use is an error of usage, and says which names it uses.
+  std::filesystem::remove(Path("out.txt"));
+  r = RunTool(VELQUIN, {"export", Path("named.vq3"), "--text", Path("out.txt"), "--data", "Clients=" + Path("few.csv")});
+  EXPECT_EQ(r.Status, 2) << r.Output;
+  EXPECT_NE(r.Output.find("--data Clients: " + Path("named.vq3") +
+                          " uses no data set of that name (it uses: Customers, Nowhere)"),
+            std::string::npos)
+      << r.Output;
+  EXPECT_FALSE(std::filesystem::exists(Path("out.txt")));
+}
+
+// A query written as templates store it (its SQL as lines) runs, and convert keeps it.
+TEST_F(VelquinRuns, AQueryStoredAsLinesRunsAndConvertKeepsIt) {
+  std::string templ = kCustomerList;
+  templ.replace(templ.find("  <TvqxUserDataSet"), std::string::npos,
+                "  <TvqxDataPage Name=\"Data\" Width=\"1000\" Height=\"1000\">\n"
+                "    <TvqxSQLiteDatabase Name=\"Db\" DatabaseName=\"demo.sqlite3\" LoginPrompt=\"0\" Connected=\"1\"/>\n"
+                "    <TvqxSQLiteQuery Name=\"Customers\" UserName=\"Customers\" Database=\"Db\" SQL.Text=\"select "
+                "company as COMPANY&#13;&#10;from customers where custno &#60; 1300\"/>\n"
+                "  </TvqxDataPage>\n</TvqxReport>\n");
+  vqx::WriteFileBytes(Path("query.vq3"), templ);
+  ASSERT_EQ(RunTool(VELQUIN, {"convert", Path("query.vq3"), Path("converted.vq3")}).Status, 0);
+  EXPECT_NE(Read("converted.vq3").find("SQL.Text=\"select company as COMPANY&#13;&#10;from customers"),
+            std::string::npos)
+      << Read("converted.vq3");
+  for (const char* file : {"query.vq3", "converted.vq3"}) {
+    const ToolResult r = RunTool(VELQUIN, {"export", Path(file), "--text", Path("out.txt"), "--data-dir",
+                                           std::string(VQX_DB_FIXTURES), "--var", "Title='Rows'"});
+    ASSERT_EQ(r.Status, 0) << file << "\n" << r.Output;
+    EXPECT_TRUE(Read("out.txt").starts_with("Kauai Dive Shoppe\nUnisco\nRows: 2")) << file << "\n" << Read("out.txt");
+  }
+}
+
 TEST_F(VelquinRuns, FailuresNameTheirCauseAndWriteNothing) {
   std::string broken = kCustomerList;
   broken.replace(broken.find("[Title]"), 7, "[1 div 0]");

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "db/vqxSQLite.h"
+#include "report/data/vqxSQLiteDatabase.h"
+#include "report/data/vqxSQLiteQuery.h"
 #include "report/vqxPage.h"
 #include "report/vqxVariables.h"
 #include "tests/engine/EngineFixture.h"
@@ -121,6 +124,62 @@ TEST_F(EngineReport, MasterAndDetailSkipMastersWithoutDetailRows) {
   EXPECT_EQ(Pages(), std::vector<std::string>{"Ann\n- apple\n- pear\nitems 2\nBob\nCid\n- plum\nitems 1"});
 }
 
+// Query parameters whose value is an expression: evaluated when the query opens, again for
+// every master row when they name the master's field, and again when the query is refreshed.
+TEST_F(EngineReport, QueryParametersTakeTheValuesOfTheirExpressions) {
+  const std::string file = folder.File("shop.sqlite3");
+  {
+    TSQLiteConnection c;
+    c.SetDatabaseName(file);
+    c.SetCreateIfMissing(true);
+    c.Open();
+    c.ExecuteDirect("create table orders(cust integer, item text, amount integer);"
+                    "insert into orders values(1, 'apple', 5), (1, 'pear', 40), (3, 'plum', 70);");
+  }
+  auto* db = new TvqxSQLiteDatabase(&report);
+  db->SetName("Shop");
+  db->SetDatabaseName(file);
+  db->SetLoginPrompt(false);
+  db->SetConnected(true);
+  const auto query = [&](const std::string& name, const std::string& sql, const std::string& expression) {
+    auto* q = new TvqxSQLiteQuery(&report);
+    q->SetName(name);
+    q->SetDatabase(db);
+    q->SetSQL(sql);
+    q->Params()[0].FDataType = ftInteger;
+    q->Params()[0].FExpression = expression;
+    report.DataSets().AddDataSet(q);
+    return q;
+  };
+
+  // A report variable.
+  TvqxSQLiteQuery* big = query("Big", "select item from orders where amount >= :min order by item", "MinAmount");
+  report.Variables().Set("MinAmount", Variant("10"));
+  Memo(Band<TvqxMasterData>("Rows", 0, 20, big), "Item", "[Big.\"item\"]");
+  ASSERT_TRUE(Prepare()) << Errors();
+  EXPECT_EQ(Pages(), std::vector<std::string>{"pear\nplum"});
+  report.Variables().Set("MinAmount", Variant("50"));
+  ASSERT_TRUE(Prepare()) << Errors();
+  EXPECT_EQ(Pages(), std::vector<std::string>{"plum"});
+  // A refresh of the open query takes the variable's new value.
+  big->Initialize();
+  big->First();
+  report.Variables().Set("MinAmount", Variant("1"));
+  big->Query().Refresh();
+  EXPECT_EQ(big->Query().RecordCount(), 3);
+  big->Finalize();
+
+  // A master's field.
+  delete page->Objects()[0];
+  TvqxCSVTable* customers = Csv("Customers", "id,name\n1,Ann\n2,Bob\n3,Cid\n");
+  TvqxSQLiteQuery* orders =
+      query("Orders", "select item from orders where cust = :cust order by item", "Customers.\"id\"");
+  Memo(Band<TvqxMasterData>("Master", 0, 20, customers), "Name", "[Customers.\"name\"]");
+  Memo(Band<TvqxDetailData>("Detail", 30, 20, orders), "Ordered", "- [Orders.\"item\"]");
+  ASSERT_TRUE(Prepare()) << Errors();
+  EXPECT_EQ(Pages(), std::vector<std::string>{"Ann\n- apple\n- pear\nCid\n- plum"});
+}
+
 TEST_F(EngineReport, KeepTogetherMovesAMasterRowWithItsDetails) {
   // Master rows of 20 and three detail rows of 100 each: blocks of 320, three to a page of
   // 1046.9 would leave the fourth cut at the page end.
@@ -141,6 +200,80 @@ TEST_F(EngineReport, KeepTogetherMovesAMasterRowWithItsDetails) {
   pages = Pages();
   ASSERT_EQ(pages.size(), 2u);
   EXPECT_EQ(Count(pages[0], "master"), 4) << "without keeping, the fourth block starts on the first page";
+}
+
+// A data set the application supplies under a name: found by every reference of the template
+// that names it, whether it is supplied before the template loads or after, and in place of
+// the template's own data set of that name.
+TEST_F(EngineReport, AnApplicationsDataSetIsFoundByEveryReferenceThatNamesIt) {
+  const std::string page1 = "<TvqxReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\" PaperSize=\"9\">";
+  // Bands, a view, a page and the Datasets item name the data set only by DataSetName.
+  const std::string namesOnly =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?><TvqxReport Version=\"6.4.6\"><Datasets><item DataSetName=\"Customers\"/></Datasets>"
+      "<TvqxDataPage Name=\"Data\" Width=\"1000\" Height=\"1000\"/>" + page1 +
+      "<TvqxMasterData Name=\"Rows\" Left=\"0\" Top=\"0\" Width=\"700\" Height=\"20\" DataSetName=\"Customers\" "
+      "RowCount=\"0\"><TvqxMemoView Name=\"Name\" Left=\"0\" Top=\"0\" Width=\"300\" Height=\"20\" "
+      "DataSetName=\"Customers\" DataField=\"name\"/></TvqxMasterData></TvqxReportPage>"
+      "<TvqxReportPage Name=\"Hidden\" Visible=\"0\" DataSetName=\"Customers\"/></TvqxReport>";
+  // The template's own Customers, a band bound to it and a detail table whose master it is.
+  const std::string ownData =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?><TvqxReport Version=\"6.4.6\"><Datasets><item DataSet=\"Customers\" DataSetName=\"Customers\"/>"
+      "<item DataSet=\"Orders\" DataSetName=\"Orders\"/></Datasets>"
+      "<TvqxDataPage Name=\"Data\" Width=\"1000\" Height=\"1000\">"
+      "<TvqxCSVTable Name=\"Customers\" UserName=\"Customers\" TableName=\"template.csv\"/>"
+      "<TvqxCSVTable Name=\"Orders\" UserName=\"Orders\" TableName=\"orders.csv\" Master=\"Customers\" "
+      "MasterFields=\"cust=id\"/></TvqxDataPage>" + page1 +
+      "<TvqxMasterData Name=\"Rows\" Left=\"0\" Top=\"0\" Width=\"700\" Height=\"20\" DataSet=\"Customers\" "
+      "RowCount=\"0\"><TvqxMemoView Name=\"Name\" Left=\"0\" Top=\"0\" Width=\"300\" Height=\"20\" "
+      "Text=\"[Customers.&#34;name&#34;]\"/></TvqxMasterData>"
+      "<TvqxDetailData Name=\"Detail\" Left=\"0\" Top=\"30\" Width=\"700\" Height=\"20\" DataSet=\"Orders\" "
+      "RowCount=\"0\"><TvqxMemoView Name=\"Item\" Left=\"0\" Top=\"0\" Width=\"300\" Height=\"20\" "
+      "Text=\"- [Orders.&#34;item&#34;]\"/></TvqxDetailData></TvqxReportPage></TvqxReport>";
+  WriteFileBytes(folder.File("names.vq3"), namesOnly);
+  WriteFileBytes(folder.File("own.vq3"), ownData);
+  WriteFileBytes(folder.File("template.csv"), "id,name\n9,Zed\n");
+  WriteFileBytes(folder.File("orders.csv"), "cust,item\n1,apple\n2,pear\n9,fig\n");
+  WriteFileBytes(folder.File("supplied.csv"), "id,name\n1,Ann\n2,Bob\n");
+  enum When { BeforeLoad, AfterLoad, AfterLoadUnbound };
+  const struct {
+    const char* Label;
+    const char* Template;
+    When Supplied;
+    const char* Expected;
+  } cases[] = {
+      {"names only, supplied before the load", "names.vq3", BeforeLoad, "Ann\nBob"},
+      {"names only, supplied after the load", "names.vq3", AfterLoad, "Ann\nBob"},
+      {"names only, created after the load and found by its name", "names.vq3", AfterLoadUnbound, "Ann\nBob"},
+      {"own data set replaced, supplied before the load", "own.vq3", BeforeLoad, "Ann\n- apple\nBob\n- pear"},
+      {"own data set replaced, supplied after the load", "own.vq3", AfterLoad, "Ann\n- apple\nBob\n- pear"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Label);
+    TvqxReport r;
+    r.EngineOptions().NewSilentMode = simSilent;
+    r.EngineOptions().DestroyForms = false;
+    std::unique_ptr<TvqxCSVTable> supplied;
+    const auto supply = [&] {
+      supplied = std::make_unique<TvqxCSVTable>(nullptr);
+      supplied->SetFilePath(folder.Path().string());
+      supplied->SetTableName("supplied.csv");
+      supplied->SetUserName("Customers");
+      supplied->FCloseDataSource = false;
+      supplied->Open();
+      if (c.Supplied != AfterLoadUnbound) r.BindDataSet(*supplied);
+    };
+    if (c.Supplied == BeforeLoad) supply();
+    ASSERT_TRUE(r.LoadFromFile(folder.File(c.Template)));
+    if (c.Supplied != BeforeLoad) supply();
+    ASSERT_TRUE(r.PrepareReport()) << r.Errors().Text();
+    auto& store = static_cast<TvqxPreviewPages&>(*r.PreviewPages());
+    ASSERT_EQ(store.GetCount(), 1);
+    EXPECT_EQ(TvqxTextExport::PageText(*store.GetPage(0), 1), c.Expected);
+    EXPECT_EQ(r.DataSets().Find("Customers")->DataSet(), supplied.get());
+    if (auto* hidden = dynamic_cast<TvqxReportPage*>(r.FindObject("Hidden"))) {
+      EXPECT_EQ(hidden->DataSet(), supplied.get());
+    }
+  }
 }
 
 TEST_F(EngineReport, RowCountFilterAndEmptyPages) {

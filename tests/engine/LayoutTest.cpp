@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -150,6 +151,54 @@ TEST_F(Layouts, ASubreportPrintedOnItsBandGrowsTheBand) {
   EXPECT_DOUBLE_EQ(at["end"].Top - top, 80) << "the band grew by the subreport's rows";
 }
 
+// Subreports printed on their band, each level's page holding the next: every level prints,
+// each row of a level followed by the rows of the level inside it.
+TEST_F(Layouts, SubreportsPrintedOnTheirBandNestEveryLevel) {
+  for (const int depth : {2, 3}) {
+    SCOPED_TRACE(depth);
+    report.Clear();
+    page = new TvqxReportPage(&report);
+    page->SetName("Page1");
+    page->SetDefaults();
+    auto* host = Band<TvqxMasterData>("Host", 0, 40, Csv("One", Numbers(1)));
+    host->FStretched = true;
+    Memo(host, "HostText", "host", 0, 100)->SetHeight(20);
+    TvqxBand* parent = host;
+    for (int level = 1; level <= depth; ++level) {
+      const std::string n = std::to_string(level);
+      auto* levelPage = new TvqxReportPage(&report);
+      levelPage->SetName("Level" + n + "Page");
+      levelPage->SetDefaults();
+      auto* data = new TvqxMasterData(levelPage);
+      data->SetName("Level" + n + "Data");
+      data->SetBounds(0, 0, 300, 40);
+      data->FStretched = true;
+      data->SetDataSet(Csv("L" + n, Numbers(2)));
+      Memo(data, "Level" + n + "Id", "L" + n + " [L" + n + ".\"id\"]", 0, 200)->SetHeight(20);
+      auto* sub = new TvqxSubreport(parent);
+      sub->SetName("Sub" + n);
+      sub->SetBounds(10, 20, 300, 20);
+      sub->FPrintOnParent = true;
+      sub->SetPage(levelPage);
+      parent = data;
+    }
+    ASSERT_TRUE(Prepare()) << Errors();
+    // Each row of a level, then (depth first) the two rows of the level inside it.
+    std::function<void(int, std::string&)> rows = [&](int level, std::string& out) {
+      for (int row = 1; row <= 2; ++row) {
+        out += "\nL" + std::to_string(level) + " " + std::to_string(row);
+        if (level < depth) rows(level + 1, out);
+      }
+    };
+    std::string expected = "host";
+    rows(1, expected);
+    ASSERT_EQ(Pages(), std::vector<std::string>{expected});
+    std::map<std::string, Place> at = Places();
+    const std::string deepest = "L" + std::to_string(depth) + " 2";
+    EXPECT_DOUBLE_EQ(at[deepest].Left - at["host"].Left, 10.0 * depth) << "each level starts at its subreport";
+  }
+}
+
 TEST_F(Layouts, ASubreportThatContainsItselfFailsClearly) {
   auto* host = Band<TvqxMasterData>("Host", 0, 40, Csv("One", Numbers(1)));
   auto* page = new TvqxReportPage(&report);
@@ -164,8 +213,12 @@ TEST_F(Layouts, ASubreportThatContainsItselfFailsClearly) {
   auto* loop = new TvqxSubreport(inner);
   loop->SetName("Loop");
   loop->SetPage(page);
-  EXPECT_FALSE(Prepare());
-  EXPECT_NE(Errors().find("nest deeper than"), std::string::npos) << Errors();
+  for (const bool onParent : {false, true}) {
+    SCOPED_TRACE(onParent);
+    outer->FPrintOnParent = loop->FPrintOnParent = onParent;
+    EXPECT_FALSE(Prepare());
+    EXPECT_NE(Errors().find("nest deeper than"), std::string::npos) << Errors();
+  }
 }
 
 TEST_F(Layouts, VerticalBandsPrintTheirRowsAcrossTheHost) {

@@ -17,6 +17,7 @@
 #include "report/data/vqxSQLiteQuery.h"
 #include "report/vqxRegistration.h"
 #include "report/vqxReport.h"
+#include "report/vqxReportOptions.h"
 
 namespace vqx {
 namespace {
@@ -113,6 +114,84 @@ TEST(QueryParams, TravelThroughTemplates) {
   EXPECT_EQ(Names(q2->Params()), (std::vector<std::string>{"a", "b", "a"}));
   EXPECT_EQ(q2->ParamByName("b").FDataType, ftDate);
   EXPECT_EQ(q2->ParamByName("b").FExpression, "Date - 1");
+}
+
+// The defined property "Parameters" as a property stream, in hexadecimal: the record's name,
+// then a list of items, each a list holding one string, the item's attribute text.
+std::string ParametersPropData(const std::vector<std::string>& items) {
+  std::string bytes;
+  const auto shortString = [&](const std::string& text) {
+    bytes += static_cast<char>(text.size());
+    bytes += text;
+  };
+  shortString("Parameters");
+  bytes += '\x01';
+  for (const std::string& item : items) {
+    bytes += "\x01\x06";
+    shortString(item);
+    bytes += '\x00';
+  }
+  bytes += '\x00';
+  std::string hex;
+  for (unsigned char c : bytes) hex += "0123456789ABCDEF"[c >> 4], hex += "0123456789ABCDEF"[c & 15];
+  return hex;
+}
+
+std::string QueryTemplate(const std::string& queryAttributes, const std::string& queryChildren = "") {
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<TvqxReport Version=\"6.4.6\">\r\n"
+         "<TvqxDataPage Name=\"Data\" Width=\"1000\" Height=\"1000\">\r\n<TvqxSQLiteQuery Name=\"Query1\" "
+         "UserName=\"Orders\" " +
+         queryAttributes + (queryChildren.empty() ? "/>" : ">" + queryChildren + "</TvqxSQLiteQuery>") +
+         "\r\n</TvqxDataPage>\r\n</TvqxReport>\r\n";
+}
+
+std::string Saved(TvqxReport& report) {
+  MemoryStream out;
+  report.SaveToStream(out);
+  return out.Data();
+}
+
+// A query's SQL is a string list (SQL.Text) and its parameters a defined property (PropData);
+// the forms of earlier builds (a plain SQL attribute, a Parameters element) still read.
+TEST(QueryParams, TemplatesHoldTheSQLAsLinesAndTheParametersAsDefinedProperties) {
+  vqxRegisterReportClasses();
+  vqxRegisterDataSetClasses();
+  // Escaped as our writer escapes, so that the saved text can be looked for.
+  const std::string sql = "select * from orders&#13;&#10;where amount &#62; :min and custno = :cust";
+  const std::string item1 = " DataType=\"ftInteger\" Expression=\"&#60;Min&#62;\" Name=\"min\"";
+  const std::string item2 = " DataType=\"ftString\" Name=\"cust\"";
+  const struct {
+    const char* Label;
+    std::string Text;
+  } forms[] = {
+      {"lines and defined properties", QueryTemplate("SQL.Text=\"" + sql + "\" PropData=\"" +
+                                                     ParametersPropData({item1, item2}) + "\"")},
+      {"earlier builds' form", QueryTemplate("SQL=\"" + sql + "\"", "<Parameters><item" + item1 + "/><item" + item2 +
+                                                                        "/></Parameters>")},
+  };
+  for (const auto& form : forms) {
+    SCOPED_TRACE(form.Label);
+    TvqxReport report;
+    report.EngineOptions().NewSilentMode = simSilent;
+    MemoryStream in(form.Text);
+    report.LoadFromStream(in);
+    EXPECT_EQ(report.Errors().Text(), "");
+    auto* q = dynamic_cast<TvqxSQLiteQuery*>(report.FindObject("Query1"));
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->Query().SQL().Lines(),
+              (std::vector<std::string>{"select * from orders", "where amount > :min and custno = :cust"}));
+    EXPECT_EQ(Names(q->Params()), (std::vector<std::string>{"min", "cust"}));
+    EXPECT_EQ(q->ParamByName("min").FDataType, ftInteger);
+    EXPECT_EQ(q->ParamByName("min").FExpression, "<Min>");
+    EXPECT_EQ(q->ParamByName("cust").FDataType, ftString);
+
+    const std::string saved = Saved(report);
+    EXPECT_NE(saved.find(" SQL.Text=\"" + sql + "\""), std::string::npos) << saved;
+    // After the records of the data component's place.
+    EXPECT_NE(saved.find(ParametersPropData({item1, item2}) + "\""), std::string::npos) << saved;
+    EXPECT_EQ(saved.find(" SQL=\""), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("<Parameters"), std::string::npos) << saved;
+  }
 }
 
 class SQLiteQueryRun : public ::testing::Test {
