@@ -125,11 +125,19 @@ void TvqxDesignPageView::paintEvent(QPaintEvent*) {
 
   // Bands with their caption strips, then every object on its canvas.
   const double caption = FSession.BandCaptionHeight() * FScale;
+  // Only what the viewport shows is drawn: a long page holds thousands of objects.
+  const QRectF visible = QRectF(viewport()->rect()).adjusted(-kHandle, -kHandle, kHandle, kHandle);
+  const auto onScreen = [&](const TvqxComponent* c) {
+    return QRectF(o.x() + c->AbsLeft() * FScale, o.y() + c->AbsTop() * FScale - caption,
+                  std::max(c->Width(), 1.0) * FScale, std::max(c->Height(), 1.0) * FScale + caption)
+        .intersects(visible);
+  };
+
   QFont captionFont = font();
   captionFont.setPixelSize(std::max(9, static_cast<int>(11 * std::min(FScale, 1.5))));
   for (TvqxComponent* c : page->Objects()) {
     auto* band = dynamic_cast<TvqxBand*>(c);
-    if (!band || band->IsNullBand() || caption <= 0) continue;
+    if (!band || band->IsNullBand() || caption <= 0 || !onScreen(band)) continue;
     const QRectF strip(o.x() + band->AbsLeft() * FScale, o.y() + band->AbsTop() * FScale - caption,
                        band->Width() * FScale, caption);
     painter.fillRect(strip, kCaption);
@@ -138,11 +146,12 @@ void TvqxDesignPageView::paintEvent(QPaintEvent*) {
     painter.drawText(strip.adjusted(6, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft,
                      QString::fromStdString(band->GetBandName() + ": " + band->Name()));
   }
+  const std::vector<TvqxComponent*> all = page->AllObjects();
   {
     QtCanvas canvas(painter, CanvasKind::Widget);
-    for (TvqxComponent* c : page->AllObjects()) {
+    for (TvqxComponent* c : all) {
       auto* view = dynamic_cast<TvqxReportComponent*>(c);
-      if (!view || !c->Visible()) continue;
+      if (!view || !c->Visible() || !onScreen(c)) continue;
       try {
         view->Draw(canvas, FScale, FScale, o.x(), o.y());
       } catch (const std::exception&) {
@@ -152,7 +161,8 @@ void TvqxDesignPageView::paintEvent(QPaintEvent*) {
   }
   // Outlines of the bands, and the selection's handles.
   painter.setRenderHint(QPainter::Antialiasing, false);
-  for (TvqxComponent* c : page->AllObjects()) {
+  for (TvqxComponent* c : all) {
+    if (!onScreen(c)) continue;
     const QRectF r(o.x() + c->AbsLeft() * FScale, o.y() + c->AbsTop() * FScale, c->Width() * FScale,
                    c->Height() * FScale);
     if (c->IsBand()) {

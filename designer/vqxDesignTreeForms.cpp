@@ -126,9 +126,24 @@ TvqxReportTreeForm::TvqxReportTreeForm(QWidget* parent) : QWidget(parent), FTree
   });
 }
 
+namespace {
+
+// The tree as text, one line per node with its depth: what the widget would show.
+void Outline(const TvqxTreeNode& node, int depth, std::string& out) {
+  out.append(static_cast<size_t>(depth), ' ').append(node.Text).append(1, '\n');
+  for (const TvqxTreeNode& child : node.Children) Outline(child, depth + 1, out);
+}
+
+}  // namespace
+
 void TvqxReportTreeForm::Reload(const TvqxReport& report) {
-  FUpdating = true;
   const TvqxTreeNode tree = vqxReportTree(report);
+  std::string shown;
+  Outline(tree, 0, shown);
+  // Most changes touch properties only; rebuilding thousands of items for them is wasted.
+  if (shown == FShown) return;
+  FShown = std::move(shown);
+  FUpdating = true;
   FTree->clear();
   auto* root = new QTreeWidgetItem(FTree);
   root->setText(0, QString::fromStdString(tree.Text));

@@ -49,6 +49,7 @@ signals:
 
 private:
   QTreeWidget* FTree;
+  std::string FShown;  // the tree shown, as text: an unchanged tree is not built again
   bool FUpdating = false;
 };
 

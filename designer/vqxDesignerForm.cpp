@@ -1141,6 +1141,13 @@ void TvqxDesignerForm::closeEvent(QCloseEvent* event) {
       event->ignore();
       return;
     }
+    if (answer == mrYes && FSession->IsPreviewDesigner()) {
+      // The page's changes go back to the preview, which keeps them.
+      report.SetModified(true);
+      FSession->Lock();
+      event->accept();
+      return;
+    }
     if (answer == mrYes) {
       const bool saved = file.empty() ? SaveAs() : FSession->SaveFile();
       if (!saved) {

@@ -2,10 +2,11 @@
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QPointer>
 #include <memory>
 
 #include "designer/vqxDesignerForm.h"
+#include "report/vqxCustomPreviewPages.h"
+#include "report/vqxPage.h"
 #include "report/vqxReport.h"
 #include "report/vqxReportSlots.h"
 
@@ -24,22 +25,32 @@ public:
     if (FPrevious) FPrevious->PrepareSoon(report);
   }
   bool DesignReport(TvqxReport& report, bool modal, bool) override {
-    QPointer<TvqxDesignerForm> form = new TvqxDesignerForm(report, false, QApplication::activeWindow());
-    form->setAttribute(Qt::WA_DeleteOnClose);
-    form->setWindowFlag(Qt::Window);
-    if (!modal) {
-      form->show();
+    auto* form = new TvqxDesignerForm(report, false, QApplication::activeWindow());
+    if (modal) {
+      ShowModal(*form);
       return true;
     }
-    form->setWindowModality(Qt::ApplicationModal);
-    QEventLoop loop;
-    QObject::connect(form, &QObject::destroyed, &loop, &QEventLoop::quit);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->setWindowFlag(Qt::Window);
     form->show();
-    loop.exec();
     return true;
   }
+  // The current prepared page, edited in a designer of its own: a copy of it in a report of
+  // its own, put in its place when the designer closes with the changes kept.
   bool DesignPreviewPage(TvqxReport& report) override {
-    return FPrevious && FPrevious->DesignPreviewPage(report);
+    TvqxCustomPreviewPages* store = report.PreviewPages();
+    if (!store) return false;
+    const int index = store->CurPreviewPage() - 1;
+    TvqxReportPage* shown = store->GetPage(index);
+    if (!shown) return false;
+    TvqxReport edited;
+    edited.SetIniFile(report.IniFile());
+    auto* page = new TvqxReportPage(&edited);
+    page->AssignAll(*shown);
+    ShowModal(*new TvqxDesignerForm(edited, true, QApplication::activeWindow()));
+    if (!edited.Modified()) return false;
+    store->ModifyPage(index, page);
+    return true;
   }
   bool PrintDialog(TvqxReport& report, int currentPage) override {
     return !FPrevious || FPrevious->PrintDialog(report, currentPage);
@@ -48,6 +59,16 @@ public:
   TvqxReportWindows* Previous() const noexcept { return FPrevious; }
 
 private:
+  static void ShowModal(TvqxDesignerForm& form) {
+    form.setAttribute(Qt::WA_DeleteOnClose);
+    form.setWindowFlag(Qt::Window);
+    form.setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    QObject::connect(&form, &QObject::destroyed, &loop, &QEventLoop::quit);
+    form.show();
+    loop.exec();
+  }
+
   TvqxReportWindows* FPrevious;
 };
 

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QWidgetAction>
@@ -33,6 +34,8 @@
 #include "report/vqxPage.h"
 #include "report/vqxRegistration.h"
 #include "report/vqxReport.h"
+#include "report/vqxReportOptions.h"
+#include "report/vqxCustomPreviewPages.h"
 #include "tests/support/ToolRunner.h"
 
 namespace vqx::test {
@@ -270,6 +273,51 @@ TEST_F(DesignerForm, TheScriptPageHoldsTheScriptAndItsLanguage) {
   EXPECT_EQ(report.ScriptLanguage(), "C++Script");
   EXPECT_EQ(form->CodeEditor().toPlainText(), "{\n\n}");
   SaveScreenshot(*form, "designer-code");
+}
+
+TEST_F(DesignerForm, ThePreviewsEditPageChangesThePreparedPage) {
+  vqxRegisterDesigner();
+  struct Unregister {
+    ~Unregister() { vqxUnregisterDesigner(); }
+  } unregister;
+  auto* page = new TvqxReportPage(&report);
+  page->SetName("Page1");
+  page->SetDefaults();
+  auto* title = new TvqxReportTitle(&report);
+  title->SetParent(page);
+  title->SetName("ReportTitle1");
+  title->SetBounds(0, 0, 718, 30);
+  auto* memo = new TvqxMemoView(&report);
+  memo->SetParent(title);
+  memo->SetName("Hello");
+  memo->SetBounds(0, 0, 200, 20);
+  memo->SetText("Hello");
+  report.EngineOptions().NewSilentMode = simSilent;
+  ASSERT_TRUE(report.PrepareReport());
+  TvqxCustomPreviewPages* store = report.PreviewPages();
+  store->SetCurPreviewPage(1);
+  const auto edit = [&](int answer, const char* text) {
+    QTimer::singleShot(0, [&, answer, text] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* form = dynamic_cast<TvqxDesignerForm*>(w);
+        if (!form || !form->isVisible()) continue;
+        EXPECT_TRUE(form->Session().IsPreviewDesigner());
+        for (TvqxComponent* c : form->Session().Page()->AllObjects())
+          if (auto* m = dynamic_cast<TvqxMemoView*>(c); m && m->Text().starts_with("Hello")) m->SetText(text);
+        form->Session().SetModified(true);
+        ui.Answer = answer;
+        form->close();
+      }
+    });
+    return report.DesignPreviewPage();
+  };
+  EXPECT_FALSE(edit(mrNo, "Dropped")) << "No keeps the page as it was";
+  EXPECT_EQ(ui.Shown.back(), "Save changes to preview page?");
+  ASSERT_TRUE(edit(mrYes, "Changed"));
+  bool found = false;
+  for (TvqxComponent* c : store->GetPage(0)->AllObjects())
+    if (auto* m = dynamic_cast<TvqxMemoView*>(c)) found = found || m->Text() == "Changed\r\n";
+  EXPECT_TRUE(found) << "the prepared page holds the edit";
 }
 
 }  // namespace
