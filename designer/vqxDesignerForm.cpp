@@ -220,6 +220,7 @@ TvqxDesignerForm::TvqxDesignerForm(TvqxReport& report, bool isPreviewDesigner, Q
   CreatePalette();
   CreateDocks();
   CreateStatusBar();
+  CreateContextMenus();
 
   connect(FTabs, &QTabBar::currentChanged, this, [this](int tab) {
     if (!FUpdatingControls && tab >= 0) FSession->ShowTab(tab);
@@ -651,6 +652,40 @@ void TvqxDesignerForm::CreateStatusBar() {
     if (widths[i]) FStatus[i]->setFixedWidth(widths[i]);
     statusBar()->addWidget(FStatus[i], widths[i] ? 0 : 1);
   }
+}
+
+void TvqxDesignerForm::CreateContextMenus() {
+  // The page's menu: what applies to the selection.
+  FPageView->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(FPageView, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    const QPointF p = FPageView->ToReport(at);
+    if (!FSession->SelectedObjects().Contains(FSession->ObjectAt(p.x(), p.y()))) FSession->ClickAt(p.x(), p.y(), false);
+    UpdateControls();
+    QMenu menu(this);
+    menu.addAction(Action(C::Edit));
+    const bool band = FSession->SelectedObjects().Count() == 1 && FSession->SelectedObjects().First()->IsBand();
+    QAction* child = menu.addAction(vqxDesignerIcon("band"), Text("dsAddChildBand"));
+    child->setEnabled(band);
+    connect(child, &QAction::triggered, this, [this] {
+      FSession->AddChildBand();
+      FPageView->PageChanged();
+    });
+    menu.addSeparator();
+    for (C c : {C::Cut, C::Copy, C::CopyContent, C::Paste, C::Delete, C::SelectAll}) menu.addAction(Action(c));
+    menu.addSeparator();
+    for (C c : {C::SelectAllOfType, C::SelectAllOfTypeOnPage}) menu.addAction(Action(c));
+    menu.addSeparator();
+    for (C c : {C::BringToFront, C::SendToBack}) menu.addAction(Action(c));
+    menu.exec(FPageView->viewport()->mapToGlobal(at));
+  });
+  // The tab strip's menu: the page commands.
+  FTabs->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(FTabs, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    UpdateControls();
+    QMenu menu(this);
+    for (C c : {C::NewPage, C::NewDialog, C::DeletePage, C::PageSettings}) menu.addAction(Action(c));
+    menu.exec(FTabs->mapToGlobal(at));
+  });
 }
 
 // ---- preferences --------------------------------------------------------------------------------

@@ -93,6 +93,7 @@ private:
   void CreatePalette();
   void CreateDocks();
   void CreateStatusBar();
+  void CreateContextMenus();
   void ReadPreferences();
   void WritePreferences();
   QToolBar* NewToolBar(const QString& name, Qt::ToolBarArea area);

@@ -422,6 +422,24 @@ TvqxBand* TvqxDesignSession::InsertBand(int number) {
   return band;
 }
 
+TvqxBand* TvqxDesignSession::AddChildBand() {
+  auto* parent = dynamic_cast<TvqxBand*>(SelectedObjects().Count() == 1 ? SelectedObjects().First() : nullptr);
+  if (!parent || parent->FVertical || !dynamic_cast<TvqxReportPage*>(Page())) return nullptr;
+  auto* child = static_cast<TvqxBand*>(TvqxComponent::DesignCreate(TvqxChild::StaticClass(), &Report(), 0));
+  child->SetParent(Page());
+  child->CreateUniqueName();
+  child->SetTop(parent->Top() + parent->Height());
+  child->SetHeight(BandSize());
+  // A child the parent already had hangs on below the new one.
+  child->SetChild(parent->Child());
+  parent->SetChild(child);
+  ReloadObjects(false);
+  SelectedObjects().SelectOnly(child);
+  SetModified(true);
+  if (FView) FView->SelectionChanged();
+  return child;
+}
+
 void TvqxDesignSession::DefaultInsertSize(const ClassInfo& cls, double& width, double& height) const {
   (void)cls;
   switch (FUnits) {

@@ -114,6 +114,8 @@ public:
   void DeleteSelection();
   // Inserts a band of the band menu's number (100 and above: vertical).
   TvqxBand* InsertBand(int number);
+  // A child band for the single selected band ("Add child band"); null when none is selected.
+  TvqxBand* AddChildBand();
   // Whether the band menu item of `number` is enabled on the current page.
   bool BandItemEnabled(int number) const;
   // Inserts an object of `cls` into `rect` (report units, absolute on the page); null when

@@ -281,6 +281,20 @@ TEST_F(DesignSession, BandsInsertAtTheEndOfTheStackOrBelowTheLowestInFreePlaceme
   EXPECT_DOUBLE_EQ(vertical->Width(), 20);
 }
 
+TEST_F(DesignSession, AChildBandHangsBetweenItsParentAndTheParentsOldChild) {
+  Select({data});
+  TvqxBand* first = session.AddChildBand();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(data->Child(), first);
+  Select({data});
+  TvqxBand* second = session.AddChildBand();
+  EXPECT_EQ(data->Child(), second);
+  EXPECT_EQ(second->Child(), first);
+  EXPECT_LT(second->Top(), first->Top()) << "stacked behind its parent";
+  Select({amount});
+  EXPECT_EQ(session.AddChildBand(), nullptr);
+}
+
 TEST_F(DesignSession, BandsStackInPrintOrderWithChildrenBehindTheirParent) {
   session.SetUnits(duPixels);
   auto* footer = Band<TvqxPageFooter>(Page(), "PageFooter1", 0, 20);
