@@ -238,4 +238,6 @@ bool TryStrToCurr(std::string_view text, std::int64_t& scaled) noexcept {
   return TryStrToFloat(text, v) && TryFloatToCurr(v, scaled);
 }
 
+double Round8(double value) noexcept { return std::nearbyint(value * 1e8) / 1e8; }
+
 }  // namespace vqx

@@ -32,6 +32,8 @@ std::int64_t Round(double value);
 bool TryRound(double value, std::int64_t& result) noexcept;
 // Truncation toward zero, with the same range check.
 std::int64_t Trunc(double value);
+// To 8 decimal places, halves to even: how geometry is stored so that sums of steps settle.
+double Round8(double value) noexcept;
 
 // Currency scaling (value * 10000) with half-to-even rounding and a range check.
 bool TryFloatToCurr(double value, std::int64_t& scaled) noexcept;

@@ -73,6 +73,8 @@ class TvqxComponent : public TComponent {
   virtual void BeforeStartReport() {}
   // Told about every data row the engine prints when listed in its notify list.
   virtual void OnNotify(TvqxComponent* /*sender*/) {}
+  // Called once the designer has pasted this object onto a page.
+  virtual void OnPaste() {}
 
   // ---- naming ----
   // Duplicate names within the report raise "Duplicate name"; objects an ancestor template

@@ -24,8 +24,6 @@ const EnumInfo kBorderStyleInfo{"TFormBorderStyle", kBorderStyles};
 const EnumInfo kPositionInfo{"TPosition", kPositions};
 const EnumInfo kWindowStateInfo{"TWindowState", kWindowStates};
 
-double Round8(double v) { return std::nearbyint(v * 1e8) / 1e8; }
-
 bool IsLandscape(TPrinterOrientation o) { return o == poLandscape || o == poReverseLandscape; }
 
 }  // namespace

@@ -397,6 +397,34 @@ void TvqxReport::SaveToStream(Stream& stream, bool saveChildren, bool saveDefaul
   if (compressor) compressor->Compress(stream);
 }
 
+void TvqxReport::SaveSnapshot(Stream& stream) {
+  // Plain XML: the base writer, with no password to store.
+  TvqxReportOptions::PasswordState password = FReportOptions->SavePasswordState();
+  FReportOptions->SetPassword({});
+  try {
+    TvqxComponent::SaveToStream(stream, true, false, false);
+  } catch (...) {
+    FReportOptions->RestorePasswordState(std::move(password));
+    throw;
+  }
+  FReportOptions->RestorePasswordState(std::move(password));
+}
+
+void TvqxReport::LoadSnapshot(Stream& stream) {
+  // The snapshot holds no password; the one in force stays.
+  TvqxReportOptions::PasswordState password = FReportOptions->SavePasswordState();
+  FReloading = true;
+  try {
+    LoadFromStream(stream);
+  } catch (...) {
+    FReloading = false;
+    FReportOptions->RestorePasswordState(std::move(password));
+    throw;
+  }
+  FReloading = false;
+  FReportOptions->RestorePasswordState(std::move(password));
+}
+
 bool TvqxReport::LoadFromFile(const std::string& fileName, bool exceptionIfNotFound) {
   const bool same = fileName == FFileName;
   Clear();
@@ -491,14 +519,10 @@ bool TvqxReport::PrepareReport(bool clearLastReport) {
   for (size_t i = 0; i < FDataSets->Count(); ++i)
     if (!(*FDataSets)[i].DataSet()) FErrors.Add(vqxGetFormatted("clDSNotExist", (*FDataSets)[i].DataSetName()));
   if (FErrors.Count() == 0) {
-    TvqxReportOptions::PasswordState password = FReportOptions->SavePasswordState();
     const bool snapshot = FEngineOptions->DestroyForms;
     const std::int32_t splicingLine = FPrintOptions->SplicingLine;
     MemoryStream saved;
-    if (snapshot) {
-      FReportOptions->SetPassword({});
-      SaveToStream(saved, true, false, false);
-    }
+    if (snapshot) SaveSnapshot(saved);
     try {
       if (FHandlers.OnBeginDoc) FHandlers.OnBeginDoc(*this);
       if (PrepareScript()) {
@@ -514,16 +538,7 @@ bool TvqxReport::PrepareReport(bool clearLastReport) {
       const StringList errors = FErrors;
       const TvqxDuplexMode duplex = FPrintOptions->Duplex;
       saved.SetPosition(0);
-      FReloading = true;
-      try {
-        LoadFromStream(saved);
-      } catch (...) {
-        FReloading = false;
-        FReportOptions->RestorePasswordState(std::move(password));
-        throw;
-      }
-      FReloading = false;
-      FReportOptions->RestorePasswordState(std::move(password));
+      LoadSnapshot(saved);
       FPrintOptions->SplicingLine = splicingLine;
       FPrintOptions->Duplex = duplex;
       FErrors = errors;

@@ -101,6 +101,10 @@ class TvqxReport : public TvqxComponent {
   void SaveToStream(Stream& stream, bool saveChildren = true, bool saveDefaultValues = false,
                     bool useGetAncestor = false) override;
   bool ProcessIOTransport(TvqxCustomIOTransport& filter, const std::string& fileName, TvqxFilterAccess access);
+  // The whole tree as plain XML (never encrypted or packed), and back with Reloading set: the
+  // copy a run restores the template from, and the designer's undo steps.
+  void SaveSnapshot(Stream& stream);
+  void LoadSnapshot(Stream& stream);
 
   // ---- running ----
   // Builds the prepared report; false with the reasons in Errors.

@@ -16,5 +16,6 @@ int Prepare(std::span<char*> args);
 int Print(std::span<char*> args);
 int ListPrinters(std::span<char*> args);
 int Preview(std::span<char*> args);
+int Design(std::span<char*> args);
 
 }  // namespace velquin

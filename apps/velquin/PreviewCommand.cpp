@@ -4,33 +4,21 @@
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "apps/velquin/Arguments.h"
 #include "apps/velquin/Commands.h"
+#include "apps/velquin/GuiApp.h"
 #include "apps/velquin/ReportRun.h"
 #include "apps/velquin/TemplateInput.h"
 #include "base/vqxError.h"
-#include "output/vqxOutputRegistration.h"
 #include "output/vqxPreviewPages.h"
 #include "preview/vqxPreview.h"
-#include "preview/vqxPreviewRegistration.h"
-#include "report/data/vqxDataSetRegistration.h"
-#include "report/vqxRegistration.h"
 #include "report/vqxReport.h"
 #include "report/vqxReportOptions.h"
 
 namespace velquin {
 namespace {
-
-bool HaveDisplay() {
-  const auto set = [](const char* name) {
-    const char* v = std::getenv(name);
-    return v && *v;
-  };
-  return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
-}
 
 // --screenshot: once the report is built (or has failed), the window's picture goes to the
 // file and the program ends (for documentation, and to check the window with no one at the
@@ -53,17 +41,6 @@ void TakeScreenshotWhenBuilt(const std::string& file, vqx::TvqxReport& report, i
   timer->start(100);
 }
 
-// A stop signal closes the windows once the run it stops has returned to the event loop.
-void QuitOnStopSignal() {
-  auto* timer = new QTimer(qApp);
-  QObject::connect(timer, &QTimer::timeout, [] {
-    if (!StopSignal()) return;
-    QApplication::closeAllWindows();
-    QApplication::quit();
-  });
-  timer->start(100);
-}
-
 }  // namespace
 
 int Preview(std::span<char*> args) {
@@ -75,19 +52,7 @@ int Preview(std::span<char*> args) {
     std::fprintf(stderr, "velquin: preview needs a display (DISPLAY or WAYLAND_DISPLAY is not set)\n");
     return 1;
   }
-  CatchInterrupts();
-  int argc = 1;
-  char name[] = "velquin";
-  char* argv[] = {name, nullptr};
-  QApplication app(argc, argv);
-  QuitOnStopSignal();
-  vqx::vqxRegisterReportClasses();
-  vqx::vqxRegisterDataSetClasses();
-  vqx::vqxRegisterOutput();
-  vqx::vqxRegisterPreview();
-  struct Unregister {
-    ~Unregister() { vqx::vqxUnregisterPreview(); }
-  } unregister;
+  GuiApp app;
 
   vqx::TvqxReport report;
   const StopOnSignal stop(report);
@@ -107,7 +72,7 @@ int Preview(std::span<char*> args) {
     if (!screenshot.empty()) report.EngineOptions().NewSilentMode = vqx::simSilent;
     report.ShowReport();
   }
-  app.exec();
+  app.Exec();
   if (status == 0 && report.Errors().Count()) {
     PrintErrors(in, report.Errors());
     return 1;

@@ -1,4 +1,4 @@
-// velquin: the command-line tool. Runs with no display, except the preview window.
+// velquin: the command-line tool. Runs with no display, except the preview and designer windows.
 
 #include <cstdio>
 #include <exception>
@@ -59,6 +59,10 @@ constexpr Command kCommands[] = {
      "show a prepared report (or a template, its pages appearing as they are prepared) in the preview window; with "
      "--screenshot, save the window's picture once the report is built and quit",
      Preview},
+    {"design", "design [TEMPLATE] [--screenshot FILE.png] [RUN OPTIONS]",
+     "open the designer window on a template (or on a new report); Preview there runs over the same data; "
+     "with --screenshot, save the window's picture once it is shown and quit",
+     Design},
     {"printers", "printers", "list the printers of the system's print service with their papers", ListPrinters},
     {"run-script", "run-script FILE [--language NAME] [--timeout SECONDS] [--memory MB]",
      "run a script file, printing each value it passes to Emit on a line (by default for up to 30 s and 1024 MB)",

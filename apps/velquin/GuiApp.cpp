@@ -1,0 +1,56 @@
+#include "apps/velquin/GuiApp.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <cstdlib>
+
+#include "apps/velquin/ReportRun.h"
+#include "designer/vqxDesignerRegistration.h"
+#include "output/vqxOutputRegistration.h"
+#include "preview/vqxPreviewRegistration.h"
+#include "report/data/vqxDataSetRegistration.h"
+#include "report/vqxRegistration.h"
+
+namespace velquin {
+namespace {
+
+int gArgc = 1;
+char gName[] = "velquin";
+char* gArgv[] = {gName, nullptr};
+
+}  // namespace
+
+bool HaveDisplay() {
+  const auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
+}
+
+GuiApp::GuiApp() {
+  CatchInterrupts();
+  FApp = std::make_unique<QApplication>(gArgc, gArgv);
+  // A stop signal closes the windows once the run it stops has returned to the event loop.
+  auto* timer = new QTimer(FApp.get());
+  QObject::connect(timer, &QTimer::timeout, [] {
+    if (!StopSignal()) return;
+    QApplication::closeAllWindows();
+    QApplication::quit();
+  });
+  timer->start(100);
+  vqx::vqxRegisterReportClasses();
+  vqx::vqxRegisterDataSetClasses();
+  vqx::vqxRegisterOutput();
+  vqx::vqxRegisterPreview();
+  vqx::vqxRegisterDesigner();
+}
+
+GuiApp::~GuiApp() {
+  vqx::vqxUnregisterDesigner();
+  vqx::vqxUnregisterPreview();
+}
+
+int GuiApp::Exec() { return FApp->exec(); }
+
+}  // namespace velquin

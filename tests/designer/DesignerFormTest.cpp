@@ -1,0 +1,324 @@
+// The designer window on the offscreen platform, driven through its actions, keys and mouse:
+// opening, the command families, undo back to a byte-identical file, copy and paste between
+// two windows, restrictions and preferences. Screenshots go to the build folder.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QWidgetAction>
+
+#include "base/vqxStream.h"
+#include "designer/core/vqxDesignTrees.h"
+#include "designer/vqxCodeEditor.h"
+#include "designer/vqxDesignPageView.h"
+#include "designer/vqxDesignTreeForms.h"
+#include "designer/vqxDesignerForm.h"
+#include "designer/vqxDesignerRegistration.h"
+#include "engine/vqxEngine.h"
+#include "output/vqxOutputRegistration.h"
+#include "platform/vqxFont.h"
+#include "platform/vqxUiService.h"
+#include "report/data/vqxDataSetRegistration.h"
+#include "report/vqxBand.h"
+#include "report/vqxMemoView.h"
+#include "report/vqxPage.h"
+#include "report/vqxRegistration.h"
+#include "report/vqxReport.h"
+#include "report/vqxReportOptions.h"
+#include "report/vqxCustomPreviewPages.h"
+#include "tests/support/ToolRunner.h"
+
+namespace vqx::test {
+namespace {
+
+using C = TvqxDesignerCommand;
+
+void SaveScreenshot(QWidget& w, const char* name) {
+  QDir().mkpath(VQX_SCREENSHOTS);
+  w.grab().save(QString(VQX_SCREENSHOTS) + "/" + name + ".png");
+}
+
+// Answers every message box with a fixed result and keeps the texts.
+class AnsweringUi final : public UiService {
+public:
+  int Answer = mrNo;
+  std::vector<std::string> Shown;
+  bool Interactive() const override { return true; }
+  int MessageDlg(std::string_view text, TMsgDlgType, TMsgDlgButtons, std::string_view) override {
+    Shown.emplace_back(text);
+    return Answer;
+  }
+  bool InputQuery(std::string_view, std::string_view, std::string&) override { return false; }
+  std::string PasswordQuery(std::string_view, std::string_view) override { return {}; }
+  std::unique_ptr<ProgressWindow> ShowProgress(std::string_view, bool) override { return nullptr; }
+  void ProcessMessages() override {}
+};
+
+class DesignerForm : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    vqxRegisterReportClasses();
+    vqxRegisterDataSetClasses();
+    vqxRegisterOutput();
+    vqxRegisterEngine();
+  }
+  void SetUp() override {
+    previousUi = SetUiService(&ui);
+    templ = folder.File("sales.vq3");
+    TvqxReport source;
+    auto* page = new TvqxReportPage(&source);
+    page->SetName("Page1");
+    page->SetDefaults();
+    auto* header = new TvqxPageHeader(&source);
+    header->SetParent(page);
+    header->SetName("PageHeader1");
+    header->SetBounds(0, 20, 718, 30);
+    auto* data = new TvqxMasterData(&source);
+    data->SetParent(page);
+    data->SetName("MasterData1");
+    data->SetBounds(0, 90, 718, 24);
+    for (auto [name, left, text] : {std::tuple{"Region", 0.0, "[Sales.\"region\"]"},
+                                    std::tuple{"Amount", 200.0, "[Sales.\"amount\"]"}}) {
+      auto* memo = new TvqxMemoView(&source);
+      memo->SetParent(data);
+      memo->SetName(name);
+      memo->SetBounds(left, 2, 180, 20);
+      memo->SetText(text);
+    }
+    source.SaveToFile(templ);
+    report.SetIniFile(folder.File("designer.ini"));
+  }
+  void TearDown() override { SetUiService(previousUi); }
+
+  std::unique_ptr<TvqxDesignerForm> Open() {
+    auto form = std::make_unique<TvqxDesignerForm>(report);
+    EXPECT_TRUE(form->OpenFile(templ));
+    // The offscreen screen is small; a desktop's is not.
+    form->resize(1360, 900);
+    form->show();
+    QApplication::processEvents();
+    return form;
+  }
+  std::string Saved() {
+    MemoryStream m;
+    report.SaveSnapshot(m);
+    return std::string(m.View());
+  }
+
+  TempFolder folder;
+  std::string templ;
+  AnsweringUi ui;
+  UiService* previousUi = nullptr;
+  TvqxReport report;
+};
+
+TEST_F(DesignerForm, OpensATemplateWithTabsTreesAndAVisiblePage) {
+  auto form = Open();
+  EXPECT_EQ(form->windowTitle().toStdString(), "Velquin - " + templ);
+  ASSERT_EQ(form->PageTabs().count(), 3);
+  EXPECT_EQ(form->PageTabs().tabText(0), "Code");
+  EXPECT_EQ(form->PageTabs().tabText(2), "Page1");
+  EXPECT_EQ(form->PageTabs().currentIndex(), 2);
+  EXPECT_DOUBLE_EQ(form->Scale(), 1);
+  EXPECT_GT(form->PageView().viewport()->width(), 400) << "the page has room at 100 %";
+  for (const char* bar : {"Standard", "Text", "Frame", "Alignment Palette", "Objects"}) {
+    ASSERT_NE(form->ToolBar(bar), nullptr) << bar;
+    EXPECT_TRUE(form->ToolBar(bar)->isVisible()) << bar;
+    for (QAction* a : form->ToolBar(bar)->actions()) {
+      if (a->isSeparator() || a->text().isEmpty() || qobject_cast<QWidgetAction*>(a)) continue;
+      EXPECT_FALSE(a->icon().isNull()) << bar << ": " << a->text().toStdString();
+    }
+  }
+  EXPECT_FALSE(form->ToolBar("Extra Tools")->isVisible()) << "no extra tools are registered";
+  QTreeWidget* tree = form->ReportTree().Tree();
+  ASSERT_EQ(tree->topLevelItemCount(), 1);
+  EXPECT_EQ(tree->topLevelItem(0)->text(0), "Report");
+  EXPECT_EQ(form->StatusPanel(0).text(), "Centimeters");
+  EXPECT_FALSE(form->Action(C::Undo)->isEnabled());
+  EXPECT_FALSE(form->Action(C::Save)->isEnabled());
+  SaveScreenshot(*form, "designer-opened");
+}
+
+TEST_F(DesignerForm, ClickingSelectsAndTheWindowsFollow) {
+  auto form = Open();
+  TvqxDesignPageView& view = form->PageView();
+  auto* amount = report.FindObject("Amount");
+  ASSERT_NE(amount, nullptr);
+  const QPointF o = view.Origin();
+  const QPoint at(static_cast<int>(o.x() + (amount->AbsLeft() + 10) * view.Scale()),
+                  static_cast<int>(o.y() + (amount->AbsTop() + 5) * view.Scale()));
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
+  ASSERT_EQ(form->Session().SelectedObjects().First(), amount);
+  EXPECT_EQ(form->StatusPanel(2).text(), "Amount: [Sales.\"amount\"]");
+  EXPECT_EQ(form->Inspector().topLevelItem(0)->text(1), "Amount") << "the inspector shows the object";
+  EXPECT_TRUE(form->Action(C::Copy)->isEnabled());
+  SaveScreenshot(*form, "designer-selection");
+}
+
+TEST_F(DesignerForm, CommandsThenUndoToTheFirstStateGiveTheOpenedFile) {
+  auto form = Open();
+  const std::string opened = Saved();
+  TvqxDesignSession& s = form->Session();
+  s.SelectedObjects().SelectOnly(report.FindObject("Amount"));
+  form->ToolBarState().FontName = "Courier New";
+  form->ApplyToolButton(0);
+  form->Action(C::NewPage)->trigger();
+  EXPECT_EQ(form->PageTabs().count(), 4);
+  form->InsertBand(0);
+  form->Action(C::NewDialog)->trigger();
+  EXPECT_TRUE(form->Action(C::Undo)->isEnabled());
+  EXPECT_EQ(form->Action(C::Undo)->text(), "Undo (4)");
+  EXPECT_TRUE(form->Action(C::Save)->isEnabled());
+  for (int i = 0; i < 4; ++i) QTest::keyClick(form.get(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Saved(), opened);
+  EXPECT_EQ(form->PageTabs().count(), 3);
+  EXPECT_EQ(form->Action(C::Redo)->text(), "Redo (4)");
+  form->Action(C::Redo)->trigger();
+  EXPECT_EQ(static_cast<TvqxMemoView*>(report.FindObject("Amount"))->Font().Name(), "Courier New");
+}
+
+TEST_F(DesignerForm, CopyAndPasteBetweenTwoWindowsAndIntoABand) {
+  auto first = Open();
+  first->Session().SelectedObjects().SelectOnly(report.FindObject("MasterData1"));
+  first->SelectionChanged();
+  QTest::keyClick(first.get(), Qt::Key_C, Qt::ControlModifier);
+
+  TvqxReport other;
+  TvqxDesignerForm second(other);
+  second.Session().NewReport();
+  second.show();
+  QApplication::processEvents();
+  second.SelectionChanged();
+  EXPECT_TRUE(second.Action(C::Paste)->isEnabled());
+  second.RunCommand(C::Paste);
+  auto* pasted = dynamic_cast<TvqxMasterData*>(other.FindObject("MasterData2"));
+  ASSERT_NE(pasted, nullptr) << "the skeleton holds MasterData1 already";
+  EXPECT_EQ(pasted->Objects().Count(), 2u);
+  EXPECT_NE(other.FindObject("Region"), nullptr) << "free names are kept";
+  EXPECT_EQ(other.FindObject("Region")->Parent(), pasted);
+  SaveScreenshot(second, "designer-pasted");
+}
+
+TEST_F(DesignerForm, RestrictionsDisableTheirCommandsAndTheBandMenuKeepsBandsUnique) {
+  TvqxDesigner designer;
+  designer.FRestrictions = {drDontSaveReport, drDontCreatePage, drDontPreviewReport};
+  auto form = Open();
+  form->Session().SetModified(true);
+  QApplication::processEvents();
+  form->RunCommand(C::SelectAll);
+  for (C c : {C::Save, C::SaveAs, C::NewPage, C::NewDialog, C::Preview})
+    EXPECT_FALSE(form->Action(c)->isEnabled()) << vqxDesignerCommandInfo(c).Name;
+  EXPECT_TRUE(form->Action(C::Open)->isEnabled());
+  emit form->BandMenu()->aboutToShow();
+  for (QAction* a : form->BandMenu()->actions()) {
+    if (!a->data().isValid()) continue;
+    if (a->data().toInt() == 2) {
+      EXPECT_FALSE(a->isEnabled()) << "the page has its page header";
+    }
+    if (a->data().toInt() == 3) {
+      EXPECT_TRUE(a->isEnabled());
+    }
+  }
+  form->close();
+  ui.Answer = mrNo;
+}
+
+TEST_F(DesignerForm, ClosingAsksAboutChangesAndPreferencesSurviveAReopen) {
+  {
+    auto form = Open();
+    form->SetScale(1.5);
+    form->Session().SetUnits(duInches);
+    form->Session().SelectedObjects().SelectOnly(report.FindObject("Region"));
+    form->RunCommand(C::Delete);
+    ui.Answer = mrCancel;
+    EXPECT_FALSE(form->close()) << "Cancel keeps the window";
+    EXPECT_EQ(ui.Shown.back(), "Save changes to " + templ + "?");
+    ui.Answer = mrNo;
+    EXPECT_TRUE(form->close());
+    EXPECT_FALSE(report.Modified());
+  }
+  auto again = Open();
+  EXPECT_DOUBLE_EQ(again->Scale(), 1.5);
+  EXPECT_EQ(again->Session().Units(), duInches);
+  EXPECT_EQ(again->StatusPanel(0).text(), "Inches");
+  EXPECT_EQ(again->Session().RecentFiles().Files().back(), templ);
+}
+
+TEST_F(DesignerForm, TheScriptPageHoldsTheScriptAndItsLanguage) {
+  auto form = Open();
+  QTest::keyClick(form.get(), Qt::Key_E, Qt::ControlModifier);
+  EXPECT_EQ(form->Session().Page(), nullptr);
+  EXPECT_EQ(form->PageTabs().currentIndex(), 0);
+  EXPECT_EQ(form->LanguageBox().currentText(), "PascalScript");
+  form->CodeEditor().setPlainText("begin\n  ShowMessage('hi');   \nend.");
+  ui.Answer = mrYes;
+  form->SetSaveAsHandler([this] { return folder.File("saved.vq3"); });
+  form->RunCommand(C::SaveAs);
+  TvqxReport saved;
+  ASSERT_TRUE(saved.LoadFromFile(folder.File("saved.vq3")));
+  EXPECT_EQ(saved.GetScriptText()[1], "  ShowMessage('hi');") << "trailing blanks are stripped";
+
+  form->LanguageBox().setCurrentIndex(1);
+  emit form->LanguageBox().activated(1);
+  EXPECT_EQ(report.ScriptLanguage(), "C++Script");
+  EXPECT_EQ(form->CodeEditor().toPlainText(), "{\n\n}");
+  SaveScreenshot(*form, "designer-code");
+}
+
+TEST_F(DesignerForm, ThePreviewsEditPageChangesThePreparedPage) {
+  vqxRegisterDesigner();
+  struct Unregister {
+    ~Unregister() { vqxUnregisterDesigner(); }
+  } unregister;
+  auto* page = new TvqxReportPage(&report);
+  page->SetName("Page1");
+  page->SetDefaults();
+  auto* title = new TvqxReportTitle(&report);
+  title->SetParent(page);
+  title->SetName("ReportTitle1");
+  title->SetBounds(0, 0, 718, 30);
+  auto* memo = new TvqxMemoView(&report);
+  memo->SetParent(title);
+  memo->SetName("Hello");
+  memo->SetBounds(0, 0, 200, 20);
+  memo->SetText("Hello");
+  report.EngineOptions().NewSilentMode = simSilent;
+  ASSERT_TRUE(report.PrepareReport());
+  TvqxCustomPreviewPages* store = report.PreviewPages();
+  store->SetCurPreviewPage(1);
+  const auto edit = [&](int answer, const char* text) {
+    QTimer::singleShot(0, [&, answer, text] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* form = dynamic_cast<TvqxDesignerForm*>(w);
+        if (!form || !form->isVisible()) continue;
+        EXPECT_TRUE(form->Session().IsPreviewDesigner());
+        for (TvqxComponent* c : form->Session().Page()->AllObjects())
+          if (auto* m = dynamic_cast<TvqxMemoView*>(c); m && m->Text().starts_with("Hello")) m->SetText(text);
+        form->Session().SetModified(true);
+        ui.Answer = answer;
+        form->close();
+      }
+    });
+    return report.DesignPreviewPage();
+  };
+  EXPECT_FALSE(edit(mrNo, "Dropped")) << "No keeps the page as it was";
+  EXPECT_EQ(ui.Shown.back(), "Save changes to preview page?");
+  ASSERT_TRUE(edit(mrYes, "Changed"));
+  bool found = false;
+  for (TvqxComponent* c : store->GetPage(0)->AllObjects())
+    if (auto* m = dynamic_cast<TvqxMemoView*>(c)) found = found || m->Text() == "Changed\r\n";
+  EXPECT_TRUE(found) << "the prepared page holds the edit";
+}
+
+}  // namespace
+}  // namespace vqx::test
