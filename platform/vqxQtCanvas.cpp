@@ -1,5 +1,6 @@
 #include "platform/vqxQtCanvas.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QRawFont>
@@ -10,6 +11,7 @@
 #include <optional>
 
 #include "base/vqxError.h"
+#include "base/vqxStream.h"
 #include "base/vqxUtf8.h"
 #include "platform/vqxPicture.h"
 #include "platform/vqxQtPrivate.h"
@@ -459,8 +461,12 @@ int QtCanvas::ImageWidth() const noexcept { return FImpl->Image.width(); }
 int QtCanvas::ImageHeight() const noexcept { return FImpl->Image.height(); }
 
 void QtCanvas::SaveImage(const std::string& path) const {
-  if (FImpl->Kind != CanvasKind::Image || !FImpl->Image.save(ToQString(path), "PNG"))
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (FImpl->Kind != CanvasKind::Image || !FImpl->Image.save(&buffer, "PNG"))
     throw EVqxError("Cannot save the image " + path);
+  WriteFileBytes(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 
 }  // namespace vqx

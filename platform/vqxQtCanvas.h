@@ -65,6 +65,7 @@ public:
   TColor PixelAt(int x, int y) const;
   int ImageWidth() const noexcept;
   int ImageHeight() const noexcept;
+  // Writes the image as PNG, whole or not at all (WriteFileBytes).
   void SaveImage(const std::string& path) const;
 
 protected:
