@@ -102,7 +102,7 @@ TEST_F(Export, ATerminatedRunCanLeaveWhatWasThereAsItWas) {
   }
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::recursive_directory_iterator(folder.Path()))
-    names.push_back(std::filesystem::relative(e.path(), folder.Path()).string());
+    names.push_back(e.path().lexically_relative(folder.Path()).string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"out.pdf", "out.txt", "pages", "pages/page0001.png"}));
 }
