@@ -189,6 +189,7 @@ void TvqxPreviewPages::Clear() {
   FPostProcessor.Clear();
   FPictureCache.Clear();
   FLoadStream.reset();
+  FFileName.clear();
   FCurPage = -1;
   FXMLSize = 0;
   FLogicalPageN = 0;
@@ -1220,6 +1221,7 @@ bool TvqxPreviewPages::LoadFromFile(const std::string& fileName, bool exceptionI
   if (!exists && !exceptionIfNotFound) return false;
   FileStream f(fileName, FileStream::Mode::Read);
   LoadFromStream(f, false);
+  FFileName = fileName;
   return exists;
 }
 
