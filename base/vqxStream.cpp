@@ -98,6 +98,17 @@ FileStream::FileStream(int fd, std::string path, const char* mode) : FPath(std::
   }
 }
 
+std::unique_ptr<FileStream> FileStream::CreateTemporary(const std::string& folder, std::string_view prefix) {
+  std::filesystem::path dir = folder;
+  std::error_code ec;
+  if (dir.empty() || !std::filesystem::is_directory(dir, ec)) dir = std::filesystem::temp_directory_path(ec);
+  std::string pattern = (dir / prefix).string() + "XXXXXX";
+  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0)
+    throw EStreamError("Cannot create a temporary file in \"" + dir.string() + "\". " + std::strerror(errno));
+  return std::unique_ptr<FileStream>(new FileStream(fd, pattern));
+}
+
 void FileStream::WriteError(int error) const {
   throw EStreamError("Cannot write file \"" + FPath + "\". " + std::strerror(error));
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -71,6 +72,11 @@ public:
   std::int64_t Size() override;
   // Flushes and closes; raises EStreamError when buffered data could not be written.
   void Close();
+  // A new private (0600) file named `prefix` and a unique tail in `folder`, or in the system's
+  // temporary folder when `folder` is empty or no folder; read and written through the
+  // descriptor that created it, so no other file can be swapped in. Path() names it; the
+  // caller removes it. Raises EStreamError naming the folder and the reason.
+  static std::unique_ptr<FileStream> CreateTemporary(const std::string& folder, std::string_view prefix);
   // The name messages give: the file's own, or the one it is written for.
   const std::string& Path() const noexcept { return FPath; }
 
