@@ -310,6 +310,24 @@ SafeFolder::SafeFolder(const std::string& path) : FTarget(path) {
   FTemp = temp;
 }
 
+void SafeFolder::Write(const std::string& name, std::string_view bytes) {
+  const std::string shown = (Normal(FTarget) / name).string();
+  // The folder is the user's alone: nobody else can have put a file or a link there.
+  const int fd = ::open((fs::path(FTemp) / name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) CannotCreate("file", shown, errno);
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int error = errno;
+      ::close(fd);
+      throw EStreamError("Cannot write file \"" + shown + "\". " + std::strerror(error));
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0) throw EStreamError("Cannot write file \"" + shown + "\". " + std::strerror(errno));
+}
+
 SafeFolder::~SafeFolder() {
   if (FCommitted) return;
   std::error_code ignored;

@@ -137,6 +137,9 @@ public:
 
   // Where the files are written until the commit.
   const std::string& Path() const noexcept { return FTemp; }
+  // Writes the file `name` into the folder (again when written before); raises EStreamError
+  // naming the file as it will be called and the system's reason.
+  void Write(const std::string& name, std::string_view bytes);
   const std::string& Target() const noexcept { return FTarget; }
   void Commit();
 

@@ -20,10 +20,10 @@ void TvqxPngExport::SetDpi(int dpi) {
 
 namespace {
 
-std::string PageFileIn(const std::string& folder, int index) {
+std::string PageName(int index) {
   char name[32];
   std::snprintf(name, sizeof name, "page%04d.png", index + 1);
-  return (std::filesystem::path(folder) / name).string();
+  return name;
 }
 
 }  // namespace
@@ -31,7 +31,9 @@ std::string PageFileIn(const std::string& folder, int index) {
 TvqxPngExport::TvqxPngExport() = default;
 TvqxPngExport::~TvqxPngExport() = default;
 
-std::string TvqxPngExport::PageFile(int index) const { return PageFileIn(FileName(), index); }
+std::string TvqxPngExport::PageFile(int index) const {
+  return (std::filesystem::path(FileName()) / PageName(index)).string();
+}
 
 bool TvqxPngExport::Start(TvqxPreviewPages&) {
   FFolder = std::make_unique<SafeFolder>(FileName());
@@ -51,7 +53,7 @@ void TvqxPngExport::ExportPage(TvqxPreviewPages& pages, int index) {
   std::unique_ptr<QtCanvas> canvas = QtCanvas::CreateImage(width, height, clWhite, FDpi);
   pages.DrawPage(index, *canvas, scale, scale, 0, 0);
   canvas->End();
-  canvas->SaveImage(PageFileIn(FFolder->Path(), index));
+  FFolder->Write(PageName(index), canvas->PngBytes());
 }
 
 }  // namespace vqx

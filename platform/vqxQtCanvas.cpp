@@ -11,7 +11,6 @@
 #include <optional>
 
 #include "base/vqxError.h"
-#include "base/vqxStream.h"
 #include "base/vqxUtf8.h"
 #include "platform/vqxPicture.h"
 #include "platform/vqxQtPrivate.h"
@@ -460,13 +459,12 @@ TColor QtCanvas::PixelAt(int x, int y) const {
 int QtCanvas::ImageWidth() const noexcept { return FImpl->Image.width(); }
 int QtCanvas::ImageHeight() const noexcept { return FImpl->Image.height(); }
 
-void QtCanvas::SaveImage(const std::string& path) const {
+std::string QtCanvas::PngBytes() const {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  if (FImpl->Kind != CanvasKind::Image || !FImpl->Image.save(&buffer, "PNG"))
-    throw EVqxError("Cannot save the image " + path);
-  WriteFileBytes(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+  if (FImpl->Kind != CanvasKind::Image || !FImpl->Image.save(&buffer, "PNG")) throw EVqxError("Cannot encode the image");
+  return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
 }  // namespace vqx

@@ -173,13 +173,21 @@ TEST(SafeFolder, AppearsWholeOrNotAtAll) {
   {
     SafeFolder folder(target.string());
     EXPECT_EQ(ModeOf(folder.Path()), 0700u);
-    WriteFileBytes(folder.Path() + "/page1.png", "a");
+    folder.Write("page1.png", "a");
     EXPECT_FALSE(std::filesystem::exists(target));
+    // Failures name the file as it will be called.
+    try {
+      folder.Write("none/page2.png", "b");
+      ADD_FAILURE() << "written into a folder that is not there";
+    } catch (const EStreamError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "Cannot create file \"" + (target / "none/page2.png").string() + "\". No such file or directory");
+    }
   }
   EXPECT_EQ(count(), 0);
   {
     SafeFolder folder(target.string() + "/");
-    WriteFileBytes(folder.Path() + "/page1.png", "a");
+    folder.Write("page1.png", "a");
     folder.Commit();
   }
   EXPECT_EQ(ModeOf(target), 0755u);
@@ -188,8 +196,9 @@ TEST(SafeFolder, AppearsWholeOrNotAtAll) {
   WriteFileBytes((target / "mine.txt").string(), "kept");
   {
     SafeFolder folder(target.string());
-    WriteFileBytes(folder.Path() + "/page1.png", "b");
-    WriteFileBytes(folder.Path() + "/page2.png", "c");
+    folder.Write("page1.png", "x");
+    folder.Write("page1.png", "b");  // again: the last one counts
+    folder.Write("page2.png", "c");
     folder.Commit();
   }
   EXPECT_EQ(ReadFileBytes((target / "page1.png").string()), "b");
