@@ -212,18 +212,21 @@ bool TrustedLink(const std::string& path, const struct stat& link) {
 
 // Gives the open file `fd` the mode and group of `name` in the folder `dir` when that is a
 // regular file, else the usual mode of a new file. A group the user may not give is kept as
-// it is.
+// it is. Another user's file lends no more than a new file would have: root replacing a
+// stranger's world-writable file in a shared folder must not hand its output to him.
 void TakeModeOf(int fd, int dir, const char* name) {
+  const mode_t fresh = 0666 & ~CreationMask();
   struct stat st {};
   if (::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
     // The group first: changing it clears the set-id bits that the mode then restores.
     if (::fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
       // not a group of the user's: the file keeps the user's own
     }
-    if (::fchmod(fd, st.st_mode & 07777) != 0) throw EStreamError(std::strerror(errno));
+    const mode_t mode = st.st_uid == ::geteuid() ? st.st_mode & 07777 : st.st_mode & fresh;
+    if (::fchmod(fd, mode) != 0) throw EStreamError(std::strerror(errno));
     return;
   }
-  if (::fchmod(fd, 0666 & ~CreationMask()) != 0) throw EStreamError(std::strerror(errno));
+  if (::fchmod(fd, fresh) != 0) throw EStreamError(std::strerror(errno));
 }
 
 // Makes the entries of the folder holding `path` durable (the rename of a save).

@@ -129,6 +129,13 @@ TEST(SafeFileStream, IsPrivateUntilCommittedAndKeepsTheGroup) {
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   if (root) {
     EXPECT_EQ(st.st_gid, group);
+    // Another user's file lends no more than a new file would have.
+    const mode_t oldMask = ::umask(022);
+    ASSERT_EQ(::chown(path.c_str(), 65534, group), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    WriteFileBytes(path, "mine");
+    EXPECT_EQ(ModeOf(path), 0644u);
+    ::umask(oldMask);
   }
   std::filesystem::remove_all(dir);
 }
