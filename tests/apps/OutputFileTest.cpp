@@ -137,9 +137,9 @@ TEST_F(OutputFiles, PrintingRefusesAPagePastAnyPaper) {
 }
 
 // In a folder shared with others (sticky and world-writable, as /tmp), another user plants
-// links and folders at every name velquin could write through; the victim's own file must
-// survive and the output must still be written. The attacker learns the process id by
-// planting from the shell that then becomes velquin.
+// links and folders at the names a writer might predict (the target with a suffix, with the
+// process id); the victim's own file must survive and the output must still be written. The
+// attacker learns the process id by planting from the shell that then becomes velquin.
 TEST_F(OutputFiles, AnotherUsersLinksInASharedFolderAreNeverFollowed) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to play a second user";
   const std::string shared = Path("shared");
