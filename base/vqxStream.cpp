@@ -1,8 +1,8 @@
 #include "base/vqxStream.h"
 
 #include <algorithm>
-#include <atomic>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -89,8 +89,8 @@ FileStream::FileStream(const std::string& path, Mode mode) : FPath(path) {
   }
 }
 
-FileStream::FileStream(int fd, std::string path) : FPath(std::move(path)) {
-  FFile = ::fdopen(fd, "rb+");
+FileStream::FileStream(int fd, std::string path, const char* mode) : FPath(std::move(path)) {
+  FFile = ::fdopen(fd, mode);
   if (!FFile) {
     const int error = errno;
     ::close(fd);
@@ -98,10 +98,27 @@ FileStream::FileStream(int fd, std::string path) : FPath(std::move(path)) {
   }
 }
 
-void FileStream::Sync() {
-  if (!FFile || std::fflush(FFile) != 0 || ::fsync(::fileno(FFile)) != 0)
-    throw EStreamError("Stream write error: \"" + FPath + "\"");
+std::unique_ptr<FileStream> FileStream::CreateTemporary(const std::string& folder, std::string_view prefix) {
+  std::filesystem::path dir = folder;
+  std::error_code ec;
+  if (dir.empty() || !std::filesystem::is_directory(dir, ec)) dir = std::filesystem::temp_directory_path(ec);
+  std::string pattern = (dir / prefix).string() + "XXXXXX";
+  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0)
+    throw EStreamError("Cannot create a temporary file in \"" + dir.string() + "\". " + std::strerror(errno));
+  return std::unique_ptr<FileStream>(new FileStream(fd, pattern));
 }
+
+void FileStream::WriteError(int error) const {
+  throw EStreamError("Cannot write file \"" + FPath + "\". " + std::strerror(error));
+}
+
+void FileStream::Sync(bool durable) {
+  if (!FFile) WriteError(EBADF);
+  if (std::fflush(FFile) != 0 || (durable && ::fsync(::fileno(FFile)) != 0)) WriteError(errno);
+}
+
+int FileStream::Descriptor() const noexcept { return FFile ? ::fileno(FFile) : -1; }
 
 FileStream::~FileStream() {
   if (FFile) std::fclose(FFile);
@@ -110,8 +127,9 @@ FileStream::~FileStream() {
 void FileStream::Close() {
   if (!FFile) return;
   const int rc = std::fclose(FFile);
+  const int error = errno;
   FFile = nullptr;
-  if (rc != 0) throw EStreamError("Stream write error: \"" + FPath + "\"");
+  if (rc != 0) WriteError(error);
 }
 
 size_t FileStream::Read(void* buffer, size_t count) {
@@ -120,8 +138,8 @@ size_t FileStream::Read(void* buffer, size_t count) {
 }
 
 void FileStream::Write(const void* buffer, size_t count) {
-  if (!FFile || std::fwrite(buffer, 1, count, FFile) != count)
-    throw EStreamError("Stream write error: \"" + FPath + "\"");
+  if (!FFile) WriteError(EBADF);
+  if (std::fwrite(buffer, 1, count, FFile) != count) WriteError(errno);
 }
 
 std::int64_t FileStream::Seek(std::int64_t offset, SeekOrigin origin) {
@@ -152,56 +170,104 @@ void WriteFileBytes(const std::string& path, std::string_view bytes) {
 
 namespace {
 
-// The access mode a replacement of `path` gets: that of the file there, else the default
-// for new files.
-mode_t ModeOfExisting(const std::string& path, bool& exists) {
+namespace fs = std::filesystem;
+
+[[noreturn]] void CannotCreate(std::string_view what, const std::string& path, int error) {
+  throw EStreamError("Cannot create " + std::string(what) + " \"" + path + "\". " + std::strerror(error));
+}
+
+// `path` without "." parts or a trailing separator.
+fs::path Normal(const std::string& path) {
+  fs::path p = fs::path(path).lexically_normal();
+  return p.has_filename() || p == p.root_path() ? p : p.parent_path();
+}
+
+std::string FolderOf(const std::string& path) {
+  const fs::path folder = Normal(path).parent_path();
+  return folder.empty() ? std::string(".") : folder.string();
+}
+
+// The process's file-creation mask, read without changing it (other threads may be creating
+// files meanwhile).
+mode_t CreationMask() {
+  if (std::FILE* f = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    unsigned mask = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, f)) found = std::sscanf(line, "Umask: %o", &mask) == 1;
+    std::fclose(f);
+    if (found) return static_cast<mode_t>(mask);
+  }
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return mask;
+}
+
+// Whether a link at `path` may be followed: the user's own, or one of the owner of the folder
+// it lies in (as the system's /dev/stdout). Another user's link in a shared folder is not.
+bool TrustedLink(const std::string& path, const struct stat& link) {
+  struct stat folder {};
+  return link.st_uid == ::geteuid() || (::stat(FolderOf(path).c_str(), &folder) == 0 && link.st_uid == folder.st_uid);
+}
+
+// Gives the open file `fd` the mode and group of `name` in the folder `dir` when that is a
+// regular file, else the usual mode of a new file. A group the user may not give is kept as
+// it is. Another user's file lends no more than a new file would have: root replacing a
+// stranger's world-writable file in a shared folder must not hand its output to him.
+void TakeModeOf(int fd, int dir, const char* name) {
+  const mode_t fresh = 0666 & ~CreationMask();
   struct stat st {};
-  exists = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-  return exists ? st.st_mode & 07777 : 0666;
+  if (::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+    // The group first: changing it clears the set-id bits that the mode then restores.
+    if (::fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
+      // not a group of the user's: the file keeps the user's own
+    }
+    const mode_t mode = st.st_uid == ::geteuid() ? st.st_mode & 07777 : st.st_mode & fresh;
+    if (::fchmod(fd, mode) != 0) throw EStreamError(std::strerror(errno));
+    return;
+  }
+  if (::fchmod(fd, fresh) != 0) throw EStreamError(std::strerror(errno));
 }
 
 // Makes the entries of the folder holding `path` durable (the rename of a save).
 void SyncFolderOf(const std::string& path) {
-  std::filesystem::path folder = std::filesystem::path(path).parent_path();
-  if (folder.empty()) folder = ".";
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;  // nothing to sync through; the file itself already is
   ::fsync(fd);
   ::close(fd);
 }
 
+// A device or a pipe that `path` names, reached by no other user's link: written in place,
+// since it cannot be replaced (and must not be: /dev/null stays a device).
+bool IsStreamDevice(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return false;
+  if (S_ISLNK(st.st_mode) && (!TrustedLink(path, st) || ::stat(path.c_str(), &st) != 0)) return false;
+  return S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
+}
+
 }  // namespace
 
 SafeFileStream::Sibling SafeFileStream::CreateSibling(const std::string& path) {
-  // A unique sibling name; O_EXCL makes sure no other file is taken over, and the descriptor
-  // opened that way is the one written, so nothing can be swapped in between.
-  static std::atomic<unsigned> counter{0};
-  bool exists = false;
-  const mode_t mode = ModeOfExisting(path, exists);
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    temp = path + ".~" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    // Private until the mode is set, so the data is never readable by more than it will be.
-    fd = ::open(temp.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, exists ? 0600 : mode);
-    if (fd < 0 && errno != EEXIST) break;
+  if (IsStreamDevice(path)) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) CannotCreate("file", path, errno);
+    return {fd, {}};
   }
-  if (fd < 0) throw EStreamError("Cannot create file \"" + path + "\". " + std::strerror(errno));
-  if (exists && ::fchmod(fd, mode) != 0) {
-    const int error = errno;
-    ::close(fd);
-    ::unlink(temp.c_str());
-    throw EStreamError("Cannot create file \"" + path + "\". " + std::strerror(error));
-  }
+  // A name no one can have taken first: mkostemp creates it exclusively (no link is followed)
+  // and private, and the descriptor it opens is the one written, so nothing can be swapped in.
+  std::string temp = path + ".~XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) CannotCreate("file", path, errno);
   return {fd, temp};
 }
 
 SafeFileStream::SafeFileStream(const std::string& path) : SafeFileStream(CreateSibling(path), path) {}
 
 SafeFileStream::SafeFileStream(Sibling sibling, const std::string& target) try
-    : FileStream(sibling.Fd, sibling.Path), FTarget(target) {
+    : FileStream(sibling.Fd, target, sibling.Temp.empty() ? "wb" : "rb+"), FTemp(sibling.Temp) {
 } catch (...) {
-  ::unlink(sibling.Path.c_str());
+  if (!sibling.Temp.empty()) ::unlink(sibling.Temp.c_str());
 }
 
 SafeFileStream::~SafeFileStream() {
@@ -210,22 +276,138 @@ SafeFileStream::~SafeFileStream() {
     Close();
   } catch (...) {
   }
-  std::remove(Path().c_str());
+  if (!FTemp.empty()) ::unlink(FTemp.c_str());
 }
 
 void SafeFileStream::Commit() {
+  if (FTemp.empty()) {
+    Sync(false);
+    Close();
+    FCommitted = true;
+    return;
+  }
+  try {
+    TakeModeOf(Descriptor(), AT_FDCWD, Path().c_str());
+  } catch (const EStreamError& e) {
+    throw EStreamError("Cannot create file \"" + Path() + "\". " + e.what());
+  }
   Sync();
   Close();
-  if (std::rename(Path().c_str(), FTarget.c_str()) != 0)
-    throw EStreamError("Cannot create file \"" + FTarget + "\". " + std::strerror(errno));
+  if (std::rename(FTemp.c_str(), Path().c_str()) != 0) CannotCreate("file", Path(), errno);
   FCommitted = true;
-  SyncFolderOf(FTarget);
+  SyncFolderOf(Path());
 }
 
 void SaveFileSafely(const std::string& path, const std::function<void(Stream&)>& write) {
   SafeFileStream f(path);
   write(f);
   f.Commit();
+}
+
+// ---- folders --------------------------------------------------------------------------------
+
+SafeFolder::SafeFolder(const std::string& path) : FTarget(path) {
+  // mkdtemp: a new folder, 0700, under a name nobody created first.
+  std::string temp = Normal(path).string() + ".~XXXXXX";
+  if (!::mkdtemp(temp.data())) CannotCreate("folder", path, errno);
+  FTemp = temp;
+}
+
+void SafeFolder::Write(const std::string& name, std::string_view bytes) {
+  const std::string shown = (Normal(FTarget) / name).string();
+  // The folder is the user's alone: nobody else can have put a file or a link there.
+  const int fd = ::open((fs::path(FTemp) / name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) CannotCreate("file", shown, errno);
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int error = errno;
+      ::close(fd);
+      throw EStreamError("Cannot write file \"" + shown + "\". " + std::strerror(error));
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0) throw EStreamError("Cannot write file \"" + shown + "\". " + std::strerror(errno));
+}
+
+SafeFolder::~SafeFolder() {
+  if (FCommitted) return;
+  std::error_code ignored;
+  fs::remove_all(FTemp, ignored);
+}
+
+namespace {
+
+// The folder `path` opened for moving files into, or -1 when there is nothing at `path`.
+// Raises when `path` is something else, or another user's link.
+int OpenTargetFolder(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return -1;
+    CannotCreate("folder", path, errno);
+  }
+  if (S_ISLNK(st.st_mode) && !TrustedLink(path, st)) CannotCreate("folder", path, EPERM);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (S_ISLNK(st.st_mode) ? 0 : O_NOFOLLOW));
+  if (fd < 0) CannotCreate("folder", path, errno == ELOOP ? ENOTDIR : errno);
+  return fd;
+}
+
+struct Descriptor {
+  int Fd;
+  ~Descriptor() {
+    if (Fd >= 0) ::close(Fd);
+  }
+};
+
+}  // namespace
+
+void SafeFolder::Commit() {
+  const fs::path target = Normal(FTarget);
+  Descriptor into{OpenTargetFolder(target.string())};
+  if (into.Fd < 0) {
+    if (::chmod(FTemp.c_str(), 0777 & ~CreationMask()) != 0) CannotCreate("folder", FTarget, errno);
+    // Taken only when nothing appeared there meanwhile.
+    if (::renameat2(AT_FDCWD, FTemp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+      FCommitted = true;
+      SyncFolderOf(target.string());
+      return;
+    }
+    if (errno != EEXIST) CannotCreate("folder", FTarget, errno);
+    into.Fd = OpenTargetFolder(target.string());
+  }
+  Descriptor from{::open(FTemp.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
+  if (from.Fd < 0) CannotCreate("folder", FTarget, errno);
+  for (const fs::directory_entry& entry : fs::directory_iterator(FTemp)) {
+    const std::string name = entry.path().filename().string();
+    Descriptor file{::openat(from.Fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)};
+    if (file.Fd < 0) CannotCreate("file", (target / name).string(), errno);
+    try {
+      TakeModeOf(file.Fd, into.Fd, name.c_str());
+    } catch (const EStreamError& e) {
+      throw EStreamError("Cannot create file \"" + (target / name).string() + "\". " + e.what());
+    }
+    if (::fsync(file.Fd) != 0 || ::renameat(from.Fd, name.c_str(), into.Fd, name.c_str()) != 0)
+      CannotCreate("file", (target / name).string(), errno);
+  }
+  ::fsync(into.Fd);
+  FCommitted = true;
+  ::rmdir(FTemp.c_str());
+}
+
+void CheckCanCreate(const std::string& path, bool folder) {
+  const char* what = folder ? "folder" : "file";
+  const auto writable = [&](const std::string& dir) {
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0) CannotCreate(what, path, errno);
+    if (!S_ISDIR(st.st_mode)) CannotCreate(what, path, ENOTDIR);
+    if (::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0) CannotCreate(what, path, errno);
+  };
+  writable(FolderOf(path));
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return;
+  if (folder) writable(path);
+  else if (S_ISDIR(st.st_mode)) CannotCreate(what, path, EISDIR);
 }
 
 // ---- regular files ----------------------------------------------------------------------------

@@ -39,6 +39,7 @@ bool vqxExport(TvqxPreviewPages& pages, TvqxExportFilter& filter, std::string_vi
     throw;
   }
   report.InternalOnProgressStop(ptExporting);
+  filter.SetComplete(complete);
   filter.Finish(pages);
   return complete;
 }

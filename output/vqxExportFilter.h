@@ -21,14 +21,27 @@ public:
   const std::string& FileName() const noexcept { return FFileName; }
   void SetFileName(std::string name) { FFileName = std::move(name); }
 
+  // Whether a run that was terminated on the way keeps the pages written before the stop
+  // (the default) or leaves no file at all, as if it had failed.
+  bool KeepPartial() const noexcept { return FKeepPartial; }
+  void SetKeepPartial(bool on) noexcept { FKeepPartial = on; }
+
   // Before the first page; false refuses the export.
   virtual bool Start(TvqxPreviewPages& pages) = 0;
   virtual void ExportPage(TvqxPreviewPages& pages, int index) = 0;
-  // After the last page (also after a cancelled run, which then keeps what was written).
+  // After the last page, also after a terminated run; the file is then put in place when
+  // Keeps() says so, else given up.
   virtual void Finish(TvqxPreviewPages& pages) = 0;
+
+  // Set by the run before Finish: whether every page was exported.
+  void SetComplete(bool on) noexcept { FComplete = on; }
+  // Whether Finish is to keep what was written.
+  bool Keeps() const noexcept { return FComplete || FKeepPartial; }
 
 private:
   std::string FFileName;
+  bool FKeepPartial = true;
+  bool FComplete = true;
 };
 
 // Exports the pages `pageNumbers` names ("1,3,5-12"; empty: all); false when the filter

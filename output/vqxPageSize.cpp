@@ -6,12 +6,16 @@
 
 namespace vqx {
 
-TvqxPageSize vqxCheckedPageSize(TvqxPreviewPages& pages, int index) {
-  const TvqxPageSize size = pages.GetPageSize(index);
+void vqxCheckPaperSize(TvqxPageSize size, std::string_view what, std::string_view purpose) {
   const auto fits = [](int side) { return side >= 1 && side <= kMaxExportPageSide; };
   if (!fits(size.Width) || !fits(size.Height))
-    throw EVqxError("Page " + IntToStr(index + 1) + " has a paper size of " + IntToStr(size.Width) + " by " +
-                    IntToStr(size.Height) + " units, which cannot be exported");
+    throw EVqxError(std::string(what) + " has a paper size of " + IntToStr(size.Width) + " by " +
+                    IntToStr(size.Height) + " units, which cannot be " + std::string(purpose));
+}
+
+TvqxPageSize vqxCheckedPageSize(TvqxPreviewPages& pages, int index, std::string_view purpose) {
+  const TvqxPageSize size = pages.GetPageSize(index);
+  vqxCheckPaperSize(size, "Page " + IntToStr(index + 1), purpose);
   return size;
 }
 

@@ -1,11 +1,9 @@
 #include "output/vqxPdfExport.h"
 
-#include <cstdio>
 #include <ctime>
 
 #include "base/vqxError.h"
 #include "base/vqxNumbers.h"
-#include "base/vqxStream.h"
 #include "output/vqxPageSize.h"
 #include "output/vqxPreviewPages.h"
 #include "platform/vqxCairoPdfCanvas.h"
@@ -33,20 +31,11 @@ std::string Now() {
 
 TvqxPdfExport::TvqxPdfExport() = default;
 
-TvqxPdfExport::~TvqxPdfExport() {
-  // A run that failed half way leaves no part file behind.
-  if (FCanvas) {
-    try {
-      FCanvas->End();
-    } catch (const EVqxError&) {
-    }
-    FCanvas.reset();
-    std::remove(FTempName.c_str());
-  }
-}
+// A run that failed half way leaves the file it would replace as it was: the canvas gives its
+// document up.
+TvqxPdfExport::~TvqxPdfExport() = default;
 
 bool TvqxPdfExport::Start(TvqxPreviewPages& pages) {
-  FTempName = FileName() + ".part";
   FPageNumbers.assign(static_cast<size_t>(pages.GetCount()), 0);
   FWritten = 0;
   FCanvas.reset();
@@ -54,7 +43,7 @@ bool TvqxPdfExport::Start(TvqxPreviewPages& pages) {
 }
 
 void TvqxPdfExport::Open(TvqxPreviewPages& pages, double widthMm, double heightMm) {
-  FCanvas = std::make_unique<CairoPdfCanvas>(FTempName, widthMm, heightMm, FResolution);
+  FCanvas = std::make_unique<CairoPdfCanvas>(FileName(), widthMm, heightMm, FResolution);
   FCanvas->SetInfo(pages.Report().ReportOptions().Name, "Velquin", FKeepDate ? Now() : std::string());
 }
 
@@ -105,16 +94,15 @@ void TvqxPdfExport::AddBookmarks(TvqxPreviewPages& pages, double scale) {
 }
 
 void TvqxPdfExport::Finish(TvqxPreviewPages& pages) {
+  if (!Keeps()) {
+    FCanvas.reset();
+    return;
+  }
   // No page at all still makes a valid document of one empty A4 page.
   if (!FCanvas) Open(pages, 210, 297);
   AddBookmarks(pages, FResolution / 96.0);
-  FCanvas->End();
-  FCanvas.reset();
-  std::string bytes = ReadFileBytes(FTempName);
-  std::remove(FTempName.c_str());
-  SafeFileStream out(FileName());
-  out.Write(bytes);
-  out.Commit();
+  std::unique_ptr<CairoPdfCanvas> canvas = std::move(FCanvas);
+  canvas->End();
 }
 
 }  // namespace vqx

@@ -37,7 +37,6 @@ private:
 
   std::unique_ptr<CairoPdfCanvas> FCanvas;
   std::vector<int> FPageNumbers;  // exported page index -> its page in the file (1-based)
-  std::string FTempName;
   bool FKeepDate = false;
   int FWritten = 0;
   int FResolution = 1200;

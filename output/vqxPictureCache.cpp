@@ -1,10 +1,6 @@
 #include "output/vqxPictureCache.h"
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 
 #include "base/vqxError.h"
 #include "base/vqxStream.h"
@@ -13,27 +9,6 @@
 #include "report/vqxXMLSerializer.h"
 
 namespace vqx {
-namespace {
-
-// A private temporary file for one segment of the file cache.
-class TempSegment : public FileStream {
-public:
-  TempSegment(int fd, std::string path) : FileStream(fd, std::move(path)) {}
-};
-
-std::unique_ptr<Stream> CreateTempSegment(const std::string& tempDir, std::string& path) {
-  std::filesystem::path dir = tempDir;
-  std::error_code ec;
-  if (dir.empty() || !std::filesystem::is_directory(dir, ec)) dir = std::filesystem::temp_directory_path(ec);
-  std::string pattern = (dir / "vqPicXXXXXX").string();
-  // mkstemp creates the file readable and writable by its owner only.
-  const int fd = mkstemp(pattern.data());
-  if (fd < 0) throw EStreamError("Cannot create a temporary file in \"" + dir.string() + "\"");
-  path = pattern;
-  return std::make_unique<TempSegment>(fd, pattern);
-}
-
-}  // namespace
 
 TvqxPictureCache::TvqxPictureCache() = default;
 TvqxPictureCache::~TvqxPictureCache() { Clear(); }
@@ -51,9 +26,9 @@ Stream& TvqxPictureCache::LastSegment(std::int64_t adding) {
   const bool lastInMemory = !FSegments.empty() && dynamic_cast<MemoryStream*>(FSegments.back().get());
   if (FSegments.empty() || FSegments.back()->Size() + adding > kSegmentSize || (toFile && lastInMemory)) {
     if (toFile) {
-      std::string path;
-      FSegments.push_back(CreateTempSegment(FTempDir, path));
-      FTempFiles.push_back(path);
+      std::unique_ptr<FileStream> file = FileStream::CreateTemporary(FTempDir, "vqPic");
+      FTempFiles.push_back(file->Path());
+      FSegments.push_back(std::move(file));
     } else {
       FSegments.push_back(std::make_unique<MemoryStream>());
     }

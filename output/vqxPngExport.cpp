@@ -6,6 +6,7 @@
 
 #include "base/vqxError.h"
 #include "base/vqxNumbers.h"
+#include "base/vqxStream.h"
 #include "output/vqxPageSize.h"
 #include "output/vqxPreviewPages.h"
 #include "platform/vqxQtCanvas.h"
@@ -17,17 +18,31 @@ void TvqxPngExport::SetDpi(int dpi) {
   FDpi = dpi;
 }
 
-std::string TvqxPngExport::PageFile(int index) const {
+namespace {
+
+std::string PageName(int index) {
   char name[32];
   std::snprintf(name, sizeof name, "page%04d.png", index + 1);
-  return (std::filesystem::path(FileName()) / name).string();
+  return name;
+}
+
+}  // namespace
+
+TvqxPngExport::TvqxPngExport() = default;
+TvqxPngExport::~TvqxPngExport() = default;
+
+std::string TvqxPngExport::PageFile(int index) const {
+  return (std::filesystem::path(FileName()) / PageName(index)).string();
 }
 
 bool TvqxPngExport::Start(TvqxPreviewPages&) {
-  std::error_code ec;
-  std::filesystem::create_directories(FileName(), ec);
-  if (!std::filesystem::is_directory(FileName(), ec)) throw EVqxError("Cannot create the folder \"" + FileName() + "\"");
+  FFolder = std::make_unique<SafeFolder>(FileName());
   return true;
+}
+
+void TvqxPngExport::Finish(TvqxPreviewPages&) {
+  std::unique_ptr<SafeFolder> folder = std::move(FFolder);
+  if (Keeps()) folder->Commit();
 }
 
 void TvqxPngExport::ExportPage(TvqxPreviewPages& pages, int index) {
@@ -38,7 +53,7 @@ void TvqxPngExport::ExportPage(TvqxPreviewPages& pages, int index) {
   std::unique_ptr<QtCanvas> canvas = QtCanvas::CreateImage(width, height, clWhite, FDpi);
   pages.DrawPage(index, *canvas, scale, scale, 0, 0);
   canvas->End();
-  canvas->SaveImage(PageFile(index));
+  FFolder->Write(PageName(index), canvas->PngBytes());
 }
 
 }  // namespace vqx

@@ -189,6 +189,7 @@ void TvqxPreviewPages::Clear() {
   FPostProcessor.Clear();
   FPictureCache.Clear();
   FLoadStream.reset();
+  FFileName.clear();
   FCurPage = -1;
   FXMLSize = 0;
   FLogicalPageN = 0;
@@ -1280,6 +1281,7 @@ bool TvqxPreviewPages::LoadFromFile(const std::string& fileName, bool exceptionI
   auto file = std::make_unique<FileStream>(fileName, FileStream::Mode::Read);
   LoadFromStream(*file, true);
   if (!FLoadStream) FLoadStream = std::move(file);
+  FFileName = fileName;
   return exists;
 }
 

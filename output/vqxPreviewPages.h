@@ -137,6 +137,8 @@ public:
   // Byte for byte the same for the same pages; packed when ReportOptions.Compressed.
   void SaveToStream(Stream& stream) override;
   bool LoadFromFile(const std::string& fileName, bool exceptionIfNotFound = false) override;
+  // The file the pages were loaded from, empty when they were built here (or cleared).
+  const std::string& FileName() const noexcept { return FFileName; }
   void SaveToFile(const std::string& fileName) override;
   // Prints through vqxPrintPreparedPages: the report's print options on the current printer.
   bool Print() override;
@@ -173,6 +175,7 @@ public:
   std::int64_t XMLSize() const noexcept { return FXMLSize; }
 
 private:
+  std::string FFileName;
   struct CachedPage {
     int Index;
     std::unique_ptr<TvqxReportPage> Page;

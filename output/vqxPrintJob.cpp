@@ -4,8 +4,10 @@
 #include <cmath>
 #include <memory>
 
+#include "base/vqxError.h"
 #include "base/vqxNumbers.h"
 #include "output/vqxPageNumbers.h"
+#include "output/vqxPageSize.h"
 #include "output/vqxPreviewPages.h"
 #include "output/vqxPrinters.h"
 #include "platform/vqxCanvas.h"
@@ -94,16 +96,31 @@ TvqxDuplexMode TvqxPrintJob::DuplexOf(const TvqxReportPage& page) {
   return FDuplexMode != dmNone ? FDuplexMode : page.Duplex();
 }
 
-void TvqxPrintJob::Run() {
-  TvqxReport& report = FPages.Report();
+void TvqxPrintJob::Select() {
   FPgList = vqxParsePageNumbers(FOptions.PageNumbers, FPages.GetCount());
+  // A list that names no page of the document selects nothing, not everything.
+  const bool none = FPgList.empty() && !TrimView(FOptions.PageNumbers).empty();
+  FMaxCount = none ? 0 : FPgList.empty() ? FPages.GetCount() : static_cast<int>(FPgList.size());
+}
+
+void TvqxPrintJob::CheckSizes() {
+  Select();
+  if (FOptions.PrintMode != pmDefault)
+    vqxCheckPaperSize({static_cast<int>(std::nearbyint(std::clamp(FSheetWidth * vq01cm, 0.0, 1e9))),
+                       static_cast<int>(std::nearbyint(std::clamp(FSheetHeight * vq01cm, 0.0, 1e9)))},
+                      "The sheet", "printed on");
+  for (int position = 0; position < FMaxCount; ++position)
+    if (const int index = PageAt(position); index >= 0) vqxCheckedPageSize(FPages, index, "printed");
+  FSizesChecked = true;
+}
+
+void TvqxPrintJob::Run() {
+  if (!FSizesChecked) CheckSizes();
+  TvqxReport& report = FPages.Report();
   report.SetTerminated(false);
   report.InternalOnProgressStart(ptPrinting);
   const std::string& name = report.ReportOptions().Name;
   FPrinter.SetTitle(name.empty() ? report.FileName() : name);
-  // A list that names no page of the document selects nothing, not everything.
-  const bool none = FPgList.empty() && !TrimView(FOptions.PageNumbers).empty();
-  FMaxCount = none ? 0 : FPgList.empty() ? FPages.GetCount() : static_cast<int>(FPgList.size());
   FPagePrinted = false;
   FLastDuplexMode = dmNone;
   FNeedFinishDuplex = false;
@@ -332,10 +349,22 @@ bool vqxPrintPreparedPages(TvqxPreviewPages& pages) {
   TvqxPrintJob job(pages, *printer, options, options.Duplex);
   if (report.Handlers().OnPrintReport) report.Handlers().OnPrintReport(report);
   report.DoNotifyEvent(&report, report.OnReportPrint(), !report.EngineOptions().DestroyForms);
+  try {
+    job.CheckSizes();
+  } catch (const EConvertError&) {
+    throw;  // a page list that does not parse is the caller's error
+  } catch (const EVqxError& e) {
+    GetUiService().MessageDlg(e.Message(), mtError, {mbOK});
+    return false;
+  }
   job.Run();
-  // A document the service refused, or a file that was not written, is no print.
+  // A document the service refused, or a file that was not written, is no print; the user
+  // learns why when the device could tell.
   const auto* device = dynamic_cast<const TvqxPrinter*>(printer);
-  return !job.PagePrinted() || !device || device->LastDocOk();
+  if (!job.PagePrinted() || !device || device->LastDocOk()) return true;
+  if (const std::string why = device->LastDocError(); !why.empty() && !report.Terminated())
+    GetUiService().MessageDlg(why, mtError, {mbOK});
+  return false;
 }
 
 }  // namespace vqx

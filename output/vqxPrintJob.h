@@ -31,12 +31,17 @@ public:
                TvqxDuplexMode duplex);
 
   // Prints the selected pages; the sheet of the modes other than the default one is the
-  // printer's current paper. Raises EConvertError for a malformed page list.
+  // printer's current paper. Raises EConvertError for a malformed page list, and EVqxError
+  // before anything is printed when a selected page or the sheet has a side that no printer
+  // takes (vqxCheckPaperSize): a page a kilometre tall is no job of thousands of sheets.
   void Run();
+  // The size checks of Run, on their own (Run then does not repeat them).
+  void CheckSizes();
   int PagesPrinted() const noexcept { return FPagesPrinted; }
   bool PagePrinted() const noexcept { return FPagePrinted; }
 
 private:
+  void Select();
   int PageAt(int position) const;
   bool PassedOver(int index) const;
   bool Cancelled();
@@ -59,7 +64,7 @@ private:
   std::vector<int> FPgList;
   std::vector<int> FPrintedBins;
   int FMaxCount = 0, FPagesPrinted = 0, FCopyNo = 1;
-  bool FPagePrinted = false, FNeedFinishDuplex = false;
+  bool FPagePrinted = false, FNeedFinishDuplex = false, FSizesChecked = false;
   int FLastPaperSize = -1, FLastPaperWidth = 0, FLastPaperHeight = 0, FLastBin = -1;
   TPrinterOrientation FLastOrientation = poPortrait;
   TvqxDuplexMode FLastDuplexMode = dmNone;
@@ -68,7 +73,8 @@ private:
 
 // Prints the report's prepared pages with its print options on the current printer of
 // vqxPrinters (or the one PrintOptions.Printer names): false with a message when there is no
-// printer or the printer is not valid. The options are restored afterwards.
+// printer, the printer is not valid, a page or the sheet is too large to print, or the file
+// printed to could not be written. The options are restored afterwards.
 bool vqxPrintPreparedPages(TvqxPreviewPages& pages);
 
 }  // namespace vqx

@@ -227,6 +227,8 @@ void TvqxPrinter::EndDoc() {
   }
 }
 
+std::string TvqxPrinter::LastDocError() const { return FDevice && !FLastDocOk ? FDevice->LastError() : std::string(); }
+
 void TvqxPrinter::Abort() {
   if (FDevice && FCanvas) FDevice->Abort();
   FCanvas = nullptr;

@@ -119,6 +119,8 @@ public:
   Canvas* PrinterCanvas() override { return FCanvas; }
   // False when the last document failed at the service (or its file was not written).
   bool LastDocOk() const noexcept { return FLastDocOk; }
+  // Why it failed, when the device could tell (the file and the system's reason), or empty.
+  std::string LastDocError() const;
 
 protected:
   // The device behind the printer, opened on initialisation.

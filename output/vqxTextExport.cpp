@@ -77,8 +77,8 @@ void TvqxTextExport::ExportPage(TvqxPreviewPages& pages, int index) {
 }
 
 void TvqxTextExport::Finish(TvqxPreviewPages&) {
-  if (auto* safe = dynamic_cast<SafeFileStream*>(FStream.get())) safe->Commit();
-  FStream.reset();
+  std::unique_ptr<SafeFileStream> stream = std::move(FStream);
+  if (Keeps()) stream->Commit();
 }
 
 }  // namespace vqx

@@ -10,7 +10,7 @@
 
 namespace vqx {
 
-class Stream;
+class SafeFileStream;
 class TvqxReportPage;
 
 class TvqxTextExport : public TvqxExportFilter {
@@ -25,7 +25,7 @@ public:
   static std::string PageText(const TvqxReportPage& page, int totalPages);
 
 private:
-  std::unique_ptr<Stream> FStream;
+  std::unique_ptr<SafeFileStream> FStream;
   bool FFirst = true;
 };
 

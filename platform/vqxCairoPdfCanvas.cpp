@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/vqxError.h"
+#include "base/vqxStream.h"
 #include "base/vqxUtf8.h"
 #include "platform/vqxCairoText.h"
 #include "platform/vqxPicture.h"
@@ -40,9 +41,32 @@ std::vector<double> Dashes(TPenStyle style, double width) {
   }
 }
 
+// Where cairo's bytes go: the file being written, which takes the place of the named one when
+// the document ends.
+struct PdfSink {
+  std::unique_ptr<SafeFileStream> Out;
+  // Why writing failed, in the stream's words (the file and the system's reason).
+  std::string Error;
+  // Set when the document is given up: what cairo still flushes goes nowhere.
+  bool Discarding = false;
+};
+
+cairo_status_t WriteOut(void* closure, const unsigned char* data, unsigned int length) {
+  auto& sink = *static_cast<PdfSink*>(closure);
+  if (sink.Discarding) return CAIRO_STATUS_SUCCESS;
+  try {
+    sink.Out->Write(data, length);
+    return CAIRO_STATUS_SUCCESS;
+  } catch (const EVqxError& e) {
+    if (sink.Error.empty()) sink.Error = e.Message();
+    return CAIRO_STATUS_WRITE_ERROR;
+  }
+}
+
 }  // namespace
 
 struct CairoPdfCanvas::Impl {
+  PdfSink Sink;
   cairo_surface_t* Surface = nullptr;
   cairo_t* Cr = nullptr;
   bool Ended = false;
@@ -91,11 +115,13 @@ struct CairoPdfCanvas::Impl {
 CairoPdfCanvas::CairoPdfCanvas(const std::string& path, double widthMm, double heightMm, int resolution, CanvasKind kind)
     : FImpl(std::make_unique<Impl>()), FResolution(resolution), FKind(kind) {
   FImpl->Resolution = resolution;
-  FImpl->Surface = cairo_pdf_surface_create(path.c_str(), widthMm * kPointsPerMm, heightMm * kPointsPerMm);
-  if (cairo_surface_status(FImpl->Surface) != CAIRO_STATUS_SUCCESS) {
+  FImpl->Sink.Out = std::make_unique<SafeFileStream>(path);
+  FImpl->Surface = cairo_pdf_surface_create_for_stream(WriteOut, &FImpl->Sink, widthMm * kPointsPerMm,
+                                                       heightMm * kPointsPerMm);
+  if (const cairo_status_t status = cairo_surface_status(FImpl->Surface); status != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(FImpl->Surface);
     FImpl->Surface = nullptr;
-    throw EVqxError("Cannot create the file \"" + path + "\"");
+    throw EVqxError("Cannot create file \"" + path + "\". " + cairo_status_to_string(status));
   }
   FImpl->Cr = cairo_create(FImpl->Surface);
   // Drawing is in pixels of the chosen resolution.
@@ -106,10 +132,8 @@ CairoPdfCanvas::CairoPdfCanvas(const std::string& path, double widthMm, double h
 }
 
 CairoPdfCanvas::~CairoPdfCanvas() {
-  try {
-    End();
-  } catch (const EVqxError&) {
-  }
+  // A document that did not end is given up: the file it would replace stays as it was.
+  FImpl->Sink.Discarding = true;
   if (FImpl->Cr) cairo_destroy(FImpl->Cr);
   if (FImpl->Surface) cairo_surface_destroy(FImpl->Surface);
 }
@@ -159,8 +183,11 @@ void CairoPdfCanvas::End() {
   FImpl->ShowText();
   FImpl->Ended = true;
   cairo_surface_finish(FImpl->Surface);
+  if (!FImpl->Sink.Error.empty()) throw EStreamError(FImpl->Sink.Error);
   if (cairo_surface_status(FImpl->Surface) != CAIRO_STATUS_SUCCESS)
-    throw EVqxError(std::string("Cannot write the PDF file: ") + cairo_status_to_string(cairo_surface_status(FImpl->Surface)));
+    throw EStreamError("Cannot write file \"" + FImpl->Sink.Out->Target() + "\". " +
+                       cairo_status_to_string(cairo_surface_status(FImpl->Surface)));
+  FImpl->Sink.Out->Commit();
 }
 
 void CairoPdfCanvas::SaveDevice() {

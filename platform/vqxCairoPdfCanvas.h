@@ -15,7 +15,9 @@ class CairoPdfCanvas : public Canvas {
 public:
   // A file of pages `widthMm` by `heightMm`, drawn in pixels of `resolution` per inch;
   // `kind` tells report objects what they draw for (a file, or sheets for a printer).
-  // Raises EVqxError when the file cannot be created.
+  // The file is written as a SafeFileStream: it replaces `path` when End succeeds, and a
+  // canvas destroyed before that leaves `path` as it was. Raises EVqxError when the file
+  // cannot be created.
   CairoPdfCanvas(const std::string& path, double widthMm, double heightMm, int resolution = 1200,
                  CanvasKind kind = CanvasKind::Pdf);
   ~CairoPdfCanvas() override;
@@ -55,8 +57,8 @@ public:
   int AddBookmark(int parent, const std::string& text, int page, double y);
   // A link area over `r` (current pixels, no rotation) to a web address.
   void AddLink(const RectD& r, const std::string& uri);
-  // Finishes the file; drawing calls afterwards are ignored. Raises EVqxError when writing
-  // failed.
+  // Finishes the file and puts it in place; drawing calls afterwards are ignored. Raises
+  // EStreamError naming the file and the reason when writing failed.
   void End();
 
 protected:

@@ -110,6 +110,7 @@ struct PrintDevice::Impl {
   QPrinterInfo Info;
   std::unique_ptr<QPrinter> Printer;
   std::string Name, OutputFile, Title;
+  std::string Error;  // why the last document failed
   bool FilesOnly = false;
   int Copies = 1, Duplex = 1;
   std::vector<PrintSource> Sources;
@@ -134,12 +135,14 @@ struct PrintDevice::Impl {
     OffsetX = x;
     OffsetY = y;
   }
+  // Gives the document up: the service's parts are removed, and a file the job was to write
+  // stays as it was (its canvas never put the new one in place).
   void Discard() {
     Canvas.reset();
     Done.push_back(std::move(Drawing));
     Drawing = {};
     for (const Part& part : Done)
-      if (!part.File.empty()) std::remove(part.File.c_str());
+      if (!part.File.empty() && part.File != OutputFile) std::remove(part.File.c_str());
     Done.clear();
   }
   // Starts a part of the document on a sheet of `caps`.
@@ -151,21 +154,24 @@ struct PrintDevice::Impl {
     OffsetX = OffsetY = 0;
     MoveToPrintableArea(caps);
   }
-  // Ends the part being drawn; false when its file could not be completed.
+  // Ends the part being drawn; false, with the reason in Error, when its file could not be
+  // completed.
   bool EndPart() {
     bool ok = true;
     try {
       Canvas->End();
-    } catch (const EVqxError&) {
+    } catch (const EVqxError& e) {
+      Error = e.Message();
       ok = false;
     }
     Done.push_back(std::move(Drawing));
     Drawing = {};
     return ok;
   }
-  // A private file for the document (or the output file's neighbour, renamed when complete).
+  // A private file for the service's document, or the output file (which the canvas writes
+  // beside it and puts in place when complete).
   std::string NewFile() {
-    if (!OutputFile.empty()) return OutputFile + ".part";
+    if (!OutputFile.empty()) return OutputFile;
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/vqx-print-XXXXXX";
     const int fd = mkstemp(pattern.data());
@@ -304,13 +310,15 @@ PrintDeviceCaps PrintDevice::Caps() const {
 
 Canvas* PrintDevice::BeginDoc() {
   Abort();
+  FImpl->Error.clear();
   const PrintDeviceCaps caps = Caps();
   if (caps.DpiX <= 0 || caps.PaperWidth <= 0 || caps.PaperHeight <= 0) return nullptr;
   // A device of no service has nowhere to send a document but a file.
   if (FImpl->FilesOnly && FImpl->OutputFile.empty()) return nullptr;
   try {
     FImpl->StartPart(caps);
-  } catch (const EVqxError&) {
+  } catch (const EVqxError& e) {
+    FImpl->Error = e.Message();
     FImpl->Discard();
     return nullptr;
   }
@@ -342,19 +350,17 @@ bool PrintDevice::EndDoc() {
     FImpl->Discard();
     return false;
   }
+  // A file is one part, put in place whole by its canvas when it ends.
   bool ok = FImpl->EndPart();
   FImpl->Canvas.reset();
-  if (ok && !FImpl->OutputFile.empty()) {
-    // One part: a file is written whole or not at all.
-    ok = FImpl->Done.size() == 1 && std::rename(FImpl->Done.front().File.c_str(), FImpl->OutputFile.c_str()) == 0;
-    if (ok) FImpl->Done.clear();
-  } else if (ok) {
+  if (ok && FImpl->OutputFile.empty())
     for (const Impl::Part& part : FImpl->Done) ok = ok && Impl::Submit(FImpl->Name, FImpl->Title, part);
-  }
   FImpl->Discard();
   return ok;
 }
 
 void PrintDevice::Abort() { FImpl->Discard(); }
+
+const std::string& PrintDevice::LastError() const noexcept { return FImpl->Error; }
 
 }  // namespace vqx

@@ -82,9 +82,14 @@ public:
   // to draw it on: the service takes one bin for a whole job, so a sheet from another bin
   // starts the next job on a canvas of its own. Null when the page cannot be started.
   Canvas* NewPage();
-  // Ends the document; false when the service reported a failure.
+  // Ends the document; false when the service reported a failure or the file could not be
+  // written.
   bool EndDoc();
+  // Gives the document up; a file it was to write stays as it was.
   void Abort();
+  // Why the last document could not start or end (the file and the system's reason), or
+  // empty.
+  const std::string& LastError() const noexcept;
 
 private:
   struct Impl;

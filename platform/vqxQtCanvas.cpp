@@ -1,5 +1,6 @@
 #include "platform/vqxQtCanvas.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QRawFont>
@@ -458,9 +459,12 @@ TColor QtCanvas::PixelAt(int x, int y) const {
 int QtCanvas::ImageWidth() const noexcept { return FImpl->Image.width(); }
 int QtCanvas::ImageHeight() const noexcept { return FImpl->Image.height(); }
 
-void QtCanvas::SaveImage(const std::string& path) const {
-  if (FImpl->Kind != CanvasKind::Image || !FImpl->Image.save(ToQString(path), "PNG"))
-    throw EVqxError("Cannot save the image " + path);
+std::string QtCanvas::PngBytes() const {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (FImpl->Kind != CanvasKind::Image || !FImpl->Image.save(&buffer, "PNG")) throw EVqxError("Cannot encode the image");
+  return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
 }  // namespace vqx

@@ -65,7 +65,8 @@ public:
   TColor PixelAt(int x, int y) const;
   int ImageWidth() const noexcept;
   int ImageHeight() const noexcept;
-  void SaveImage(const std::string& path) const;
+  // The image as a PNG file's bytes.
+  std::string PngBytes() const;
 
 protected:
   void SaveDevice() override;

@@ -4,7 +4,6 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QFileDialog>
-#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -18,8 +17,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
+#include "base/vqxError.h"
 #include "base/vqxNumbers.h"
+#include "db/vqxDataPathPolicy.h"
 #include "output/vqxExportFilter.h"
 #include "output/vqxPreviewPages.h"
 #include "platform/vqxClipboard.h"
@@ -861,6 +863,33 @@ void TvqxPreview::FollowLink(const TvqxHyperlink& link) {
   }
 }
 
+namespace {
+
+// `name` as a file inside `folder` once links and ".." are followed (an absolute name too, when
+// it lies there), or empty when it leads anywhere else.
+std::string FileInFolder(const std::string& folder, const std::string& name) {
+  namespace fs = std::filesystem;
+  fs::path given(name);
+  std::error_code ec;
+  if (given.is_absolute()) {
+    given = fs::weakly_canonical(given, ec).lexically_relative(fs::weakly_canonical(fs::absolute(folder, ec), ec));
+    if (ec || given.empty()) return {};
+  }
+  try {
+    return TDataPathPolicy(folder).Resolve(given.string());
+  } catch (const EVqxError&) {
+    return {};
+  }
+}
+
+}  // namespace
+
+std::string TvqxPreview::LinkFolder() const {
+  const TvqxPreviewPages* store = Store();
+  const std::string& file = store && !store->FileName().empty() ? store->FileName() : FReport->FileName();
+  return std::filesystem::path(file).parent_path().string();
+}
+
 void TvqxPreview::OpenDetailReport(const TvqxHyperlink& link) {
   if (SwitchToTab(link.Value) || !FReport) return;
   auto report = std::make_unique<TvqxReport>();
@@ -871,11 +900,9 @@ void TvqxPreview::OpenDetailReport(const TvqxHyperlink& link) {
   if (const auto& load = FReport->Handlers().OnLoadDetailTemplate) {
     load(*report, link.DetailReport);
   } else {
-    // A relative name lies beside the report that links to it.
-    QString file = ToQString(link.DetailReport);
-    if (QFileInfo(file).isRelative() && !FReport->FileName().empty())
-      file = QFileInfo(ToQString(FReport->FileName())).dir().filePath(file);
-    if (!report->LoadFromFile(ToUtf8(file))) {
+    // The name comes from the file: only a template in the linking report's folder opens.
+    const std::string file = FileInFolder(LinkFolder(), link.DetailReport);
+    if (file.empty() || !report->LoadFromFile(file)) {
       GetUiService().MessageDlg("File not found: " + link.DetailReport, mtError, {mbOK});
       return;
     }

@@ -211,6 +211,9 @@ private:
   void AnnouncePage();
   void ShowHit(const TvqxSearchHit& hit);
   void FollowLink(const TvqxHyperlink& link);
+  // The folder a detail report named by a link must lie in: that of the prepared report's
+  // file, else that of the template, else the current one.
+  std::string LinkFolder() const;
   void OpenDetailReport(const TvqxHyperlink& link);
   void OpenDetailPage(const TvqxHyperlink& link);
   bool PrepareDetailPage(TvqxPreviewTab& tab);

@@ -444,7 +444,9 @@ void TvqxReport::SaveToFile(const std::string& fileName) {
     FParentReport = std::filesystem::path(FParentReport).lexically_relative(folder).string();
   TvqxIOTransportFile transport;
   transport.BasePath = folder.string();
-  if (ProcessIOTransport(transport, fileName, TvqxFilterAccess::faWrite)) FFileName = fileName;
+  // The transport finds the file in its base folder by its name alone.
+  const std::string name = std::filesystem::path(fileName).filename().string();
+  if (ProcessIOTransport(transport, name, TvqxFilterAccess::faWrite)) FFileName = fileName;
 }
 
 bool TvqxReport::ProcessIOTransport(TvqxCustomIOTransport& filter, const std::string& fileName,

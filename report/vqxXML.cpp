@@ -612,16 +612,9 @@ std::int64_t TvqxXMLDocument::TempFileSize() const { return FTempStream ? FTempS
 
 void TvqxXMLDocument::CreateTempFile() {
   if (FTempStream) return;
-  std::filesystem::path dir = FTempDir;
-  std::error_code ec;
-  if (dir.empty() || !std::filesystem::is_directory(dir, ec)) dir = std::filesystem::temp_directory_path(ec);
-  std::string pattern = (dir / "vqxXXXXXX").string();
-  // mkstemp creates the file readable and writable by its owner only.
-  const int fd = mkstemp(pattern.data());
-  if (fd < 0) throw EStreamError("Cannot create a temporary file in \"" + dir.string() + "\"");
-  ::close(fd);
-  FTempFile = pattern;
-  FTempStream = std::make_unique<FileStream>(FTempFile, FileStream::Mode::ReadWrite);
+  std::unique_ptr<FileStream> file = FileStream::CreateTemporary(FTempDir, "vqx");
+  FTempFile = file->Path();
+  FTempStream = std::move(file);
 }
 
 void TvqxXMLDocument::DeleteTempFile() noexcept {

@@ -13,6 +13,7 @@
 #include "apps/velquin/ReportRun.h"
 #include "base/vqxError.h"
 #include "base/vqxNumbers.h"
+#include "base/vqxStream.h"
 #include "output/vqxOutputRegistration.h"
 #include "output/vqxPageNumbers.h"
 #include "output/vqxPdfExport.h"
@@ -91,6 +92,8 @@ int Export(std::span<char*> args) {
   vqx::vqxRegisterDataSetClasses();
   vqx::vqxRegisterOutput();
 
+  // Before the run, so that a long one is not wasted on a result with nowhere to go.
+  vqx::CheckCanCreate(target.Path, target.Filter == "png");
   vqx::TvqxReport report;
   auto* pages = static_cast<vqx::TvqxPreviewPages*>(report.PreviewPages());
   const std::string& in = a.Files[0];
@@ -102,16 +105,14 @@ int Export(std::span<char*> args) {
   const std::string pageNumbers = a.Option("--pages");
   if (!pageNumbers.empty() && vqx::vqxParsePageNumbers(pageNumbers, pages->GetCount()).empty())
     throw vqx::EVqxError("--pages " + pageNumbers + " names none of the " + vqx::IntToStr(pages->GetCount()) + " pages");
-  // Written under a temporary name, so an interrupted or failed export leaves nothing behind.
-  PendingFile file(target.Path);
-  target.Path = file.Path();
   std::unique_ptr<vqx::TvqxExportFilter> filter = MakeFilter(target, a, pdfDate);
+  // An interrupted or failed export leaves nothing behind.
+  filter->SetKeepPartial(false);
   RunMonitor monitor(report);
-  const bool exported = pages->Export(*filter, pageNumbers);
-  if (RunMonitor::Interrupted()) std::fprintf(stderr, "velquin: stopped; nothing written\n");
-  if (!exported || RunMonitor::Interrupted()) return 1;
-  filter.reset();
-  file.Commit();
+  if (!pages->Export(*filter, pageNumbers)) {
+    if (RunMonitor::Interrupted()) std::fprintf(stderr, "velquin: stopped; nothing written\n");
+    return 1;
+  }
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "apps/velquin/Arguments.h"
 #include "apps/velquin/Commands.h"
 #include "apps/velquin/ReportRun.h"
+#include "base/vqxStream.h"
 #include "output/vqxOutputRegistration.h"
 #include "output/vqxPreviewPages.h"
 #include "platform/vqxPlatformApp.h"
@@ -28,15 +29,15 @@ int Prepare(std::span<char*> args) {
   char* argv[] = {name, nullptr};
   vqx::PlatformApplication app(argc, argv, true);
   vqx::vqxRegisterOutput();
+  // Before the run, so that a long one is not wasted on a result with nowhere to go.
+  vqx::CheckCanCreate(out);
   vqx::TvqxReport report;
   if (const int status = PrepareTemplate(a, a.Files[0], report)) return status;
-  PendingFile file(out);
-  report.PreviewPages()->SaveToFile(file.Path());
   if (RunMonitor::Interrupted()) {
     std::fprintf(stderr, "velquin: stopped; nothing written\n");
     return 1;
   }
-  file.Commit();
+  report.PreviewPages()->SaveToFile(out);
   return 0;
 }
 

@@ -2,6 +2,7 @@
 // that are ready, in the preview window.
 
 #include <QApplication>
+#include <QBuffer>
 #include <QTimer>
 #include <cstdio>
 #include <string>
@@ -12,6 +13,7 @@
 #include "apps/velquin/ReportRun.h"
 #include "apps/velquin/TemplateInput.h"
 #include "base/vqxError.h"
+#include "base/vqxStream.h"
 #include "output/vqxPreviewPages.h"
 #include "preview/vqxPreview.h"
 #include "report/vqxReport.h"
@@ -31,8 +33,14 @@ void TakeScreenshotWhenBuilt(const std::string& file, vqx::TvqxReport& report, i
     if (preview->PageCount() == 0 && report.Errors().Count() == 0) return;
     timer->stop();
     QWidget* window = preview->window();
-    if (!window->grab().save(QString::fromStdString(file))) {
-      std::fprintf(stderr, "velquin: cannot write %s\n", file.c_str());
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    try {
+      if (!window->grab().save(&buffer, "PNG")) throw vqx::EVqxError("Cannot save the image " + file);
+      vqx::WriteFileBytes(file, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    } catch (const vqx::EVqxError& e) {
+      std::fprintf(stderr, "velquin: %s\n", e.what());
       status = 1;
     }
     window->close();
@@ -58,6 +66,7 @@ int Preview(std::span<char*> args) {
   const StopOnSignal stop(report);
   int status = 0;
   const std::string screenshot = a.Option("--screenshot");
+  if (!screenshot.empty()) vqx::CheckCanCreate(screenshot);
   if (!screenshot.empty()) TakeScreenshotWhenBuilt(screenshot, report, status);
   const std::string& in = a.Files[0];
   if (IsPreparedReport(in)) {

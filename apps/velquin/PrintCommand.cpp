@@ -2,6 +2,7 @@
 // printed through the system's print service, and the printers that service offers.
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "apps/velquin/ReportRun.h"
 #include "base/vqxError.h"
 #include "base/vqxNumbers.h"
+#include "base/vqxStream.h"
 #include "base/vqxUtf8.h"
 #include "output/vqxOutputRegistration.h"
 #include "output/vqxPageNumbers.h"
@@ -19,6 +21,7 @@
 #include "output/vqxPrintJob.h"
 #include "output/vqxPrinters.h"
 #include "platform/vqxPlatformApp.h"
+#include "platform/vqxUiService.h"
 #include "report/data/vqxDataSetRegistration.h"
 #include "report/res/vqxRes.h"
 #include "report/vqxRegistration.h"
@@ -91,6 +94,37 @@ void ReadOptions(const Arguments& a, bool collate, bool reverse, vqx::TvqxPrintO
   o.ShowDialog = false;
 }
 
+// While it lives, what the print job would show in a message box goes to standard error;
+// everything else answers as with no display.
+class MessagesToStderr final : public vqx::UiService {
+public:
+  MessagesToStderr() : FPrevious(vqx::SetUiService(this)) {}
+  ~MessagesToStderr() override { vqx::SetUiService(FPrevious); }
+  MessagesToStderr(const MessagesToStderr&) = delete;
+  MessagesToStderr& operator=(const MessagesToStderr&) = delete;
+
+  bool Interactive() const override { return false; }
+  int MessageDlg(std::string_view text, vqx::TMsgDlgType type, vqx::TMsgDlgButtons buttons,
+                 std::string_view caption) override {
+    std::fprintf(stderr, "velquin: %.*s\n", static_cast<int>(text.size()), text.data());
+    return FHeadless.MessageDlg(text, type, buttons, caption);
+  }
+  bool InputQuery(std::string_view caption, std::string_view prompt, std::string& value) override {
+    return FHeadless.InputQuery(caption, prompt, value);
+  }
+  std::string PasswordQuery(std::string_view caption, std::string_view prompt) override {
+    return FHeadless.PasswordQuery(caption, prompt);
+  }
+  std::unique_ptr<vqx::ProgressWindow> ShowProgress(std::string_view caption, bool canCancel) override {
+    return FHeadless.ShowProgress(caption, canCancel);
+  }
+  void ProcessMessages() override {}
+
+private:
+  vqx::HeadlessUiService FHeadless;
+  vqx::UiService* FPrevious;
+};
+
 }  // namespace
 
 int ListPrinters(std::span<char*> args) {
@@ -155,6 +189,8 @@ int Print(std::span<char*> args) {
   }
   if (!printer || !printer->Initialized()) throw vqx::EVqxError(vqx::vqxResources().Get("Printer selected is not valid"));
 
+  // Before the run, so that a long one is not wasted on a file that cannot be written.
+  if (toFile) vqx::CheckCanCreate(a.Option("--to-file"));
   vqx::TvqxReport report;
   auto* pages = static_cast<vqx::TvqxPreviewPages*>(report.PreviewPages());
   const std::string& in = a.Files[0];
@@ -170,13 +206,15 @@ int Print(std::span<char*> args) {
     throw vqx::EVqxError("--pages " + options.PageNumbers + " names none of the " + vqx::IntToStr(pages->GetCount()) +
                          " pages");
   RunMonitor monitor(report);
+  MessagesToStderr messages;
   const bool printed = vqx::vqxPrintPreparedPages(*pages);
   if (RunMonitor::Interrupted()) {
-    std::fprintf(stderr, "velquin: stopped; the pages sent so far stay printed\n");
+    std::fprintf(stderr, toFile ? "velquin: stopped; nothing written\n"
+                                : "velquin: stopped; the pages sent so far stay printed\n");
     return 1;
   }
   if (!printed) {
-    if (toFile) std::fprintf(stderr, "velquin: the job could not be written to %s\n", options.PrnOutFileName.c_str());
+    if (toFile) std::fprintf(stderr, "velquin: the job was not written to %s\n", options.PrnOutFileName.c_str());
     else std::fprintf(stderr, "velquin: the print service did not take the job\n");
     return 1;
   }

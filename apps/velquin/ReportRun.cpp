@@ -102,30 +102,6 @@ RunMonitor::~RunMonitor() {
   if (FTerminal) std::fprintf(stderr, "\r%60s\r", "");
 }
 
-// ---- pending files ------------------------------------------------------------------------------
-
-PendingFile::PendingFile(std::string target) : FTarget(std::move(target)) {
-  FTemp = FTarget + ".partial-" + std::to_string(getpid());
-}
-
-PendingFile::~PendingFile() {
-  if (FDone) return;
-  std::error_code ignored;
-  std::filesystem::remove_all(FTemp, ignored);
-}
-
-void PendingFile::Commit() {
-  namespace fs = std::filesystem;
-  if (fs::is_directory(FTemp)) {
-    fs::create_directories(FTarget);
-    for (const fs::directory_entry& e : fs::directory_iterator(FTemp))
-      fs::rename(e.path(), fs::path(FTarget) / e.path().filename());
-    fs::remove(FTemp);
-  } else {
-    fs::rename(FTemp, FTarget);
-  }
-  FDone = true;
-}
 
 // ---- the run ------------------------------------------------------------------------------------
 

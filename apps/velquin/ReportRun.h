@@ -1,7 +1,7 @@
 #pragma once
 // Running a template from the command line: the options every run takes (data, variables,
-// passwords, limits), the progress line on a terminal, Ctrl-C, and files that appear only
-// when they are complete.
+// passwords, limits), the progress line on a terminal and Ctrl-C. The files a run writes
+// appear only when complete (vqx::SafeFileStream, vqx::SafeFolder).
 
 #include <string>
 #include <string_view>
@@ -66,22 +66,6 @@ private:
   vqx::TvqxReport& FReport;
   StopOnSignal FStop;
   bool FTerminal;
-};
-
-// A file written under a temporary name beside `target` and renamed to it by Commit; gone
-// again when not committed.
-class PendingFile {
-public:
-  explicit PendingFile(std::string target);
-  ~PendingFile();
-  PendingFile(const PendingFile&) = delete;
-  PendingFile& operator=(const PendingFile&) = delete;
-  const std::string& Path() const noexcept { return FTemp; }
-  void Commit();
-
-private:
-  std::string FTarget, FTemp;
-  bool FDone = false;
 };
 
 }  // namespace velquin

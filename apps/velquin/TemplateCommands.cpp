@@ -123,6 +123,7 @@ int PrintInfo(std::span<char*> args) {
 int Convert(std::span<char*> args) {
   Options o;
   if (!ParseArgs(args, o, true)) return 2;
+  vqx::CheckCanCreate(o.Out);
   vqx::TvqxReport report;
   Load(report, o);
   // Saving what loaded with errors would drop the objects that could not be read.

@@ -1,10 +1,6 @@
 #include "report/crypt/vqxCompressor.h"
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 
 #include "base/vqxClassDef.h"
 #include "base/vqxStream.h"
@@ -18,19 +14,6 @@ namespace {
 TvqxClassSlot<TvqxCustomCompressor>& CompressorSlot() {
   static TvqxClassSlot<TvqxCustomCompressor> slot;
   return slot;
-}
-
-// A new empty file only the user can read, in `folder` or else the system's temporary folder.
-std::string CreatePrivateTempFile(const std::string& folder) {
-  std::error_code ec;
-  std::filesystem::path dir = folder;
-  if (dir.empty() || !std::filesystem::is_directory(dir, ec)) dir = std::filesystem::temp_directory_path(ec);
-  std::string pattern = (dir / "vqxXXXXXX").string();
-  // mkstemp creates the file readable and writable by its owner only.
-  const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) throw EStreamError("Cannot create a temporary file in \"" + dir.string() + "\"");
-  ::close(fd);
-  return pattern;
 }
 
 }  // namespace
@@ -54,13 +37,9 @@ void TvqxCustomCompressor::CreateStream() {
     FStream = std::make_unique<MemoryStream>();
     return;
   }
-  FTempFile = CreatePrivateTempFile(FTempDir);
-  try {
-    FStream = std::make_unique<FileStream>(FTempFile, FileStream::Mode::ReadWrite);
-  } catch (...) {
-    DeleteTempFile();
-    throw;
-  }
+  std::unique_ptr<FileStream> file = FileStream::CreateTemporary(FTempDir, "vqx");
+  FTempFile = file->Path();
+  FStream = std::move(file);
 }
 
 Stream& TvqxCustomCompressor::WorkStream() {

@@ -74,6 +74,39 @@ TEST_F(Export, ProgressCountsPagesAndTerminatingStopsTheExport) {
   EXPECT_EQ(seen, (std::vector<int>{1, 2}));
 }
 
+// Told to keep nothing of a terminated run (as velquin is), every filter leaves what was there
+// as it was and nothing beside it.
+TEST_F(Export, ATerminatedRunCanLeaveWhatWasThereAsItWas) {
+  Build(100, 10);
+  report.Handlers().OnProgress = [](TvqxReport& r, TvqxProgressType kind, int progress) {
+    if (kind == ptExporting && progress == 2) r.SetTerminated(true);
+  };
+  WriteFileBytes(folder.File("out.pdf"), "old");
+  WriteFileBytes(folder.File("out.txt"), "old");
+  std::filesystem::create_directory(folder.File("pages"));
+  WriteFileBytes(folder.File("pages/page0001.png"), "old");
+  TvqxPdfExport pdf;
+  TvqxTextExport text;
+  TvqxPngExport png;
+  struct Case {
+    TvqxExportFilter* Filter;
+    const char* Target;
+    const char* Old;  // the file there before
+  };
+  const Case cases[] = {{&pdf, "out.pdf", "out.pdf"}, {&text, "out.txt", "out.txt"}, {&png, "pages", "pages/page0001.png"}};
+  for (const Case& c : cases) {
+    c.Filter->SetKeepPartial(false);
+    c.Filter->SetFileName(folder.File(c.Target));
+    EXPECT_FALSE(pages->Export(*c.Filter, ""));
+    EXPECT_EQ(ReadFileBytes(folder.File(c.Old)), "old") << c.Target;
+  }
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder.Path()))
+    names.push_back(e.path().lexically_relative(folder.Path()).string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"out.pdf", "out.txt", "pages", "pages/page0001.png"}));
+}
+
 TEST_F(Export, PdfHasEveryPageSearchableTextAndEmbeddedSubsetFonts) {
   Build(60, 20);
   TvqxPdfExport pdf;

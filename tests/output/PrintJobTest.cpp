@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/vqxError.h"
 #include "output/vqxPrintJob.h"
 #include "output/vqxPrinters.h"
 #include "platform/vqxRecordingCanvas.h"
@@ -227,6 +228,29 @@ TEST_F(PrintJob, ModesScaleSplitAndJoinPagesOnTheChosenSheet) {
   EXPECT_EQ(PagesOf(twice), (std::vector<std::string>{"1 1", "2 2", "3 3"}));
   EXPECT_EQ(twice.Sheets[0].CopyNo, 2);  // the second cell is the second copy
   EXPECT_EQ(twice.Orientations[0], poLandscape);
+}
+
+// A page a kilometre tall is no job of thousands of sheets: every mode refuses it before
+// anything is printed, naming the page, as the exports do.
+TEST_F(PrintJob, APagePastAnyPaperPrintsNothing) {
+  page->SetPaperSize(kUserPaperSize);
+  page->SetPaperHeight(1000000);
+  pages->Clear();
+  Build(1, 1);
+  for (const TvqxPrintMode mode : {pmDefault, pmScale, pmSplit, pmJoin}) {
+    TvqxPrintOptions options;
+    options.PrintOnSheet = kDefaultPaperSize;
+    options.PrintMode = mode;
+    try {
+      Print(options);
+      ADD_FAILURE() << "printed in mode " << static_cast<int>(mode);
+    } catch (const EVqxError& e) {
+      EXPECT_NE(std::string(e.what()).find("Page 1 has a paper size of"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("which cannot be printed"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(printer->Documents, 0);
+    EXPECT_TRUE(printer->Sheets.empty());
+  }
 }
 
 TEST_F(PrintJob, WithoutAPrintServiceOneVirtualPrinterStandsInAndPrintingSaysSo) {

@@ -9,7 +9,13 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "base/vqxStream.h"
 #include "platform/vqxPrintDevice.h"
+#include "tests/support/ToolRunner.h"
 
 namespace vqx::test {
 namespace {
@@ -53,6 +59,42 @@ TEST(PrintDevice, AFileDeviceHasTheStandardPapersNoMarginsAndNeedsAFile) {
   EXPECT_NEAR(caps.PaperHeight, 297, 0.5);
   // Nowhere to send a document but a file.
   EXPECT_EQ(d->BeginDoc(), nullptr);
+}
+
+// A document printed to a file replaces the file only when it ends, keeping its mode; given up,
+// it leaves the file as it was and nothing beside it; and a failure says why.
+TEST(PrintDevice, AFileIsReplacedWholeOrLeftAsItWas) {
+  TempFolder folder;
+  const std::string file = folder.File("out.prn");
+  WriteFileBytes(file, "old");
+  ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+  const auto onlyTheFile = [&] {
+    for (const auto& e : std::filesystem::directory_iterator(folder.Path()))
+      EXPECT_EQ(e.path().filename(), "out.prn") << "left beside it: " << e.path();
+  };
+  const std::unique_ptr<PrintDevice> d = PrintDevice::ForFiles();
+  d->SetOutputFile(file);
+  ASSERT_NE(d->BeginDoc(), nullptr);
+  ASSERT_NE(d->NewPage(), nullptr);
+  d->Abort();
+  EXPECT_EQ(ReadFileBytes(file), "old");
+  onlyTheFile();
+
+  ASSERT_NE(d->BeginDoc(), nullptr);
+  EXPECT_TRUE(d->EndDoc()) << d->LastError();
+  EXPECT_EQ(ReadFileBytes(file).substr(0, 5), "%PDF-");
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  onlyTheFile();
+
+  const std::string full = folder.File("full");
+  std::filesystem::create_symlink("/dev/full", full);
+  d->SetOutputFile(full);
+  ASSERT_NE(d->BeginDoc(), nullptr);
+  EXPECT_FALSE(d->EndDoc());
+  EXPECT_EQ(d->LastError(), "Cannot write file \"" + full + "\". No space left on device");
+  EXPECT_TRUE(std::filesystem::is_symlink(full));
 }
 
 }  // namespace

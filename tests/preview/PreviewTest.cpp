@@ -16,6 +16,7 @@
 #include <QThread>
 #include <QTreeWidget>
 #include <QWheelEvent>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -361,6 +362,58 @@ TEST_F(PreviewWindow, ADetailPageLinkOpensItsPageInATabOfItsOwn) {
   EXPECT_EQ(P().TabCount(), 1);
   EXPECT_EQ(P().PageCount(), 3);
   EXPECT_FALSE(P().Tabs().isVisible());
+}
+
+// A detail-report link of a prepared report names its template as the file says: only one in
+// the report's own folder opens; a name leading out of it (absolute, by "..", or through a
+// link) is not there, and the user is told so.
+TEST_F(PreviewWindow, ADetailReportLinkOpensOnlyTemplatesInTheReportsFolder) {
+  namespace fs = std::filesystem;
+  const fs::path inside = folder.Path() / "reports";
+  fs::create_directory(inside);
+  const std::string templ =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TvqxReport Version=\"6.4.6\"><TvqxReportPage Name=\"P\">"
+      "<TvqxReportTitle Name=\"T\" Height=\"20\" Width=\"700\"><TvqxMemoView Name=\"M\" Width=\"300\" Height=\"20\" "
+      "Text=\"detail\"/></TvqxReportTitle></TvqxReportPage></TvqxReport>\n";
+  WriteFileBytes((inside / "detail.vq3").string(), templ);
+  WriteFileBytes(folder.File("outside.vq3"), templ);
+  fs::create_symlink("../outside.vq3", inside / "link.vq3");
+  struct Case {
+    std::string Name;
+    bool Opens;
+  };
+  const Case cases[] = {
+      {"detail.vq3", true},          {(inside / "detail.vq3").string(), true},
+      {"../outside.vq3", false},     {folder.File("outside.vq3"), false},
+      {"link.vq3", false},           {"missing.vq3", false},
+  };
+  TvqxBand* title = Band<TvqxReportTitle>("Title", 0, 40 * std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    TvqxHyperlink link;
+    link.Kind = hkDetailReport;
+    link.DetailReport = cases[i].Name;
+    link.Value = "detail " + std::to_string(i);
+    TvqxMemoView* memo = Memo(title, "Link" + std::to_string(i), "link");
+    memo->SetBounds(0, 40.0 * static_cast<double>(i), 200, 30);
+    memo->SetHyperlink(link);
+  }
+  Open();
+  const std::string saved = (inside / "links.vp3").string();
+  ASSERT_TRUE(P().SaveToFile(saved));
+  ASSERT_TRUE(P().LoadFromFile(saved));
+  RecordingUi ui;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    ui.Messages.clear();
+    ClickObject(1, "Link" + std::to_string(i));
+    if (cases[i].Opens) {
+      EXPECT_TRUE(ui.Messages.empty()) << cases[i].Name << ": " << (ui.Messages.empty() ? "" : ui.Messages[0]);
+      ASSERT_EQ(P().TabCount(), 2) << cases[i].Name;
+      P().RemoveTab(1);
+    } else {
+      EXPECT_EQ(P().TabCount(), 1) << cases[i].Name;
+      EXPECT_EQ(ui.Messages, std::vector<std::string>{"File not found: " + cases[i].Name});
+    }
+  }
 }
 
 TEST_F(PreviewWindow, ShiftSelectsObjectsByBandOrClickAndCtrlCCopiesTheirText) {
