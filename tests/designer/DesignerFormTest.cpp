@@ -24,6 +24,8 @@
 #include "designer/vqxDesignTreeForms.h"
 #include "designer/vqxDesignerForm.h"
 #include "designer/vqxDesignerRegistration.h"
+#include "preview/vqxPreviewForm.h"
+#include "preview/vqxPreviewRegistration.h"
 #include "engine/vqxEngine.h"
 #include "output/vqxOutputRegistration.h"
 #include "platform/vqxFont.h"
@@ -318,6 +320,36 @@ TEST_F(DesignerForm, ThePreviewsEditPageChangesThePreparedPage) {
   for (TvqxComponent* c : store->GetPage(0)->AllObjects())
     if (auto* m = dynamic_cast<TvqxMemoView*>(c)) found = found || m->Text() == "Changed\r\n";
   EXPECT_TRUE(found) << "the prepared page holds the edit";
+}
+
+TEST_F(DesignerForm, TheDesignerJoinsThePreviewsWindowsWithoutReplacingThem) {
+  vqxRegisterPreview();
+  vqxRegisterDesigner();
+  struct Unregister {
+    ~Unregister() {
+      vqxUnregisterDesigner();
+      vqxUnregisterPreview();
+    }
+  } unregister;
+  SetUiService(&ui);  // the preview installed its own message boxes
+  ASSERT_TRUE(report.LoadFromFile(templ));
+  report.PreviewOptions().Modal = false;
+  report.EngineOptions().NewSilentMode = simSilent;
+  ASSERT_TRUE(report.PrepareReport());
+  report.ShowPreparedReport();
+  bool previewShown = false;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* preview = dynamic_cast<TvqxPreviewForm*>(w); preview && preview->isVisible()) {
+      previewShown = true;
+      preview->close();
+    }
+  EXPECT_TRUE(previewShown);
+  QTimer::singleShot(0, [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* form = dynamic_cast<TvqxDesignerForm*>(w); form && form->isVisible()) form->close();
+  });
+  report.DesignReport();
+  QApplication::processEvents();
 }
 
 }  // namespace
