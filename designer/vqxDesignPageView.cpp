@@ -190,7 +190,7 @@ void TvqxDesignPageView::mousePressEvent(QMouseEvent* event) {
     FSession.DefaultInsertSize(*FInsertion, w, h);
     const ClassInfo* cls = FInsertion;
     FInsertion = nullptr;
-    FSession.InsertObject(*cls, {at.x(), at.y(), w, h});
+    FSession.InsertObject(*cls, at.x(), at.y(), w, h);
     emit Inserted();
   } else {
     FSession.ClickAt(at.x(), at.y(), event->modifiers() & Qt::ShiftModifier);
