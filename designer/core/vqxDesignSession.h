@@ -174,6 +174,9 @@ public:
   double BandCaptionHeight() const noexcept { return FShowBandCaptions ? kBandCaptionHeight : 0; }
   bool ShowBandCaptions() const noexcept { return FShowBandCaptions; }
   void SetShowBandCaptions(bool on) noexcept { FShowBandCaptions = on; }
+  // Fields dropped from the data tree bring a caption above them.
+  bool DropFieldsWithCaptions() const noexcept { return FDropFields; }
+  void SetDropFieldsWithCaptions(bool on) noexcept { FDropFields = on; }
   bool EditAfterInsert() const noexcept { return FEditAfterInsert; }
   void SetEditAfterInsert(bool on) noexcept { FEditAfterInsert = on; }
   TSampleFormat& SampleFormat() noexcept { return FSampleFormat; }
@@ -203,6 +206,7 @@ private:
   double FBandsGap = 4;
   bool FShowBandCaptions = true;
   bool FEditAfterInsert = false;
+  bool FDropFields = true;
   TvqxModifier FModifiedBy = TvqxModifier::None;
   bool FDestroying = false;
   bool FReportWasDesigning = false;
