@@ -130,8 +130,8 @@ const ClassInfo* TvqxDesignPageView::Insertion() const noexcept { return FModel-
 
 void TvqxDesignPageView::SetTool(TvqxDesignTool tool) {
   FTool = tool;
-  FModel->SetTool(tool);
   FModel->SetInsertion(nullptr);
+  FModel->SetTool(tool);
   viewport()->setCursor(tool == TvqxDesignTool::Hand   ? Qt::OpenHandCursor
                         : tool == TvqxDesignTool::Zoom ? Qt::CrossCursor
                         : tool == TvqxDesignTool::Text ? Qt::IBeamCursor

@@ -93,6 +93,12 @@ double Side(double x1, double y1, double x2, double y2, double px, double py) {
 
 }  // namespace
 
+void TvqxWorkspaceModel::SetTool(TvqxDesignTool tool) {
+  FTool = tool;
+  const TvqxComponent* source = SingleSelected();
+  FFormatSource = tool == TvqxDesignTool::Format && source ? source->Name() : std::string();
+}
+
 void TvqxWorkspaceModel::SetInsertion(const ClassInfo* cls, std::uint16_t flags) {
   FInsertClass = cls;
   FInsertFlags = flags;
@@ -183,6 +189,21 @@ void TvqxWorkspaceModel::MouseDown(const TvqxMouse& m) {
   if (!page || m.Right) return;
   if (FInsertClass || FTool == TvqxDesignTool::Text) {
     FGesture = FInsertLine ? TvqxGesture::InsertLine : TvqxGesture::InsertObject;
+    return;
+  }
+  if (FTool == TvqxDesignTool::Format) {
+    // Colour, font, frame, brush style and alignments from the source onto the text clicked.
+    auto* source = dynamic_cast<TvqxCustomMemoView*>(FSession.Report().FindObject(FFormatSource));
+    auto* target = dynamic_cast<TvqxCustomMemoView*>(FSession.ObjectAt(m.X, m.Y));
+    if (!source || !target || target == source || target->Restrictions().Contains(rfDontModify)) return;
+    target->SetFillType(source->FillType());
+    target->SetFill(source->Fill());
+    target->SetFont(source->Font());
+    target->SetFrame(source->Frame());
+    target->SetHAlign(source->HAlign());
+    target->SetVAlign(source->VAlign());
+    FModified = true;
+    Commit();
     return;
   }
   if (FTool != TvqxDesignTool::Select) return;

@@ -59,7 +59,8 @@ public:
   bool StickToGuides() const noexcept { return FStickToGuides; }
   void SetStickToGuides(bool on) noexcept { FStickToGuides = on; }
   TvqxDesignTool Tool() const noexcept { return FTool; }
-  void SetTool(TvqxDesignTool tool) noexcept { FTool = tool; }
+  // The format painter takes the text object selected when it is chosen as its source.
+  void SetTool(TvqxDesignTool tool);
   // The next drawn rectangle inserts an object of `cls` (null: back to selecting); lines
   // stay armed after one is drawn.
   void SetInsertion(const ClassInfo* cls, std::uint16_t flags = 0);
@@ -145,6 +146,7 @@ private:
   TvqxRect FScaleRect;
   std::vector<Saved> FSaved;
   std::vector<TvqxAlignLine> FAlignLines;
+  std::string FFormatSource;  // by name: the source may be freed meanwhile
 };
 
 }  // namespace vqx

@@ -5,6 +5,8 @@
 
 #include "designer/core/vqxDesignSession.h"
 #include "designer/core/vqxWorkspaceModel.h"
+#include "platform/vqxFont.h"
+#include "report/vqxFrame.h"
 #include "report/data/vqxDataSetRegistration.h"
 #include "report/data/vqxReportDataSets.h"
 #include "report/data/vqxUserDataSet.h"
@@ -207,6 +209,19 @@ TEST_F(WorkspaceModel, TheKeyboardTable) {
   ws.KeyDown(TvqxKey::Delete, false, false, false);
   EXPECT_EQ(report.FindObject("B"), nullptr);
   EXPECT_TRUE(session.SelectedObjects().Contains(a));
+}
+
+TEST_F(WorkspaceModel, TheFormatPainterCopiesTheSourcesLook) {
+  a->Font().SetName("Courier New");
+  a->SetHAlign(haRight);
+  a->Frame().SetTyp({ftLeft, ftTop});
+  Select({a});
+  ws.SetTool(TvqxDesignTool::Format);
+  Drag(b->AbsLeft() + 5, b->AbsTop() + 5, b->AbsLeft() + 5, b->AbsTop() + 5);
+  EXPECT_EQ(b->Font().Name(), "Courier New");
+  EXPECT_EQ(b->HAlign(), haRight);
+  EXPECT_EQ(b->Frame().Typ(), (TvqxFrameTypes{ftLeft, ftTop}));
+  EXPECT_EQ(session.UndoBuffer().UndoCount(), 2u);
 }
 
 TEST_F(WorkspaceModel, GroupsGetFreeNumbersAndAClickSelectsTheWholeGroup) {
