@@ -1,12 +1,17 @@
 #include "designer/vqxDesignPageView.h"
 
+#include <QDragEnterEvent>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
 
+#include "base/vqxNumbers.h"
 #include "designer/core/vqxDesignSession.h"
+#include "designer/core/vqxWorkspaceModel.h"
 #include "platform/vqxQtCanvas.h"
 #include "report/vqxBand.h"
 #include "report/vqxPage.h"
@@ -22,6 +27,8 @@ const QColor kMargin(0xc8, 0xcc, 0xd2);
 const QColor kCaption(0xdc, 0xe7, 0xf5);
 const QColor kCaptionText(0x3a, 0x4a, 0x60);
 const QColor kSelection(0x2f, 0x74, 0xd0);
+const QColor kGuide(0x2f, 0xa8, 0xd0);
+const QColor kAlignLine(0xe0, 0x4a, 0x9a);
 
 TvqxReportPage* ReportPage(TvqxDesignSession& s) { return dynamic_cast<TvqxReportPage*>(s.Page()); }
 
@@ -36,14 +43,68 @@ QPointF MarginOrigin(TvqxDesignSession& s) {
   return {};
 }
 
+Qt::CursorShape ShapeOf(TvqxCursorType c) {
+  switch (c) {
+    case ctTopLeft:
+    case ctBottomRight:
+      return Qt::SizeFDiagCursor;
+    case ctTopRight:
+    case ctBottomLeft:
+      return Qt::SizeBDiagCursor;
+    case ctLeftMiddle:
+    case ctRightMiddle:
+      return Qt::SizeHorCursor;
+    case ctTopMiddle:
+    case ctBottomMiddle:
+    case ctBandEdge:
+      return Qt::SizeVerCursor;
+    case ctLineStart:
+    case ctLineEnd:
+      return Qt::CrossCursor;
+    case ctInPlaceEdit:
+      return Qt::IBeamCursor;
+    default:
+      return Qt::ArrowCursor;
+  }
+}
+
+TvqxMouse MouseOf(const QPointF& at, Qt::KeyboardModifiers keys, bool right) {
+  TvqxMouse m;
+  m.X = at.x();
+  m.Y = at.y();
+  m.Shift = keys & Qt::ShiftModifier;
+  m.Ctrl = keys & Qt::ControlModifier;
+  m.Alt = keys & Qt::AltModifier;
+  m.Right = right;
+  return m;
+}
+
+std::vector<double> Guides(const StringList& list) {
+  std::vector<double> out;
+  for (const std::string& g : list) {
+    double v = 0;
+    if (TryStrToFloat(g, v)) out.push_back(v);
+  }
+  return out;
+}
+
 }  // namespace
 
 TvqxDesignPageView::TvqxDesignPageView(TvqxDesignSession& session, QWidget* parent)
-    : QAbstractScrollArea(parent), FSession(session) {
+    : QAbstractScrollArea(parent),
+      FSession(session),
+      FModel(std::make_unique<TvqxWorkspaceModel>(session)),
+      FTool(TvqxDesignTool::Select) {
   setFocusPolicy(Qt::StrongFocus);
   viewport()->setAutoFillBackground(false);
+  viewport()->setMouseTracking(true);
+  setAcceptDrops(true);
+  viewport()->setAcceptDrops(true);
   setFrameShape(QFrame::NoFrame);
+  FModel->OnEdit = [this](TvqxComponent&) { emit EditRequested(); };
 }
+
+TvqxDesignPageView::~TvqxDesignPageView() = default;
 
 void TvqxDesignPageView::SetScale(double scale) {
   FScale = scale;
@@ -53,6 +114,28 @@ void TvqxDesignPageView::SetScale(double scale) {
 void TvqxDesignPageView::SetShowGrid(bool on) {
   FShowGrid = on;
   viewport()->update();
+}
+
+void TvqxDesignPageView::SetShowGuides(bool on) {
+  FShowGuides = on;
+  viewport()->update();
+}
+
+void TvqxDesignPageView::SetInsertion(const ClassInfo* cls) {
+  FModel->SetInsertion(cls);
+  if (cls) FModel->SetTool(TvqxDesignTool::Select);
+}
+
+const ClassInfo* TvqxDesignPageView::Insertion() const noexcept { return FModel->Insertion(); }
+
+void TvqxDesignPageView::SetTool(TvqxDesignTool tool) {
+  FTool = tool;
+  FModel->SetInsertion(nullptr);
+  FModel->SetTool(tool);
+  viewport()->setCursor(tool == TvqxDesignTool::Hand   ? Qt::OpenHandCursor
+                        : tool == TvqxDesignTool::Zoom ? Qt::CrossCursor
+                        : tool == TvqxDesignTool::Text ? Qt::IBeamCursor
+                                                       : Qt::ArrowCursor);
 }
 
 QSize TvqxDesignPageView::PageExtent() const {
@@ -72,6 +155,11 @@ QPointF TvqxDesignPageView::Origin() const {
 QPointF TvqxDesignPageView::ToReport(const QPoint& point) const {
   const QPointF o = Origin();
   return {(point.x() - o.x()) / FScale, (point.y() - o.y()) / FScale};
+}
+
+QPointF TvqxDesignPageView::ToScreen(double x, double y) const {
+  const QPointF o = Origin();
+  return {o.x() + x * FScale, o.y() + y * FScale};
 }
 
 void TvqxDesignPageView::PageChanged() {
@@ -96,10 +184,34 @@ void TvqxDesignPageView::resizeEvent(QResizeEvent* event) {
 void TvqxDesignPageView::scrollContentsBy(int, int) { viewport()->update(); }
 
 void TvqxDesignPageView::DrawGrid(QPainter& painter, const QRectF& paper) const {
+  const QPointF o = Origin();
+  const TvqxDesignerUnits units = FSession.Units();
+  const bool lines = ReportPage(FSession) && (units == duCM || units == duInches);
+  if (lines) {
+    // Lines every millimetre (tenth of an inch), the whole units darker; on the cm grid only
+    // every fifth line besides the tenth.
+    const double step = (units == duCM ? vq01cm : 9.6) * FScale;
+    if (step < 3) return;
+    const QColor base(0xe8, 0xe8, 0xe8), light(0xf8, 0xf8, 0xf8);
+    const auto draw = [&](bool vertical) {
+      const double from = vertical ? paper.left() : paper.top(), to = vertical ? paper.right() : paper.bottom();
+      const double zero = vertical ? o.x() : o.y();
+      const long first = static_cast<long>(std::ceil((from - zero) / step));
+      for (long i = first; zero + i * step <= to; ++i) {
+        if (units == duCM && i % 5 != 0) continue;
+        painter.setPen(QPen(i % 10 == 0 ? base : light, 1));
+        const double at = zero + i * step;
+        if (vertical) painter.drawLine(QPointF(at, paper.top()), QPointF(at, paper.bottom()));
+        else painter.drawLine(QPointF(paper.left(), at), QPointF(paper.right(), at));
+      }
+    };
+    draw(true);
+    draw(false);
+    return;
+  }
   const double stepX = FSession.GridStepX() * FScale, stepY = FSession.GridStepY() * FScale;
   if (stepX < 4 || stepY < 4) return;  // too dense to help
-  painter.setPen(QPen(QColor(0xd6, 0xda, 0xe0), 1));
-  const QPointF o = Origin();
+  painter.setPen(QPen(QColor(0xc8, 0xcc, 0xd2), 1));
   for (double x = o.x(); x < paper.right(); x += stepX)
     for (double y = o.y(); y < paper.bottom(); y += stepY) painter.drawPoint(QPointF(x, y));
 }
@@ -116,23 +228,25 @@ void TvqxDesignPageView::paintEvent(QPaintEvent*) {
                      paperSize.height() * FScale);
   painter.fillRect(paper.translated(2, 2), QColor(0, 0, 0, 40));
   painter.fillRect(paper, Qt::white);
-  if (TvqxReportPage* rp = ReportPage(FSession)) {
+  if (FShowGrid) DrawGrid(painter, paper);
+  TvqxReportPage* rp = ReportPage(FSession);
+  if (rp) {
     painter.setPen(QPen(kMargin, 1, Qt::DashLine));
     painter.drawRect(QRectF(o, QPointF(paper.right() - rp->RightMargin() * vq01cm * FScale,
                                        paper.bottom() - rp->BottomMargin() * vq01cm * FScale)));
   }
-  if (FShowGrid) DrawGrid(painter, paper);
 
-  // Bands with their caption strips, then every object on its canvas.
+  // Bands with their caption strips, then every object on its canvas; only what the viewport
+  // shows is drawn, since a long page holds thousands of objects.
   const double caption = FSession.BandCaptionHeight() * FScale;
-  // Only what the viewport shows is drawn: a long page holds thousands of objects.
   const QRectF visible = QRectF(viewport()->rect()).adjusted(-kHandle, -kHandle, kHandle, kHandle);
-  const auto onScreen = [&](const TvqxComponent* c) {
-    return QRectF(o.x() + c->AbsLeft() * FScale, o.y() + c->AbsTop() * FScale - caption,
-                  std::max(c->Width(), 1.0) * FScale, std::max(c->Height(), 1.0) * FScale + caption)
-        .intersects(visible);
+  const auto rectOf = [&](const TvqxComponent* c) {
+    return QRectF(o.x() + c->AbsLeft() * FScale, o.y() + c->AbsTop() * FScale, c->Width() * FScale,
+                  c->Height() * FScale);
   };
-
+  const auto onScreen = [&](const TvqxComponent* c) {
+    return rectOf(c).normalized().adjusted(-1, -caption - 1, 1, 1).intersects(visible);
+  };
   QFont captionFont = font();
   captionFont.setPixelSize(std::max(9, static_cast<int>(11 * std::min(FScale, 1.5))));
   for (TvqxComponent* c : page->Objects()) {
@@ -159,12 +273,10 @@ void TvqxDesignPageView::paintEvent(QPaintEvent*) {
       }
     }
   }
-  // Outlines of the bands, and the selection's handles.
   painter.setRenderHint(QPainter::Antialiasing, false);
   for (TvqxComponent* c : all) {
     if (!onScreen(c)) continue;
-    const QRectF r(o.x() + c->AbsLeft() * FScale, o.y() + c->AbsTop() * FScale, c->Width() * FScale,
-                   c->Height() * FScale);
+    const QRectF r = rectOf(c);
     if (c->IsBand()) {
       painter.setPen(QPen(kMargin, 1, Qt::DotLine));
       painter.setBrush(Qt::NoBrush);
@@ -173,30 +285,157 @@ void TvqxDesignPageView::paintEvent(QPaintEvent*) {
     if (!FSession.SelectedObjects().Contains(c)) continue;
     painter.setPen(QPen(kSelection, 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(r);
-    painter.setBrush(kSelection);
+    painter.drawRect(r.normalized());
+    painter.setBrush(FSession.SelectedObjects().Count() == 1 ? kSelection : QColor(0x9a, 0xa3, 0xad));
     for (const QPointF& p : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight(),
                              QPointF(r.center().x(), r.top()), QPointF(r.center().x(), r.bottom()),
                              QPointF(r.left(), r.center().y()), QPointF(r.right(), r.center().y())})
       painter.drawRect(QRectF(p.x() - kHandle / 2.0, p.y() - kHandle / 2.0, kHandle, kHandle));
   }
+  // Guides, alignment lines, the rubber band and the insertion frame.
+  if (rp && FShowGuides) {
+    painter.setPen(QPen(kGuide, 1, Qt::DashLine));
+    for (double x : Guides(rp->VGuides())) painter.drawLine(ToScreen(x, -margin.y()), QPointF(o.x() + x * FScale, paper.bottom()));
+    for (double y : Guides(rp->HGuides())) painter.drawLine(ToScreen(-margin.x(), y), QPointF(paper.right(), o.y() + y * FScale));
+  }
+  painter.setPen(QPen(kAlignLine, 1));
+  for (const TvqxAlignLine& l : FModel->AlignLines()) painter.drawLine(ToScreen(l.X1, l.Y1), ToScreen(l.X2, l.Y2));
+  const auto frame = [&](const TvqxRect& r, Qt::PenStyle style) {
+    if (r == TvqxRect{}) return;
+    painter.setPen(QPen(kSelection, 1, style));
+    painter.setBrush(QColor(0x2f, 0x74, 0xd0, 24));
+    painter.drawRect(QRectF(ToScreen(r.Left, r.Top), ToScreen(r.Right, r.Bottom)).normalized());
+  };
+  frame(FModel->SelectionRect(), Qt::DotLine);
+  frame(FModel->InsertionFrame(), Qt::SolidLine);
+}
+
+void TvqxDesignPageView::UpdateCursor(const QPointF& at) {
+  if (FTool != TvqxDesignTool::Select) return;
+  viewport()->setCursor(FModel->Insertion() ? Qt::CrossCursor : ShapeOf(FModel->CursorAt(at.x(), at.y())));
 }
 
 void TvqxDesignPageView::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return;
-  const QPointF at = ToReport(event->position().toPoint());
-  if (FInsertion) {
-    double w = 0, h = 0;
-    FSession.DefaultInsertSize(*FInsertion, w, h);
-    const ClassInfo* cls = FInsertion;
-    FInsertion = nullptr;
-    FSession.InsertObject(*cls, {at.x(), at.y(), w, h});
-    emit Inserted();
-  } else {
-    FSession.ClickAt(at.x(), at.y(), event->modifiers() & Qt::ShiftModifier);
-    emit Clicked();
+  setFocus();
+  const QPoint screen = event->position().toPoint();
+  const QPointF at = ToReport(screen);
+  if (FTool == TvqxDesignTool::Hand && event->button() == Qt::LeftButton) {
+    FPanning = true;
+    FHandFrom = screen;
+    viewport()->setCursor(Qt::ClosedHandCursor);
+    return;
   }
+  if (FTool == TvqxDesignTool::Zoom) {
+    const bool in = event->button() == Qt::LeftButton;
+    const double scale = in ? FScale + (FScale >= 1 ? 1 : 0.25)
+                            : FScale - (FScale >= 2 ? 1 : FScale > 0.4 ? 0.25 : 0);
+    emit ScaleRequested(scale);
+    return;
+  }
+  if (event->button() == Qt::RightButton) return;  // the context menu takes it
+  FModel->MouseDown(MouseOf(at, event->modifiers(), false));
   viewport()->update();
+}
+
+void TvqxDesignPageView::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint screen = event->position().toPoint();
+  const QPointF at = ToReport(screen);
+  emit PointerMoved(at.x(), at.y());
+  if (FPanning) {
+    const QPoint d = screen - FHandFrom;
+    FHandFrom = screen;
+    horizontalScrollBar()->setValue(horizontalScrollBar()->value() - d.x());
+    verticalScrollBar()->setValue(verticalScrollBar()->value() - d.y());
+    return;
+  }
+  if (!(event->buttons() & Qt::LeftButton)) {
+    UpdateCursor(at);
+    return;
+  }
+  FModel->MouseMove(MouseOf(at, event->modifiers(), false));
+  // Dragging past the edge scrolls so that the mouse stays in view.
+  const QRect view = viewport()->rect();
+  if (screen.y() > view.bottom()) verticalScrollBar()->setValue(verticalScrollBar()->value() + 20);
+  if (screen.y() < 0) verticalScrollBar()->setValue(verticalScrollBar()->value() - 20);
+  viewport()->update();
+}
+
+void TvqxDesignPageView::mouseReleaseEvent(QMouseEvent* event) {
+  if (FPanning) {
+    FPanning = false;
+    viewport()->setCursor(Qt::OpenHandCursor);
+    return;
+  }
+  if (event->button() != Qt::LeftButton || FTool == TvqxDesignTool::Zoom) return;
+  const bool inserting = FModel->Gesture() == TvqxGesture::InsertObject || FModel->Gesture() == TvqxGesture::InsertLine;
+  FModel->MouseUp(MouseOf(ToReport(event->position().toPoint()), event->modifiers(), false));
+  if (inserting) emit Inserted();
+  PageChanged();
+}
+
+void TvqxDesignPageView::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && FSession.SelectedObjects().Count() == 1) emit EditRequested();
+}
+
+void TvqxDesignPageView::keyPressEvent(QKeyEvent* event) {
+  TvqxKey key;
+  switch (event->key()) {
+    case Qt::Key_Left:
+      key = TvqxKey::Left;
+      break;
+    case Qt::Key_Right:
+      key = TvqxKey::Right;
+      break;
+    case Qt::Key_Up:
+      key = TvqxKey::Up;
+      break;
+    case Qt::Key_Down:
+      key = TvqxKey::Down;
+      break;
+    case Qt::Key_Tab:
+      key = TvqxKey::Tab;
+      break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      key = TvqxKey::Enter;
+      break;
+    case Qt::Key_Delete:
+      key = TvqxKey::Delete;
+      break;
+    default:
+      QAbstractScrollArea::keyPressEvent(event);
+      return;
+  }
+  const Qt::KeyboardModifiers m = event->modifiers();
+  if (FModel->KeyDown(key, m & Qt::ShiftModifier, m & Qt::ControlModifier, m & Qt::AltModifier)) PageChanged();
+}
+
+bool TvqxDesignPageView::focusNextPrevChild(bool) { return false; }
+
+void TvqxDesignPageView::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasFormat(kvqxFieldsMimeType) && ReportPage(FSession)) event->acceptProposedAction();
+}
+
+void TvqxDesignPageView::dragMoveEvent(QDragMoveEvent* event) {
+  if (event->mimeData()->hasFormat(kvqxFieldsMimeType)) event->acceptProposedAction();
+}
+
+void TvqxDesignPageView::dropEvent(QDropEvent* event) {
+  if (DropFields(*event->mimeData(), event->position().toPoint())) event->acceptProposedAction();
+}
+
+bool TvqxDesignPageView::DropFields(const QMimeData& data, const QPoint& at) {
+  if (!data.hasFormat(kvqxFieldsMimeType)) return false;
+  const QString text = QString::fromUtf8(data.data(kvqxFieldsMimeType));
+  std::vector<TvqxDroppedField> fields;
+  for (const QString& line : text.split('\n', Qt::SkipEmptyParts)) {
+    const QStringList parts = line.split('\t');
+    fields.push_back({parts.value(0).toStdString(), parts.value(1).toStdString(), parts.value(2).toStdString()});
+  }
+  const QPointF where = ToReport(at);
+  FModel->DropFields(fields, where.x(), where.y(), FSession.DropFieldsWithCaptions());
+  PageChanged();
+  return true;
 }
 
 }  // namespace vqx

@@ -2,12 +2,14 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QMimeData>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <functional>
 
 #include "designer/core/vqxDesignTrees.h"
+#include "designer/vqxDesignPageView.h"
 #include "designer/vqxDesignerIcons.h"
 #include "report/vqxBand.h"
 #include "report/vqxMemoView.h"
@@ -20,6 +22,27 @@ namespace {
 constexpr int kInsertRole = Qt::UserRole;
 constexpr int kObjectRole = Qt::UserRole + 1;
 constexpr int kDescriptionRole = Qt::UserRole + 2;
+constexpr int kDropRole = Qt::UserRole + 3;  // "alias\tfield\tcaption" of a draggable item
+
+// The data and variables trees: their items drag onto the page as fields.
+class FieldTree final : public QTreeWidget {
+public:
+  using QTreeWidget::QTreeWidget;
+
+protected:
+  QStringList mimeTypes() const override { return {kvqxFieldsMimeType}; }
+  QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override {
+    QString lines;
+    for (const QTreeWidgetItem* item : items) {
+      const QString drop = item->data(0, kDropRole).toString();
+      if (!drop.isEmpty()) lines += drop + "\n";
+    }
+    if (lines.isEmpty()) return nullptr;
+    auto* data = new QMimeData;
+    data->setData(kvqxFieldsMimeType, lines.toUtf8());
+    return data;
+  }
+};
 
 const char* IconOf(const TvqxTreeNode& n) {
   switch (n.Kind) {
@@ -49,8 +72,12 @@ const char* IconOf(const TvqxTreeNode& n) {
   return "open";
 }
 
-QTreeWidget* NewTree(QWidget* parent) {
-  auto* tree = new QTreeWidget(parent);
+QTreeWidget* NewTree(QWidget* parent, bool fields = false) {
+  auto* tree = fields ? new FieldTree(parent) : new QTreeWidget(parent);
+  if (fields) {
+    tree->setDragEnabled(true);
+    tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  }
   tree->setHeaderHidden(true);
   tree->setUniformRowHeights(true);
   tree->setIconSize(QSize(16, 16));
@@ -66,6 +93,11 @@ void AddChildren(QTreeWidgetItem* parent, QTreeWidget& tree, const TvqxTreeNode&
     // Objects are held by name: an undo step reads the report anew behind the tree's back.
     if (child.Object) item->setData(0, kObjectRole, QString::fromStdString(child.Object->Name()));
     item->setData(0, kDescriptionRole, QString::fromStdString(child.Description));
+    if (child.Kind == TvqxTreeKind::DataSet || child.Kind == TvqxTreeKind::Field)
+      item->setData(0, kDropRole, QString::fromStdString((child.Kind == TvqxTreeKind::DataSet ? child.Text : child.DataSet) +
+                                                         "\t" + child.Field + "\t" + child.Field));
+    else if (child.Kind == TvqxTreeKind::Variable || child.Kind == TvqxTreeKind::SystemVariable)
+      item->setData(0, kDropRole, QString::fromStdString("\t" + child.Text + "\t"));
     AddChildren(item, tree, child);
   }
 }
@@ -86,8 +118,9 @@ TvqxDataTreeForm::TvqxDataTreeForm(QWidget* parent)
   layout->addWidget(FDescription);
   FDescription->setWordWrap(true);
   FDescription->setContentsMargins(4, 2, 4, 4);
+  int tab = 0;
   for (const char* caption : {"Data", "Variables", "Functions", "Classes"}) {
-    QTreeWidget* tree = NewTree(FTabs);
+    QTreeWidget* tree = NewTree(FTabs, tab++ < 2);
     FTabs->addTab(tree, caption);
     connect(tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
       const QString text = item->data(0, kInsertRole).toString();

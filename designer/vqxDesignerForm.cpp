@@ -14,6 +14,7 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -38,7 +40,9 @@
 #include "designer/core/vqxDesignerStatus.h"
 #include "designer/core/vqxDesignerTexts.h"
 #include "designer/vqxCodeEditor.h"
+#include "designer/core/vqxWorkspaceModel.h"
 #include "designer/vqxDesignPageView.h"
+#include "designer/vqxDesignRuler.h"
 #include "designer/vqxDesignTreeForms.h"
 #include "designer/vqxDesignerIcons.h"
 #include "platform/vqxFont.h"
@@ -192,8 +196,20 @@ TvqxDesignerForm::TvqxDesignerForm(TvqxReport& report, bool isPreviewDesigner, Q
   FTabs->setDrawBase(true);
   FTabs->setExpanding(false);
   FCentral = new QStackedWidget(centre);
-  FPageView = new TvqxDesignPageView(*FSession, FCentral);
+  auto* pageArea = new QWidget(FCentral);
+  auto* pageGrid = new QGridLayout(pageArea);
+  pageGrid->setContentsMargins(0, 0, 0, 0);
+  pageGrid->setSpacing(0);
+  FPageView = new TvqxDesignPageView(*FSession, pageArea);
   FPageView->setObjectName("Workspace");
+  FRulers[0] = new TvqxDesignRuler(*FSession, *FPageView, false, pageArea);
+  FRulers[1] = new TvqxDesignRuler(*FSession, *FPageView, true, pageArea);
+  FRulerCorner = new QWidget(pageArea);
+  FRulerCorner->setFixedSize(FRulers[1]->sizeHint().width(), FRulers[0]->sizeHint().height());
+  pageGrid->addWidget(FRulerCorner, 0, 0);
+  pageGrid->addWidget(FRulers[0], 0, 1);
+  pageGrid->addWidget(FRulers[1], 1, 0);
+  pageGrid->addWidget(FPageView, 1, 1);
   auto* codePage = new QWidget(FCentral);
   auto* codeLayout = new QVBoxLayout(codePage);
   codeLayout->setContentsMargins(4, 4, 4, 0);
@@ -208,7 +224,7 @@ TvqxDesignerForm::TvqxDesignerForm(TvqxReport& report, bool isPreviewDesigner, Q
   FCode = new TvqxCodeEditor(codePage);
   FCode->setObjectName("CodeEditor");
   codeLayout->addWidget(FCode);
-  FCentral->addWidget(FPageView);
+  FCentral->addWidget(pageArea);
   FCentral->addWidget(codePage);
   layout->addWidget(FTabs);
   layout->addWidget(FCentral, 1);
@@ -226,8 +242,22 @@ TvqxDesignerForm::TvqxDesignerForm(TvqxReport& report, bool isPreviewDesigner, Q
     if (!FUpdatingControls && tab >= 0) FSession->ShowTab(tab);
   });
   connect(FPageView, &TvqxDesignPageView::Inserted, this, [this] {
-    if (FSelectTool) FSelectTool->setChecked(true);
+    if (FSelectTool && !FPageView->Insertion()) FSelectTool->setChecked(true);
   });
+  connect(FPageView, &TvqxDesignPageView::ScaleRequested, this, &TvqxDesignerForm::SetScale);
+  connect(FPageView, &TvqxDesignPageView::EditRequested, this, [this] { RunCommand(C::Edit); });
+  connect(FPageView, &TvqxDesignPageView::PointerMoved, this, [this](double x, double y) {
+    FRulers[0]->SetPointer(x);
+    FRulers[1]->SetPointer(y);
+    if (FSession->SelectedObjects().Count() <= 1 && FSession->SelectedObjects().Contains(FSession->Page()))
+      FStatus[1]->setText(Q(vqxPairText(x, y, FSession->Units())));
+  });
+  // The rulers follow the page as it scrolls.
+  for (QScrollBar* bar : {FPageView->horizontalScrollBar(), FPageView->verticalScrollBar()})
+    connect(bar, &QScrollBar::valueChanged, this, [this] {
+      FRulers[0]->update();
+      FRulers[1]->update();
+    });
   connect(FLanguageBox, &QComboBox::activated, this, &TvqxDesignerForm::LanguageChosen);
   connect(FCode, &QPlainTextEdit::modificationChanged, this, [this](bool changed) {
     if (changed && !FUpdatingControls) {
@@ -553,7 +583,10 @@ void TvqxDesignerForm::CreateAlignBar() {
   gridAlign->setObjectName("GridAlign");
   gridAlign->setCheckable(true);
   gridAlign->setChecked(true);
-  connect(gridAlign, &QAction::toggled, this, [this](bool on) { FPrefs.GridAlign = on; });
+  connect(gridAlign, &QAction::toggled, this, [this](bool on) {
+    FPrefs.GridAlign = on;
+    FPageView->Model().SetGridAlign(on);
+  });
   Button(align, "settogrid", tr("Set to grid"), 31);
   align->addSeparator();
   struct AlignButton {
@@ -588,20 +621,23 @@ void TvqxDesignerForm::CreatePalette() {
   palette->setOrientation(Qt::Vertical);
   palette->setIconSize(QSize(22, 22));
   FPaletteGroup = new QActionGroup(this);
-  const auto tool = [&](const char* icon, const QString& hint, const ClassInfo* cls) {
+  const auto tool = [&](const char* icon, const QString& hint, TvqxDesignTool mode, const ClassInfo* cls) {
     QAction* a = palette->addAction(vqxDesignerIcon(icon), hint);
     a->setCheckable(true);
     a->setObjectName(QString("Tool_") + icon);
     FPaletteGroup->addAction(a);
-    connect(a, &QAction::triggered, this, [this, cls] { FPageView->SetInsertion(cls); });
+    connect(a, &QAction::triggered, this, [this, mode, cls] {
+      FPageView->SetTool(mode);
+      FPageView->SetInsertion(cls);
+    });
     return a;
   };
-  FSelectTool = tool("select", tr("Select"), nullptr);
+  FSelectTool = tool("select", tr("Select"), TvqxDesignTool::Select, nullptr);
   FSelectTool->setChecked(true);
-  tool("hand", tr("Hand"), nullptr);
-  tool("zoom", tr("Zoom"), nullptr);
-  tool("texttool", tr("Text"), &TvqxMemoView::StaticClass());
-  tool("format", tr("Format painter"), nullptr);
+  tool("hand", tr("Hand"), TvqxDesignTool::Hand, nullptr);
+  tool("zoom", tr("Zoom"), TvqxDesignTool::Zoom, nullptr);
+  tool("texttool", tr("Text"), TvqxDesignTool::Text, nullptr);
+  tool("format", tr("Format painter"), TvqxDesignTool::Format, nullptr);
   palette->addSeparator();
   QAction* band = palette->addAction(vqxDesignerIcon("band"), tr("Insert band"));
   band->setObjectName("Tool_band");
@@ -610,7 +646,7 @@ void TvqxDesignerForm::CreatePalette() {
     FBandMenu->popup(button ? button->mapToGlobal(QPoint(button->width(), 0)) : QCursor::pos());
   });
   palette->addSeparator();
-  for (const PaletteEntry& e : kPalette) tool(e.Icon, tr(e.Hint), &e.Class());
+  for (const PaletteEntry& e : kPalette) tool(e.Icon, tr(e.Hint), TvqxDesignTool::Select, &e.Class());
 }
 
 void TvqxDesignerForm::CreateDocks() {
@@ -700,6 +736,13 @@ void TvqxDesignerForm::ReadPreferences() {
   FPageView->SetShowGrid(FPrefs.ShowGrid);
   if (QAction* grid = findChild<QAction*>("ShowGrid")) grid->setChecked(FPrefs.ShowGrid);
   if (QAction* align = findChild<QAction*>("GridAlign")) align->setChecked(FPrefs.GridAlign);
+  FPageView->Model().SetGridAlign(FPrefs.GridAlign);
+  FPageView->Model().SetStickToGuides(FPrefs.StickToGuides);
+  FPageView->SetShowGuides(FPrefs.ShowGuides);
+  Action(C::ShowRulers)->setChecked(FPrefs.ShowRulers);
+  Action(C::ShowGuides)->setChecked(FPrefs.ShowGuides);
+  for (QWidget* w : {static_cast<QWidget*>(FRulers[0]), static_cast<QWidget*>(FRulers[1]), FRulerCorner})
+    w->setVisible(FPrefs.ShowRulers);
   QFont mono(Q(FPrefs.ScriptFontName == "Courier New" ? "DejaVu Sans Mono" : FPrefs.ScriptFontName));
   mono.setPointSize(FPrefs.ScriptFontSize);
   mono.setStyleHint(QFont::Monospace);
@@ -735,6 +778,8 @@ bool TvqxDesignerForm::HasWindowCommand(C command) const {
     case C::Exit:
     case C::Find:
     case C::Replace:
+    case C::Group:
+    case C::Ungroup:
     case C::ShowRulers:
     case C::ShowGuides:
     case C::DeleteGuides:
@@ -806,11 +851,20 @@ bool TvqxDesignerForm::RunWindowCommand(C command) {
     case C::Replace:
       if (AskSearch(this, FSession->Search(), command == C::Replace)) FSession->FindNext();
       return true;
+    case C::Group:
+      FPageView->Model().GroupSelection();
+      return true;
+    case C::Ungroup:
+      FPageView->Model().UngroupSelection();
+      return true;
     case C::ShowRulers:
       FPrefs.ShowRulers = Action(command)->isChecked();
+      for (QWidget* w : {static_cast<QWidget*>(FRulers[0]), static_cast<QWidget*>(FRulers[1]), FRulerCorner})
+        w->setVisible(FPrefs.ShowRulers);
       return true;
     case C::ShowGuides:
       FPrefs.ShowGuides = Action(command)->isChecked();
+      FPageView->SetShowGuides(FPrefs.ShowGuides);
       return true;
     case C::DeleteGuides:
       if (auto* page = dynamic_cast<TvqxReportPage*>(FSession->Page())) {
@@ -942,11 +996,14 @@ void TvqxDesignerForm::Preview() {
   undo.AddUndo(report);
   const bool modal = report.PreviewOptions().Modal;
   report.PreviewOptions().Modal = true;
+  // The run shows data, not the bindings the designer shows.
+  report.SetIsDesigning(false);
   try {
     report.ShowReport();
   } catch (const std::exception& e) {
     GetUiService().MessageDlg(e.what(), mtError, {mbOK});
   }
+  report.SetIsDesigning(true);
   report.PreviewOptions().Modal = modal;
   // The run may have changed the template: it comes back as it was.
   FSession->Lock();

@@ -31,6 +31,7 @@ namespace vqx {
 class TvqxCodeEditor;
 class TvqxDataTreeForm;
 class TvqxDesignPageView;
+class TvqxDesignRuler;
 class TvqxReportTreeForm;
 
 class TvqxDesignerForm : public QMainWindow, public TvqxDesignView {
@@ -126,6 +127,8 @@ private:
   QTabBar* FTabs = nullptr;
   QStackedWidget* FCentral = nullptr;
   TvqxDesignPageView* FPageView = nullptr;
+  TvqxDesignRuler* FRulers[2] = {};
+  QWidget* FRulerCorner = nullptr;
   TvqxCodeEditor* FCode = nullptr;
   QComboBox* FLanguageBox = nullptr;
   QComboBox* FScaleBox = nullptr;

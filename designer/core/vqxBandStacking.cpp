@@ -100,7 +100,9 @@ void vqxAdjustBandHeight(TvqxBand& band) {
     any = true;
   }
   if (!any) return;
-  if (band.Height() < lowest - highest) band.SetHeight(lowest - highest);
+  // Tall enough for the lowest child, counted from the highest one when that sticks out above.
+  const double needed = lowest - std::min(highest, 0.0);
+  if (band.Height() < needed) band.SetHeight(needed);
   if (highest < 0)
     for (TvqxComponent* c : band.Objects()) c->SetTop(c->Top() - highest);
 }

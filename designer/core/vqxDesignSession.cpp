@@ -40,11 +40,16 @@ std::string ReplaceAll(const std::string& text, const std::string& what, const s
 }  // namespace
 
 TvqxDesignSession::TvqxDesignSession(TvqxReport& report, bool isPreviewDesigner)
-    : TvqxCustomDesigner(report, isPreviewDesigner), FUndo(FPictures), FClipboard(*this, FPictures) {}
+    : TvqxCustomDesigner(report, isPreviewDesigner), FUndo(FPictures), FClipboard(*this, FPictures) {
+  // Objects show what they are bound to, not what a run would make of it, while designed.
+  FReportWasDesigning = report.IsDesigning();
+  report.SetIsDesigning(true);
+}
 
 TvqxDesignSession::~TvqxDesignSession() {
   FDestroying = true;
   Lock();
+  Report().SetIsDesigning(FReportWasDesigning);
 }
 
 void TvqxDesignSession::Notify(void (TvqxDesignView::*call)()) {
@@ -458,12 +463,13 @@ void TvqxDesignSession::DefaultInsertSize(const ClassInfo& cls, double& width, d
   }
 }
 
-TvqxComponent* TvqxDesignSession::InsertObject(const ClassInfo& cls, const TvqxRect& rect, std::uint16_t flags) {
+TvqxComponent* TvqxDesignSession::InsertObject(const ClassInfo& cls, double left, double top, double width,
+                                               double height, std::uint16_t flags) {
   TvqxPage* page = Page();
-  if (!page || !vqxDesignerAllows(drDontInsertObject) || (rect.Right == 0 && rect.Bottom == 0)) return nullptr;
+  if (!page || !vqxDesignerAllows(drDontInsertObject) || (width == 0 && height == 0)) return nullptr;
   TvqxComponent* obj = TvqxComponent::DesignCreate(cls, &Report(), flags);
   obj->SetParent(page);
-  obj->SetBounds(rect.Left, rect.Top, rect.Right, rect.Bottom);
+  obj->SetBounds(left, top, width, height);
   obj->CreateUniqueName();
   if (auto* memo = dynamic_cast<TvqxCustomMemoView*>(obj)) {
     FSampleFormat.ApplySample(*memo);
@@ -471,7 +477,7 @@ TvqxComponent* TvqxDesignSession::InsertObject(const ClassInfo& cls, const TvqxR
   }
   // The band or container under its top left corner takes it, keeping its place on the page.
   if (!obj->IsBand()) {
-    TvqxComponent* under = page->GetContainedComponent(rect.Left + 1, rect.Top + 1, obj);
+    TvqxComponent* under = page->GetContainedComponent(left + 1, top + 1, obj);
     while (under && under != page && !under->IsBand() && !under->IsAcceptControl(obj)) under = under->Parent();
     if (under && under != page && under != obj) {
       const double absLeft = obj->AbsLeft(), absTop = obj->AbsTop();

@@ -63,6 +63,10 @@ public:
   ~TvqxDesignSession() override;
 
   void SetView(TvqxDesignView* view) noexcept { FView = view; }
+  // Tells the view the selection changed (a gesture ended, a key moved it).
+  void NotifySelectionChanged() {
+    if (FView) FView->SelectionChanged();
+  }
   TvqxDesignView* View() const noexcept { return FView; }
 
   // ---- the designer interface ----
@@ -118,9 +122,10 @@ public:
   TvqxBand* AddChildBand();
   // Whether the band menu item of `number` is enabled on the current page.
   bool BandItemEnabled(int number) const;
-  // Inserts an object of `cls` into `rect` (report units, absolute on the page); null when
-  // nothing was inserted.
-  TvqxComponent* InsertObject(const ClassInfo& cls, const TvqxRect& rect, std::uint16_t flags = 0);
+  // Inserts an object of `cls` at (left, top) of that size (report units from the printable
+  // area's top left; a line may have a negative size); null when nothing was inserted.
+  TvqxComponent* InsertObject(const ClassInfo& cls, double left, double top, double width, double height,
+                              std::uint16_t flags = 0);
   // The default size of a new object of `cls` in the current units.
   void DefaultInsertSize(const ClassInfo& cls, double& width, double& height) const;
   // The object a click at (x, y) hits (units from the top left of the printable area): the
@@ -169,6 +174,9 @@ public:
   double BandCaptionHeight() const noexcept { return FShowBandCaptions ? kBandCaptionHeight : 0; }
   bool ShowBandCaptions() const noexcept { return FShowBandCaptions; }
   void SetShowBandCaptions(bool on) noexcept { FShowBandCaptions = on; }
+  // Fields dropped from the data tree bring a caption above them.
+  bool DropFieldsWithCaptions() const noexcept { return FDropFields; }
+  void SetDropFieldsWithCaptions(bool on) noexcept { FDropFields = on; }
   bool EditAfterInsert() const noexcept { return FEditAfterInsert; }
   void SetEditAfterInsert(bool on) noexcept { FEditAfterInsert = on; }
   TSampleFormat& SampleFormat() noexcept { return FSampleFormat; }
@@ -198,8 +206,10 @@ private:
   double FBandsGap = 4;
   bool FShowBandCaptions = true;
   bool FEditAfterInsert = false;
+  bool FDropFields = true;
   TvqxModifier FModifiedBy = TvqxModifier::None;
   bool FDestroying = false;
+  bool FReportWasDesigning = false;
 };
 
 }  // namespace vqx

@@ -96,6 +96,7 @@ void TvqxDesignerPreferences::ApplyTo(TvqxDesignSession& session) const {
   session.SetBandsGap(BandsGap);
   session.SetShowBandCaptions(ShowBandCaptions);
   session.SetEditAfterInsert(EditAfterInsert);
+  session.SetDropFieldsWithCaptions(DropFields);
   session.RecentFiles().SetCommaText(RecentFiles);
 }
 
@@ -109,6 +110,7 @@ void TvqxDesignerPreferences::TakeFrom(const TvqxDesignSession& session) {
   BandsGap = static_cast<std::int32_t>(session.BandsGap());
   ShowBandCaptions = session.ShowBandCaptions();
   EditAfterInsert = session.EditAfterInsert();
+  DropFields = session.DropFieldsWithCaptions();
   RecentFiles = session.RecentFiles().CommaText();
 }
 

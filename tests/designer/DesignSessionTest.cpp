@@ -316,23 +316,23 @@ TEST_F(DesignSession, BandsStackInPrintOrderWithChildrenBehindTheirParent) {
 TEST_F(DesignSession, InsertedTextTakesTheSampleFormatAndTheBandUnderIt) {
   amount->Font().SetName("Courier New");
   session.SampleFormat().SetAsSample(*amount);
-  TvqxComponent* obj = session.InsertObject(TvqxMemoView::StaticClass(), {300, data->AbsTop() + 2, 80, 16});
+  TvqxComponent* obj = session.InsertObject(TvqxMemoView::StaticClass(), 300, data->AbsTop() + 2, 80, 16);
   ASSERT_NE(obj, nullptr);
   EXPECT_EQ(obj->Parent(), data);
   EXPECT_DOUBLE_EQ(obj->Top(), 2);
   EXPECT_EQ(obj->Font().Name(), "Courier New");
   EXPECT_TRUE(session.SelectedObjects().Contains(obj));
   EXPECT_EQ(session.SelectedObjects().Count(), 1u);
-  EXPECT_EQ(session.InsertObject(TvqxMemoView::StaticClass(), {300, 10, 0, 0}), nullptr) << "an empty rectangle";
+  EXPECT_EQ(session.InsertObject(TvqxMemoView::StaticClass(), 300, 10, 0, 0), nullptr) << "an empty rectangle";
 
   TvqxDesigner designer;
   designer.FRestrictions.Include(drDontInsertObject);
-  EXPECT_EQ(session.InsertObject(TvqxMemoView::StaticClass(), {300, 10, 80, 16}), nullptr);
+  EXPECT_EQ(session.InsertObject(TvqxMemoView::StaticClass(), 300, 10, 80, 16), nullptr);
 }
 
 TEST_F(DesignSession, ASubreportGetsAPageLikeItsOwn) {
   Page()->SetOrientation(poLandscape);
-  auto* sub = dynamic_cast<TvqxSubreport*>(session.InsertObject(TvqxSubreport::StaticClass(), {20, 70, 200, 20}));
+  auto* sub = dynamic_cast<TvqxSubreport*>(session.InsertObject(TvqxSubreport::StaticClass(), 20, 70, 200, 20));
   ASSERT_NE(sub, nullptr);
   ASSERT_NE(sub->Page(), nullptr);
   EXPECT_EQ(sub->Page()->Orientation(), poLandscape);

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -20,10 +22,13 @@
 #include "base/vqxStream.h"
 #include "designer/core/vqxDesignTrees.h"
 #include "designer/vqxCodeEditor.h"
+#include "designer/core/vqxWorkspaceModel.h"
 #include "designer/vqxDesignPageView.h"
 #include "designer/vqxDesignTreeForms.h"
 #include "designer/vqxDesignerForm.h"
 #include "designer/vqxDesignerRegistration.h"
+#include "preview/vqxPreviewForm.h"
+#include "preview/vqxPreviewRegistration.h"
 #include "engine/vqxEngine.h"
 #include "output/vqxOutputRegistration.h"
 #include "platform/vqxFont.h"
@@ -63,6 +68,22 @@ public:
   std::unique_ptr<ProgressWindow> ShowProgress(std::string_view, bool) override { return nullptr; }
   void ProcessMessages() override {}
 };
+
+// A mouse event on the page view's viewport at report point (x, y).
+void Mouse(TvqxDesignPageView& view, QEvent::Type type, double x, double y, Qt::MouseButtons buttons = Qt::LeftButton,
+           Qt::KeyboardModifiers keys = {}) {
+  const QPointF at = view.ToScreen(x, y);
+  const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+  QMouseEvent event(type, at, view.viewport()->mapToGlobal(at), button, buttons, keys);
+  QApplication::sendEvent(view.viewport(), &event);
+}
+
+void Drag(TvqxDesignPageView& view, double x1, double y1, double x2, double y2) {
+  Mouse(view, QEvent::MouseButtonPress, x1, y1);
+  Mouse(view, QEvent::MouseMove, (x1 + x2) / 2, (y1 + y2) / 2);
+  Mouse(view, QEvent::MouseMove, x2, y2);
+  Mouse(view, QEvent::MouseButtonRelease, x2, y2, Qt::NoButton);
+}
 
 class DesignerForm : public ::testing::Test {
 protected:
@@ -318,6 +339,78 @@ TEST_F(DesignerForm, ThePreviewsEditPageChangesThePreparedPage) {
   for (TvqxComponent* c : store->GetPage(0)->AllObjects())
     if (auto* m = dynamic_cast<TvqxMemoView*>(c)) found = found || m->Text() == "Changed\r\n";
   EXPECT_TRUE(found) << "the prepared page holds the edit";
+}
+
+TEST_F(DesignerForm, TheDesignerJoinsThePreviewsWindowsWithoutReplacingThem) {
+  vqxRegisterPreview();
+  vqxRegisterDesigner();
+  struct Unregister {
+    ~Unregister() {
+      vqxUnregisterDesigner();
+      vqxUnregisterPreview();
+    }
+  } unregister;
+  SetUiService(&ui);  // the preview installed its own message boxes
+  ASSERT_TRUE(report.LoadFromFile(templ));
+  report.PreviewOptions().Modal = false;
+  report.EngineOptions().NewSilentMode = simSilent;
+  ASSERT_TRUE(report.PrepareReport());
+  report.ShowPreparedReport();
+  bool previewShown = false;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* preview = dynamic_cast<TvqxPreviewForm*>(w); preview && preview->isVisible()) {
+      previewShown = true;
+      preview->close();
+    }
+  EXPECT_TRUE(previewShown);
+  QTimer::singleShot(0, [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* form = dynamic_cast<TvqxDesignerForm*>(w); form && form->isVisible()) form->close();
+  });
+  report.DesignReport();
+  QApplication::processEvents();
+}
+
+TEST_F(DesignerForm, TheWorkspaceMovesSizesInsertsAndTakesDroppedFieldsByMouseAndKeys) {
+  auto form = Open();
+  TvqxDesignPageView& view = form->PageView();
+  auto* amount = report.FindObject("Amount");
+  const double left = amount->Left();
+  // The cm grid is 0.1 cm: a drag of 1 cm moves by ten steps.
+  Drag(view, amount->AbsLeft() + 20, amount->AbsTop() + 5, amount->AbsLeft() + 20 + vq1cm, amount->AbsTop() + 5);
+  amount = report.FindObject("Amount");
+  EXPECT_NEAR(amount->Left(), left + vq1cm, 1e-6);
+  EXPECT_EQ(form->Action(C::Undo)->text(), "Undo (1)");
+  QTest::keyClick(view.viewport(), Qt::Key_Left, Qt::ControlModifier);
+  EXPECT_NEAR(report.FindObject("Amount")->Left(), left + vq1cm - 1, 1e-6) << "Ctrl+arrow moves by a pixel";
+
+  // The text tool of the palette, then a drawn rectangle in the band.
+  form->findChild<QAction*>("Tool_memo")->trigger();
+  auto* band = report.FindObject("MasterData1");
+  Drag(view, 500, band->AbsTop() + 2, 600, band->AbsTop() + 20);
+  auto* made = dynamic_cast<TvqxMemoView*>(form->Session().SelectedObjects().First());
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->Parent(), band);
+  EXPECT_TRUE(form->findChild<QAction*>("Tool_select")->isChecked()) << "back to the select tool";
+
+  // Fields dragged from the data tree.
+  QMimeData data;
+  data.setData(kvqxFieldsMimeType, "\tPage#\t\n");
+  // (A drop event reaches a widget only inside a real drag; the view's drop handling itself.)
+  ASSERT_TRUE(view.DropFields(data, view.ToScreen(20, band->AbsTop() + 200).toPoint()));
+  bool dropped = false;
+  for (TvqxComponent* c : form->Session().SelectedObjects())
+    if (auto* m = dynamic_cast<TvqxMemoView*>(c)) dropped = dropped || m->Text() == "[Page#]\r\n";
+  EXPECT_TRUE(dropped);
+  SaveScreenshot(*form, "designer-workspace");
+
+  // Rubber band with Ctrl from an empty place selects both texts of the data band.
+  Mouse(view, QEvent::MouseButtonPress, 0, band->AbsTop() + 3, Qt::LeftButton, Qt::ControlModifier);
+  Mouse(view, QEvent::MouseMove, 450, band->AbsTop() + 6, Qt::LeftButton, Qt::ControlModifier);
+  Mouse(view, QEvent::MouseButtonRelease, 450, band->AbsTop() + 6, Qt::NoButton, Qt::ControlModifier);
+  EXPECT_EQ(form->Session().SelectedObjects().Count(), 2u);
+  form->RunCommand(C::Group);
+  EXPECT_NE(report.FindObject("Region")->GroupIndex(), 0);
 }
 
 }  // namespace
