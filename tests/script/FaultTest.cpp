@@ -260,6 +260,31 @@ TEST(Faults, VeryLongExpressionsAreRefused) {
   EXPECT_EQ(host.Run("begin Emit(" + fine + ") end."), "1001");
 }
 
+// Brackets nested so that no rule can finish them, which backtracking alone would take
+// minutes over: each fails at once with the grammar's error.
+TEST(Faults, HostileNestingFailsToCompileAtOnce) {
+  struct Case {
+    const char* Language;
+    const char* Prefix;
+    const char* Level;
+    int Depth;
+    const char* Error;
+  };
+  const Case cases[] = {
+      {"C++Script", "e t", "[a[1]", 26, "error: ']' expected at 2:1"},
+      {"C++Script", "{ a = ", "(a[1]", 30, "error: ')' expected at 2:1"},
+      {"PascalScript", "begin a := ", "[a[1]", 30, "error: ']' expected at 2:1"},
+      {"BasicScript", "a = ", "f(1,", 30, "error: ')' expected at 1:125"},
+      {"JScript", "a = ", "[a[1]", 30, "error: ']' expected at 2:1"},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.Prefix;
+    for (int i = 0; i < c.Depth; ++i) text += c.Level;
+    ScriptHost host(c.Language);
+    EXPECT_EQ(host.Run(text), c.Error) << c.Language << ": " << text;
+  }
+}
+
 // ---- object references ---------------------------------------------------------------------
 
 TEST(Faults, ObjectReferencesAreCheckedOnEveryUse) {

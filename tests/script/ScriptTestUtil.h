@@ -15,11 +15,14 @@ struct ParseResult {
   std::string Error;  // "message at line:column", empty on success
 };
 
-inline ParseResult ParseIn(std::string_view language, std::string_view text, TzqParseContext* context = nullptr) {
+// With rememberRules, every rule result is remembered from the start (TzqILParser::RememberRules).
+inline ParseResult ParseIn(std::string_view language, std::string_view text, TzqParseContext* context = nullptr,
+                           bool rememberRules = false) {
   zqRegisterStandardLanguages();
   TzqParseContext own;
   TzqParseContext& ctx = context ? *context : own;
   TzqILParser parser(ctx);
+  parser.RememberRules = rememberRules;
   parser.SelectLanguage(language);
   ParseResult r;
   r.Ok = parser.MakeILScript(text);
