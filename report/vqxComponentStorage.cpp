@@ -60,6 +60,7 @@ void TvqxComponent::LoadFromStream(Stream& stream) {
   } current{*report, report->XMLSerializer()};
   report->SetXMLSerializer(&s);
   s.OnGetCustomDataEvent = report->Handlers().OnGetCustomData;
+  s.XMLLimits = report->XMLLimits();
   // One budget for every picture of the template; pictures beyond it are left out.
   PictureBudget pictures(report->PictureBudgetPixels());
   if (report->EngineOptions().EnableThreadSafe) {

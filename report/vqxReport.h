@@ -16,6 +16,7 @@
 #include "base/vqxVariant.h"
 #include "report/data/vqxDataAccess.h"
 #include "report/vqxComponent.h"
+#include "report/vqxXML.h"
 
 namespace vqx {
 
@@ -240,6 +241,9 @@ class TvqxReport : public TvqxComponent {
   // The most bytes a packed template may unpack to.
   std::uint64_t MaxUnpackedSize() const noexcept { return FMaxUnpackedSize; }
   void SetMaxUnpackedSize(std::uint64_t bytes) noexcept { FMaxUnpackedSize = bytes; }
+  // The elements and bytes the XML of a loaded template may hold.
+  const TvqxXMLLimits& XMLLimits() const noexcept { return FXMLLimits; }
+  void SetXMLLimits(const TvqxXMLLimits& limits) noexcept { FXMLLimits = limits; }
 
   // What the hosting application installs.
   TvqxReportHandlers& Handlers() noexcept { return FHandlers; }
@@ -341,6 +345,7 @@ private:
   std::int64_t FPictureBudgetPixels;
   TvqxCryptFormat FCryptFormat;
   std::uint64_t FMaxUnpackedSize;
+  TvqxXMLLimits FXMLLimits;
   std::string FCurObject;
   std::string FDataSetName;
   bool FDotMatrixReport = false;

@@ -459,6 +459,7 @@ void TvqxXMLSerializer::ReadRootComponent(TvqxComponent* root, TvqxXMLItem* item
   TvqxXMLDocument doc;
   if (!item) {
     if (!FStream) throw EVqxError("No stream to read from");
+    doc.SetLimits(XMLLimits);
     doc.LoadFromStream(*FStream);
     FOldFormat = doc.OldVersion();
     item = doc.Root();

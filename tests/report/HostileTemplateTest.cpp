@@ -17,6 +17,8 @@
 #include "report/data/vqxDBFTableComponent.h"
 #include "report/data/vqxDataSetRegistration.h"
 #include "report/data/vqxSQLiteDatabase.h"
+#include "report/crypt/vqxCompressor.h"
+#include "report/crypt/vqxZLib.h"
 #include "report/vqxPage.h"
 #include "report/vqxPictureView.h"
 #include "report/vqxRegistration.h"
@@ -130,6 +132,16 @@ const Row kRows[] = {
        EXPECT_EQ(loaded, 2);
      },
      nullptr, [](TvqxReport& r) { r.SetPictureBudgetPixels(25000); }},
+    {"a packed template of many empty elements stops at the XML reader's element limit",
+     [](const Folder&) {
+       std::string body;
+       for (int i = 0; i < 20000; ++i) body += "<a/>";
+       MemoryStream plain(Wrap(body)), packed;
+       vqxCompressStream(plain, packed);
+       return packed.TakeData();
+     },
+     nullptr, "line 1: the XML document holds more than 10000 elements",
+     [](TvqxReport& r) { r.SetXMLLimits({10000, 0}); }},
     {"a truncated template", [](const Folder&) { return std::string("<?xml version=\"1.0\"?><TvqxReport><TvqxDataPage"); },
      nullptr, "Invalid file format"},
 };
@@ -139,6 +151,7 @@ protected:
   static void SetUpTestSuite() {
     vqxRegisterReportClasses();
     vqxRegisterDataSetClasses();
+    vqxRegisterGZipCompressor();
   }
 };
 
