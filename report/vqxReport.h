@@ -224,8 +224,8 @@ class TvqxReport : public TvqxComponent {
   const std::string& OnReportPrint() const noexcept { return FOnReportPrint; }
   void SetOnReportPrint(std::string value) { FOnReportPrint = std::move(value); }
 
-  // The pixels all pictures of one loaded template may hold together; pictures beyond it
-  // are left out with an error line.
+  // The pixels all pictures of one loaded template may hold together; a template whose
+  // pictures go beyond it fails to load, naming the first object that does not fit.
   std::int64_t PictureBudgetPixels() const noexcept { return FPictureBudgetPixels; }
   void SetPictureBudgetPixels(std::int64_t pixels) noexcept { FPictureBudgetPixels = pixels; }
 
