@@ -10,6 +10,7 @@
 #include "script/zq_ihandles.h"
 #include "script/zq_imemory.h"
 #include "tests/script/RttiHost.h"
+#include "tests/script/ScriptTestUtil.h"
 #include "tests/script/ScriptHost.h"
 
 namespace vqx {
@@ -278,8 +279,7 @@ TEST(Faults, HostileNestingFailsToCompileAtOnce) {
       {"JScript", "a = ", "[a[1]", 30, "error: ']' expected at 2:1"},
   };
   for (const Case& c : cases) {
-    std::string text = c.Prefix;
-    for (int i = 0; i < c.Depth; ++i) text += c.Level;
+    const std::string text = test::Nested(c.Prefix, c.Level, c.Depth);
     ScriptHost host(c.Language);
     EXPECT_EQ(host.Run(text), c.Error) << c.Language << ": " << text;
   }

@@ -308,8 +308,7 @@ TEST(ILParser, HostileNestingTakesWorkInProportionToItsDepth) {
   };
   const auto steps = [](const Nesting& n, int depth) {
     zqRegisterStandardLanguages();
-    std::string text = n.Prefix;
-    for (int i = 0; i < depth; ++i) text += n.Level;
+    const std::string text = Nested(n.Prefix, n.Level, depth);
     TzqParseContext ctx;
     TzqILParser parser(ctx);
     parser.RememberRules = true;
@@ -329,9 +328,7 @@ TEST(ILParser, HostileNestingTakesWorkInProportionToItsDepth) {
 // The 134 bytes that took minutes: plain backtracking gives up soon and the parse is done
 // again with rule results remembered, with the error the grammar gives.
 TEST(ILParser, TextThatBacktracksTooMuchIsParsedAgainRemembering) {
-  std::string text = "e t";
-  for (int i = 0; i < 26; ++i) text += "[a[1]";
-  text += "\n";
+  const std::string text = Nested("e t", "[a[1]", 26) + "\n";
   ASSERT_EQ(text.size(), 134u);
   zqRegisterStandardLanguages();
   TzqParseContext ctx;
@@ -341,11 +338,7 @@ TEST(ILParser, TextThatBacktracksTooMuchIsParsedAgainRemembering) {
   EXPECT_EQ(ctx.ErrorMsg + " at " + ctx.ErrorPos, "']' expected at 2:1");
   EXPECT_LT(parser.WorkSteps(), 300000u);
   // A program that needs the second parse still compiles to what the first would give.
-  std::string program = "{ a = b";
-  for (int i = 0; i < 20; ++i) program += "[a[1]";
-  program += "[1]";
-  for (int i = 0; i < 20; ++i) program += "]";
-  program += "; }";
+  const std::string program = Nested("{ a = b", "[a[1]", 20) + "[1]" + std::string(20, ']') + "; }";
   const ParseResult remembering = ParseIn("C++Script", program, nullptr, true);
   ASSERT_TRUE(remembering.Ok) << remembering.Error;
   EXPECT_EQ(ParseIn("C++Script", program).IL, remembering.IL);
