@@ -339,8 +339,9 @@ void TvqxXMLItem::SetProp(std::string_view name, std::string_view value) {
 
 class TvqxXMLReader {
 public:
-  TvqxXMLReader(Stream& stream, const TvqxXMLLimits& limits, const std::string& source)
-      : FStream(stream), FPosition(stream.Position()), FLimits(limits), FSource(source) {}
+  // `source` names the file in messages; empty when there is none.
+  TvqxXMLReader(Stream& stream, const TvqxXMLLimits& limits, std::string source)
+      : FStream(stream), FPosition(stream.Position()), FLimits(limits), FSource(std::move(source)) {}
 
   // Reads the next tag. False at the end of the stream outside a tag or in a comment.
   bool ReadTag(std::string& name, std::string& text, std::int64_t& start) {
@@ -535,8 +536,8 @@ private:
   std::int64_t FPosition;
   std::string FTag;
   bool FEmpty = false;
-  const TvqxXMLLimits& FLimits;
-  const std::string& FSource;
+  const TvqxXMLLimits FLimits;
+  const std::string FSource;
   std::uint64_t FElements = 0, FBytes = 0;
 };
 
@@ -626,9 +627,11 @@ void TvqxXMLDocument::Clear() {
   FSourceStream = nullptr;
 }
 
-void TvqxXMLDocument::LoadFromStream(Stream& stream, bool allowPartialLoading) {
+void TvqxXMLDocument::LoadFromStream(Stream& stream, bool allowPartialLoading) { Read(stream, allowPartialLoading, {}); }
+
+void TvqxXMLDocument::Read(Stream& stream, bool allowPartialLoading, const std::string& source) {
   Clear();
-  TvqxXMLReader reader(stream, FLimits, FSourceName);
+  TvqxXMLReader reader(stream, FLimits, source);
   FOldVersion = reader.ReadHeader();
   reader.ReadElement(FRoot.get(), !allowPartialLoading);
   if (allowPartialLoading) FSourceStream = &stream;
@@ -644,14 +647,7 @@ void TvqxXMLDocument::SaveToStream(Stream& stream) {
 
 void TvqxXMLDocument::LoadFromFile(const std::string& fileName) {
   FileStream f(fileName, FileStream::Mode::Read);
-  FSourceName = fileName;
-  try {
-    LoadFromStream(f);
-  } catch (...) {
-    FSourceName.clear();
-    throw;
-  }
-  FSourceName.clear();
+  Read(f, false, fileName);
 }
 
 void TvqxXMLDocument::SaveToFile(const std::string& fileName) {
@@ -663,7 +659,7 @@ void TvqxXMLDocument::LoadItem(TvqxXMLItem* item) {
   Stream* from = item->FInTempFile ? FTempStream.get() : FSourceStream;
   if (!from) return;
   from->SetPosition(item->FOffset);
-  TvqxXMLReader reader(*from, FLimits, FSourceName);
+  TvqxXMLReader reader(*from, FLimits, {});
   reader.ReadElement(item, true);
   item->FLoaded = true;
   item->FReloaded = true;

@@ -135,6 +135,8 @@ public:
   bool OldVersion() const noexcept { return FOldVersion; }
 
 private:
+  // `source` names the file in the messages of a failed load.
+  void Read(Stream& stream, bool allowPartialLoading, const std::string& source);
   void CreateTempFile();
   void DeleteTempFile() noexcept;
 
@@ -147,7 +149,6 @@ private:
   bool FOldVersion = false;
   std::uint64_t FTempFileLimit = 0;
   TvqxXMLLimits FLimits;
-  std::string FSourceName;  // the file being loaded, for messages
 };
 
 // Walks a raw attribute string: name="value" pairs separated by blanks. `pos` starts at 0;
