@@ -32,7 +32,7 @@ constexpr int kMaxUnitDepth = 32;
 // brackets would otherwise be exponential) at some 20 bytes of memory per step. Hostile
 // nestings then take less than 100 steps per byte; the second allowance is the backstop
 // should a grammar still find a way to go round in circles.
-constexpr TzqStepAllowance kPlainSteps{64, 65536};
+constexpr TzqStepAllowance kPlainSteps{64, 16384};
 constexpr TzqStepAllowance kRememberingSteps{256, 1000000};
 
 bool AsciiEqualNoCase(std::string_view a, std::string_view b) noexcept {
