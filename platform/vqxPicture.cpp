@@ -150,7 +150,7 @@ bool Complete(PictureFormat f, std::string_view b) noexcept {
   return false;
 }
 
-EPictureError BudgetSpent() { return EPictureError("Pictures too large in total"); }
+EPictureTooLarge BudgetSpent() { return EPictureTooLarge("Pictures too large in total"); }
 
 QImage Decode(const std::string& bytes, PictureFormat format) {
   static std::once_flag limitOnce;
@@ -167,15 +167,15 @@ QImage Decode(const std::string& bytes, PictureFormat format) {
   reader.setDecideFormatFromContent(false);
   const QSize size = reader.size();
   if (size.isValid() && std::int64_t(size.width()) * size.height() > kMaxPicturePixels)
-    throw EPictureError("Picture too large: " + std::to_string(size.width()) + " x " + std::to_string(size.height()) +
-                        " pixels");
+    throw EPictureTooLarge("Picture too large: " + std::to_string(size.width()) + " x " +
+                           std::to_string(size.height()) + " pixels");
   // Charged before decoding when the header tells the size, so nothing big is decoded first.
   const bool charged = size.isValid();
   if (charged && !PictureBudget::Charge(std::int64_t(size.width()) * size.height())) throw BudgetSpent();
   QImage image;
   if (!reader.read(&image) || image.isNull())
     throw EPictureError("Invalid " + std::string(name) + " picture: " + FromQString(reader.errorString()));
-  if (std::int64_t(image.width()) * image.height() > kMaxPicturePixels) throw EPictureError("Picture too large");
+  if (std::int64_t(image.width()) * image.height() > kMaxPicturePixels) throw EPictureTooLarge("Picture too large");
   if (!charged && !PictureBudget::Charge(std::int64_t(image.width()) * image.height())) throw BudgetSpent();
   return image;
 }

@@ -30,6 +30,14 @@ public:
   using EVqxError::EVqxError;
 };
 
+// A picture beyond kMaxPicturePixels, or beyond the budget in scope, by the size its header
+// announces (or, when the header tells none, as decoded). Readers fail with it rather than
+// leave the picture out, which would make it vanish from the next save.
+class EPictureTooLarge : public EPictureError {
+public:
+  using EPictureError::EPictureError;
+};
+
 constexpr std::int64_t kMaxPicturePixels = 100'000'000;
 // What all pictures of one template or prepared report may hold together: 1 GiB decoded.
 constexpr std::int64_t kPictureBudgetPixels = 256 * 1024 * 1024;
@@ -37,7 +45,7 @@ constexpr std::int64_t kPictureBudgetPixels = 256 * 1024 * 1024;
 // Caps the pixels that the pictures decoded on this thread hold together while it is in
 // scope, so a file with many large pictures cannot exhaust memory although each stays under
 // kMaxPicturePixels. A reader installs one for the length of a load; a picture that does not
-// fit is refused with EPictureError and counted.
+// fit is refused with EPictureTooLarge and counted.
 class PictureBudget {
 public:
   explicit PictureBudget(std::int64_t pixels = kPictureBudgetPixels) noexcept;

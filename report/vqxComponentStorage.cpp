@@ -12,7 +12,6 @@
 #include "base/vqxStream.h"
 #include "platform/vqxPicture.h"
 #include "platform/vqxFont.h"
-#include "report/res/vqxRes.h"
 #include "report/vqxComponent.h"
 #include "report/vqxPictureView.h"
 #include "report/vqxReport.h"
@@ -60,7 +59,8 @@ void TvqxComponent::LoadFromStream(Stream& stream) {
   } current{*report, report->XMLSerializer()};
   report->SetXMLSerializer(&s);
   s.OnGetCustomDataEvent = report->Handlers().OnGetCustomData;
-  // One budget for every picture of the template; pictures beyond it are left out.
+  s.XMLLimits = report->XMLLimits();
+  // One budget for every picture of the template; a picture beyond it fails the load.
   PictureBudget pictures(report->PictureBudgetPixels());
   if (report->EngineOptions().EnableThreadSafe) {
     std::lock_guard lock(vqxCS());
@@ -69,8 +69,6 @@ void TvqxComponent::LoadFromStream(Stream& stream) {
     s.ReadRootComponent(this);
   }
   report->AddLoadErrors(s.Errors());
-  if (pictures.Refused())
-    report->Errors().Add(vqxGetFormatted("xrPicturesLeftOut", std::to_string(pictures.Refused())));
 }
 
 void TvqxComponent::Assign(const Persistent& source) {

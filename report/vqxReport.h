@@ -17,6 +17,7 @@
 #include "base/vqxVariant.h"
 #include "report/data/vqxDataAccess.h"
 #include "report/vqxComponent.h"
+#include "report/vqxXML.h"
 
 namespace vqx {
 
@@ -247,8 +248,8 @@ class TvqxReport : public TvqxComponent {
   const std::string& OnReportPrint() const noexcept { return FOnReportPrint; }
   void SetOnReportPrint(std::string value) { FOnReportPrint = std::move(value); }
 
-  // The pixels all pictures of one loaded template may hold together; pictures beyond it
-  // are left out with an error line.
+  // The pixels all pictures of one loaded template may hold together; a template whose
+  // pictures go beyond it fails to load, naming the first object that does not fit.
   std::int64_t PictureBudgetPixels() const noexcept { return FPictureBudgetPixels; }
   void SetPictureBudgetPixels(std::int64_t pixels) noexcept { FPictureBudgetPixels = pixels; }
 
@@ -264,6 +265,9 @@ class TvqxReport : public TvqxComponent {
   // The most bytes a packed template may unpack to.
   std::uint64_t MaxUnpackedSize() const noexcept { return FMaxUnpackedSize; }
   void SetMaxUnpackedSize(std::uint64_t bytes) noexcept { FMaxUnpackedSize = bytes; }
+  // The elements and bytes the XML of a loaded template may hold.
+  const TvqxXMLLimits& XMLLimits() const noexcept { return FXMLLimits; }
+  void SetXMLLimits(const TvqxXMLLimits& limits) noexcept { FXMLLimits = limits; }
 
   // What the hosting application installs.
   TvqxReportHandlers& Handlers() noexcept { return FHandlers; }
@@ -376,6 +380,7 @@ private:
   std::int64_t FPictureBudgetPixels;
   TvqxCryptFormat FCryptFormat;
   std::uint64_t FMaxUnpackedSize;
+  TvqxXMLLimits FXMLLimits;
   std::string FCurObject;
   std::string FDataSetName;
   bool FDotMatrixReport = false;

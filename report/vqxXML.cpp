@@ -164,24 +164,64 @@ bool vqxNextAttribute(std::string_view text, size_t& pos, TvqxXMLAttribute& attr
 
 namespace {
 
+// The walk of vqxNextAttribute as states, one character at a time.
+enum class AttrState : std::uint8_t { Between, Name, AfterEquals, Quoted, Unquoted, Stopped };
+
+AttrState NextAttrState(AttrState s, char c) noexcept {
+  switch (s) {
+    case AttrState::Between:
+      if (IsBlank(c)) return s;
+      return c == '=' ? AttrState::Stopped : AttrState::Name;  // an attribute without a name ends the walk
+    case AttrState::Name: return c == '=' ? AttrState::AfterEquals : s;
+    case AttrState::AfterEquals:
+      if (IsBlank(c)) return s;
+      return c == '"' ? AttrState::Quoted : AttrState::Unquoted;
+    case AttrState::Quoted: return c == '"' ? AttrState::Between : s;
+    case AttrState::Unquoted: return IsBlank(c) ? AttrState::Between : s;
+    case AttrState::Stopped: break;
+  }
+  return s;
+}
+
+bool MayHoldMark(std::string_view text) noexcept {
+  for (size_t at = text.find("=\"0\""); at != std::string_view::npos; at = text.find("=\"0\"", at + 1))
+    if (at >= 2 && SameText(text.substr(at - 2, 2), "ld")) return true;
+  return false;
+}
+
 bool StripUnloadable(std::string& text) {
-  const auto isMark = [](std::string_view t) { return t.size() == 6 && SameText(t.substr(0, 2), "ld") && t.substr(2) == "=\"0\""; };
-  // One pass over the attributes, whatever the number of marks: each goes with the blank
-  // before it.
+  if (!MayHoldMark(text)) return false;
+  // Each mark goes with the blank before it, and what follows is read on in the place the
+  // mark leaves, as the next load will read it: a mark glued to the text after it can make
+  // that text part of the attribute before, and a mark coming into view so is taken out
+  // too. The text that stays then holds no mark, whatever the number of marks.
   std::string kept;
-  size_t pos = 0, copied = 0;
+  std::vector<AttrState> after;  // the state after each character kept
+  kept.reserve(text.size());
+  after.reserve(text.size());
+  AttrState state = AttrState::Between;
   bool marked = false;
-  TvqxXMLAttribute a;
-  while (vqxNextAttribute(text, pos, a)) {
-    if (!isMark(std::string_view(text).substr(a.Begin, a.End - a.Begin))) continue;
-    if (!marked) kept.reserve(text.size());
-    const size_t from = a.Begin > copied && IsBlank(text[a.Begin - 1]) ? a.Begin - 1 : a.Begin;
-    kept.append(text, copied, from - copied);
-    copied = a.End;
+  constexpr size_t kMark = kUnloadable.size() - 1;
+  for (const char c : text) {
+    const AttrState prior = state;
+    state = NextAttrState(state, c);
+    kept += c;
+    after.push_back(state);
+    if (prior != AttrState::Quoted || state != AttrState::Between || kept.size() < kMark) continue;
+    const size_t begin = kept.size() - kMark;
+    if (begin > 0 && after[begin - 1] != AttrState::Between) continue;
+    const std::string_view attr = std::string_view(kept).substr(begin);
+    if (!SameText(attr.substr(0, 2), "ld") || attr.substr(2) != kUnloadable.substr(3)) continue;
+    const size_t from = begin > 0 && IsBlank(kept[begin - 1]) ? begin - 1 : begin;
+    kept.resize(from);
+    after.resize(from);
+    state = from > 0 ? after.back() : AttrState::Between;
     marked = true;
   }
   if (!marked) return false;
-  kept.append(text, copied);
+  // A mark written after text that ends inside an attribute would become part of it, so such
+  // an element cannot keep its mark: it is read as it stands, as it will be read again.
+  if (state != AttrState::Between && state != AttrState::Unquoted) return false;
   text = std::move(kept);
   return true;
 }
@@ -299,7 +339,9 @@ void TvqxXMLItem::SetProp(std::string_view name, std::string_view value) {
 
 class TvqxXMLReader {
 public:
-  explicit TvqxXMLReader(Stream& stream) : FStream(stream), FPosition(stream.Position()) {}
+  // `source` names the file in messages; empty when there is none.
+  TvqxXMLReader(Stream& stream, const TvqxXMLLimits& limits, std::string source)
+      : FStream(stream), FPosition(stream.Position()), FLimits(limits), FSource(std::move(source)) {}
 
   // Reads the next tag. False at the end of the stream outside a tag or in a comment.
   bool ReadTag(std::string& name, std::string& text, std::int64_t& start) {
@@ -342,13 +384,45 @@ public:
     std::string name, text;
     std::int64_t start;
     if (!ReadTag(name, text, start) || name.empty() || name[0] == '/') InvalidFormat();
-    if (Open(item, std::move(name), std::move(text), start)) ReadChildren(item, readAll, 1);
+    const bool open = Open(item, std::move(name), std::move(text), start);
+    Charge(*item);
+    if (open) ReadChildren(item, readAll, 1);
     Finish(item, readAll);
+  }
+
+  // Counts an element read against the limits.
+  void Charge(const TvqxXMLItem& item) {
+    ++FElements;
+    FBytes += item.FName.size() + item.FText.size();
+    if (FLimits.MaxElements && FElements > FLimits.MaxElements)
+      OverLimit(item, "more than " + std::to_string(FLimits.MaxElements) + " elements");
+    if (FLimits.MaxBytes && FBytes > FLimits.MaxBytes)
+      OverLimit(item, "more than " + std::to_string(FLimits.MaxBytes) + " bytes of element names and attributes");
   }
 
   std::int64_t Position() const noexcept { return FPosition; }
 
 private:
+  // Names the line of the element that went beyond.
+  [[noreturn]] void OverLimit(const TvqxXMLItem& item, const std::string& what) {
+    std::string message = FSource.empty() ? std::string() : FSource + ": ";
+    message += "line " + std::to_string(LineAt(item.FOffset)) + ": the XML document holds " + what;
+    throw EVqxError(message);
+  }
+
+  // The line of a position of the stream, counted afresh (only a failing load asks).
+  std::int64_t LineAt(std::int64_t position) {
+    std::int64_t line = 1;
+    FStream.SetPosition(0);
+    for (std::int64_t done = 0; done < position;) {
+      const size_t n = FStream.Read(FBuffer, static_cast<size_t>(std::min<std::int64_t>(sizeof FBuffer, position - done)));
+      if (n == 0) break;
+      line += std::count(FBuffer, FBuffer + n, '\n');
+      done += static_cast<std::int64_t>(n);
+    }
+    return line;
+  }
+
   // Fills the item from its start tag; false for an empty element.
   bool Open(TvqxXMLItem* item, std::string name, std::string text, std::int64_t start) const {
     item->FName = std::move(name);
@@ -388,8 +462,17 @@ private:
       }
       if (name[0] == '?' || name[0] == '!') continue;  // processing instructions and declarations
       TvqxXMLItem* child = item->Add();
-      if (Open(child, std::move(name), std::move(text), start)) ReadChildren(child, readAll, depth + 1);
+      const bool open = Open(child, std::move(name), std::move(text), start);
+      const std::uint64_t elements = FElements, bytes = FBytes;
+      Charge(*child);
+      if (open) ReadChildren(child, readAll, depth + 1);
       Finish(child, readAll);
+      // What an unloadable element dropped is no longer held.
+      if (!child->FLoaded) {
+        FElements = elements;
+        FBytes = bytes;
+        Charge(*child);
+      }
       name.clear();
       text.clear();
     }
@@ -453,6 +536,9 @@ private:
   std::int64_t FPosition;
   std::string FTag;
   bool FEmpty = false;
+  const TvqxXMLLimits FLimits;
+  const std::string FSource;
+  std::uint64_t FElements = 0, FBytes = 0;
 };
 
 // ---- writing ----------------------------------------------------------------------------------
@@ -541,9 +627,11 @@ void TvqxXMLDocument::Clear() {
   FSourceStream = nullptr;
 }
 
-void TvqxXMLDocument::LoadFromStream(Stream& stream, bool allowPartialLoading) {
+void TvqxXMLDocument::LoadFromStream(Stream& stream, bool allowPartialLoading) { Read(stream, allowPartialLoading, {}); }
+
+void TvqxXMLDocument::Read(Stream& stream, bool allowPartialLoading, const std::string& source) {
   Clear();
-  TvqxXMLReader reader(stream);
+  TvqxXMLReader reader(stream, FLimits, source);
   FOldVersion = reader.ReadHeader();
   reader.ReadElement(FRoot.get(), !allowPartialLoading);
   if (allowPartialLoading) FSourceStream = &stream;
@@ -559,7 +647,7 @@ void TvqxXMLDocument::SaveToStream(Stream& stream) {
 
 void TvqxXMLDocument::LoadFromFile(const std::string& fileName) {
   FileStream f(fileName, FileStream::Mode::Read);
-  LoadFromStream(f);
+  Read(f, false, fileName);
 }
 
 void TvqxXMLDocument::SaveToFile(const std::string& fileName) {
@@ -571,7 +659,7 @@ void TvqxXMLDocument::LoadItem(TvqxXMLItem* item) {
   Stream* from = item->FInTempFile ? FTempStream.get() : FSourceStream;
   if (!from) return;
   from->SetPosition(item->FOffset);
-  TvqxXMLReader reader(*from);
+  TvqxXMLReader reader(*from, FLimits, {});
   reader.ReadElement(item, true);
   item->FLoaded = true;
   item->FReloaded = true;

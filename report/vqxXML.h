@@ -85,6 +85,16 @@ private:
   std::string FValue;
 };
 
+// What one load may hold: elements, and the bytes of their names and attribute texts. A load
+// beyond either fails with EVqxError naming the line (and the file, when the document read
+// it), before the tree takes up memory out of all proportion to the file: an empty element
+// costs four bytes of text and some 170 bytes in memory. Elements an unloadable element
+// drops after parsing no longer count. 0 means no limit.
+struct TvqxXMLLimits {
+  std::uint64_t MaxElements = 2'000'000;
+  std::uint64_t MaxBytes = std::uint64_t{256} << 20;
+};
+
 class TvqxXMLDocument {
 public:
   TvqxXMLDocument();
@@ -113,6 +123,9 @@ public:
   std::uint64_t TempFileLimit() const noexcept { return FTempFileLimit; }
   void SetTempFileLimit(std::uint64_t bytes) noexcept { FTempFileLimit = bytes; }
   std::int64_t TempFileSize() const;
+  // What LoadFromStream, LoadFromFile and each LoadItem may read (see TvqxXMLLimits).
+  const TvqxXMLLimits& Limits() const noexcept { return FLimits; }
+  void SetLimits(const TvqxXMLLimits& limits) noexcept { FLimits = limits; }
 
   TvqxXMLItem* Root() const noexcept { return FRoot.get(); }
   bool AutoIndent() const noexcept { return FAutoIndent; }
@@ -122,6 +135,8 @@ public:
   bool OldVersion() const noexcept { return FOldVersion; }
 
 private:
+  // `source` names the file in the messages of a failed load.
+  void Read(Stream& stream, bool allowPartialLoading, const std::string& source);
   void CreateTempFile();
   void DeleteTempFile() noexcept;
 
@@ -133,6 +148,7 @@ private:
   Stream* FSourceStream = nullptr;      // the partial load's source (not owned)
   bool FOldVersion = false;
   std::uint64_t FTempFileLimit = 0;
+  TvqxXMLLimits FLimits;
 };
 
 // Walks a raw attribute string: name="value" pairs separated by blanks. `pos` starts at 0;

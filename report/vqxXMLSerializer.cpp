@@ -11,6 +11,7 @@
 #include "base/vqxReflection.h"
 #include "base/vqxStream.h"
 #include "base/vqxUtf8.h"
+#include "platform/vqxPicture.h"
 #include "report/vqxComponent.h"
 #include "report/vqxXML.h"
 
@@ -318,6 +319,10 @@ void TvqxXMLSerializer::ApplyAttribute(Persistent& obj, std::string_view name, s
         const std::string prop = reader.ReadPropName();
         if (!target->ReadDefinedProperty(prop, reader)) reader.SkipValue();
       }
+    } catch (const EPictureTooLarge& e) {
+      // Left out, the picture would vanish from the next save: the load fails instead.
+      const auto* owner = dynamic_cast<const TvqxComponent*>(&obj);
+      throw EPictureTooLarge((owner && !owner->Name().empty() ? owner->Name() + ": " : std::string()) + e.what());
     } catch (const EVqxError&) {
       // Damaged defined properties are left out; the rest of the object loads.
     }
@@ -460,6 +465,7 @@ void TvqxXMLSerializer::ReadRootComponent(TvqxComponent* root, TvqxXMLItem* item
   TvqxXMLDocument doc;
   if (!item) {
     if (!FStream) throw EVqxError("No stream to read from");
+    doc.SetLimits(XMLLimits);
     doc.LoadFromStream(*FStream);
     FOldFormat = doc.OldVersion();
     item = doc.Root();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/vqxStringList.h"
+#include "report/vqxXML.h"
 
 namespace vqx {
 
@@ -19,7 +20,6 @@ class Persistent;
 class Stream;
 class TComponent;
 class TvqxComponent;
-class TvqxXMLItem;
 struct PropInfo;
 
 class TvqxXMLSerializer {
@@ -45,6 +45,8 @@ public:
   // Against an ancestor, still write the properties that have no declared default (the
   // difference texts of prepared pages keep them).
   bool WriteUndefaulted = false;
+  // What the document read from the stream may hold.
+  TvqxXMLLimits XMLLimits;
   // Supplies the ancestor object of an object name when templates inherit.
   std::function<Persistent*(const std::string& name)> OnGetAncestor;
   std::function<void(TvqxXMLItem& item)> OnGetCustomDataEvent;

@@ -40,6 +40,8 @@ inline constexpr std::string_view SEventError = "Event handler must be a procedu
 inline constexpr std::string_view SStatementExpected = "Statement expected";
 // Nesting deeper than the parser follows (untrusted text must not exhaust the stack).
 inline constexpr std::string_view SNestingTooDeep = "Nesting too deep";
+// Text on which the parser would spend far more work than text of its size needs.
+inline constexpr std::string_view SParseTooComplex = "Script too complex to parse";
 // An included unit that is not a readable file where units may be (zq_iincludes.h); the same
 // text whatever the reason.
 inline constexpr std::string_view SCannotOpenFile = "Cannot open file";

@@ -2,6 +2,7 @@
 // TzqILParser: runs a language's grammar over script text and builds the intermediate
 // program (IL) tree. Syntax errors are returned (message and "line:column"), never raised.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -51,11 +52,18 @@ public:
   bool MakeILScript(std::string_view text);
 
   const TzqILTree& ILScript() const noexcept { return FTree; }
+  // The grammar items the last MakeILScript ran on its own text (included units count their
+  // own). It grows in proportion to the text; text that would take far more fails with
+  // SParseTooComplex.
+  std::uint64_t WorkSteps() const noexcept { return FWorkSteps; }
   const std::string& Language() const noexcept { return FLanguage; }
   bool NeedDeclareVars() const noexcept { return FDeclareVars; }
   TzqParser& Parser() noexcept { return FParser; }
   // Empty for the main text; the file name for an included unit.
   std::string UnitName;
+  // Remember every rule's result from the start, which gives the same program; otherwise only
+  // text on which backtracking takes too long is parsed that way.
+  bool RememberRules = false;
 
 private:
   friend class TzqILRun;
@@ -68,6 +76,7 @@ private:
   bool FDeclareVars = true;
   std::vector<std::string> FIncluded;  // identities of the units included so far
   int FUnitDepth = 0;
+  std::uint64_t FWorkSteps = 0;
 };
 
 }  // namespace vqx

@@ -107,7 +107,16 @@ void TzqParser::SetText(std::string_view text) {
   FSkipFrom = SIZE_MAX;
   FLineStarts.clear();
   FLineColCache.Valid = false;
-  if (Settings.UseY) BuildLineStarts(FText, FLineStarts);
+  FCodePointBlocks.clear();
+  if (!Settings.UseY) return;
+  BuildLineStarts(FText, FLineStarts);
+  FCodePointBlocks.reserve(FText.size() / kCodePointBlock + 1);
+  std::uint32_t before = 0;
+  for (size_t i = 0; i < FText.size(); i += kCodePointBlock) {
+    FCodePointBlocks.push_back(before);
+    before += static_cast<std::uint32_t>(CodePoints(std::string_view(FText).substr(i, kCodePointBlock)));
+  }
+  FCodePointBlocks.push_back(before);
 }
 
 // Line ends are blank unless they are significant; then carriage return and line feed both
@@ -413,9 +422,10 @@ void TzqParser::LineCol(std::size_t position, std::int32_t& line, std::int32_t& 
   std::vector<std::size_t> scanned;
   if (FLineStarts.empty()) BuildLineStarts(FText, scanned);
   const std::vector<std::size_t>& starts = FLineStarts.empty() ? scanned : FLineStarts;
-  // Positions are mostly asked in text order: go on from the last answer on the same line.
+  // Positions are mostly asked in text order: go on from the last answer when it is close by
+  // on the same line.
   LineColCache& c = FLineColCache;
-  if (c.Valid && index >= c.Index && index < c.LineEnd && &starts == &FLineStarts) {
+  if (c.Valid && index >= c.Index && index - c.Index <= kCodePointBlock && index < c.LineEnd && &starts == &FLineStarts) {
     c.Col += static_cast<std::int32_t>(CodePoints(std::string_view(FText).substr(c.Index, index - c.Index)));
     c.Index = index;
     line = c.Line;
@@ -425,8 +435,20 @@ void TzqParser::LineCol(std::size_t position, std::int32_t& line, std::int32_t& 
   const auto it = std::upper_bound(starts.begin(), starts.end(), index);
   line = static_cast<std::int32_t>(it - starts.begin());
   const size_t lineStart = *(it - 1);
-  col = 1 + static_cast<std::int32_t>(CodePoints(std::string_view(FText).substr(lineStart, index - lineStart)));
+  const size_t points = index - lineStart <= kCodePointBlock
+                            ? CodePoints(std::string_view(FText).substr(lineStart, index - lineStart))
+                            : CodePointsBefore(index) - CodePointsBefore(lineStart);
+  col = 1 + static_cast<std::int32_t>(points);
   c = {true, index, it == starts.end() ? SIZE_MAX : *it, line, col};
+}
+
+// From the table of code points per block, so that a column deep in a long line costs no
+// more than one near its start.
+std::size_t TzqParser::CodePointsBefore(std::size_t index) const noexcept {
+  const std::string_view text(FText);
+  if (FCodePointBlocks.empty()) return CodePoints(text.substr(0, index));
+  const size_t block = index / kCodePointBlock;
+  return FCodePointBlocks[block] + CodePoints(text.substr(block * kCodePointBlock, index - block * kCodePointBlock));
 }
 
 std::string TzqParser::GetXYPosition() const {

@@ -93,11 +93,14 @@ private:
   bool ReadQuoted(std::string& value);
   bool ReadCharCode(std::string& value);
   bool ReadUnsigned(std::size_t& end, bool& hex) const noexcept;
+  std::size_t CodePointsBefore(std::size_t index) const noexcept;
 
   std::string FText;
   std::size_t FPos = 0;          // 0-based index of the next byte
   std::size_t FTokenStart = 0;
   std::vector<std::size_t> FLineStarts;  // 0-based index of each line's first byte
+  static constexpr std::size_t kCodePointBlock = 64;
+  std::vector<std::uint32_t> FCodePointBlocks;  // code points before each block of the text
   struct LineColCache {
     bool Valid = false;
     std::size_t Index = 0, LineEnd = 0;

@@ -107,7 +107,6 @@ CHECKS = dict(MANUAL)
 # has no line for them, so they are not checked against it.
 OWN = {
     "xrMoreErrors": "\u2026 and %s more",
-    "xrPicturesLeftOut": "Pictures left out because all pictures together exceed the picture budget: %s",
     "xrNoAggregates": "%s needs the report engine, which is not available here",
     "xrVariableLoop": "The report variable %s refers to itself",
 }

@@ -134,6 +134,29 @@ void BM_Compile2000LineScript(benchmark::State& state) {
 }
 BENCHMARK(BM_Compile2000LineScript)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
+// Brackets that plain backtracking would take minutes over: 134 bytes that no rule finishes,
+// and 64 KB of statements that each index through twenty levels of them.
+void BM_CompileHostileNesting(benchmark::State& state) {
+  zqRegisterStandardLanguages();
+  std::string text;
+  if (state.range(0) == 0) {
+    text = "e t";
+    for (int i = 0; i < 26; ++i) text += "[a[1]";
+    text += "\n";
+  } else {
+    std::string statement = "a = b";
+    for (int i = 0; i < 20; ++i) statement += "[a[1]";
+    statement += "[1]" + std::string(20, ']') + "; ";
+    text = "{ ";
+    while (text.size() + statement.size() < 65536) text += statement;
+    text += "}";
+  }
+  TzqParseContext ctx;
+  for (auto _ : state) benchmark::DoNotOptimize(Compile("C++Script", text, ctx));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_CompileHostileNesting)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
 // Writing the IL document of the long script as text, on demand.
 void BM_ILTextOf2000LineScript(benchmark::State& state) {
   zqRegisterStandardLanguages();

@@ -212,5 +212,26 @@ TEST_F(HostilePreparedReport, PaperSizesPastAnyPrinterDoNotReachTheExports) {
   EXPECT_NE(LoadError(Replace(good, "PaperWidth=\"210\"", "PaperWidth=\"1E300\"")), "");
 }
 
+// A packed file of empty elements (a few bytes each on disk, far more in memory) stops at the
+// XML reader's element limit, before the tree is built.
+TEST_F(HostilePreparedReport, TheXMLReaderStopsAtItsElementLimit) {
+  std::string empties;
+  for (int i = 0; i < 20000; ++i) empties += "<a/>";
+  MemoryStream plain(Replace(good, "</preparedreport>", empties + "</preparedreport>")), packed;
+  vqxCompressStream(plain, packed);
+  TvqxReport other;
+  auto& loaded = static_cast<TvqxPreviewPages&>(*other.PreviewPages());
+  loaded.Document().SetLimits({10000, 0});
+  try {
+    MemoryStream in(packed.TakeData());
+    loaded.LoadFromStream(in);
+    ADD_FAILURE() << "loaded";
+  } catch (const EVqxError& e) {
+    EXPECT_NE(std::string(e.what()).find(": the XML document holds more than 10000 elements"), std::string::npos)
+        << e.what();
+  }
+  EXPECT_EQ(loaded.GetCount(), 0);
+}
+
 }  // namespace
 }  // namespace vqx::test

@@ -120,7 +120,7 @@ TEST(Picture, HugeDimensionsAreRefused) {
   try {
     p.LoadFromBytes(png);
     FAIL() << "a 400-megapixel picture was accepted";
-  } catch (const EPictureError& e) {
+  } catch (const EPictureTooLarge& e) {  // refused by its header, before decoding
     EXPECT_NE(std::string(e.what()).find("too large"), std::string::npos) << e.what();
   }
 }

@@ -17,11 +17,14 @@
 #include "report/data/vqxDBFTableComponent.h"
 #include "report/data/vqxDataSetRegistration.h"
 #include "report/data/vqxSQLiteDatabase.h"
+#include "report/crypt/vqxCompressor.h"
+#include "report/crypt/vqxZLib.h"
 #include "report/vqxPage.h"
 #include "report/vqxPictureView.h"
 #include "report/vqxRegistration.h"
 #include "report/vqxReport.h"
 #include "report/vqxReportOptions.h"
+#include "report/vqxXMLSerializer.h"
 #include "tests/support/TestPictures.h"
 
 namespace vqx {
@@ -59,6 +62,30 @@ struct Row {
 };
 
 using test::Bmp;
+
+// A template with one picture view whose picture is `bytes`, however large it says it is.
+std::string PictureTemplate(const std::string& bytes) {
+  const std::string small = Bmp(1, 1);
+  TvqxReport r;
+  auto* page = new TvqxReportPage(&r);
+  page->SetName("Page1");
+  auto* view = new TvqxPictureView(page);
+  view->SetName("Picture1");
+  Picture p;
+  p.LoadFromBytes(small);
+  view->SetPicture(p);
+  // The picture's bytes travel in a counted record: patch the count along with them.
+  const auto record = [](const std::string& b) {
+    const auto n = static_cast<std::uint32_t>(b.size());
+    return std::string{static_cast<char>(n), static_cast<char>(n >> 8), static_cast<char>(n >> 16),
+                       static_cast<char>(n >> 24)} + b;
+  };
+  std::string text = Saved(r);
+  const std::string from = vqxStreamToString(record(small)), to = vqxStreamToString(record(bytes));
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos);
+  return text.replace(at, from.size(), to);
+}
 
 // A template with `count` pictures of 100 x 100 pixels.
 std::string Pictures(int count) {
@@ -120,16 +147,22 @@ const Row kRows[] = {
        for (size_t i = 0; i < r.Errors().Count(); ++i) more = more || r.Errors()[i] == "\u2026 and 4900 more";
        EXPECT_TRUE(more) << r.Errors()[0];
      }},
-    {"pictures beyond the template's picture budget are left out",
-     [](const Folder&) { return Pictures(3); },
-     [](TvqxReport& r, const Folder&) {
-       EXPECT_EQ(r.Errors().Text(), "Pictures left out because all pictures together exceed the picture budget: 1\r\n");
-       int loaded = 0;
-       for (const char* name : {"Picture1", "Picture2", "Picture3"})
-         loaded += !dynamic_cast<TvqxPictureView&>(*r.FindObject(name)).GetPicture().Empty();
-       EXPECT_EQ(loaded, 2);
+    // Left out, a picture would vanish from the next save.
+    {"pictures beyond the template's picture budget fail the load", [](const Folder&) { return Pictures(3); },
+     nullptr, "Picture3: Pictures too large in total", [](TvqxReport& r) { r.SetPictureBudgetPixels(25000); }},
+    {"a picture whose header announces 30000 x 30000 pixels fails the load",
+     [](const Folder&) { return PictureTemplate(test::PngAnnouncing(30000, 30000)); }, nullptr,
+     "Picture1: Picture too large: 30000 x 30000 pixels"},
+    {"a packed template of many empty elements stops at the XML reader's element limit",
+     [](const Folder&) {
+       std::string body;
+       for (int i = 0; i < 20000; ++i) body += "<a/>";
+       MemoryStream plain(Wrap(body)), packed;
+       vqxCompressStream(plain, packed);
+       return packed.TakeData();
      },
-     nullptr, [](TvqxReport& r) { r.SetPictureBudgetPixels(25000); }},
+     nullptr, "line 1: the XML document holds more than 10000 elements",
+     [](TvqxReport& r) { r.SetXMLLimits({10000, 0}); }},
     {"a truncated template", [](const Folder&) { return std::string("<?xml version=\"1.0\"?><TvqxReport><TvqxDataPage"); },
      nullptr, "Invalid file format"},
 };
@@ -139,6 +172,7 @@ protected:
   static void SetUpTestSuite() {
     vqxRegisterReportClasses();
     vqxRegisterDataSetClasses();
+    vqxRegisterGZipCompressor();
   }
 };
 

@@ -286,3 +286,104 @@ TEST(XMLDocument, WhatItWritesReadsBackWithTheSameShape) {
   back.Root()->Items(1)->SetUnloadable(true);
   EXPECT_EQ(Save(back), once);
 }
+
+// Limits on what a load holds: a file of many small elements cannot grow the tree out of all
+// proportion to its size. The error names the line of the element that went beyond.
+TEST(XMLDocument, LoadsHoldNoMoreThanTheLimits) {
+  const auto elements = [](int n) {
+    std::string text = std::string(kHeader) + "\n<root>\n";
+    for (int i = 0; i < n; ++i) text += "<a/>\n";
+    return text + "</root>";
+  };
+  struct Case {
+    std::string Text;
+    TvqxXMLLimits Limits;
+    bool Partial;
+    const char* Outcome;
+  };
+  const std::string pages = std::string(kHeader) + "<r><p ld=\"0\"><a/><a/><a/></p><p ld=\"0\"><a/><a/><a/></p></r>";
+  const Case cases[] = {
+      {elements(4), {5, 0}, false, "loaded"},  // the root and four elements
+      {elements(5), {5, 0}, false, "line 7: the XML document holds more than 5 elements"},
+      {elements(100000), {0, 0}, false, "loaded"},
+      {std::string(kHeader) + "<r a=\"" + std::string(90, 'x') + "\"/>", {0, 100}, false, "loaded"},
+      {std::string(kHeader) + "<r>\r\n<e a=\"" + std::string(100, 'x') + "\"/></r>", {0, 100}, false,
+       "line 2: the XML document holds more than 100 bytes of element names and attributes"},
+      // Elements that unloadable elements drop after parsing are not held.
+      {pages, {6, 0}, true, "loaded"},
+      {pages, {6, 0}, false, "line 1: the XML document holds more than 6 elements"},
+  };
+  for (const Case& c : cases) {
+    TvqxXMLDocument doc;
+    doc.SetLimits(c.Limits);
+    std::string outcome = "loaded";
+    try {
+      Load(doc, c.Text, c.Partial);
+    } catch (const EVqxError& e) {
+      outcome = e.what();
+    }
+    EXPECT_EQ(outcome, c.Outcome) << c.Text.substr(0, 120);
+  }
+  // A dropped element brought back is read within the limits too; a file names itself.
+  MemoryStream source(pages);
+  TvqxXMLDocument doc;
+  doc.SetLimits({6, 0});
+  doc.LoadFromStream(source, true);
+  doc.SetLimits({3, 0});
+  EXPECT_THROW(doc.LoadItem(doc.Root()->Items(0)), EVqxError);
+  const auto path = (std::filesystem::temp_directory_path() / "vqx_xml_limits.xml").string();
+  WriteFileBytes(path, elements(10));
+  try {
+    doc.LoadFromFile(path);
+    ADD_FAILURE() << "loaded";
+  } catch (const EVqxError& e) {
+    EXPECT_EQ(e.what(), path + ": line 5: the XML document holds more than 3 elements");
+  }
+  std::filesystem::remove(path);
+}
+
+// Unloadable marks glued to the text around them: what a load keeps is read the same way the
+// next time, so one round of saving and loading changes nothing, with or without partial
+// loading. A mark that cannot be written back where it would be read again (after text that
+// ends inside an attribute) is no mark.
+TEST(XMLDocument, UnloadableMarksSettleInOneRound) {
+  struct Form {
+    const char* Text;
+    const char* Kept;
+    bool Unloadable;  // with partial loading
+  };
+  const Form forms[] = {
+      {"a=\"1\"ld=\"0\"", "a=\"1\"", true},
+      {"ld=\"0\"a=\"1\"", "a=\"1\"", true},
+      {"LD=\"0\"a=\"1\"Ld=\"0\"", "a=\"1\"", true},
+      // Each mark glued to the text after it made that text part of the value before, which
+      // then took in the next mark: one mark went per round.
+      {"l=Laal ld=\"0\"# ld=\"0\"&& ld=\"0\"", "l=Laal#&&", true},
+      {"a=x ld=\"0\"y ld=\"0\"z", "a=xyz", true},
+      {"d=# ld=\"0\"& ld=\"0\"# ld=\"0\"#", "d=#&##", true},
+      {"ld=\"0\" a=\"x", "ld=\"0\" a=\"x", false},
+      {"ld=\"0\" x", "ld=\"0\" x", false},
+      {"ld=\"0\" a=", "ld=\"0\" a=", false},
+      {"=\"1\" ld=\"0\"", "=\"1\" ld=\"0\"", false},       // the walk ends at a nameless attribute
+      {"a=\"ld=\"0\"\" ld=\"0\"", "a=\"ld=\"0\"\" ld=\"0\"", false},  // no mark where attributes are read
+  };
+  const auto cycle = [](const std::string& text, bool partial) {
+    MemoryStream in(text), out;
+    TvqxXMLDocument doc;
+    doc.LoadFromStream(in, partial);
+    doc.SaveToStream(out);
+    return out.TakeData();
+  };
+  for (const Form& f : forms) {
+    const std::string text = std::string(kHeader) + "<r><p " + f.Text + "><c/></p></r>";
+    for (const bool partial : {false, true}) {
+      TvqxXMLDocument doc;
+      Load(doc, text, partial);
+      const TvqxXMLItem& p = *doc.Root()->Items(0);
+      EXPECT_EQ(p.Text(), f.Kept) << f.Text;
+      EXPECT_EQ(p.Unloadable(), partial && f.Unloadable) << f.Text;
+      const std::string once = cycle(text, partial);
+      EXPECT_EQ(cycle(once, partial), once) << f.Text << (partial ? ", partial" : "");
+    }
+  }
+}

@@ -12,6 +12,7 @@
 #include "script/zq_ihandles.h"
 #include "script/zq_imemory.h"
 #include "tests/script/RttiHost.h"
+#include "tests/script/ScriptTestUtil.h"
 #include "tests/script/ScriptHost.h"
 
 namespace vqx {
@@ -314,6 +315,30 @@ TEST(Faults, VeryLongExpressionsAreRefused) {
   std::string fine = "1";
   for (int i = 0; i < 1000; ++i) fine += " + 1";
   EXPECT_EQ(host.Run("begin Emit(" + fine + ") end."), "1001");
+}
+
+// Brackets nested so that no rule can finish them, which backtracking alone would take
+// minutes over: each fails at once with the grammar's error.
+TEST(Faults, HostileNestingFailsToCompileAtOnce) {
+  struct Case {
+    const char* Language;
+    const char* Prefix;
+    const char* Level;
+    int Depth;
+    const char* Error;
+  };
+  const Case cases[] = {
+      {"C++Script", "e t", "[a[1]", 26, "error: ']' expected at 2:1"},
+      {"C++Script", "{ a = ", "(a[1]", 30, "error: ')' expected at 2:1"},
+      {"PascalScript", "begin a := ", "[a[1]", 30, "error: ']' expected at 2:1"},
+      {"BasicScript", "a = ", "f(1,", 30, "error: ')' expected at 1:125"},
+      {"JScript", "a = ", "[a[1]", 30, "error: ']' expected at 2:1"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = test::Nested(c.Prefix, c.Level, c.Depth);
+    ScriptHost host(c.Language);
+    EXPECT_EQ(host.Run(text), c.Error) << c.Language << ": " << text;
+  }
 }
 
 // ---- object references ---------------------------------------------------------------------

@@ -92,6 +92,7 @@ TEST(GrammarErrors, EveryMessageWithItsPosition) {
   for (const ErrorCase& c : kErrors) {
     const ParseResult r = ParseIn(c.Language, c.Text);
     EXPECT_EQ(r.Error, c.Expected) << c.Language << ": " << c.Text;
+    EXPECT_EQ(ParseIn(c.Language, c.Text, nullptr, true).Error, c.Expected) << "remembering, " << c.Language << ": " << c.Text;
     seen[c.Language].insert(r.Error.substr(0, r.Error.rfind(" at ")));
   }
   for (const char* language : {"PascalScript", "C++Script", "BasicScript", "JScript"}) {

@@ -7,6 +7,7 @@
 #include "ScriptTestUtil.h"
 #include "base/vqxStream.h"
 #include "script/zq_iconst.h"
+#include "script/zq_itools.h"
 #include "script/zq_xml.h"
 
 namespace vqx::test {
@@ -46,6 +47,13 @@ TEST(ILParser, RepresentativeProgramsGiveTheirIL) {
     if (std::getenv("VQX_UPDATE_GOLDEN")) WriteFileBytes(expectedFile, il);
     EXPECT_EQ(il, ReadFileBytes(expectedFile)) << language;
 
+    // Remembering rule results gives the same program.
+    TzqILParser remembering(ctx);
+    remembering.RememberRules = true;
+    remembering.SelectLanguage(language);
+    ASSERT_TRUE(remembering.MakeILScript(source)) << language << ": " << ctx.ErrorMsg << " at " << ctx.ErrorPos;
+    EXPECT_EQ(IndentedIL(remembering), il) << language;
+
     // Line ends do not change the program: CR LF, as editors on some systems write, and
     // bare LF give the same IL.
     TzqParseContext ctx2;
@@ -62,8 +70,8 @@ struct Case {
   const char* Expected;  // the IL without declaration and types, or "message at line:column"
 };
 
-std::string Outcome(const Case& c) {
-  const ParseResult r = ParseIn(c.Language, c.Text);
+std::string Outcome(const Case& c, bool rememberRules = false) {
+  const ParseResult r = ParseIn(c.Language, c.Text, nullptr, rememberRules);
   return r.Ok ? r.IL : r.Error;
 }
 
@@ -147,6 +155,7 @@ TEST(ILParser, EdgeCases) {
   for (const Case& c : cases) {
     if (!c.Expected) continue;
     EXPECT_EQ(Outcome(c), c.Expected) << c.Language << ": " << c.Text;
+    EXPECT_EQ(Outcome(c, true), c.Expected) << "remembering, " << c.Language << ": " << c.Text;
   }
   EXPECT_TRUE(ParseIn("BasicScript", "a = 1\nb = 2").Ok);
   // Declaration sections one after another: a section ends where its next name would be.
@@ -225,7 +234,10 @@ TEST(ILParser, UnreadableTextIsAnError) {
       {"JScript", "a = 1;\n}", "Statement expected at 2:1"},
       {"C++Script", "{ a = 1; }\nvoid f() { }", "Statement expected at 2:1"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Outcome(c), c.Expected) << c.Language << ": " << c.Text;
+  for (const Case& c : cases) {
+    EXPECT_EQ(Outcome(c), c.Expected) << c.Language << ": " << c.Text;
+    EXPECT_EQ(Outcome(c, true), c.Expected) << "remembering, " << c.Language << ": " << c.Text;
+  }
   // Blank lines and comments after the program are fine.
   EXPECT_TRUE(ParseIn("BasicScript", "a = 1\r\n\r\n' done\r\n").Ok);
   EXPECT_TRUE(ParseIn("JScript", "a = 1;\n// done\n/* end */\n").Ok);
@@ -272,6 +284,82 @@ TEST(ILParser, DeepNestingFailsWithAnError) {
   text += "1";
   for (int i = 0; i < 60; ++i) text += ")";
   EXPECT_TRUE(ParseIn("PascalScript", text + " end.").Ok);
+}
+
+// Brackets of every kind nested in a way no rule can finish: backtracking over them would
+// try every combination of the rules that begin with a bracket. Remembered rule results keep
+// the work in proportion to the depth.
+TEST(ILParser, HostileNestingTakesWorkInProportionToItsDepth) {
+  struct Nesting {
+    const char* Language;
+    const char* Prefix;
+    const char* Level;  // repeated once per level
+  };
+  const Nesting nestings[] = {
+      {"C++Script", "e t", "[a[1]"},        {"C++Script", "{ a = ", "(a(1)"},   {"C++Script", "{ a = ", "a[f(1,"},
+      {"C++Script", "{ a = ", "[1,"},       {"C++Script", "", "{ if (a) "},     {"C++Script", "", "{ try { "},
+      {"PascalScript", "begin a := ", "(a(1)"}, {"PascalScript", "begin a := ", "[a[1]"},
+      {"PascalScript", "begin a := ", "f(1,"},  {"PascalScript", "", "begin if a then "},
+      {"PascalScript", "", "begin case a of 1: "},
+      {"BasicScript", "a = ", "(a(1)"},     {"BasicScript", "a = ", "[a[1]"},    {"BasicScript", "a = ", "f(1,"},
+      {"BasicScript", "", "If a Then\n"},  {"BasicScript", "", "While a\n"},
+      {"JScript", "a = ", "(a(1)"},         {"JScript", "a = ", "[a[1]"},        {"JScript", "a = ", "a[f(1,"},
+      {"JScript", "", "{ "},                {"JScript", "", "function f(){"},   {"JScript", "", "switch (a) { case 1: "},
+  };
+  const auto steps = [](const Nesting& n, int depth) {
+    zqRegisterStandardLanguages();
+    const std::string text = Nested(n.Prefix, n.Level, depth);
+    TzqParseContext ctx;
+    TzqILParser parser(ctx);
+    parser.RememberRules = true;
+    parser.SelectLanguage(n.Language);
+    EXPECT_FALSE(parser.MakeILScript(text)) << n.Language << ": " << text;
+    EXPECT_NE(ctx.ErrorMsg, SNestingTooDeep) << n.Language << ": " << text;
+    return static_cast<double>(parser.WorkSteps());
+  };
+  for (const Nesting& n : nestings) {
+    const double once = steps(n, 12), twice = steps(n, 24);
+    // Twice the depth: about twice the work, and certainly not its square.
+    EXPECT_GT(twice, 1.3 * once) << n.Language << ": " << n.Level;
+    EXPECT_LT(twice, 2.2 * once) << n.Language << ": " << n.Level;
+  }
+}
+
+// The 134 bytes that took minutes: plain backtracking gives up soon and the parse is done
+// again with rule results remembered, with the error the grammar gives.
+TEST(ILParser, TextThatBacktracksTooMuchIsParsedAgainRemembering) {
+  const std::string text = Nested("e t", "[a[1]", 26) + "\n";
+  ASSERT_EQ(text.size(), 134u);
+  zqRegisterStandardLanguages();
+  TzqParseContext ctx;
+  TzqILParser parser(ctx);
+  parser.SelectLanguage("C++Script");
+  EXPECT_FALSE(parser.MakeILScript(text));
+  EXPECT_EQ(ctx.ErrorMsg + " at " + ctx.ErrorPos, "']' expected at 2:1");
+  EXPECT_LT(parser.WorkSteps(), 300000u);
+  // A program that needs the second parse still compiles to what the first would give.
+  const std::string program = Nested("{ a = b", "[a[1]", 20) + "[1]" + std::string(20, ']') + "; }";
+  const ParseResult remembering = ParseIn("C++Script", program, nullptr, true);
+  ASSERT_TRUE(remembering.Ok) << remembering.Error;
+  EXPECT_EQ(ParseIn("C++Script", program).IL, remembering.IL);
+}
+
+// A grammar that goes round in circles (each position reads the whole rest of the text once
+// more) meets the parser's work allowance and fails with its message.
+TEST(ILParser, WorkBeyondTheAllowanceFailsTheParse) {
+  zqRegisterLanguage("@Circles",
+                     "<?xml version=\"1.0\"?><language text=\"@Circles\"><program><loop><item/></loop></program>"
+                     "<item><switch><sequence><rest/><char text=\"!\"/></sequence><char text=\"+\"/></switch></item>"
+                     "<rest><loop><char text=\"+\"/><optional><char text=\"*\"/></optional>"
+                     "<optional><char text=\"/\"/></optional></loop></rest></language>");
+  TzqParseContext ctx;
+  TzqILParser parser(ctx);
+  parser.SelectLanguage("@Circles");
+  EXPECT_TRUE(parser.MakeILScript(std::string(100, '+'))) << ctx.ErrorMsg;
+  EXPECT_FALSE(parser.MakeILScript(std::string(1500, '+')));
+  EXPECT_EQ(ctx.ErrorMsg, SParseTooComplex);
+  // Both allowances together, with room to spare: 64 and 256 steps per byte and a constant.
+  EXPECT_LT(parser.WorkSteps(), 4000000u);
 }
 
 // Units supplied by the host.

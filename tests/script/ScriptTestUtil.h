@@ -15,11 +15,21 @@ struct ParseResult {
   std::string Error;  // "message at line:column", empty on success
 };
 
-inline ParseResult ParseIn(std::string_view language, std::string_view text, TzqParseContext* context = nullptr) {
+// `prefix` followed by `level` `times` times: text nested as deep as wanted.
+inline std::string Nested(std::string_view prefix, std::string_view level, int times) {
+  std::string text(prefix);
+  for (int i = 0; i < times; ++i) text += level;
+  return text;
+}
+
+// With rememberRules, every rule result is remembered from the start (TzqILParser::RememberRules).
+inline ParseResult ParseIn(std::string_view language, std::string_view text, TzqParseContext* context = nullptr,
+                           bool rememberRules = false) {
   zqRegisterStandardLanguages();
   TzqParseContext own;
   TzqParseContext& ctx = context ? *context : own;
   TzqILParser parser(ctx);
+  parser.RememberRules = rememberRules;
   parser.SelectLanguage(language);
   ParseResult r;
   r.Ok = parser.MakeILScript(text);

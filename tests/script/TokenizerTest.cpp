@@ -208,6 +208,24 @@ TEST(Tokenizer, PositionsCountCharactersPerLine) {
   EXPECT_EQ(p.GetPlainPosition(0, 1), -1);
 }
 
+// Columns deep in long lines, asked in any order, with characters of two and three bytes
+// across the whole line (and so across every boundary of the parser's internal counts).
+TEST(Tokenizer, ColumnsOfLongLinesInAnyOrder) {
+  std::string text = "x\n";
+  for (int i = 0; i < 300; ++i) text += i % 3 == 0 ? "\xC3\xA9" : i % 3 == 1 ? "\xE2\x82\xAC" : "a";
+  text += "\nlast";
+  TzqParser p = Tokenizer(text);
+  const size_t second = 3;  // 1-based position of the long line's first byte
+  for (size_t pos : {size_t{602}, second, size_t{64}, size_t{65}, size_t{500}, size_t{130}, size_t{129}, size_t{400}}) {
+    size_t at = pos;
+    while ((static_cast<unsigned char>(text[at - 1]) & 0xC0) == 0x80) --at;  // the start of a character
+    p.SetPosition(at);
+    size_t column = 1;
+    for (size_t i = second - 1; i < at - 1; ++i) column += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+    EXPECT_EQ(p.GetXYPosition(), "2:" + std::to_string(column)) << at;
+  }
+}
+
 TEST(Tokenizer, SettingsDefaultsAndClear) {
   TzqParser p;
   p.Settings.AddKeyword("x");

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   } catch (const EConvertError&) {
     // a bad character reference in an attribute value
   }
-  // Two rounds of writing and reading settle odd input; from then on the text must stay the same.
+  // One round of writing and reading settles odd input; from then on the text must stay the same.
   const auto cycle = [](const std::string& text) {
     MemoryStream in(text), out;
     TvqxXMLDocument next;
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   };
   MemoryStream first;
   doc.SaveToStream(first);
-  const std::string settled = cycle(cycle(first.Data()));
+  const std::string settled = cycle(first.Data());
   if (cycle(settled) != settled) std::abort();
   return 0;
 }
