@@ -39,6 +39,7 @@
 #include "designer/core/vqxBandClasses.h"
 #include "designer/core/vqxDesignerStatus.h"
 #include "designer/core/vqxDesignerTexts.h"
+#include "designer/core/vqxEventCode.h"
 #include "designer/vqxCodeEditor.h"
 #include "designer/core/vqxWorkspaceModel.h"
 #include "designer/vqxDesignPageView.h"
@@ -1039,7 +1040,7 @@ void TvqxDesignerForm::LanguageChosen(int index) {
     return;
   }
   report.SetScriptLanguage(language);
-  SetCodeText(vqxEmptyScript(language));
+  SetCodeText(vqxEmptyCode(language));
   FSession->SetModifiedBy(true, TvqxModifier::Window);
 }
 
