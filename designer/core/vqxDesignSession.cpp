@@ -87,6 +87,7 @@ StringList TvqxDesignSession::GetCode() const {
 void TvqxDesignSession::Lock() {
   SelectedObjects().Clear();
   MutableObjects().clear();
+  if (FView) FView->Locked();
 }
 
 void TvqxDesignSession::SetPage(TvqxPage* page) {

@@ -36,6 +36,8 @@ public:
   // The page shown changed (null: the script page).
   virtual void PageShown(TvqxPage* /*page*/) {}
   virtual void SelectionChanged() {}
+  // The objects are about to be read anew: let go of every object held.
+  virtual void Locked() {}
   // A change was committed; `who` made it (the view skips refreshing what made it).
   virtual void Modified(TvqxModifier /*who*/) {}
   virtual void CaptionChanged(const std::string& /*caption*/) {}

@@ -263,6 +263,12 @@ public:
 
 class TvqxBooleanProperty : public TvqxEnumProperty {};
 
+// Names are one object's own: the row is not shown for several objects.
+class TvqxNameProperty : public TvqxStringProperty {
+public:
+  TvqxPropertyAttributes GetAttributes() const override { return {}; }
+};
+
 class TvqxColorProperty : public TvqxPropertyEditor {
 public:
   TvqxPropertyAttributes GetAttributes() const override { return {paMultiSelect, paValueList, paDialog, paOwnerDraw}; }
@@ -586,6 +592,7 @@ void vqxRegisterStandardPropertyEditors() {
     vqxRegisterPropertyEditor({}, &page, n, &Make<TvqxPaperLengthProperty<true>>);
   for (const char* n : {"ColumnWidth", "ColumnGap"})
     vqxRegisterPropertyEditor({}, &TvqxDataBand::StaticClass(), n, &Make<TvqxLocSizeProperty<false>>);
+  vqxRegisterPropertyEditor({}, &object, "Name", &Make<TvqxNameProperty>);
   vqxRegisterPropertyEditor("Boolean", nullptr, {}, &Make<TvqxBooleanProperty>);
   vqxRegisterPropertyEditor("TColor", nullptr, {}, &Make<TvqxColorProperty>);
   vqxRegisterPropertyEditor("TPicture", nullptr, {}, &Make<TvqxPictureProperty>);

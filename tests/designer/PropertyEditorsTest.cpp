@@ -132,6 +132,7 @@ TEST_F(PropertyEditors, SeveralObjectsShareTheRowsTheyHaveAndAChangeReachesAll) 
   EXPECT_NE(Row(rows, "Left"), nullptr);
   EXPECT_EQ(Row(rows, "HAlign"), nullptr) << "a picture has none";
   EXPECT_EQ(Row(rows, "Picture"), nullptr);
+  EXPECT_EQ(Row(rows, "Name"), nullptr) << "a name is one object's";
   session.SetUnits(duPixels);
   Row(rows, "Left")->SetValue("50");
   EXPECT_DOUBLE_EQ(memo->Left(), 50);
