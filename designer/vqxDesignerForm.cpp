@@ -31,6 +31,7 @@
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTextBlock>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <filesystem>
@@ -39,12 +40,15 @@
 #include "designer/core/vqxBandClasses.h"
 #include "designer/core/vqxDesignerStatus.h"
 #include "designer/core/vqxDesignerTexts.h"
+#include "designer/core/vqxEventCode.h"
 #include "designer/vqxCodeEditor.h"
 #include "designer/core/vqxWorkspaceModel.h"
 #include "designer/vqxDesignPageView.h"
 #include "designer/vqxDesignRuler.h"
 #include "designer/vqxDesignTreeForms.h"
 #include "designer/vqxDesignerIcons.h"
+#include "designer/vqxObjectInspector.h"
+#include "designer/core/vqxPropertyEditors.h"
 #include "platform/vqxFont.h"
 #include "platform/vqxSettings.h"
 #include "platform/vqxUiService.h"
@@ -660,13 +664,9 @@ void TvqxDesignerForm::CreateDocks() {
     resizeDocks({d}, {width}, Qt::Horizontal);
     return d;
   };
-  FInspector = new QTreeWidget(this);
-  FInspector->setObjectName("ObjectInspector");
-  FInspector->setColumnCount(2);
-  FInspector->setHeaderLabels({tr("Property"), tr("Value")});
-  FInspector->setRootIsDecorated(false);
-  FInspector->setAlternatingRowColors(true);
-  FInspector->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  vqxRegisterStandardPropertyEditors();
+  FInspector = new TvqxObjectInspector(*FSession, this);
+  connect(FInspector, &TvqxObjectInspector::ObjectChosen, this, &TvqxDesignerForm::ChooseObject);
   FInspectorDock = dock(Text("InspectorTBCmd"), FInspector, Qt::LeftDockWidgetArea, 250);
   FReportTree = new TvqxReportTreeForm(this);
   FReportTreeDock = dock(Text("ReportTreeTBCmd"), FReportTree, Qt::LeftDockWidgetArea, 250);
@@ -1039,7 +1039,7 @@ void TvqxDesignerForm::LanguageChosen(int index) {
     return;
   }
   report.SetScriptLanguage(language);
-  SetCodeText(vqxEmptyScript(language));
+  SetCodeText(vqxEmptyCode(language));
   FSession->SetModifiedBy(true, TvqxModifier::Window);
 }
 
@@ -1101,10 +1101,14 @@ void TvqxDesignerForm::SelectionChanged() {
 
 void TvqxDesignerForm::Modified(TvqxModifier who) { RefreshWindows(who); }
 
+void TvqxDesignerForm::Locked() {
+  if (FInspector) FInspector->Clear();
+}
+
 void TvqxDesignerForm::RefreshWindows(TvqxModifier who) {
   if (who != TvqxModifier::Window) UpdateToolBarsFromSelection();
   if (who != TvqxModifier::Workspace) FPageView->PageChanged();
-  if (who != TvqxModifier::Inspector) UpdateInspector();
+  if (who != TvqxModifier::Inspector) FInspector->UpdateProperties();
   FReportTree->Reload(FSession->Report());
   UpdateStatus();
   UpdateControls();
@@ -1148,22 +1152,17 @@ void TvqxDesignerForm::UpdateDataTree() { FDataTree->Reload(FSession->Report());
 void TvqxDesignerForm::UpdatePage() { FPageView->PageChanged(); }
 
 void TvqxDesignerForm::UpdateInspector() {
-  FInspector->clear();
-  TvqxComponent* object = FSession->SelectedObjects().First();
-  if (!object) return;
-  for (const PropInfo& p : object->ClassType().Properties()) {
-    if (p.Kind == PropKind::Event || p.IsObjectKind()) continue;
-    std::string value;
-    try {
-      value = p.Get(*object).ToString();
-    } catch (const std::exception&) {
-      continue;
-    }
-    if (p.Enum && p.Kind == PropKind::Enum) value = std::string(p.Enum->NameOf(std::atoi(value.c_str())));
-    auto* item = new QTreeWidgetItem(FInspector);
-    item->setText(0, QString::fromUtf8(p.Name.data(), static_cast<int>(p.Name.size())));
-    item->setText(1, Q(value));
-  }
+  if (!FSession->InspectorLocked()) FInspector->Inspect();
+}
+
+void TvqxDesignerForm::ShowCodeAt(int line, int column) {
+  FSession->ShowTab(0);
+  const QTextBlock block = FCode->document()->findBlockByLineNumber(std::max(0, line - 1));
+  QTextCursor cursor(block);
+  // Within the line: an empty body line keeps the caret on it.
+  cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, std::clamp(column - 1, 0, block.length() - 1));
+  FCode->setTextCursor(cursor);
+  FCode->setFocus();
 }
 
 void TvqxDesignerForm::UpdateControls() {

@@ -32,6 +32,7 @@ class TvqxCodeEditor;
 class TvqxDataTreeForm;
 class TvqxDesignPageView;
 class TvqxDesignRuler;
+class TvqxObjectInspector;
 class TvqxReportTreeForm;
 
 class TvqxDesignerForm : public QMainWindow, public TvqxDesignView {
@@ -61,7 +62,7 @@ public:
   TvqxCodeEditor& CodeEditor() const noexcept { return *FCode; }
   TvqxDataTreeForm& DataTree() const noexcept { return *FDataTree; }
   TvqxReportTreeForm& ReportTree() const noexcept { return *FReportTree; }
-  QTreeWidget& Inspector() const noexcept { return *FInspector; }
+  TvqxObjectInspector& Inspector() const noexcept { return *FInspector; }
   QToolBar* ToolBar(const QString& name) const;
   QLabel& StatusPanel(int index) const noexcept { return *FStatus[index]; }
   // Opens `fileName` as the Open command does after its dialog.
@@ -73,6 +74,7 @@ public:
   void PagesReloaded(const std::vector<std::string>& tabs, int current) override;
   void PageShown(TvqxPage* page) override;
   void SelectionChanged() override;
+  void Locked() override;
   void Modified(TvqxModifier who) override;
   void CaptionChanged(const std::string& caption) override;
   bool HasCodeEditor() const override { return true; }
@@ -81,6 +83,7 @@ public:
   void UpdateDataTree() override;
   void UpdateInspector() override;
   void UpdatePage() override;
+  void ShowCodeAt(int line, int column) override;
 
 protected:
   void closeEvent(QCloseEvent* event) override;
@@ -138,7 +141,7 @@ private:
   QComboBox* FWidthBox = nullptr;
   TvqxDataTreeForm* FDataTree = nullptr;
   TvqxReportTreeForm* FReportTree = nullptr;
-  QTreeWidget* FInspector = nullptr;
+  TvqxObjectInspector* FInspector = nullptr;
   QDockWidget* FInspectorDock = nullptr;
   QDockWidget* FDataTreeDock = nullptr;
   QDockWidget* FReportTreeDock = nullptr;

@@ -10,6 +10,7 @@
 #include "base/vqxUtf8.h"
 #include "designer/core/vqxBandClasses.h"
 #include "designer/core/vqxDesignerTexts.h"
+#include "designer/core/vqxEventCode.h"
 #include "platform/vqxFont.h"
 #include "platform/vqxUiService.h"
 #include "report/vqxBand.h"
@@ -17,6 +18,7 @@
 #include "report/vqxPage.h"
 #include "report/vqxPictureView.h"
 #include "report/vqxReport.h"
+#include "report/res/vqxRes.h"
 #include "report/vqxReportOptions.h"
 
 namespace vqx {
@@ -85,6 +87,7 @@ StringList TvqxDesignSession::GetCode() const {
 void TvqxDesignSession::Lock() {
   SelectedObjects().Clear();
   MutableObjects().clear();
+  if (FView) FView->Locked();
 }
 
 void TvqxDesignSession::SetPage(TvqxPage* page) {
@@ -267,7 +270,7 @@ void TvqxDesignSession::NewReport() {
   AddPageDefaults(*page);
   const TvqxDesigner* designer = TvqxDesigner::Current();
   report.SetScriptLanguage(designer ? designer->FDefaultScriptLanguage : "PascalScript");
-  report.SetScriptText(vqxEmptyScript(report.ScriptLanguage()));
+  report.SetScriptText(vqxEmptyCode(report.ScriptLanguage()));
   const auto addBand = [&](const ClassInfo& cls, const char* name, double top) {
     auto* band = static_cast<TvqxBand*>(cls.Create(&report));
     band->SetParent(page);
@@ -600,6 +603,39 @@ void TvqxDesignSession::SendToBack() {
     changed = true;
   }
   if (changed) SetModified(true);
+}
+
+// ---- events -------------------------------------------------------------------------------------
+
+bool TvqxDesignSession::EditEventHandler(TvqxComponent& object, const PropInfo& prop) {
+  if (!vqxDesignerAllows(drDontEditReportScript)) return false;
+  TvqxReport& report = Report();
+  const std::string& language = report.ScriptLanguage();
+  StringList code = GetCode();
+  std::string name = prop.Get(object).ToString();
+  if (!name.empty()) {
+    const int line = vqxFindEventHandler(code, language, name);
+    if (line >= 0) {
+      if (FView) FView->ShowCodeAt(line + 3, 1);
+      return false;
+    }
+  } else {
+    name = object.Name() + std::string(prop.Name) + (object.IsAncestor() ? "_inherited" : "");
+  }
+  const std::string eventType = vqxEventTypeOf(prop.Name);
+  int body = -1;
+  if (const int line = vqxFindEventHandler(code, language, name); line >= 0) body = line + 3;
+  else body = vqxAddEventHandler(code, language, name, eventType);
+  if (body < 0) {
+    prop.Set(object, Variant(""));
+    throw EVqxError(vqxResources().Get("dsCantFindProc"));
+  }
+  prop.Set(object, Variant(name));
+  report.SetScriptText(code);
+  if (FView) FView->SetCodeText(code);
+  SetModified(true);
+  if (FView) FView->ShowCodeAt(body, 3);
+  return true;
 }
 
 // ---- search -------------------------------------------------------------------------------------

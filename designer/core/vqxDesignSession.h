@@ -20,6 +20,7 @@
 namespace vqx {
 
 class ClassInfo;
+struct PropInfo;
 class TvqxBand;
 class TvqxCustomMemoView;
 class TvqxReportPage;
@@ -35,6 +36,8 @@ public:
   // The page shown changed (null: the script page).
   virtual void PageShown(TvqxPage* /*page*/) {}
   virtual void SelectionChanged() {}
+  // The objects are about to be read anew: let go of every object held.
+  virtual void Locked() {}
   // A change was committed; `who` made it (the view skips refreshing what made it).
   virtual void Modified(TvqxModifier /*who*/) {}
   virtual void CaptionChanged(const std::string& /*caption*/) {}
@@ -45,6 +48,8 @@ public:
   virtual void UpdateDataTree() {}
   virtual void UpdateInspector() {}
   virtual void UpdatePage() {}
+  // Shows the script page with the caret at a 1-based line and column.
+  virtual void ShowCodeAt(int /*line*/, int /*column*/) {}
 };
 
 // The search state of Find, Replace and Find Next.
@@ -137,6 +142,10 @@ public:
   void SelectAllOfType(bool onParent);
   void BringToFront();
   void SendToBack();
+
+  // The event property's handler: shown when it exists, else named after the object and the
+  // event, added to the script and shown; false when events may not be edited.
+  bool EditEventHandler(TvqxComponent& object, const PropInfo& prop);
 
   // ---- search ----
   TvqxSearchState& Search() noexcept { return FSearch; }

@@ -64,10 +64,5 @@ std::string vqxUntitledName() {
   return vqxDesignerText("dsUntitled") + (designer ? designer->FTemplatesExt : std::string("vq3"));
 }
 
-StringList vqxEmptyScript(std::string_view language) {
-  if (language == "PascalScript") return {"begin", "", "end."};
-  if (language == "C++Script") return {"{", "", "}"};
-  return {};
-}
 
 }  // namespace vqx

@@ -14,7 +14,5 @@ std::string vqxDesignerText(std::string_view key);
 std::string vqxFormatDesignerText(std::string_view key, std::string_view argument);
 // "Untitled." and the designer component's template extension.
 std::string vqxUntitledName();
-// The code a new script of `language` starts with.
-StringList vqxEmptyScript(std::string_view language);
 
 }  // namespace vqx

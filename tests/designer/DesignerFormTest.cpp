@@ -26,6 +26,7 @@
 #include "designer/vqxDesignPageView.h"
 #include "designer/vqxDesignTreeForms.h"
 #include "designer/vqxDesignerForm.h"
+#include "designer/vqxObjectInspector.h"
 #include "designer/vqxDesignerRegistration.h"
 #include "preview/vqxPreviewForm.h"
 #include "preview/vqxPreviewRegistration.h"
@@ -181,7 +182,8 @@ TEST_F(DesignerForm, ClickingSelectsAndTheWindowsFollow) {
   QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
   ASSERT_EQ(form->Session().SelectedObjects().First(), amount);
   EXPECT_EQ(form->StatusPanel(2).text(), "Amount: [Sales.\"amount\"]");
-  EXPECT_EQ(form->Inspector().topLevelItem(0)->text(1), "Amount") << "the inspector shows the object";
+  ASSERT_NE(form->Inspector().Row("Name"), nullptr);
+  EXPECT_EQ(form->Inspector().Row("Name")->text(1), "Amount") << "the inspector shows the object";
   EXPECT_TRUE(form->Action(C::Copy)->isEnabled());
   SaveScreenshot(*form, "designer-selection");
 }
@@ -411,6 +413,45 @@ TEST_F(DesignerForm, TheWorkspaceMovesSizesInsertsAndTakesDroppedFieldsByMouseAn
   EXPECT_EQ(form->Session().SelectedObjects().Count(), 2u);
   form->RunCommand(C::Group);
   EXPECT_NE(report.FindObject("Region")->GroupIndex(), 0);
+}
+
+TEST_F(DesignerForm, TheInspectorEditsPropertiesAndWritesEventHandlers) {
+  auto form = Open();
+  TvqxObjectInspector& inspector = form->Inspector();
+  form->Session().SelectedObjects().SelectOnly(report.FindObject("Amount"));
+  form->SelectionChanged();
+  QTreeWidgetItem* left = inspector.Row("Left");
+  ASSERT_NE(left, nullptr);
+  ASSERT_TRUE(inspector.Apply(left, "2,5"));
+  EXPECT_NEAR(report.FindObject("Amount")->Left(), 2.5 * vq1cm, 1e-3) << "centimetres";
+  EXPECT_EQ(form->Action(C::Undo)->text(), "Undo (1)");
+  EXPECT_FALSE(inspector.Apply(left, "wide"));
+  EXPECT_NE(ui.Shown.back().find("wide"), std::string::npos) << "the refusal is shown";
+  EXPECT_EQ(inspector.Row("Left")->text(1), "2.5") << "the value stays";
+  inspector.EditRow(inspector.Row("HAlign"));
+  EXPECT_EQ(static_cast<TvqxMemoView*>(report.FindObject("Amount"))->HAlign(), haRight);
+
+  // Two objects: only what both have, written to both.
+  form->Session().SelectedObjects().Add(report.FindObject("Region"));
+  form->SelectionChanged();
+  ASSERT_NE(inspector.Row("Top"), nullptr);
+  ASSERT_TRUE(inspector.Apply(inspector.Row("Top"), "0,1"));
+  EXPECT_NEAR(report.FindObject("Region")->Top(), 0.1 * vq1cm, 1e-3);
+  EXPECT_NEAR(report.FindObject("Amount")->Top(), 0.1 * vq1cm, 1e-3);
+  SaveScreenshot(*form, "designer-inspector");
+
+  form->Session().SelectedObjects().SelectOnly(report.FindObject("Amount"));
+  form->SelectionChanged();
+  inspector.Tabs().setCurrentIndex(1);
+  QTreeWidgetItem* event = inspector.Row("OnBeforePrint");
+  ASSERT_NE(event, nullptr);
+  inspector.EditRow(event);
+  TvqxComponent* amount = report.FindObject("Amount");
+  EXPECT_EQ(amount->ClassType().FindProperty("OnBeforePrint")->Get(*amount).ToString(), "AmountOnBeforePrint");
+  EXPECT_EQ(form->Session().Page(), nullptr) << "the script page shows the new handler";
+  EXPECT_TRUE(form->CodeEditor().toPlainText().contains("procedure AmountOnBeforePrint(Sender: TvqxComponent);"));
+  EXPECT_EQ(form->CodeEditor().textCursor().blockNumber(), 2);
+  SaveScreenshot(*form, "designer-event-handler");
 }
 
 }  // namespace
