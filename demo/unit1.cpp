@@ -225,7 +225,9 @@ void TForm1::TreeChange(QTreeWidgetItem* node) {
   FDesignB->setEnabled(FModel->ButtonsEnabled());
   FPreviewB->setEnabled(FModel->ButtonsEnabled());
   FFileNameL->setText(Q(FModel->FileLabel()));
-  FDescriptionM->setPlainText(Q(FModel->Description().Text()));
+  QStringList lines;
+  for (const std::string& line : FModel->Description()) lines << Q(line);
+  FDescriptionM->setPlainText(lines.join('\n'));
 }
 
 void TForm1::PreviewBClick() {

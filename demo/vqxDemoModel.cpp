@@ -118,6 +118,10 @@ void TvqxDemoModel::LoadSample(int number) {
   FDescription = FReport->ReportOptions().Description;
 }
 
+std::string TvqxDemoModel::CurrentFile() const {
+  return FCurrent < 0 ? std::string() : vqxDemoSampleFile(FWPath, FCurrent);
+}
+
 bool TvqxDemoModel::ExportPdf(int number, const std::string& pdf, std::string& error) {
   const std::string file = vqxDemoSampleFile(FWPath, number);
   if (!std::filesystem::is_regular_file(file)) {

@@ -46,6 +46,8 @@ public:
   const StringList& Description() const noexcept { return FDescription; }
   bool ButtonsEnabled() const noexcept { return FButtonsEnabled; }
   int CurrentSample() const noexcept { return FCurrent; }
+  // The template file of the current sample, whether it exists or not.
+  std::string CurrentFile() const;
 
   TvqxReport& Report() const noexcept { return *FReport; }
   TReportData& Data() const noexcept { return *FData; }

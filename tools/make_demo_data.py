@@ -413,7 +413,9 @@ class DemoData:
             parts.append({
                 "PARTNO": 5100 + i * 3, "VENDORNO": 2000 + rnd.randrange(6) * 15, "DESCRIPT": descript,
                 "ONHAND": rnd.randint(0, 400), "ONORDER": rnd.choice([0, 0, 25, 50, 100]),
-                "COST": cost, "LISTPRICE": money(cost * rnd.choice([1.6, 1.75, 1.9, 2.0])),
+                # Prices in steps of 0.20, so that a line's amount after a discount in steps of
+                # 5 % is whole cents and the lines add up to their order's total exactly.
+                "COST": cost, "LISTPRICE": money(round(cost * rnd.choice([1.6, 1.75, 1.9, 2.0]) * 5) / 5),
             })
         return parts
 

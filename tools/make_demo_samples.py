@@ -403,7 +403,7 @@ def order_list_page(r, name):
                 ("Total", 240, 100, RIGHT)]
     return ("TvqxReportPage", {"Name": name, "PaperWidth": 210, "PaperHeight": 297, "PaperSize": 9},
             [columns_band(r, captions, cls="TvqxHeader"),
-             r.band("TvqxDetailData", 18, row(r, [(f("Orders", "Order No"), 0, 70, {}),
+             r.band("TvqxMasterData", 18, row(r, [(f("Orders", "Order No"), 0, 70, {}),
                                                   (f("Orders", "Sale Date"), 70, 90, DATE),
                                                   (f("Orders", "Ship To VIA"), 160, 80, {}),
                                                   (f("Orders", "Items Total"), 240, 100, MONEY)]),
@@ -518,32 +518,21 @@ sample(98)(lambda: drill(98, True))
 
 @sample(35)
 def urls_and_anchors():
-    r = Report("URLs, anchors", "Links in a report: the contents at the top jump to each continent's section "
-               "(anchors), the country names open a page about the country in the web browser (URLs), and each "
-               "section links back to the top.", ["Country"],
-               script="procedure GroupHeader1OnBeforePrint(Sender: TvqxComponent);\nbegin\n"
-                      "  Engine.AddAnchor(<Country.\"Continent\">);\nend;\n\nbegin\nend.")
-    contents = []
-    for i, continent in enumerate(["Africa", "Asia", "Europe", "North America", "Oceania", "South America"]):
-        contents.append(r.memo(continent, 20 + (i % 3) * 230, 60 + (i // 3) * 20, 220, 18, **{
-            "Font.Color": "16711680", "Font.Style": "4", "Cursor": "-21", "Hyperlink.Kind": "hkAnchor",
-            "Hyperlink.Value": continent}))
-    r.page([r.band("TvqxReportTitle", 110, [
-        r.memo("Countries by continent", 0, 0, WIDTH, 30, **{"Font.Height": "-24", "Font.Style": "1",
-                                                             "Font.Color": NAVY}),
-        r.memo("Contents", 0, 36, WIDTH, 20, **BOLD)] + contents),
-        r.band("TvqxGroupHeader", 30, [
-            r.memo('[Country."Continent"]', 0, 6, 400, 22, **dict(BOLD, **{"Font.Height": "-17",
-                                                                           "Font.Color": NAVY})),
-            r.memo("Back to the top", WIDTH - 200, 6, 200, 22, **dict(RIGHT, **{
-                "Font.Color": "16711680", "Font.Style": "4", "Cursor": "-21", "Hyperlink.Kind": "hkPageNumber",
-                "Hyperlink.Value": "1"}))], Condition='Country."Continent"', OnBeforePrint="GroupHeader1OnBeforePrint"),
-        r.band("TvqxMasterData", 18, [
-            r.memo(f("Country", "Name"), 20, 0, 250, 18, **{
-                "Font.Color": "16711680", "Font.Style": "4", "Cursor": "-21", "Hyperlink.Kind": "hkURL",
-                "Hyperlink.Expression": "'https://en.wikipedia.org/wiki/' + <Country.\"Name\">"}),
-            r.memo('Capital: [Country."Capital"]', 270, 0, WIDTH - 270, 18)], DataSetName="Country"),
-        page_footer(r)])
+    r = Report("URLs, anchors", "Links in a report: each country's name opens a page about the country in the "
+               "web browser (a URL made from the data), and the link at the top of the list goes to the list's "
+               "last line, the one at its end back to the top.", ["Country"])
+    link = {"Font.Color": "16711680", "Font.Style": "4", "Cursor": "-21"}
+    captions, cells = cols([("Country (opens the browser)", f("Country", "Name"), 220, dict(link, **{
+        "Hyperlink.Kind": "hkURL", "Hyperlink.Expression": "'https://en.wikipedia.org/wiki/' + <Country.\"Name\">"})),
+        ("Capital", f("Country", "Capital"), 160, {}), ("Continent", f("Country", "Continent"), 160, {}),
+        ("Population", f("Country", "Population"), WIDTH - 540, NUMBER)])
+    r.page([title(r, "Countries with links", "Click a name in the preview"),
+            r.band("TvqxHeader", 20, [r.memo("Go to the end of the list", 0, 0, WIDTH, 18, **dict(link, **{
+                "Hyperlink.Kind": "hkPageNumber", "Hyperlink.Value": "1"}))]),
+            columns_band(r, captions), r.band("TvqxMasterData", 18, row(r, cells), DataSetName="Country"),
+            r.band("TvqxFooter", 24, [r.memo("Back to the top", 0, 4, WIDTH, 18, **dict(link, **{
+                "Hyperlink.Kind": "hkPageNumber", "Hyperlink.Value": "1"}))]),
+            page_footer(r)])
     return r
 
 
@@ -566,7 +555,7 @@ def preview_clicks():
     r = Report("Handle preview clicks", "The customer list reacts to clicks in the preview: a click on a "
                "company shows its contact, phone and last invoice date in a message, handled by the report's "
                "script.", ["Customers"],
-               script="procedure CompanyOnPreviewClick(Sender: TvqxView; Button: TMouseButton; Shift: Integer; "
+               script="procedure CompanyOnPreviewClick(Sender: TvqxMemoView; Button: Integer; Shift: Integer; "
                       "var Modified: Boolean);\nbegin\n  ShowMessage(Sender.TagStr);\nend;\n\nbegin\nend.")
     captions, cells = cols([("Company (click one)", f("Customers", "Company"), 260, {
         "Font.Color": "16711680", "Cursor": "-21", "OnPreviewClick": "CompanyOnPreviewClick",
