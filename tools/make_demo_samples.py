@@ -434,7 +434,7 @@ def subreports():
 @sample(11)
 def side_by_side_subreports():
     r = Report("Side-by-side subreports", "Two lists printed next to each other by two subreports in the title: "
-               "on the left the five largest countries, on the right the parts of the catalogue with their "
+               "on the left the countries with their areas, on the right the parts of the catalogue with their "
                "stock.", ["Country", "Parts"])
     left = ("TvqxReportPage", {"Name": "Page2", "PaperWidth": 210, "PaperHeight": 297, "PaperSize": 9},
             [columns_band(r, [("Country", 0, 150, {}), ("Area km²", 150, 180, RIGHT)], cls="TvqxHeader"),
@@ -484,7 +484,7 @@ def title_page():
 def drill(number, nested):
     levels = "country, then by customer" if nested else "customer"
     r = Report("Drill-down nested groups" if nested else "Drill-down groups",
-               "Sales by %s, printed collapsed: only the group headers with their totals show. Click a header in "
+               "Sales by %s, printed collapsed: only the group headers show. Click a header in "
                "the preview to open the group and see its lines; click again to close it." % levels, ["Sales"])
     captions, cells = sales_columns()
     data = r.band("TvqxMasterData", 18, row(r, cells), DataSetName="Sales")
@@ -492,12 +492,9 @@ def drill(number, nested):
 
     def header(text, cond, level):
         return r.band("TvqxGroupHeader", 24, [
-            r.memo(text, level * 20, 2, WIDTH - 140 - level * 20, 20,
+            r.memo(text + "   (click to open or close)", level * 20, 2, WIDTH - level * 20, 20,
                    **dict(BOLD, **{"Fill.BackColor": GROUP_FILL if level == 0 else CAPTION_FILL, "GapX": "4",
-                                   "Cursor": "-21"})),
-            r.memo(agg("SUM", AMOUNT, name), WIDTH - 140, 2, 140, 20,
-                   **dict(MONEY, **BOLD, **{"Fill.BackColor": GROUP_FILL if level == 0 else CAPTION_FILL,
-                                            "GapX": "4", "Processing.ProcessAt": "paGroupFinished"}))],
+                                   "Cursor": "-21"}))],
             Condition=cond, DrillDown="True", ShowFooterIfDrillDown="False")
 
     bands = [title(r, "Sales, click to open a group", "Drill-down groups"), columns_band(r, captions)]
@@ -519,16 +516,14 @@ sample(98)(lambda: drill(98, True))
 @sample(35)
 def urls_and_anchors():
     r = Report("URLs, anchors", "Links in a report: each country's name opens a page about the country in the "
-               "web browser (a URL made from the data), and the link at the top of the list goes to the list's "
-               "last line, the one at its end back to the top.", ["Country"])
+               "web browser (a URL made from the data), and the link at the end of the list goes back to the "
+               "first page.", ["Country"])
     link = {"Font.Color": "16711680", "Font.Style": "4", "Cursor": "-21"}
     captions, cells = cols([("Country (opens the browser)", f("Country", "Name"), 220, dict(link, **{
         "Hyperlink.Kind": "hkURL", "Hyperlink.Expression": "'https://en.wikipedia.org/wiki/' + <Country.\"Name\">"})),
         ("Capital", f("Country", "Capital"), 160, {}), ("Continent", f("Country", "Continent"), 160, {}),
         ("Population", f("Country", "Population"), WIDTH - 540, NUMBER)])
     r.page([title(r, "Countries with links", "Click a name in the preview"),
-            r.band("TvqxHeader", 20, [r.memo("Go to the end of the list", 0, 0, WIDTH, 18, **dict(link, **{
-                "Hyperlink.Kind": "hkPageNumber", "Hyperlink.Value": "1"}))]),
             columns_band(r, captions), r.band("TvqxMasterData", 18, row(r, cells), DataSetName="Country"),
             r.band("TvqxFooter", 24, [r.memo("Back to the top", 0, 4, WIDTH, 18, **dict(link, **{
                 "Hyperlink.Kind": "hkPageNumber", "Hyperlink.Value": "1"}))]),
@@ -622,6 +617,284 @@ def internal_query_param():
             data, total_line(r, "Total", agg("SUM", '<CountryOrders."itemstotal">', data[1]["Name"]),
                               "TvqxReportSummary"),
             page_footer(r)])
+    return r
+
+
+@sample(31)
+def rotation_fills_shapes():
+    r = Report("Rotation, fills and shapes", "What a page can draw besides text: text turned by 90, 180 and "
+               "270 degrees, the five shapes, and the three kinds of fill (brush, gradient, glass).")
+    objects = []
+    for i, angle in enumerate([0, 90, 180, 270]):
+        objects.append(r.memo("Turned by %d°" % angle, 10 + i * 175, 40, 150, 150, Rotation=angle, HAlign="haCenter",
+                              **{"Frame.Typ": "15", "Frame.Color": "12632256", "Font.Height": "-15"}))
+    for i, shape in enumerate(["skRectangle", "skRoundRectangle", "skEllipse", "skTriangle", "skDiamond"]):
+        objects.append(r.obj("TvqxShapeView", "Shape", 10 + i * 140, 230, 120, 90, Shape=shape,
+                             **{"Fill.BackColor": ["13434828", "16764057", "10079487", "13421823", "16777164"][i]}))
+        objects.append(r.memo(shape[2:], 10 + i * 140, 324, 120, 18, HAlign="haCenter"))
+    fills = [({"Fill.BackColor": "15263976"}, "Brush"),
+             ({"FillType": "ftGradient", "Fill.StartColor": "16777215", "Fill.EndColor": "16744448",
+               "Fill.GradientStyle": "gsHorizontal"}, "Gradient, horizontal"),
+             ({"FillType": "ftGradient", "Fill.StartColor": "16777215", "Fill.EndColor": "32768",
+               "Fill.GradientStyle": "gsElliptic"}, "Gradient, elliptic"),
+             ({"FillType": "ftGlass", "Fill.Color": "12615680", "Fill.Blend": "0.3"}, "Glass")]
+    for i, (fill, text) in enumerate(fills):
+        objects.append(r.memo(text, 10 + i * 175, 380, 160, 80, HAlign="haCenter", **dict(fill, **BOLD)))
+    r.page([title(r, "Rotation, fills and shapes"), r.band("TvqxMasterData", 480, objects, RowCount="1"),
+            page_footer(r)])
+    return r
+
+
+@sample(32)
+def html_tags():
+    r = Report("HTML tags", "Text objects that format parts of their text with simple tags: bold, italic, "
+               "underlined and struck-out words, colours, subscripts and superscripts, mixed with data.",
+               ["Country"])
+    r.page([title(r, "Formatted text"),
+            r.band("TvqxMasterData", 20, [r.memo(
+                '<b>[Country."Name"]</b>, capital <i>[Country."Capital"]</i>: '
+                '<font color="#0050A0">[FormatFloat(\'#,##0\', <Country."Population">)]</font> people on '
+                '[FormatFloat(\'#,##0\', <Country."Area">)] km<sup>2</sup>, <u>[Country."Continent"]</u>',
+                0, 0, WIDTH, 20, AllowHTMLTags="True")], DataSetName="Country"),
+            r.band("TvqxReportSummary", 60, [r.memo(
+                "Tags: <b>bold</b>, <i>italic</i>, <u>underlined</u>, "
+                '<font color="#C00000">coloured</font>, H<sub>2</sub>O and E = mc<sup>2</sup>.', 0, 20, WIDTH, 20,
+                AllowHTMLTags="True", **{"Frame.Typ": "4"})]),
+            page_footer(r)])
+    return r
+
+
+@sample(33)
+def keep_group_together():
+    r = Report("Keep group together", "Sales by customer where no group is split across pages: a customer "
+               "whose lines do not fit on the rest of the page starts on the next page.", ["Sales"])
+    captions, cells = sales_columns()
+    data = r.band("TvqxMasterData", 18, row(r, cells), DataSetName="Sales")
+    r.page([title(r, "Sales by customer, groups kept together"), columns_band(r, captions),
+            group_header(r, '[Sales."Company"], [Sales."City"]', 'Sales."Company"', KeepTogether="True"),
+            data, total_line(r, 'Total [Sales."Company"]', agg("SUM", AMOUNT, data[1]["Name"]), "TvqxGroupFooter"),
+            page_footer(r)])
+    return r
+
+
+@sample(99)
+def reset_page_number():
+    r = Report("Reset page number", "Sales by country, each country starting on a new page whose numbers "
+               "begin again at 1: the foot says which page of the country's pages it is.", ["Sales"])
+    captions, cells = sales_columns()
+    data = r.band("TvqxMasterData", 18, row(r, cells), DataSetName="Sales")
+    r.page([columns_band(r, captions),
+            r.band("TvqxGroupHeader", 40, [r.memo('Sales in [Sales."Country"]', 0, 4, WIDTH, 30, **{
+                "Font.Height": "-22", "Font.Style": "1", "Font.Color": NAVY})],
+                Condition='Sales."Country"', StartNewPage="True", ResetPageNumbers="True"),
+            data, total_line(r, 'Total [Sales."Country"]', agg("SUM", AMOUNT, data[1]["Name"]), "TvqxGroupFooter"),
+            page_footer(r)])
+    return r
+
+
+@sample(93)
+def endless_height():
+    r = Report("Endless page height", "The whole customer list on one page: the page grows as long as its "
+               "contents, as for a receipt roll or a screen.", ["Customers"])
+    captions, cells = cols([("Company", f("Customers", "Company"), 280, {}), ("City", f("Customers", "City"), 150, {}),
+                            ("Country", f("Customers", "Country"), 140, {}),
+                            ("Phone", f("Customers", "Phone"), WIDTH - 570, {})])
+    r.page([title(r, "All customers on one long page"), columns_band(r, captions),
+            r.band("TvqxMasterData", 24, row(r, cells, 24), DataSetName="Customers"), page_footer(r)],
+           EndlessHeight="True")
+    return r
+
+
+@sample(94)
+def endless_width_height():
+    r = Report("Endless page width and height", "Every field of the customers on one page that grows in both "
+               "directions: it is as wide as the widest row and as long as the list.", ["Customers"])
+    spec = [("No", "Cust No", 50, RIGHT), ("Company", "Company", 220, {}), ("Address", "Addr1", 180, {}),
+            ("City", "City", 110, {}), ("State", "State", 120, {}), ("Zip", "Zip", 70, {}),
+            ("Country", "Country", 110, {}), ("Phone", "Phone", 120, {}), ("Fax", "Fax", 120, {}),
+            ("Tax %", "Tax Rate", 60, MONEY), ("Contact", "Contact", 140, {}),
+            ("Last invoice", "Last Invoice Date", 100, DATE)]
+    captions, cells = cols([(c, f("Customers", fld), w, p) for c, fld, w, p in spec])
+    width = sum(w for _, _, w, _ in spec)
+    r.page([r.band("TvqxReportTitle", 36, [r.memo("Customers, every field", 0, 0, width, 30, **{
+        "Font.Height": "-24", "Font.Style": "1", "Font.Color": NAVY})], Width=width),
+            columns_band(r, captions, Width=width),
+            r.band("TvqxMasterData", 18, row(r, cells), DataSetName="Customers", Width=width)],
+           EndlessHeight="True", EndlessWidth="True")
+    return r
+
+
+def orders_on(r, paper, landscape):
+    spec = [("Order", "Order No", 60, RIGHT), ("Date", "Sale Date", 80, DATE), ("Shipped", "Ship Date", 80, DATE),
+            ("Contact", "Ship To Contact", 130, {}), ("Address", "Ship To Addr1", 170, {}),
+            ("City", "Ship To City", 100, {}), ("Country", "Ship To Country", 110, {}),
+            ("Via", "Ship To VIA", 70, {}), ("Terms", "Terms", 70, {}), ("Payment", "Payment Method", 80, {}),
+            ("Items total", "Items Total", 100, MONEY), ("Freight", "Freight", 80, MONEY),
+            ("Paid", "Amount Paid", 100, MONEY)]
+    return cols([(c, f("Orders", fld), w, p) for c, fld, w, p in spec])
+
+
+def a3_orders(number, mode, how):
+    r = Report("Print A3 on A4 (%s)" % mode, "A wide list of orders on A3 landscape pages. Printed, each page %s "
+               "A4 sheets (the print mode of the report's print options); the preview and the PDF keep A3." % how,
+               ["Customers", "Orders"],
+               extra={"PrintOptions.PrintMode": "pm" + mode.capitalize(), "PrintOptions.PrintOnSheet": "9"})
+    width = 1511.81  # A3 landscape with 10 mm margins
+    captions, cells = orders_on(r, 8, True)
+    header = r.band("TvqxMasterData", 24, [r.memo('[Customers."Company"], [Customers."City"], '
+                                                  '[Customers."Country"]', 0, 2, width, 20,
+                                                  **dict(BOLD, **{"Fill.BackColor": GROUP_FILL, "GapX": "4"}))],
+                    DataSetName="Customers", Width=width)
+    r.page([title(r, "Orders with their shipping details"), columns_band(r, captions, Width=width), header,
+            r.band("TvqxDetailData", 18, row(r, cells), DataSetName="Orders", Width=width), page_footer(r)],
+           PaperWidth=420, PaperHeight=297, PaperSize=8, Orientation="poLandscape")
+    return r
+
+
+sample(95)(lambda: a3_orders(95, "split", "is split into two"))
+sample(104)(lambda: a3_orders(104, "scale", "is scaled down onto one of"))
+
+
+@sample(96)
+def a5_join():
+    r = Report("Print A5 on A4 (join)", "A card per country on A5 pages. Printed, two A5 pages are joined on "
+               "one A4 sheet (the print mode of the report's print options).", ["Country"],
+               extra={"PrintOptions.PrintMode": "pmJoin", "PrintOptions.PrintOnSheet": "9"})
+    width = 483.78  # A5 with 10 mm margins
+    r.page([r.band("TvqxMasterData", 300, [
+        r.memo(f("Country", "Name"), 0, 10, width, 40, **{"Font.Height": "-32", "Font.Style": "1",
+                                                          "Font.Color": NAVY}),
+        r.memo('[Country."Continent"]', 0, 54, width, 22, **{"Font.Height": "-17", "Font.Color": "8421504"}),
+        r.memo('Capital: [Country."Capital"]', 0, 100, width, 22, **{"Font.Height": "-17"}),
+        r.memo("Area: [FormatFloat('#,##0', <Country.\"Area\">)] km²", 0, 124, width, 22, **{"Font.Height": "-17"}),
+        r.memo("Population: [FormatFloat('#,##0', <Country.\"Population\">)]", 0, 148, width, 22,
+               **{"Font.Height": "-17"}),
+        r.memo("People per km²: [FormatFloat('#,##0.0', <Country.\"Population\"> / <Country.\"Area\">)]",
+               0, 172, width, 22, **{"Font.Height": "-17", "Frame.Typ": "8"})],
+        DataSetName="Country", Width=width, StartNewPage="True"),
+        r.band("TvqxPageFooter", 22, [r.memo("Card [Page#] of [TotalPages#]", 0, 2, width, 18, **RIGHT)],
+               Width=width)],
+        PaperWidth=148, PaperHeight=210, PaperSize=11)
+    return r
+
+
+@sample(103)
+def copy_names():
+    r = Report("Print copy names", "An invoice printed in three copies, each marked with its name (original, "
+               "copy for the files, copy for the warehouse) from the system variable CopyName#.",
+               ["Customers", "Orders", "Items"],
+               extra={"PrintOptions.Copies": "3",
+                      "PrintOptions.PrintCopyNames.Text": "Original\nCopy for the files\nCopy for the warehouse"})
+    captions, cells = cols([("Part", f("Items", "Part Name"), 300, {}), ("Qty", f("Items", "Qty"), 80, NUMBER),
+                            ("Price", f("Items", "Price"), 100, MONEY), ("Disc. %", f("Items", "Discount"), 80, NUMBER),
+                            ("Amount", "[%s]" % ITEM_AMOUNT, WIDTH - 560, MONEY)])
+    r.page([r.band("TvqxMasterData", 80, [
+        r.memo('Invoice for order [Orders."Order No"]', 0, 0, 450, 30, **{"Font.Height": "-22", "Font.Style": "1",
+                                                                          "Font.Color": NAVY}),
+        r.memo("[CopyName#]", 450, 0, WIDTH - 450, 30, **dict(RIGHT, **{"Font.Style": "1", "Font.Color": "128"})),
+        r.memo('[Customers."Company"], [Customers."Addr1"], [Customers."City"], [Customers."Country"]', 0, 34,
+               WIDTH, 18),
+        r.memo('Order date [Orders."Sale Date"]', 0, 54, WIDTH, 18, **DATE)], DataSetName="Customers", RowCount="1"),
+        r.band("TvqxDetailData", 22, [r.memo("", 0, 0, WIDTH, 2)], DataSetName="Orders", RowCount="1"),
+        columns_band(r, captions, cls="TvqxHeader"),
+        r.band("TvqxSubdetailData", 18, row(r, cells), DataSetName="Items")])
+    return r
+
+
+@sample(15)
+def complete_to_n_rows():
+    r = Report("Complete upto N rows", "A delivery note with a fixed grid of twelve lines: the order's lines are "
+               "printed first and empty ruled lines fill the grid, by a child band printed up to twelve rows.",
+               ["Customers", "Orders", "Items"])
+    ruled = {"Frame.Typ": "15", "Frame.Color": "10526880", "GapX": "4"}
+    captions, cells = cols([("Item", f("Items", "Item No"), 60, dict(RIGHT, **ruled)),
+                            ("Part", f("Items", "Part Name"), 420, ruled),
+                            ("Qty", f("Items", "Qty"), WIDTH - 480, dict(NUMBER, **ruled))])
+    empty = [("", left, width, ruled) for _, left, width, _ in captions]
+    items = r.band("TvqxSubdetailData", 20, row(r, cells, 20), DataSetName="Items")
+    child = r.band("TvqxChild", 20, row(r, empty, 20), ToNRows="12", ToNRowsMode="rmCount")
+    items[1]["Child"] = child[1]["Name"]
+    r.page([title(r, "Delivery notes"), customer_header(r),
+            r.band("TvqxDetailData", 24, [r.memo('Delivery note for order [Orders."Order No"] of '
+                                                 '[FormatDateTime(\'dd.mm.yyyy\', <Orders."Sale Date">)]',
+                                                 0, 4, WIDTH, 20, **BOLD)],
+                   DataSetName="Orders"),
+            columns_band(r, captions, cls="TvqxHeader"), items, child,
+            r.band("TvqxFooter", 30, [r.memo("Received in good order: ______________________", 0, 8, WIDTH, 18)]),
+            page_footer(r)])
+    return r
+
+
+@sample(130)
+def duplicates():
+    r = Report("Duplicates", "Repeated values in a column: the customer and order of consecutive lines are "
+               "printed once, the following equal values are hidden (Duplicates = hide) or the cells merged "
+               "(merge).", ["Sales"])
+    captions, cells = cols([("Company", f("Sales", "Company"), 220, {"Duplicates": "dmMerge", "Frame.Typ": "15",
+                                                                      "Frame.Color": "12632256", "VAlign": "vaTop"}),
+                            ("Order", f("Sales", "Order No"), 70, {"Duplicates": "dmHide", "HAlign": "haRight"}),
+                            ("Part", f("Sales", "Description"), 260, {}), ("Qty", f("Sales", "Qty"), 60, NUMBER),
+                            ("Amount", "[%s]" % AMOUNT, WIDTH - 610, MONEY)])
+    r.page([title(r, "Order lines without repeated values"), columns_band(r, captions),
+            r.band("TvqxMasterData", 18, row(r, cells), DataSetName="Sales"), page_footer(r)])
+    return r
+
+
+@sample(131)
+def text_processing():
+    r = Report("Text object processing", "A text object whose value is worked out later than it is printed: "
+               "each group header shows the group's total, and the title the number of all lines, both "
+               "computed when the group or the report has finished.", ["Sales"])
+    captions, cells = sales_columns()
+    data = r.band("TvqxMasterData", 18, row(r, cells), DataSetName="Sales")
+    name = data[1]["Name"]
+    r.page([r.band("TvqxReportTitle", 56, [
+        r.memo("Sales with totals at the top", 0, 0, WIDTH, 30, **{"Font.Height": "-24", "Font.Style": "1",
+                                                                   "Font.Color": NAVY}),
+        r.memo("Order lines in this report: [COUNT(%s)]" % name, 0, 32, WIDTH, 18,
+               **{"Processing.ProcessAt": "paReportFinished"})]),
+        columns_band(r, captions),
+        r.band("TvqxGroupHeader", 24, [
+            r.memo('[Sales."Company"]', 0, 2, WIDTH - 140, 20, **dict(BOLD, **{"Fill.BackColor": GROUP_FILL,
+                                                                               "GapX": "4"})),
+            r.memo(agg("SUM", AMOUNT, name), WIDTH - 140, 2, 140, 20,
+                   **dict(MONEY, **BOLD, **{"Fill.BackColor": GROUP_FILL, "GapX": "4",
+                                            "Processing.ProcessAt": "paGroupFinished"}))],
+            Condition='Sales."Company"'),
+        data, r.band("TvqxGroupFooter", 6, []), page_footer(r)])
+    return r
+
+
+@sample(136)
+def preview_editors():
+    r = Report("Preview editors", "A price list whose texts may be changed in the preview before printing: "
+               "the report allows editing in the preview, and the descriptions and prices open an editor when "
+               "double-clicked.", ["Parts"], extra={"PreviewOptions.AllowPreviewEdit": "True",
+                                                    "PreviewOptions.AllowEdit": "True"})
+    parts_table(r)
+    captions, cells = cols([("Part no", '[Parts."PARTNO"]', 80, RIGHT),
+                            ("Description (double-click to edit)", '[Parts."DESCRIPT"]', 400, {}),
+                            ("List price", '[Parts."LISTPRICE"]', WIDTH - 480, MONEY)])
+    r.page([title(r, "Price list to edit in the preview"), columns_band(r, captions),
+            r.band("TvqxMasterData", 18, row(r, cells), DataSetName="Parts"), page_footer(r)])
+    return r
+
+
+@sample(150)
+def guidelines():
+    r = Report("Guidelines", "A form laid out on the designer's guide lines: the page has vertical and horizontal "
+               "guides, and every field sits on them, so labels and values line up. Open it with Design to see "
+               "the guides.", ["Customers"])
+    fields = [("Company", "Company"), ("Contact", "Contact"), ("Address", "Addr1"), ("City", "City"),
+              ("Country", "Country"), ("Phone", "Phone"), ("Tax rate", "Tax Rate")]
+    objects = []
+    for i, (label, field) in enumerate(fields):
+        objects.append(r.memo(label + ":", 0, i * 22, 150, 20, **BOLD))
+        objects.append(r.memo(f("Customers", field), 150, i * 22, 400, 20, **{"Frame.Typ": "8",
+                                                                              "Frame.Color": "12632256"}))
+    r.page([title(r, "Customer cards"),
+            r.band("TvqxMasterData", len(fields) * 22 + 20, objects, DataSetName="Customers"), page_footer(r)],
+           **{"VGuides.Text": "0\n150\n550", "HGuides.Text": "40\n100"})
     return r
 
 

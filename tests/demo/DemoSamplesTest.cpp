@@ -155,6 +155,16 @@ TEST_F(DemoSamples, TheBasicReportsPrintTheirRowsTotalsAndPageNumbers) {
   EXPECT_NEAR(orderTotals, stored, 0.01);
 }
 
+// The fish pictures come from the table's picture field, row by row.
+TEST_F(DemoSamples, PictureObjectsShowThePicturesOfTheirDataField) {
+  Export(8);
+  const std::string pdf = ReadFileBytes(folder.File("out.pdf"));
+  size_t images = 0;
+  for (size_t at = pdf.find("/Subtype /Image"); at != std::string::npos; at = pdf.find("/Subtype /Image", at + 1))
+    ++images;
+  EXPECT_GE(images, 7u) << "one picture per fish on the first page at least";
+}
+
 TEST_F(DemoSamples, AMissingTemplateIsNoExportAndLeavesAnEmptyReport) {
   std::string error;
   EXPECT_FALSE(model.ExportPdf(134, folder.File("none.pdf"), error));
