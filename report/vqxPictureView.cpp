@@ -67,6 +67,16 @@ std::uint32_t TvqxPictureView::LoadPictureFromStream(Stream& stream, bool resetS
   }
 }
 
+void TvqxPictureView::GetData() {
+  TvqxView::GetData();
+  if (!IsDataField()) return;
+  TvqxDataSet& ds = *DataSet();
+  if (!ds.IsBlobField(FDataField)) return;
+  MemoryStream blob;
+  ds.AssignBlobTo(FDataField, TvqxBlobTarget{nullptr, &blob});
+  if (LoadPictureFromStream(blob, true) != 0) SetPicture(Picture());
+}
+
 RectD TvqxPictureView::PictureRect() const {
   RectD r{static_cast<double>(FX), static_cast<double>(FY), static_cast<double>(FX1), static_cast<double>(FY1)};
   const double pw = FPicture.Width(), ph = FPicture.Height();

@@ -19,6 +19,9 @@ class TvqxPictureView : public TvqxView {
   explicit TvqxPictureView(TComponent* owner);
   std::string GetDescription() const override;
   void Draw(Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) override;
+  // Bound to a large-data field, the picture becomes the field's picture of the current row
+  // (empty when the field holds none).
+  void GetData() override;
   std::string Diff(const TvqxComponent& other) override;
   bool DiffRuleCovers(std::string_view property) const override;
 
