@@ -21,6 +21,9 @@ constexpr double kHandleBefore = 2, kHandleAfter = 3;  // report pixels around a
 constexpr double kBandEdge = 2;
 constexpr double kGuideSnap = 6;
 constexpr double kSmallDrawing = 4;  // a drawn size below this takes the class's default
+constexpr double kGuideHit = 2;      // a click this near a guide takes it
+constexpr double kStickAccuracy = 0.3;
+constexpr double kGuideDropEdge = 3;  // a guide dropped this near the page's edge goes
 
 bool IsLine(const TvqxComponent& c) { return dynamic_cast<const TvqxCustomLineView*>(&c) != nullptr; }
 bool IsDiagonal(const TvqxComponent& c) {
@@ -221,6 +224,11 @@ void TvqxWorkspaceModel::MouseDown(const TvqxMouse& m) {
     FGesture = TvqxGesture::SelectionRect;
     return;
   }
+  if (bool vertical = false; GuideAt(m.X, m.Y, vertical, FGuideIndex)) {
+    FGuideVertical = vertical;
+    FGesture = TvqxGesture::MoveGuide;
+    return;
+  }
   const TvqxCursorType handle = CursorAt(m.X, m.Y);
   if (handle == ctBandEdge) {
     FSizedBand = BandEdgeAt(m.X, m.Y);
@@ -311,6 +319,9 @@ void TvqxWorkspaceModel::MouseMove(const TvqxMouse& m) {
       return;
     case TvqxGesture::Scale:
       ScaleSelection(m.X, m.Y);
+      return;
+    case TvqxGesture::MoveGuide:
+      MoveGuide(FGuideVertical ? m.X : m.Y);
       return;
     case TvqxGesture::InsertObject:
     case TvqxGesture::InsertLine:
@@ -417,6 +428,9 @@ void TvqxWorkspaceModel::MouseUp(const TvqxMouse& m) {
       break;
     case TvqxGesture::SizeBand:
       if (FSizedBand) FSizedBand->SetHeight(std::nearbyint(FSizedBand->Height()));
+      break;
+    case TvqxGesture::MoveGuide:
+      FinishGuide();
       break;
     default:
       break;
@@ -570,6 +584,86 @@ void TvqxWorkspaceModel::UpdateAlignLines() {
       for (double other : {ol, orr})
         if (std::fabs(edge - other) < 0.001) FAlignLines.push_back({edge, std::min(t, ot), edge, std::max(b, ob)});
   }
+}
+
+bool TvqxWorkspaceModel::GuideAt(double x, double y, bool& vertical, int& index) const {
+  auto* page = dynamic_cast<TvqxReportPage*>(FSession.Page());
+  if (!page || FTool != TvqxDesignTool::Select) return false;
+  for (bool v : {true, false}) {
+    const StringList& guides = v ? page->VGuides() : page->HGuides();
+    for (size_t i = 0; i < guides.Count(); ++i) {
+      double at = 0;
+      if (TryStrToFloat(guides[i], at) && std::fabs((v ? x : y) - at) <= kGuideHit) {
+        vertical = v;
+        index = static_cast<int>(i);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// Drags the guide; objects stuck to it move with it, or stretch when their other edge is held
+// by another guide.
+void TvqxWorkspaceModel::MoveGuide(double position) {
+  auto* page = dynamic_cast<TvqxReportPage*>(FSession.Page());
+  if (!page || FGuideIndex < 0) return;
+  const double step = FGuideVertical ? FSession.GridStepX() : FSession.GridStepY();
+  if (FGridAlign && step > 0) position = std::nearbyint(position / step) * step;
+  StringList guides = FGuideVertical ? page->VGuides() : page->HGuides();
+  double old = 0;
+  if (static_cast<size_t>(FGuideIndex) >= guides.Count() || !TryStrToFloat(guides[FGuideIndex], old)) return;
+  const double d = position - old;
+  if (d == 0) return;
+  std::vector<double> others;
+  for (size_t i = 0; i < guides.Count(); ++i) {
+    double g = 0;
+    if (static_cast<int>(i) != FGuideIndex && TryStrToFloat(guides[i], g)) others.push_back(g);
+  }
+  const auto held = [&](double edge) {
+    return std::any_of(others.begin(), others.end(), [&](double g) { return std::fabs(g - edge) < kStickAccuracy; });
+  };
+  if (FStickToGuides) {
+    for (TvqxComponent* c : page->AllObjects()) {
+      if (c->IsBand() || c->Restrictions().Contains(rfDontMove)) continue;
+      const double a = FGuideVertical ? c->AbsLeft() : c->AbsTop();
+      const double b = a + (FGuideVertical ? c->Width() : c->Height());
+      const bool first = std::fabs(a - old) < kStickAccuracy, second = std::fabs(b - old) < kStickAccuracy;
+      if (!first && !second) continue;
+      const bool stretch = FGuidesAsAnchor && held(first ? b : a);
+      if (FGuideVertical) {
+        if (stretch) c->SetBounds(first ? c->Left() + d : c->Left(), c->Top(), c->Width() + (first ? -d : d), c->Height());
+        else c->SetLeft(c->Left() + d);
+      } else {
+        if (stretch) c->SetBounds(c->Left(), first ? c->Top() + d : c->Top(), c->Width(), c->Height() + (first ? -d : d));
+        else c->SetTop(c->Top() + d);
+      }
+    }
+  }
+  guides.Set(static_cast<size_t>(FGuideIndex), FloatToStr(Round8(position)));
+  if (FGuideVertical) page->SetVGuides(guides);
+  else page->SetHGuides(guides);
+  FGuidePosition = position;
+  FModified = true;
+}
+
+// A guide dropped at (or beyond) the page's edge is taken away.
+void TvqxWorkspaceModel::FinishGuide() {
+  auto* page = dynamic_cast<TvqxReportPage*>(FSession.Page());
+  if (!page || FGuideIndex < 0) return;
+  StringList guides = FGuideVertical ? page->VGuides() : page->HGuides();
+  double at = 0;
+  if (static_cast<size_t>(FGuideIndex) < guides.Count() && TryStrToFloat(guides[FGuideIndex], at)) {
+    const double extent = FGuideVertical ? page->Width() - (page->LeftMargin() + page->RightMargin()) * vq01cm
+                                         : page->Height() - (page->TopMargin() + page->BottomMargin()) * vq01cm;
+    if (at <= kGuideDropEdge || at >= extent - kGuideDropEdge) {
+      guides.Delete(static_cast<size_t>(FGuideIndex));
+      if (FGuideVertical) page->SetVGuides(guides);
+      else page->SetHGuides(guides);
+      FModified = true;
+    }
+  }
+  FGuideIndex = -1;
 }
 
 void TvqxWorkspaceModel::AddGuide(bool vertical, double position) {

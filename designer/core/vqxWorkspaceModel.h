@@ -58,6 +58,8 @@ public:
   void SetGridAlign(bool on) noexcept { FGridAlign = on; }
   bool StickToGuides() const noexcept { return FStickToGuides; }
   void SetStickToGuides(bool on) noexcept { FStickToGuides = on; }
+  bool GuidesAsAnchor() const noexcept { return FGuidesAsAnchor; }
+  void SetGuidesAsAnchor(bool on) noexcept { FGuidesAsAnchor = on; }
   TvqxDesignTool Tool() const noexcept { return FTool; }
   // The format painter takes the text object selected when it is chosen as its source.
   void SetTool(TvqxDesignTool tool);
@@ -121,6 +123,10 @@ private:
   void FinishInsert(const TvqxMouse& m);
   void FinishGesture();
   void SnapToGuides(double& dx, double& dy) const;
+  // The guide under (x, y): its list and index, or false.
+  bool GuideAt(double x, double y, bool& vertical, int& index) const;
+  void MoveGuide(double position);
+  void FinishGuide();
   void UpdateAlignLines();
   void Reparent(TvqxComponent& c);
   void SelectNearest(TvqxKey key);
@@ -130,6 +136,10 @@ private:
   TvqxDesignSession& FSession;
   bool FGridAlign = true;
   bool FStickToGuides = true;
+  bool FGuidesAsAnchor = true;
+  bool FGuideVertical = false;
+  int FGuideIndex = -1;
+  double FGuidePosition = 0;
   TvqxDesignTool FTool = TvqxDesignTool::Select;
   TvqxGesture FGesture = TvqxGesture::None;
   TvqxCursorType FHandle = ctNone;

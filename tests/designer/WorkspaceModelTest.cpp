@@ -211,6 +211,21 @@ TEST_F(WorkspaceModel, TheKeyboardTable) {
   EXPECT_TRUE(session.SelectedObjects().Contains(a));
 }
 
+TEST_F(WorkspaceModel, GuidesCarryWhatSticksToThemAndGoAtThePageEdge) {
+  auto* page = dynamic_cast<TvqxReportPage*>(Page());
+  ws.AddGuide(true, a->AbsLeft());                // 20: A's left edge
+  ws.AddGuide(true, a->AbsLeft() + a->Width());   // 120: A's right edge
+  ASSERT_EQ(page->VGuides().Count(), 2u);
+  Drag(20, 300, 40, 300);  // the first guide, 20 to the right
+  EXPECT_DOUBLE_EQ(a->Left(), 40) << "its left edge stuck to the dragged guide";
+  EXPECT_DOUBLE_EQ(a->Width(), 80) << "its right edge is held by the other guide: it stretches";
+  ws.SetGuidesAsAnchor(false);
+  Drag(120, 300, 124, 300);
+  EXPECT_DOUBLE_EQ(a->Left(), 44) << "without anchoring it moves whole";
+  Drag(124, 300, 1, 300);
+  EXPECT_EQ(page->VGuides().Count(), 1u) << "dropped at the page's edge";
+}
+
 TEST_F(WorkspaceModel, TheFormatPainterCopiesTheSourcesLook) {
   a->Font().SetName("Courier New");
   a->SetHAlign(haRight);
