@@ -47,6 +47,7 @@
 #include "designer/vqxDesignRuler.h"
 #include "designer/vqxDesignTreeForms.h"
 #include "designer/vqxDesignerIcons.h"
+#include "designer/dialogs/vqxEditorDialogs.h"
 #include "designer/vqxObjectInspector.h"
 #include "designer/core/vqxPropertyEditors.h"
 #include "platform/vqxFont.h"
@@ -189,6 +190,8 @@ TvqxDesignerForm::TvqxDesignerForm(TvqxReport& report, bool isPreviewDesigner, Q
   setWindowIcon(vqxDesignerIcon("report"));
   setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks | QMainWindow::AllowTabbedDocks);
   FSession->SetView(this);
+  FSession->SetExpressionEditor(
+      [this](const std::string& start) { return TvqxExpressionEditor::Ask(FSession->Report(), start, this); });
 
   auto* centre = new QWidget(this);
   auto* layout = new QVBoxLayout(centre);
@@ -778,6 +781,10 @@ bool TvqxDesignerForm::HasWindowCommand(C command) const {
     case C::Exit:
     case C::Find:
     case C::Replace:
+    case C::Edit:
+    case C::Variables:
+    case C::ReportData:
+    case C::Options:
     case C::Group:
     case C::Ungroup:
     case C::ShowRulers:
@@ -851,6 +858,35 @@ bool TvqxDesignerForm::RunWindowCommand(C command) {
     case C::Replace:
       if (AskSearch(this, FSession->Search(), command == C::Replace)) FSession->FindNext();
       return true;
+    case C::Edit:
+      EditObject();
+      return true;
+    case C::Variables: {
+      TvqxVariablesEditorForm dialog(*FSession, this);
+      if (dialog.exec() == QDialog::Accepted) FSession->SetModifiedBy(true, TvqxModifier::Window);
+      UpdateDataTree();
+      return true;
+    }
+    case C::ReportData: {
+      TvqxReportDataForm dialog(FSession->Report(), this);
+      if (dialog.exec() == QDialog::Accepted) FSession->SetModifiedBy(true, TvqxModifier::Window);
+      UpdateDataTree();
+      return true;
+    }
+    case C::Options: {
+      FPrefs.TakeFrom(*FSession);
+      TvqxDesignerOptionsForm dialog(FPrefs, this);
+      if (dialog.exec() != QDialog::Accepted) return true;
+      FPrefs.ApplyTo(*FSession);
+      FPageView->SetShowGrid(FPrefs.ShowGrid);
+      FPageView->Model().SetGridAlign(FPrefs.GridAlign);
+      FPageView->Model().SetStickToGuides(FPrefs.StickToGuides);
+      FPageView->Model().SetGuidesAsAnchor(FPrefs.GuidesAsAnchor);
+      FSession->ReloadObjects(false);
+      UpdateStatus();
+      FPageView->PageChanged();
+      return true;
+    }
     case C::Group:
       FPageView->Model().GroupSelection();
       return true;
@@ -1011,6 +1047,28 @@ void TvqxDesignerForm::Preview() {
   undo.GetUndo(report);
   undo.RemoveLastUndo();
   FSession->ReloadPages(page);
+}
+
+void TvqxDesignerForm::EditObject() {
+  TvqxComponent* object = FSession->SelectedObjects().First();
+  if (!object || object->Restrictions().Contains(rfDontEdit)) return;
+  bool changed = false;
+  if (auto* memo = dynamic_cast<TvqxCustomMemoView*>(object)) {
+    TvqxMemoEditorForm dialog(*FSession, *memo, this);
+    changed = dialog.exec() == QDialog::Accepted;
+  } else if (auto* group = dynamic_cast<TvqxGroupHeader*>(object)) {
+    TvqxGroupEditorForm dialog(*FSession, *group, this);
+    changed = dialog.exec() == QDialog::Accepted;
+  } else if (auto* band = dynamic_cast<TvqxDataBand*>(object)) {
+    TvqxDataBandEditorForm dialog(*FSession, *band, this);
+    changed = dialog.exec() == QDialog::Accepted;
+  } else if (dynamic_cast<TvqxReportPage*>(object)) {
+    PageSettings();
+    return;
+  }
+  if (!changed) return;
+  FSession->SetModifiedBy(true, TvqxModifier::Window);
+  FPageView->PageChanged();
 }
 
 void TvqxDesignerForm::PageSettings() {

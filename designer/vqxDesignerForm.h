@@ -113,6 +113,8 @@ private:
   bool Open();
   void Preview();
   void PageSettings();
+  // The component editor of the first selected object ("Edit...").
+  void EditObject();
   void ShowAbout();
   // Runs a command's dialog; false when the window has none for it (yet).
   bool RunWindowCommand(TvqxDesignerCommand command);

@@ -4,6 +4,7 @@
 // selection, takes an undo snapshot at every SetModified(true), and tells its view (the
 // window, or nothing in tests) what to show again.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +80,14 @@ public:
   void SetModifiedBy(bool value, TvqxModifier who);
   void SetPage(TvqxPage* page) override;
   StringList GetCode() const override;
+  // Asks for an expression (the expression editor the window installs); the start text when
+  // there is none.
+  std::string InsertExpression(const std::string& text) override {
+    return FExpressionEditor ? FExpressionEditor(text) : text;
+  }
+  void SetExpressionEditor(std::function<std::string(const std::string&)> editor) {
+    FExpressionEditor = std::move(editor);
+  }
   void Lock() override;
   void ReloadPages(int index) override;
   void ReloadReport() override;
@@ -202,6 +211,7 @@ private:
   bool ReplaceInObject(TvqxCustomMemoView& memo);
 
   TvqxDesignView* FView = nullptr;
+  std::function<std::string(const std::string&)> FExpressionEditor;
   std::vector<std::string> FTabs;
   TvqxDesignPictures FPictures;
   TvqxUndoBuffer FUndo;

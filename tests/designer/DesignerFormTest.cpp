@@ -9,7 +9,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QLineEdit>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTabBar>
@@ -26,6 +31,7 @@
 #include "designer/vqxDesignPageView.h"
 #include "designer/vqxDesignTreeForms.h"
 #include "designer/vqxDesignerForm.h"
+#include "designer/dialogs/vqxEditorDialogs.h"
 #include "designer/vqxObjectInspector.h"
 #include "designer/vqxDesignerRegistration.h"
 #include "preview/vqxPreviewForm.h"
@@ -35,12 +41,15 @@
 #include "platform/vqxFont.h"
 #include "platform/vqxUiService.h"
 #include "report/data/vqxDataSetRegistration.h"
+#include "report/data/vqxReportDataSets.h"
+#include "report/data/vqxUserDataSet.h"
 #include "report/vqxBand.h"
 #include "report/vqxMemoView.h"
 #include "report/vqxPage.h"
 #include "report/vqxRegistration.h"
 #include "report/vqxReport.h"
 #include "report/vqxReportOptions.h"
+#include "report/vqxVariables.h"
 #include "report/vqxCustomPreviewPages.h"
 #include "tests/support/ToolRunner.h"
 
@@ -452,6 +461,63 @@ TEST_F(DesignerForm, TheInspectorEditsPropertiesAndWritesEventHandlers) {
   EXPECT_TRUE(form->CodeEditor().toPlainText().contains("procedure AmountOnBeforePrint(Sender: TvqxComponent);"));
   EXPECT_EQ(form->CodeEditor().textCursor().blockNumber(), 2);
   SaveScreenshot(*form, "designer-event-handler");
+}
+
+// Runs `act` on the modal dialog that the next call opens, then closes it with OK.
+template <class D, class F>
+void OnDialog(F act) {
+  QTimer::singleShot(0, [act] {
+    auto* dialog = dynamic_cast<D*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    act(*dialog);
+    dialog->accept();
+  });
+}
+
+TEST_F(DesignerForm, TheEditorDialogsWriteWhatTheyShow) {
+  // The application's data set, as a host hands one to the report.
+  auto owned = std::make_unique<TvqxUserDataSet>(nullptr);
+  TvqxUserDataSet* ds = owned.get();
+  ds->SetName("Orders");
+  ds->Fields().Add("Region");
+  auto form = Open();
+  report.DataSets().AddDataSet(ds);
+  auto* amount = dynamic_cast<TvqxMemoView*>(report.FindObject("Amount"));
+  form->Session().SelectedObjects().SelectOnly(amount);
+  form->SelectionChanged();
+  OnDialog<TvqxMemoEditorForm>([](TvqxMemoEditorForm& d) {
+    d.Text().setPlainText("Total: ");
+    d.Text().moveCursor(QTextCursor::End);
+    d.InsertExpression("<Orders.\"Amount\">");
+  });
+  form->RunCommand(C::Edit);
+  EXPECT_EQ(amount->Text(), "Total: [Orders.\"Amount\"]\r\n");
+  EXPECT_EQ(form->Action(C::Undo)->text(), "Undo (1)");
+
+  auto* data = dynamic_cast<TvqxMasterData*>(report.FindObject("MasterData1"));
+  form->Session().SelectedObjects().SelectOnly(data);
+  form->SelectionChanged();
+  OnDialog<TvqxDataBandEditorForm>([](TvqxDataBandEditorForm& d) {
+    d.DataSets().setCurrentRow(1);
+    d.Filter().setText("<Orders.\"Region\"> <> ''");
+  });
+  form->RunCommand(C::Edit);
+  EXPECT_EQ(data->DataSet(), ds);
+  EXPECT_EQ(data->FFilter, "<Orders.\"Region\"> <> ''");
+
+  OnDialog<TvqxVariablesEditorForm>([](TvqxVariablesEditorForm& d) {
+    d.AddCategory();
+    d.AddVariable();
+  });
+  form->RunCommand(C::Variables);
+  ASSERT_EQ(report.Variables().Count(), 2u);
+  EXPECT_EQ(report.Variables()[0].Name, " New Category");
+  EXPECT_EQ(report.Variables()[1].Name, "New Variable");
+
+  OnDialog<TvqxDesignerOptionsForm>([](TvqxDesignerOptionsForm& d) { d.Units().setCurrentIndex(duPixels); });
+  form->RunCommand(C::Options);
+  EXPECT_EQ(form->Session().Units(), duPixels);
+  EXPECT_EQ(form->StatusPanel(0).text(), "Pixels");
 }
 
 }  // namespace

@@ -1,0 +1,457 @@
+#include "designer/dialogs/vqxEditorDialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "base/vqxNumbers.h"
+#include "designer/core/vqxDesignSession.h"
+#include "designer/core/vqxDesignerPreferences.h"
+#include "designer/core/vqxDesignerStatus.h"
+#include "designer/core/vqxEditorForms.h"
+#include "designer/vqxDesignTreeForms.h"
+#include "designer/vqxDesignerIcons.h"
+#include "report/data/vqxDBSet.h"
+#include "report/data/vqxReportDataSets.h"
+#include "report/vqxBand.h"
+#include "report/vqxMemoView.h"
+#include "report/vqxReport.h"
+#include "report/vqxVariables.h"
+
+namespace vqx {
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// OK and Cancel at the bottom of a dialog.
+QDialogButtonBox* Buttons(QDialog& dialog) {
+  auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  QObject::connect(box, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  return box;
+}
+
+std::vector<std::string> DataSetAliases(const TvqxReport& report) {
+  std::vector<std::string> names;
+  for (size_t i = 0; i < report.DataSets().Count(); ++i)
+    if (report.DataSets()[i].DataSet()) names.push_back(report.DataSets()[i].DataSetName());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+// ---- expression editor --------------------------------------------------------------------------
+
+TvqxExpressionEditor::TvqxExpressionEditor(const TvqxReport& report, const QString& expression, QWidget* parent)
+    : QDialog(parent), FTree(new TvqxDataTreeForm(this)), FEdit(new QLineEdit(expression, this)) {
+  setWindowTitle(tr("Expression Editor"));
+  setObjectName("ExpressionEditor");
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(FTree, 1);
+  layout->addWidget(new QLabel(tr("Expression:"), this));
+  layout->addWidget(FEdit);
+  layout->addWidget(Buttons(*this));
+  FTree->Reload(report);
+  connect(FTree, &TvqxDataTreeForm::InsertRequested, this, [this](const QString& text) {
+    FEdit->insert(text);
+    FEdit->setFocus();
+  });
+  resize(460, 420);
+}
+
+QString TvqxExpressionEditor::Expression() const { return FEdit->text(); }
+
+std::string TvqxExpressionEditor::Ask(const TvqxReport& report, const std::string& start, QWidget* parent) {
+  TvqxExpressionEditor editor(report, Q(start), parent);
+  return editor.exec() == QDialog::Accepted ? editor.Expression().toStdString() : std::string();
+}
+
+// ---- text editor --------------------------------------------------------------------------------
+
+TvqxMemoEditorForm::TvqxMemoEditorForm(TvqxDesignSession& session, TvqxCustomMemoView& memo, QWidget* parent)
+    : QDialog(parent), FSession(session), FMemo(memo), FText(new QPlainTextEdit(this)) {
+  setWindowTitle(tr("Memo"));
+  setObjectName("MemoEditor");
+  auto* layout = new QVBoxLayout(this);
+  auto* tools = new QToolBar(this);
+  QAction* insert = tools->addAction(vqxDesignerIcon("function"), tr("Insert Expression"));
+  connect(insert, &QAction::triggered, this, [this] {
+    const std::string e = FSession.InsertExpression({});
+    if (!e.empty()) InsertExpression(e);
+  });
+  QAction* wrap = tools->addAction(vqxDesignerIcon("alignblock"), tr("Word Wrap"));
+  wrap->setCheckable(true);
+  wrap->setChecked(true);
+  connect(wrap, &QAction::toggled, this, [this](bool on) {
+    FText->setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+  });
+  layout->addWidget(tools);
+  layout->addWidget(FText, 1);
+  layout->addWidget(Buttons(*this));
+  FText->setPlainText(Q(memo.GetMemo().JoinedText()));
+  resize(520, 360);
+}
+
+void TvqxMemoEditorForm::InsertExpression(const std::string& expression) {
+  FText->insertPlainText(Q(vqxExpressionInsertText(expression, FMemo.ExpressionDelimiters())));
+}
+
+void TvqxMemoEditorForm::accept() {
+  FMemo.SetText(FText->toPlainText().toStdString());
+  QDialog::accept();
+}
+
+// ---- group editor -------------------------------------------------------------------------------
+
+TvqxGroupEditorForm::TvqxGroupEditorForm(TvqxDesignSession& session, TvqxGroupHeader& group, QWidget* parent)
+    : QDialog(parent), FSession(session), FGroup(group) {
+  setWindowTitle(tr("Group"));
+  setObjectName("GroupEditor");
+  auto* layout = new QVBoxLayout(this);
+  auto* breakOn = new QGroupBox(tr("Break On"), this);
+  auto* form = new QFormLayout(breakOn);
+  FFieldMode = new QRadioButton(tr("Data field"), breakOn);
+  FDataSets = new QComboBox(breakOn);
+  FFields = new QComboBox(breakOn);
+  FExpressionMode = new QRadioButton(tr("Expression"), breakOn);
+  FExpression = new QLineEdit(breakOn);
+  auto* pick = new QPushButton("...", breakOn);
+  pick->setFixedWidth(28);
+  auto* expressionRow = new QHBoxLayout;
+  expressionRow->addWidget(FExpression);
+  expressionRow->addWidget(pick);
+  form->addRow(FFieldMode);
+  form->addRow(tr("Data set:"), FDataSets);
+  form->addRow(tr("Field:"), FFields);
+  form->addRow(FExpressionMode);
+  form->addRow(expressionRow);
+  layout->addWidget(breakOn);
+  auto* options = new QGroupBox(tr("Options"), this);
+  auto* optionsLayout = new QVBoxLayout(options);
+  FKeep = new QCheckBox(tr("Keep group together"), options);
+  FNewPage = new QCheckBox(tr("Start new page"), options);
+  FOutline = new QCheckBox(tr("Show in outline"), options);
+  FDrill = new QCheckBox(tr("Drill-down"), options);
+  FResetPages = new QCheckBox(tr("Reset page numbers"), options);
+  for (QCheckBox* c : {FKeep, FNewPage, FOutline, FDrill, FResetPages}) optionsLayout->addWidget(c);
+  layout->addWidget(options);
+  layout->addWidget(Buttons(*this));
+
+  const TvqxReport& report = session.Report();
+  for (const std::string& alias : DataSetAliases(report)) FDataSets->addItem(Q(alias));
+  std::string set, field;
+  if (group.FCondition.empty() || vqxSplitFieldCondition(report, group.FCondition, set, field)) {
+    FFieldMode->setChecked(true);
+    FDataSets->setCurrentText(Q(set));
+    FillFields();
+    FFields->setCurrentText(Q(field));
+  } else {
+    FExpressionMode->setChecked(true);
+    FExpression->setText(Q(group.FCondition));
+  }
+  connect(FDataSets, &QComboBox::currentTextChanged, this, [this] { FillFields(); });
+  connect(pick, &QPushButton::clicked, this, [this] {
+    const std::string e = FSession.InsertExpression(FExpression->text().toStdString());
+    if (!e.empty()) {
+      FExpression->setText(Q(e));
+      FExpressionMode->setChecked(true);
+    }
+  });
+  FKeep->setChecked(group.FKeepTogether);
+  FNewPage->setChecked(group.FStartNewPage);
+  FOutline->setChecked(!group.FOutlineText.empty());
+  FDrill->setChecked(group.FDrillDown);
+  FResetPages->setChecked(group.FResetPageNumbers);
+}
+
+void TvqxGroupEditorForm::FillFields() {
+  FFields->clear();
+  TvqxDataSet* ds = FSession.Report().GetDataset(FDataSets->currentText().toStdString());
+  if (!ds) return;
+  StringList fields;
+  try {
+    ds->GetFieldList(fields);
+  } catch (const std::exception&) {
+    return;
+  }
+  for (const std::string& f : fields) FFields->addItem(Q(f));
+}
+
+void TvqxGroupEditorForm::accept() {
+  FGroup.FCondition = FFieldMode->isChecked()
+                          ? vqxFieldCondition(FDataSets->currentText().toStdString(), FFields->currentText().toStdString())
+                          : FExpression->text().toStdString();
+  FGroup.FKeepTogether = FKeep->isChecked();
+  FGroup.FStartNewPage = FNewPage->isChecked();
+  FGroup.FOutlineText = FOutline->isChecked() ? FGroup.FCondition : std::string();
+  FGroup.FDrillDown = FDrill->isChecked();
+  FGroup.FResetPageNumbers = FResetPages->isChecked();
+  QDialog::accept();
+}
+
+// ---- data band editor ---------------------------------------------------------------------------
+
+TvqxDataBandEditorForm::TvqxDataBandEditorForm(TvqxDesignSession& session, TvqxDataBand& band, QWidget* parent)
+    : QDialog(parent), FSession(session), FBand(band) {
+  setWindowTitle(tr("Select DataSet"));
+  setObjectName("DataBandEditor");
+  auto* layout = new QVBoxLayout(this);
+  FList = new QListWidget(this);
+  FList->addItem(tr("[not assigned]"));
+  const TvqxReport& report = session.Report();
+  for (const std::string& alias : DataSetAliases(report)) FList->addItem(Q(alias));
+  const std::string current = band.DataSet() ? report.GetAlias(band.DataSet()) : std::string();
+  const QList<QListWidgetItem*> found = FList->findItems(Q(current), Qt::MatchExactly);
+  FList->setCurrentRow(current.empty() || found.isEmpty() ? 0 : FList->row(found.front()));
+  layout->addWidget(FList, 1);
+  auto* form = new QFormLayout;
+  FCount = new QSpinBox(this);
+  FCount->setRange(0, 32767);
+  FCount->setValue(band.FRowCount);
+  FFilter = new QLineEdit(Q(band.FFilter), this);
+  form->addRow(tr("Number of records:"), FCount);
+  form->addRow(tr("Filter:"), FFilter);
+  layout->addLayout(form);
+  layout->addWidget(Buttons(*this));
+  connect(FList, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
+  resize(320, 360);
+}
+
+void TvqxDataBandEditorForm::accept() {
+  const int row = FList->currentRow();
+  FBand.SetDataSet(row <= 0 ? nullptr : FSession.Report().GetDataset(FList->item(row)->text().toStdString()));
+  FBand.FRowCount = FCount->value();
+  FBand.FFilter = FFilter->text().toStdString();
+  QDialog::accept();
+}
+
+// ---- variables editor ---------------------------------------------------------------------------
+
+TvqxVariablesEditorForm::TvqxVariablesEditorForm(TvqxDesignSession& session, QWidget* parent)
+    : QDialog(parent), FSession(session), FCopy(std::make_unique<TvqxVariables>()), FTree(new QTreeWidget(this)),
+      FValue(new QLineEdit(this)) {
+  setWindowTitle(tr("Edit Variables"));
+  setObjectName("VariablesEditor");
+  FCopy->Assign(session.Report().Variables());
+  auto* layout = new QVBoxLayout(this);
+  auto* tools = new QHBoxLayout;
+  auto* category = new QPushButton(tr("Category"), this);
+  auto* variable = new QPushButton(tr("Variable"), this);
+  auto* list = new QPushButton(tr("List"), this);
+  for (QPushButton* b : {category, variable, list}) tools->addWidget(b);
+  tools->addStretch();
+  layout->addLayout(tools);
+  FTree->setHeaderHidden(true);
+  layout->addWidget(FTree, 1);
+  layout->addWidget(new QLabel(tr("Value (an expression):"), this));
+  layout->addWidget(FValue);
+  layout->addWidget(Buttons(*this));
+  connect(category, &QPushButton::clicked, this, &TvqxVariablesEditorForm::AddCategory);
+  connect(variable, &QPushButton::clicked, this, &TvqxVariablesEditorForm::AddVariable);
+  connect(list, &QPushButton::clicked, this, [this] {
+    bool ok = false;
+    const QString lines = QInputDialog::getMultiLineText(this, tr("List"), tr("Categories, and variables after a blank:"),
+                                                         Q(vqxVariablesToList(*FCopy).JoinedText()), &ok);
+    if (ok) SetList(lines);
+  });
+  connect(FTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+    const std::ptrdiff_t at = item ? FCopy->IndexOf(item->data(0, Qt::UserRole).toString().toStdString()) : -1;
+    FValue->setEnabled(at >= 0 && !(*FCopy)[static_cast<size_t>(at)].Name.starts_with(' '));
+    FValue->setText(at >= 0 ? Q((*FCopy)[static_cast<size_t>(at)].Value.ToString()) : QString());
+  });
+  connect(FValue, &QLineEdit::textEdited, this, [this](const QString& text) {
+    QTreeWidgetItem* item = FTree->currentItem();
+    const std::ptrdiff_t at = item ? FCopy->IndexOf(item->data(0, Qt::UserRole).toString().toStdString()) : -1;
+    if (at >= 0) (*FCopy)[static_cast<size_t>(at)].Value = Variant(text.toStdString());
+  });
+  Fill();
+  resize(420, 440);
+}
+
+TvqxVariablesEditorForm::~TvqxVariablesEditorForm() = default;
+
+void TvqxVariablesEditorForm::Fill() {
+  FTree->clear();
+  auto* root = new QTreeWidgetItem(FTree, {FCopy->Count() ? tr("Variables") : tr("(no variables defined)")});
+  QTreeWidgetItem* category = root;
+  for (size_t i = 0; i < FCopy->Count(); ++i) {
+    const std::string& name = (*FCopy)[i].Name;
+    const bool isCategory = name.starts_with(' ');
+    auto* item = new QTreeWidgetItem(isCategory ? root : category, {Q(isCategory ? name.substr(1) : name)});
+    item->setData(0, Qt::UserRole, Q(name));
+    item->setIcon(0, vqxDesignerIcon(isCategory ? "open" : "variable"));
+    if (isCategory) category = item;
+  }
+  FTree->expandAll();
+}
+
+void TvqxVariablesEditorForm::AddCategory() {
+  TvqxVariable& v = FCopy->AddVariable();
+  v.Name = vqxUniqueVariableName(*FCopy, " New Category");
+  v.Value = Variant("");
+  Fill();
+}
+
+void TvqxVariablesEditorForm::AddVariable() {
+  // Into the selected category, the category of the selected variable, or the last one.
+  QTreeWidgetItem* item = FTree->currentItem();
+  std::string category;
+  if (item) {
+    const std::string name = item->data(0, Qt::UserRole).toString().toStdString();
+    if (name.starts_with(' ')) category = name;
+    else if (item->parent()) category = item->parent()->data(0, Qt::UserRole).toString().toStdString();
+  }
+  size_t at = FCopy->Count();
+  if (!category.empty()) {
+    at = static_cast<size_t>(FCopy->IndexOf(category)) + 1;
+    while (at < FCopy->Count() && !(*FCopy)[at].Name.starts_with(' ')) ++at;
+  }
+  TvqxVariable& v = FCopy->Insert(at);
+  v.Name = vqxUniqueVariableName(*FCopy, "New Variable");
+  v.Value = Variant("");
+  Fill();
+}
+
+void TvqxVariablesEditorForm::SetList(const QString& lines) {
+  StringList list;
+  list.SetText(lines.toStdString());
+  vqxVariablesFromList(*FCopy, list);
+  Fill();
+}
+
+void TvqxVariablesEditorForm::accept() {
+  FSession.Report().Variables().Assign(*FCopy);
+  QDialog::accept();
+}
+
+// ---- designer options ---------------------------------------------------------------------------
+
+TvqxDesignerOptionsForm::TvqxDesignerOptionsForm(TvqxDesignerPreferences& prefs, QWidget* parent)
+    : QDialog(parent), FPrefs(prefs) {
+  setWindowTitle(tr("Designer Options"));
+  setObjectName("DesignerOptions");
+  auto* layout = new QVBoxLayout(this);
+  auto* grid = new QGroupBox(tr("Grid"), this);
+  auto* gridForm = new QFormLayout(grid);
+  FUnits = new QComboBox(grid);
+  for (TvqxDesignerUnits u : {duCM, duInches, duPixels, duChars}) FUnits->addItem(Q(vqxUnitsName(u)));
+  FUnits->setCurrentIndex(prefs.Units);
+  gridForm->addRow(tr("Units:"), FUnits);
+  const double grids[] = {prefs.Grid1, prefs.Grid2, prefs.Grid3, prefs.Grid4};
+  const char* labels[] = {"Centimeters:", "Inches:", "Pixels:", "Dialog form:"};
+  for (int i = 0; i < 4; ++i) {
+    FGrids[i] = new QLineEdit(Q(FloatToStr(grids[i])), grid);
+    gridForm->addRow(tr(labels[i]), FGrids[i]);
+  }
+  layout->addWidget(grid);
+  auto* options = new QGroupBox(tr("Options"), this);
+  auto* optionsLayout = new QVBoxLayout(options);
+  const auto check = [&](const char* caption, bool on) {
+    auto* c = new QCheckBox(tr(caption), options);
+    c->setChecked(on);
+    optionsLayout->addWidget(c);
+    return c;
+  };
+  FShowGrid = check("Show grid", prefs.ShowGrid);
+  FGridAlign = check("Align to grid", prefs.GridAlign);
+  FStick = check("Stick to guides", prefs.StickToGuides);
+  FAnchor = check("Use guides as anchor", prefs.GuidesAsAnchor);
+  FEditAfterInsert = check("Show editor after insert", prefs.EditAfterInsert);
+  FCaptions = check("Show band's captions", prefs.ShowBandCaptions);
+  FFreeBands = check("Free bands placement", prefs.FreeBands);
+  FDropFields = check("Drop fields with their captions", prefs.DropFields);
+  FGap = new QSpinBox(options);
+  FGap->setRange(0, 100);
+  FGap->setValue(prefs.BandsGap);
+  auto* gapRow = new QFormLayout;
+  gapRow->addRow(tr("Gap between bands:"), FGap);
+  optionsLayout->addLayout(gapRow);
+  layout->addWidget(options);
+  auto* buttons = Buttons(*this);
+  QPushButton* defaults = buttons->addButton(tr("Restore defaults"), QDialogButtonBox::ResetRole);
+  connect(defaults, &QPushButton::clicked, this, [this] {
+    FPrefs = TvqxDesignerPreferences{};
+    QDialog::accept();
+  });
+  layout->addWidget(buttons);
+}
+
+void TvqxDesignerOptionsForm::accept() {
+  double* grids[] = {&FPrefs.Grid1, &FPrefs.Grid2, &FPrefs.Grid3, &FPrefs.Grid4};
+  for (int i = 0; i < 4; ++i) {
+    double v = 0;
+    std::string text = FGrids[i]->text().toStdString();
+    std::replace(text.begin(), text.end(), ',', '.');
+    if (TryStrToFloat(text, v) && v > 0) *grids[i] = v;
+  }
+  FPrefs.Units = FUnits->currentIndex();
+  FPrefs.ShowGrid = FShowGrid->isChecked();
+  FPrefs.GridAlign = FGridAlign->isChecked();
+  FPrefs.StickToGuides = FStick->isChecked();
+  FPrefs.GuidesAsAnchor = FAnchor->isChecked();
+  FPrefs.EditAfterInsert = FEditAfterInsert->isChecked();
+  FPrefs.ShowBandCaptions = FCaptions->isChecked();
+  FPrefs.FreeBands = FFreeBands->isChecked();
+  FPrefs.DropFields = FDropFields->isChecked();
+  FPrefs.BandsGap = FGap->value();
+  QDialog::accept();
+}
+
+// ---- report data --------------------------------------------------------------------------------
+
+TvqxReportDataForm::TvqxReportDataForm(TvqxReport& report, QWidget* parent)
+    : QDialog(parent), FReport(report), FList(new QListWidget(this)) {
+  setWindowTitle(tr("Select Report Datasets"));
+  setObjectName("ReportData");
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(FList, 1);
+  layout->addWidget(Buttons(*this));
+  std::vector<TvqxDataSetEntry> all;
+  vqxGetDataSetList(all);
+  std::vector<std::string> seen;
+  for (const TvqxDataSetEntry& e : all) {
+    TvqxDataSet* ds = e.second;
+    if (!ds || std::find(seen.begin(), seen.end(), ds->UserName()) != seen.end()) continue;
+    seen.push_back(ds->UserName());
+    auto* item = new QListWidgetItem(Q(ds->UserName()), FList);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(report.DataSets().Find(ds) ? Qt::Checked : Qt::Unchecked);
+    item->setData(Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(ds)));
+  }
+  resize(320, 360);
+}
+
+void TvqxReportDataForm::accept() {
+  TvqxReportDataSets& list = FReport.DataSets();
+  for (int i = 0; i < FList->count(); ++i) {
+    QListWidgetItem* item = FList->item(i);
+    auto* ds = reinterpret_cast<TvqxDataSet*>(item->data(Qt::UserRole).value<quintptr>());
+    const bool listed = list.Find(ds) != nullptr;
+    if (item->checkState() == Qt::Checked && !listed) list.AddDataSet(ds);
+    if (item->checkState() != Qt::Checked && listed)
+      for (size_t k = 0; k < list.Count(); ++k)
+        if (list[k].DataSet() == ds) {
+          list.Delete(k);
+          break;
+        }
+  }
+  QDialog::accept();
+}
+
+}  // namespace vqx

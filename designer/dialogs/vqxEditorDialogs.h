@@ -1,0 +1,160 @@
+#pragma once
+// The designer's editor dialogs: each reads its object when it opens and writes it back only
+// on OK. The texts they produce come from the designer's core (vqxEditorForms); the dialogs
+// keep their controls reachable so hosts and tests can drive them without the keyboard.
+
+#include <QDialog>
+#include <memory>
+#include <string>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QRadioButton;
+class QSpinBox;
+class QTreeWidget;
+
+namespace vqx {
+
+class TvqxBand;
+class TvqxCustomMemoView;
+class TvqxDataBand;
+class TvqxDataTreeForm;
+class TvqxDesignSession;
+class TvqxGroupHeader;
+class TvqxReport;
+class TvqxVariables;
+struct TvqxDesignerPreferences;
+
+// "Expression Editor": the data tree above, the expression below.
+class TvqxExpressionEditor : public QDialog {
+  Q_OBJECT
+public:
+  TvqxExpressionEditor(const TvqxReport& report, const QString& expression, QWidget* parent = nullptr);
+  QString Expression() const;
+  QLineEdit& Editor() const noexcept { return *FEdit; }
+  TvqxDataTreeForm& Tree() const noexcept { return *FTree; }
+  // Runs the editor; an empty text when cancelled.
+  static std::string Ask(const TvqxReport& report, const std::string& start, QWidget* parent);
+
+private:
+  TvqxDataTreeForm* FTree;
+  QLineEdit* FEdit;
+};
+
+// "Memo": the text of a text object, with expressions inserted between its delimiters.
+class TvqxMemoEditorForm : public QDialog {
+  Q_OBJECT
+public:
+  TvqxMemoEditorForm(TvqxDesignSession& session, TvqxCustomMemoView& memo, QWidget* parent = nullptr);
+  QPlainTextEdit& Text() const noexcept { return *FText; }
+  // Puts `expression` at the caret as the "Insert Expression" button does with its answer.
+  void InsertExpression(const std::string& expression);
+  void accept() override;
+
+private:
+  TvqxDesignSession& FSession;
+  TvqxCustomMemoView& FMemo;
+  QPlainTextEdit* FText;
+};
+
+// "Group": the condition of a group header and its options.
+class TvqxGroupEditorForm : public QDialog {
+  Q_OBJECT
+public:
+  TvqxGroupEditorForm(TvqxDesignSession& session, TvqxGroupHeader& group, QWidget* parent = nullptr);
+  QRadioButton& FieldMode() const noexcept { return *FFieldMode; }
+  QComboBox& DataSets() const noexcept { return *FDataSets; }
+  QComboBox& Fields() const noexcept { return *FFields; }
+  QLineEdit& Expression() const noexcept { return *FExpression; }
+  QCheckBox& KeepTogether() const noexcept { return *FKeep; }
+  QCheckBox& StartNewPage() const noexcept { return *FNewPage; }
+  QCheckBox& Outline() const noexcept { return *FOutline; }
+  void accept() override;
+
+private:
+  void FillFields();
+  TvqxDesignSession& FSession;
+  TvqxGroupHeader& FGroup;
+  QRadioButton* FFieldMode;
+  QRadioButton* FExpressionMode;
+  QComboBox* FDataSets;
+  QComboBox* FFields;
+  QLineEdit* FExpression;
+  QCheckBox *FKeep, *FNewPage, *FOutline, *FDrill, *FResetPages;
+};
+
+// "Select DataSet": a data band's data set, record count and filter.
+class TvqxDataBandEditorForm : public QDialog {
+  Q_OBJECT
+public:
+  TvqxDataBandEditorForm(TvqxDesignSession& session, TvqxDataBand& band, QWidget* parent = nullptr);
+  QListWidget& DataSets() const noexcept { return *FList; }
+  QSpinBox& RecordCount() const noexcept { return *FCount; }
+  QLineEdit& Filter() const noexcept { return *FFilter; }
+  void accept() override;
+
+private:
+  TvqxDesignSession& FSession;
+  TvqxDataBand& FBand;
+  QListWidget* FList;
+  QSpinBox* FCount;
+  QLineEdit* FFilter;
+};
+
+// "Edit Variables": the report's variables and categories as plain lines, and a value each.
+class TvqxVariablesEditorForm : public QDialog {
+  Q_OBJECT
+public:
+  TvqxVariablesEditorForm(TvqxDesignSession& session, QWidget* parent = nullptr);
+  ~TvqxVariablesEditorForm() override;
+  QTreeWidget& Tree() const noexcept { return *FTree; }
+  QLineEdit& Value() const noexcept { return *FValue; }
+  void AddCategory();
+  void AddVariable();
+  // The "List" button's editing: plain lines in, the tree rebuilt.
+  void SetList(const QString& lines);
+  void accept() override;
+
+private:
+  void Fill();
+  TvqxDesignSession& FSession;
+  std::unique_ptr<TvqxVariables> FCopy;  // written back on OK
+  QTreeWidget* FTree;
+  QLineEdit* FValue;
+};
+
+// "Designer Options": the preferences of the designer window.
+class TvqxDesignerOptionsForm : public QDialog {
+  Q_OBJECT
+public:
+  TvqxDesignerOptionsForm(TvqxDesignerPreferences& prefs, QWidget* parent = nullptr);
+  QComboBox& Units() const noexcept { return *FUnits; }
+  QLineEdit& Grid(int index) const noexcept { return *FGrids[index]; }
+  QCheckBox& FreeBands() const noexcept { return *FFreeBands; }
+  void accept() override;
+
+private:
+  TvqxDesignerPreferences& FPrefs;
+  QComboBox* FUnits;
+  QLineEdit* FGrids[4];
+  QCheckBox *FShowGrid, *FGridAlign, *FStick, *FAnchor, *FEditAfterInsert, *FCaptions, *FFreeBands, *FDropFields;
+  QSpinBox* FGap;
+};
+
+// "Select Report Datasets": which of the data sets there are the report uses.
+class TvqxReportDataForm : public QDialog {
+  Q_OBJECT
+public:
+  TvqxReportDataForm(TvqxReport& report, QWidget* parent = nullptr);
+  QListWidget& List() const noexcept { return *FList; }
+  void accept() override;
+
+private:
+  TvqxReport& FReport;
+  QListWidget* FList;
+};
+
+}  // namespace vqx
