@@ -45,23 +45,23 @@ QPointF MarginOrigin(TvqxDesignSession& s) {
 
 Qt::CursorShape ShapeOf(TvqxCursorType c) {
   switch (c) {
-    case ctTopLeft:
-    case ctBottomRight:
+    case crTopLeft:
+    case crBottomRight:
       return Qt::SizeFDiagCursor;
-    case ctTopRight:
-    case ctBottomLeft:
+    case crTopRight:
+    case crBottomLeft:
       return Qt::SizeBDiagCursor;
-    case ctLeftMiddle:
-    case ctRightMiddle:
+    case crLeftMiddle:
+    case crRightMiddle:
       return Qt::SizeHorCursor;
-    case ctTopMiddle:
-    case ctBottomMiddle:
-    case ctBandEdge:
+    case crTopMiddle:
+    case crBottomMiddle:
+    case crBandEdge:
       return Qt::SizeVerCursor;
-    case ctLineStart:
-    case ctLineEnd:
+    case crLineStart:
+    case crLineEnd:
       return Qt::CrossCursor;
-    case ctInPlaceEdit:
+    case crInPlaceEdit:
       return Qt::IBeamCursor;
     default:
       return Qt::ArrowCursor;
@@ -121,8 +121,8 @@ void TvqxDesignPageView::SetShowGuides(bool on) {
   viewport()->update();
 }
 
-void TvqxDesignPageView::SetInsertion(const ClassInfo* cls) {
-  FModel->SetInsertion(cls);
+void TvqxDesignPageView::SetInsertion(const ClassInfo* cls, std::uint16_t flags) {
+  FModel->SetInsertion(cls, flags);
   if (cls) FModel->SetTool(TvqxDesignTool::Select);
 }
 

@@ -34,7 +34,7 @@ public:
   bool ShowGuides() const noexcept { return FShowGuides; }
   void SetShowGuides(bool on);
   // The next drawn rectangle inserts an object of `cls` (null: back to selecting).
-  void SetInsertion(const ClassInfo* cls);
+  void SetInsertion(const ClassInfo* cls, std::uint16_t flags = 0);
   const ClassInfo* Insertion() const noexcept;
   void SetTool(TvqxDesignTool tool);
   // The page's size in pixels at the current scale, margins around it included.

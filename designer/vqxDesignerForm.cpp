@@ -38,6 +38,7 @@
 
 #include "base/vqxStream.h"
 #include "designer/core/vqxBandClasses.h"
+#include "designer/core/vqxDesignRegistry.h"
 #include "designer/core/vqxDesignerStatus.h"
 #include "designer/core/vqxDesignerTexts.h"
 #include "designer/core/vqxEventCode.h"
@@ -125,20 +126,6 @@ const char* CommandIcon(C c) {
       return nullptr;
   }
 }
-
-// The object palette: one button per object kind that exists.
-struct PaletteEntry {
-  const char* Icon;
-  const char* Hint;
-  const ClassInfo& (*Class)();
-};
-const PaletteEntry kPalette[] = {
-    {"memo", "Text", &TvqxMemoView::StaticClass},
-    {"picture", "Picture", &TvqxPictureView::StaticClass},
-    {"shape", "Shape", &TvqxShapeView::StaticClass},
-    {"line", "Line", &TvqxLineView::StaticClass},
-    {"subreport", "Subreport", &TvqxSubreport::StaticClass},
-};
 
 // The band menu: its captions in band-number order.
 const char* const kBandCaptions[kvqxBandClassCount] = {
@@ -653,7 +640,37 @@ void TvqxDesignerForm::CreatePalette() {
     FBandMenu->popup(button ? button->mapToGlobal(QPoint(button->width(), 0)) : QCursor::pos());
   });
   palette->addSeparator();
-  for (const PaletteEntry& e : kPalette) tool(e.Icon, tr(e.Hint), TvqxDesignTool::Select, &e.Class());
+  // The registered objects: a button each, and a button with a menu per category.
+  vqxRegisterStandardDesignObjects();
+  const std::vector<TvqxObjectItem>& items = vqxPaletteObjects();
+  for (const TvqxObjectItem& item : items) {
+    if (!item.Category.empty() && item.Class) continue;  // in its category's menu
+    if (item.Class) {
+      QAction* a = tool(item.Icon.c_str(), Q(vqxDesignerText(item.Hint)), TvqxDesignTool::Select, item.Class);
+      const std::uint16_t flags = item.Flags;
+      const ClassInfo* cls = item.Class;
+      connect(a, &QAction::triggered, this, [this, cls, flags] { FPageView->SetInsertion(cls, flags); });
+      continue;
+    }
+    QAction* category = tool(item.Icon.c_str(), Q(vqxDesignerText(item.Hint)), TvqxDesignTool::Select, nullptr);
+    category->setObjectName(QString::fromStdString("Category_" + item.Category));
+    auto* menu = new QMenu(this);
+    for (const TvqxObjectItem& member : items) {
+      if (member.Category != item.Category || !member.Class) continue;
+      QAction* entry = menu->addAction(vqxDesignerIcon(member.Icon), Q(vqxDesignerText(member.Hint)));
+      const ClassInfo* cls = member.Class;
+      const std::uint16_t flags = member.Flags;
+      connect(entry, &QAction::triggered, this, [this, category, cls, flags] {
+        category->setChecked(true);
+        FPageView->SetTool(TvqxDesignTool::Select);
+        FPageView->SetInsertion(cls, flags);
+      });
+    }
+    connect(category, &QAction::triggered, this, [this, palette, category, menu] {
+      QWidget* button = palette->widgetForAction(category);
+      menu->popup(button ? button->mapToGlobal(QPoint(button->width(), 0)) : QCursor::pos());
+    });
+  }
 }
 
 void TvqxDesignerForm::CreateDocks() {
@@ -715,6 +732,19 @@ void TvqxDesignerForm::CreateContextMenus() {
     for (C c : {C::SelectAllOfType, C::SelectAllOfTypeOnPage}) menu.addAction(Action(c));
     menu.addSeparator();
     for (C c : {C::BringToFront, C::SendToBack}) menu.addAction(Action(c));
+    // The object's own switches, while one object is selected.
+    std::vector<TvqxComponentMenuItem> switches;
+    if (TvqxComponent* only = FSession->SelectedObjects().Count() == 1 ? FSession->SelectedObjects().First() : nullptr;
+        only && !only->AsPage())
+      if (std::unique_ptr<TvqxComponentEditor> editor = vqxCreateComponentEditor(*only, *FSession))
+        switches = editor->MenuItems();
+    if (!switches.empty()) menu.addSeparator();
+    for (TvqxComponentMenuItem& item : switches) {
+      QAction* a = menu.addAction(Q(item.Caption));
+      a->setCheckable(true);
+      a->setChecked(item.Checked);
+      connect(a, &QAction::triggered, this, [toggle = item.Toggle] { toggle(); });
+    }
     menu.exec(FPageView->viewport()->mapToGlobal(at));
   });
   // The tab strip's menu: the page commands.

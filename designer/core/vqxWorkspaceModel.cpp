@@ -39,22 +39,22 @@ TvqxRect Normalised(double x1, double y1, double x2, double y2) {
 // The mirror of a handle across the vertical (horizontal = true) or horizontal axis.
 TvqxCursorType Mirror(TvqxCursorType h, bool horizontal) {
   switch (h) {
-    case ctTopLeft:
-      return horizontal ? ctTopRight : ctBottomLeft;
-    case ctTopRight:
-      return horizontal ? ctTopLeft : ctBottomRight;
-    case ctBottomLeft:
-      return horizontal ? ctBottomRight : ctTopLeft;
-    case ctBottomRight:
-      return horizontal ? ctBottomLeft : ctTopRight;
-    case ctLeftMiddle:
-      return horizontal ? ctRightMiddle : h;
-    case ctRightMiddle:
-      return horizontal ? ctLeftMiddle : h;
-    case ctTopMiddle:
-      return horizontal ? h : ctBottomMiddle;
-    case ctBottomMiddle:
-      return horizontal ? h : ctTopMiddle;
+    case crTopLeft:
+      return horizontal ? crTopRight : crBottomLeft;
+    case crTopRight:
+      return horizontal ? crTopLeft : crBottomRight;
+    case crBottomLeft:
+      return horizontal ? crBottomRight : crTopLeft;
+    case crBottomRight:
+      return horizontal ? crBottomLeft : crTopRight;
+    case crLeftMiddle:
+      return horizontal ? crRightMiddle : h;
+    case crRightMiddle:
+      return horizontal ? crLeftMiddle : h;
+    case crTopMiddle:
+      return horizontal ? h : crBottomMiddle;
+    case crBottomMiddle:
+      return horizontal ? h : crTopMiddle;
     default:
       return h;
   }
@@ -66,23 +66,23 @@ struct HandleEffect {
 };
 HandleEffect EffectOf(TvqxCursorType h) {
   switch (h) {
-    case ctTopLeft:
-    case ctLineStart:
+    case crTopLeft:
+    case crLineStart:
       return {1, 1, -1, -1};
-    case ctBottomRight:
-    case ctLineEnd:
+    case crBottomRight:
+    case crLineEnd:
       return {0, 0, 1, 1};
-    case ctTopRight:
+    case crTopRight:
       return {0, 1, 1, -1};
-    case ctBottomLeft:
+    case crBottomLeft:
       return {1, 0, -1, 1};
-    case ctRightMiddle:
+    case crRightMiddle:
       return {0, 0, 1, 0};
-    case ctLeftMiddle:
+    case crLeftMiddle:
       return {1, 0, -1, 0};
-    case ctTopMiddle:
+    case crTopMiddle:
       return {0, 1, 0, -1};
-    case ctBottomMiddle:
+    case crBottomMiddle:
       return {0, 0, 0, 1};
     default:
       return {0, 0, 0, 0};
@@ -123,17 +123,17 @@ TvqxCursorType TvqxWorkspaceModel::HandleAt(const TvqxComponent& c, double x, do
   const auto near = [x, y](double hx, double hy) {
     return x >= hx - kHandleBefore && x <= hx + kHandleAfter && y >= hy - kHandleBefore && y <= hy + kHandleAfter;
   };
-  if (IsDiagonal(c)) return near(l, t) ? ctLineStart : near(r, b) ? ctLineEnd : ctNone;
-  if (IsLine(c) && c.Width() == 0) return near(l, t) ? ctTopMiddle : near(l, b) ? ctBottomMiddle : ctNone;
-  if (IsLine(c) && c.Height() == 0) return near(l, t) ? ctLeftMiddle : near(r, t) ? ctRightMiddle : ctNone;
+  if (IsDiagonal(c)) return near(l, t) ? crLineStart : near(r, b) ? crLineEnd : crNone;
+  if (IsLine(c) && c.Width() == 0) return near(l, t) ? crTopMiddle : near(l, b) ? crBottomMiddle : crNone;
+  if (IsLine(c) && c.Height() == 0) return near(l, t) ? crLeftMiddle : near(r, t) ? crRightMiddle : crNone;
   const struct {
     double X, Y;
     TvqxCursorType Type;
-  } handles[] = {{l, t, ctTopLeft},    {r, b, ctBottomRight}, {r, t, ctTopRight},  {l, b, ctBottomLeft},
-                 {r, cy, ctRightMiddle}, {l, cy, ctLeftMiddle}, {cx, t, ctTopMiddle}, {cx, b, ctBottomMiddle}};
+  } handles[] = {{l, t, crTopLeft},    {r, b, crBottomRight}, {r, t, crTopRight},  {l, b, crBottomLeft},
+                 {r, cy, crRightMiddle}, {l, cy, crLeftMiddle}, {cx, t, crTopMiddle}, {cx, b, crBottomMiddle}};
   for (const auto& h : handles)
     if (near(h.X, h.Y)) return h.Type;
-  return ctNone;
+  return crNone;
 }
 
 TvqxBand* TvqxWorkspaceModel::BandEdgeAt(double x, double y) const {
@@ -153,10 +153,10 @@ TvqxBand* TvqxWorkspaceModel::BandEdgeAt(double x, double y) const {
 }
 
 TvqxCursorType TvqxWorkspaceModel::CursorAt(double x, double y) const {
-  if (FTool != TvqxDesignTool::Select || !FSession.Page()) return ctNone;
+  if (FTool != TvqxDesignTool::Select || !FSession.Page()) return crNone;
   const TvqxSelectedObjectsList& s = FSession.SelectedObjects();
   if (TvqxComponent* only = SingleSelected(); only && !IsPart(*only)) {
-    if (const TvqxCursorType h = HandleAt(*only, x, y); h != ctNone) return h;
+    if (const TvqxCursorType h = HandleAt(*only, x, y); h != crNone) return h;
   } else if (s.Count() >= 2) {
     // Several objects scale from the bottom right corner of the one lying furthest there.
     const TvqxComponent* corner = nullptr;
@@ -164,10 +164,10 @@ TvqxCursorType TvqxWorkspaceModel::CursorAt(double x, double y) const {
       if (!corner || c->AbsLeft() + c->Width() + c->AbsTop() + c->Height() >
                          corner->AbsLeft() + corner->Width() + corner->AbsTop() + corner->Height())
         corner = c;
-    if (corner && HandleAt(*corner, x, y) == ctBottomRight) return ctBottomRight;
+    if (corner && HandleAt(*corner, x, y) == crBottomRight) return crBottomRight;
   }
-  if (BandEdgeAt(x, y)) return ctBandEdge;
-  return ctNone;
+  if (BandEdgeAt(x, y)) return crBandEdge;
+  return crNone;
 }
 
 TvqxRect TvqxWorkspaceModel::SelectionRect() const {
@@ -230,12 +230,12 @@ void TvqxWorkspaceModel::MouseDown(const TvqxMouse& m) {
     return;
   }
   const TvqxCursorType handle = CursorAt(m.X, m.Y);
-  if (handle == ctBandEdge) {
+  if (handle == crBandEdge) {
     FSizedBand = BandEdgeAt(m.X, m.Y);
     FGesture = TvqxGesture::SizeBand;
     return;
   }
-  if (handle != ctNone && handle != ctInPlaceEdit) {
+  if (handle != crNone && handle != crInPlaceEdit) {
     FHandle = handle;
     FGesture = selection.Count() >= 2 ? TvqxGesture::Scale : TvqxGesture::Size;
     if (FGesture == TvqxGesture::Scale) {

@@ -25,8 +25,8 @@ enum class TvqxGesture : std::uint8_t {
 };
 // Which handle the mouse is over, as the cursor shows it.
 enum TvqxCursorType : std::uint8_t {
-  ctNone, ctTopLeft, ctBottomRight, ctTopRight, ctBottomLeft, ctRightMiddle, ctLeftMiddle, ctTopMiddle,
-  ctBottomMiddle, ctLineStart, ctLineEnd, ctBandEdge, ctInPlaceEdit
+  crNone, crTopLeft, crBottomRight, crTopRight, crBottomLeft, crRightMiddle, crLeftMiddle, crTopMiddle,
+  crBottomMiddle, crLineStart, crLineEnd, crBandEdge, crInPlaceEdit
 };
 
 struct TvqxMouse {
@@ -142,7 +142,7 @@ private:
   double FGuidePosition = 0;
   TvqxDesignTool FTool = TvqxDesignTool::Select;
   TvqxGesture FGesture = TvqxGesture::None;
-  TvqxCursorType FHandle = ctNone;
+  TvqxCursorType FHandle = crNone;
   const ClassInfo* FInsertClass = nullptr;
   std::uint16_t FInsertFlags = 0;
   bool FInsertLine = false;

@@ -4,6 +4,7 @@
 
 #include "base/vqxError.h"
 #include "base/vqxReflection.h"
+#include "designer/core/vqxDesignRegistry.h"
 #include "designer/core/vqxDesignSession.h"
 #include "designer/core/vqxEventCode.h"
 #include "designer/core/vqxPropertyEditors.h"
@@ -14,6 +15,7 @@
 #include "report/vqxPage.h"
 #include "report/vqxPictureView.h"
 #include "report/vqxRegistration.h"
+#include "report/vqxShapeView.h"
 #include "report/vqxReport.h"
 
 namespace vqx::test {
@@ -155,6 +157,27 @@ TEST_F(PropertyEditors, RegistrationsForAClassAndNameBeatATypeAlone) {
   vqxHideProperties(TvqxView::StaticClass(), "Hint");
   rows = vqxCreatePropertyList({memo}, &session);
   EXPECT_EQ(Row(rows, "Hint"), nullptr) << "hidden for a base class, hidden for its descendants";
+}
+
+TEST_F(PropertyEditors, ComponentEditorsOfferTheSwitchesAnObjectHas) {
+  vqxRegisterStandardDesignObjects();
+  std::unique_ptr<TvqxComponentEditor> editor = vqxCreateComponentEditor(*band, session);
+  ASSERT_NE(editor, nullptr);
+  std::vector<TvqxComponentMenuItem> items = editor->MenuItems();
+  const auto find = [&](const char* caption) {
+    return std::find_if(items.begin(), items.end(), [&](const auto& i) { return i.Caption == caption; });
+  };
+  ASSERT_NE(find("Keep Together"), items.end());
+  EXPECT_EQ(find("Word Wrap"), items.end()) << "a band has none";
+  find("Keep Together")->Toggle();
+  EXPECT_TRUE(static_cast<TvqxDataBand*>(band)->FKeepTogether);
+  EXPECT_TRUE(session.Modified());
+  std::vector<TvqxComponentMenuItem> memoItems = vqxCreateComponentEditor(*memo, session)->MenuItems();
+  EXPECT_TRUE(std::any_of(memoItems.begin(), memoItems.end(), [](const auto& i) { return i.Caption == "Word Wrap" && i.Checked; }));
+  const auto& palette = vqxPaletteObjects();
+  EXPECT_TRUE(std::any_of(palette.begin(), palette.end(), [](const TvqxObjectItem& i) {
+    return i.Class == &TvqxShapeView::StaticClass() && i.Flags == 2 && i.Category == "Draw";
+  })) << "the ellipse";
 }
 
 TEST(EventCode, HandlersAreFoundListedAndAddedInEachLanguage) {

@@ -74,9 +74,9 @@ TEST_F(WorkspaceModel, HandlesAreFoundInTheirOrderAndLinesOfferTheirEnds) {
     double X, Y;
     TvqxCursorType Cursor;
   };
-  for (const Case& c : {Case{l - 2, t - 2, ctTopLeft}, Case{r + 3, bt + 3, ctBottomRight}, Case{r, t, ctTopRight},
-                        Case{l, bt, ctBottomLeft}, Case{r, (t + bt) / 2, ctRightMiddle},
-                        Case{(l + r) / 2, bt, ctBottomMiddle}, Case{l - 3, t, ctNone}, Case{l + 50, t + 10, ctNone}}) {
+  for (const Case& c : {Case{l - 2, t - 2, crTopLeft}, Case{r + 3, bt + 3, crBottomRight}, Case{r, t, crTopRight},
+                        Case{l, bt, crBottomLeft}, Case{r, (t + bt) / 2, crRightMiddle},
+                        Case{(l + r) / 2, bt, crBottomMiddle}, Case{l - 3, t, crNone}, Case{l + 50, t + 10, crNone}}) {
     EXPECT_EQ(ws.CursorAt(c.X, c.Y), c.Cursor) << c.X << "," << c.Y;
   }
   auto* line = new TvqxLineView(&report);
@@ -85,11 +85,11 @@ TEST_F(WorkspaceModel, HandlesAreFoundInTheirOrderAndLinesOfferTheirEnds) {
   line->FDiagonal = true;
   line->SetBounds(400, 5, 50, 40);
   Select({line});
-  EXPECT_EQ(ws.CursorAt(line->AbsLeft(), line->AbsTop()), ctLineStart);
-  EXPECT_EQ(ws.CursorAt(line->AbsLeft() + 50, line->AbsTop() + 40), ctLineEnd);
-  EXPECT_EQ(ws.CursorAt(line->AbsLeft() + 50, line->AbsTop()), ctNone) << "a diagonal has no corners";
+  EXPECT_EQ(ws.CursorAt(line->AbsLeft(), line->AbsTop()), crLineStart);
+  EXPECT_EQ(ws.CursorAt(line->AbsLeft() + 50, line->AbsTop() + 40), crLineEnd);
+  EXPECT_EQ(ws.CursorAt(line->AbsLeft() + 50, line->AbsTop()), crNone) << "a diagonal has no corners";
   Select({Page()});
-  EXPECT_EQ(ws.CursorAt(300, band->AbsTop() + band->Height()), ctBandEdge);
+  EXPECT_EQ(ws.CursorAt(300, band->AbsTop() + band->Height()), crBandEdge);
 }
 
 TEST_F(WorkspaceModel, MovesSnapToWholeGridStepsUnlessAltIsHeld) {
@@ -143,7 +143,7 @@ TEST_F(WorkspaceModel, SizingFlipsPastTheOppositeEdgeAndBandsGrowByTheirEdge) {
 TEST_F(WorkspaceModel, SeveralObjectsScaleFromTheBottomRightCorner) {
   Select({a, b});
   const double r = b->AbsLeft() + b->Width(), bt = b->AbsTop() + b->Height();
-  ASSERT_EQ(ws.CursorAt(r, bt), ctBottomRight);
+  ASSERT_EQ(ws.CursorAt(r, bt), crBottomRight);
   Drag(r, bt, r + 280, bt);  // 280 wide becomes 560
   EXPECT_DOUBLE_EQ(a->Left(), 20);
   EXPECT_DOUBLE_EQ(a->Width(), 200);
