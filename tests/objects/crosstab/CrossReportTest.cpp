@@ -310,5 +310,88 @@ TEST_F(CrossReport, NullAndMixedValuesPrintAsTheyMeet) {
   EXPECT_EQ(Pages().at(0), "X\tY\nA\t0\t4\nB\tn/a\t0") << "a cell without a value prints as 0";
 }
 
+TEST_F(CrossReport, ATemplateSavedAndLoadedPrintsTheSameTable) {
+  TvqxDBCrossView* cross = DBCross(SalesTable(Sales()), "region\nyear", "year", "amount");
+  cross->SetRowLevels(2);
+  cross->SetCellFunctions(0, cfMax);
+  cross->SetRowSort(0, soDescending);
+  auto* cell = const_cast<TvqxCustomMemoView*>(cross->CellMemos()[0]);
+  cell->DisplayFormat().Kind = fkNumeric;
+  cell->DisplayFormat().FormatStr = "%2.1f";
+  const_cast<TvqxCustomMemoView*>(cross->RowTotalMemos()[1])->SetText("All of [VALUE]");
+  ASSERT_TRUE(Prepare()) << Errors();
+  const std::vector<std::string> before = Pages();
+  ASSERT_NE(before.at(0).find("All of South"), std::string::npos) << before.at(0);
+  ASSERT_NE(before.at(0).find(".0"), std::string::npos) << "cells in their display format";
+
+  // Saved beside its data, which it then names by the bare file name.
+  for (size_t i = 0; i < report.DataSets().Count(); ++i)
+    if (auto* table = dynamic_cast<TvqxCSVTable*>(report.DataSets()[i].DataSet())) {
+      table->Close();
+      table->SetFilePath("");
+    }
+  const std::string file = folder.File("cross.vq3");
+  report.SaveToFile(file);
+  TvqxReport loaded;
+  loaded.EngineOptions().NewSilentMode = simSilent;
+  ASSERT_TRUE(loaded.LoadFromFile(file, true));
+  auto* copy = dynamic_cast<TvqxDBCrossView*>(loaded.FindObject("Cross1"));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->CellFunctions(0), cfMax);
+  EXPECT_EQ(copy->RowSort(0), soDescending);
+  ASSERT_TRUE(loaded.PrepareReport()) << loaded.Errors().Text();
+  auto& store = static_cast<TvqxPreviewPages&>(*loaded.PreviewPages());
+  ASSERT_EQ(store.GetCount(), static_cast<int>(before.size()));
+  for (int i = 0; i < store.GetCount(); ++i)
+    EXPECT_EQ(TvqxTextExport::PageText(*store.GetPage(i), store.GetCount()), before[static_cast<size_t>(i)]);
+}
+
+TEST_F(CrossReport, DownThenAcrossOrdersThePiecesColumnByColumn) {
+  std::string text = "row,column,value\n";
+  for (int r = 0; r < 60; ++r)
+    for (int c = 0; c < 30; ++c) text += "r" + std::to_string(100 + r) + ",c" + std::to_string(100 + c) + ",1\n";
+  TvqxDBCrossView* cross = DBCross(Csv("Grid", text), "row", "column", "value");
+  cross->FShowRowTotal = cross->FShowColumnTotal = false;
+  // Which column and row each page begins with.
+  const auto starts = [&] {
+    std::vector<std::string> out;
+    for (const std::string& page : Pages()) {
+      const Table t = Parse(page);
+      out.push_back(t.Columns.front() + "/" + t.RowOrder.front());
+    }
+    return out;
+  };
+  ASSERT_TRUE(Prepare()) << Errors();
+  const std::vector<std::string> across = starts();
+  ASSERT_EQ(across.size(), 4u) << "two pieces across, two down";
+  cross->FDownThenAcross = true;
+  ASSERT_TRUE(Prepare()) << Errors();
+  const std::vector<std::string> down = starts();
+  ASSERT_EQ(down.size(), 4u);
+  EXPECT_EQ(across[0], down[0]);
+  EXPECT_EQ(across[1], down[2]) << "across: the second page is the second column piece";
+  EXPECT_EQ(across[2], down[1]) << "down: the second page is the second row piece";
+  EXPECT_EQ(across[3], down[3]);
+  EXPECT_NE(across[0].substr(0, 4), across[1].substr(0, 4));
+}
+
+TEST_F(CrossReport, SideBySideCellLevelsAndJoinedEqualCells) {
+  std::string text = "row,column,a,b\n";
+  for (const char* r : {"P", "Q"})
+    for (const char* c : {"X", "Y", "Z"}) text += std::string(r) + "," + c + ",5," + (std::string(r) == "P" ? "1" : "2") + "\n";
+  TvqxDBCrossView* cross = DBCross(Csv("Two", text), "row", "column", "a\nb");
+  cross->SetCellLevels(2);
+  cross->FShowRowTotal = cross->FShowColumnTotal = false;
+  cross->FPlainCells = true;
+  ASSERT_TRUE(Prepare()) << Errors();
+  EXPECT_EQ(Lines(Pages().at(0)).at(1), "P\t5\t1\t5\t1\t5\t1") << "a column per cell level";
+  cross->FPlainCells = false;
+  cross->FJoinEqualCells = true;
+  ASSERT_TRUE(Prepare()) << Errors();
+  const std::vector<std::string> lines = Lines(Pages().at(0));
+  EXPECT_EQ(lines.at(1), "P\t5") << "equal neighbours become one cell";
+  EXPECT_EQ(lines.at(2), "1");
+}
+
 }  // namespace
 }  // namespace vqx::test
