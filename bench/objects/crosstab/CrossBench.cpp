@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 
+#include "bench/platform/BenchApp.h"
 #include "engine/vqxEngine.h"
 #include "objects/crosstab/vqxCross.h"
 #include "objects/crosstab/vqxCrossRegistration.h"
@@ -37,6 +38,7 @@ constexpr int kRowValues = 1000, kColumnValues = 50;
 
 void Register() {
   static const bool done = [] {
+    EnsurePlatformApp();
     vqxRegisterReportClasses();
     vqxRegisterDataSetClasses();
     vqxRegisterOutput();
@@ -94,7 +96,7 @@ void BM_CrossReport(benchmark::State& state) {
     rows->FRangeEnd = reCount;
     rows->FRangeEndCount = count;
     rows->Fields().SetText("customer\nyear\namount");
-    rows->FOnGetValue = [rows](const std::string& field, Variant& value) {
+    rows->UserHandlers().OnGetValue = [rows](const std::string& field, Variant& value) {
       const int i = rows->RecNo();
       if (field == "customer") value = Variant("Customer " + std::to_string(RowOf(i)));
       else if (field == "year") value = Variant(2000 + ColumnOf(i));
