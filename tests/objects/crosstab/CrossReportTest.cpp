@@ -393,5 +393,58 @@ TEST_F(CrossReport, SideBySideCellLevelsAndJoinedEqualCells) {
   EXPECT_EQ(lines.at(2), "1");
 }
 
+TEST_F(CrossReport, ChainedCrossTabsPrintSideBySide) {
+  auto* title = Band<TvqxReportTitle>("Title", 0, 20);
+  TvqxCrossView* crosses[2];
+  for (int i = 0; i < 2; ++i) {
+    crosses[i] = new TvqxCrossView(title);
+    crosses[i]->SetName("Cross" + std::to_string(i + 1));
+    crosses[i]->SetBounds(0, 0, 100, 20);
+    crosses[i]->FOnBeforePrint = "Fill" + std::to_string(i + 1);
+  }
+  crosses[0]->SetNextCross(crosses[1]);
+  crosses[0]->FNextCrossGap = 20;
+  report.ScriptText().SetText(
+      "procedure Fill1(Sender: TvqxComponent); begin Cross1.AddValue(['A'], ['first'], [1]); end;\n"
+      "procedure Fill2(Sender: TvqxComponent); begin Cross2.AddValue(['B'], ['second'], [2]); end;\n"
+      "begin end.");
+  report.SetScriptLanguage("PascalScript");
+  ASSERT_TRUE(Prepare()) << Errors();
+  std::map<std::string, TvqxComponent*> at;
+  for (TvqxComponent* c : Store().GetPage(0)->AllObjects())
+    if (auto* memo = dynamic_cast<TvqxCustomMemoView*>(c); memo && memo->GetMemo().Count() > 0) at[memo->GetMemo()[0]] = c;
+  ASSERT_TRUE(at.count("first") && at.count("second"));
+  EXPECT_DOUBLE_EQ(at["first"]->AbsTop(), at["second"]->AbsTop()) << "both start at the same height";
+  // The first table is everything left of the second one's row header.
+  double right = 0;
+  for (TvqxComponent* c : Store().GetPage(0)->AllObjects())
+    if (dynamic_cast<TvqxCustomMemoView*>(c) && c->AbsLeft() < at["B"]->AbsLeft())
+      right = std::max(right, c->AbsLeft() + c->Width());
+  EXPECT_NEAR(at["B"]->AbsLeft(), right + 20, 0.5) << "the second begins the gap after the first one's right edge";
+}
+
+TEST_F(CrossReport, RowGroupsKeptTogetherMoveWholeToTheNextPage) {
+  std::string text = "group,item,column,value\n";
+  for (int g = 0; g < 12; ++g)
+    for (int i = 0; i < 7; ++i) text += "group" + std::to_string(10 + g) + ",i" + std::to_string(i) + ",A,1\n";
+  TvqxDBCrossView* cross = DBCross(Csv("Groups", text), "group\nitem", "column", "value");
+  cross->SetRowLevels(2);
+  const auto pagesOfEachGroup = [&] {
+    std::map<std::string, std::set<size_t>> pagesOf;
+    const std::vector<std::string> pages = Pages();
+    for (size_t p = 0; p < pages.size(); ++p)
+      for (const std::string& line : Lines(pages[p]))
+        if (line.starts_with("group")) pagesOf[line.substr(0, 7)].insert(p);
+    return pagesOf;
+  };
+  ASSERT_TRUE(Prepare()) << Errors();
+  bool split = false;
+  for (const auto& [group, pages] : pagesOfEachGroup()) split = split || pages.size() > 1;
+  ASSERT_TRUE(split) << "without keeping, a group is cut at the page end";
+  cross->FKeepRowsTogether = true;
+  ASSERT_TRUE(Prepare()) << Errors();
+  for (const auto& [group, pages] : pagesOfEachGroup()) EXPECT_EQ(pages.size(), 1u) << group;
+}
+
 }  // namespace
 }  // namespace vqx::test
