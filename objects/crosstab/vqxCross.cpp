@@ -340,6 +340,11 @@ void TvqxCustomCrossView::BeginMatrix() {
 void TvqxCustomCrossView::AddValue(const TvqxCrossTuple& rows, const TvqxCrossTuple& columns,
                                    const TvqxCrossTuple& cells) {
   if (!IsCrossValid()) throw EVqxError("Cross-tab is not valid");
+  AddTuple(rows, columns, cells);
+}
+
+void TvqxCustomCrossView::AddTuple(const TvqxCrossTuple& rows, const TvqxCrossTuple& columns,
+                                   const TvqxCrossTuple& cells) {
   if (!FRows) BeginMatrix();
   if (FSuppressNullRecords) {
     const auto allNull = [](const TvqxCrossTuple& t) {
@@ -732,9 +737,65 @@ void TvqxCustomCrossView::BeforePrint() {
 }
 
 void TvqxCustomCrossView::Draw(Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) {
+  BuildSample();
+  const double w = RowHeaderWidth() + (FColumnHeader ? FColumnHeader->GetWidth() : 0);
+  const double h = ColumnHeaderHeight() + (FRowHeader ? FRowHeader->GetHeight() : 0);
+  if (w > 0 && h > 0) SetBounds(Left(), Top(), w, h);
   BeginDraw(canvas, scaleX, scaleY, offsetX, offsetY);
   DrawBackground();
   DrawFrame();
+  DrawSample(canvas, scaleX, scaleY, offsetX, offsetY);
+}
+
+void TvqxCustomCrossView::BuildSample() {
+  BeginMatrix();
+  InitMemos(false);
+  const auto sample = [](const StringList& fields, int n) {
+    TvqxCrossTuple out;
+    for (int i = 0; i < n; ++i)
+      out.push_back(Variant("[" + (static_cast<size_t>(i) < fields.Count() ? fields[static_cast<size_t>(i)] : std::string()) + "]"));
+    return out;
+  };
+  // A cross-tab that cannot take values yet (no data set) still shows its captions.
+  AddTuple(sample(FRowFields, FRowLevels), sample(FColumnFields, FColumnLevels),
+           TvqxCrossTuple(static_cast<size_t>(std::max(FCellLevels, 0)), Variant(0)));
+  CreateHeaders();
+  CalcTotals();
+  CalcBounds(FAddWidth, FAddHeight);
+}
+
+void TvqxCustomCrossView::DrawSample(Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) {
+  const double x0 = AbsLeft(), y0 = AbsTop();
+  const double rowWidth = RowHeaderWidth(), columnHeight = ColumnHeaderHeight();
+  // Draws a template memo at a rectangle of the sample with a text, and leaves it as it was.
+  const auto drawAt = [&](TvqxCustomMemoView& memo, const TvqxCrossRect& r, double dx, double dy, const std::string& text) {
+    if (!memo.Visible() || r.Width <= 0 || r.Height <= 0) return;
+    const double l = memo.Left(), t = memo.Top(), mw = memo.Width(), mh = memo.Height();
+    const std::string saved = memo.Text();
+    memo.SetBounds(x0 + dx + r.Left, y0 + dy + r.Top, r.Width, r.Height);
+    memo.SetText(text);
+    memo.Draw(canvas, scaleX, scaleY, offsetX, offsetY);
+    for (TvqxComponent* nested : memo.Objects())
+      if (auto* view = dynamic_cast<TvqxReportComponent*>(nested)) view->Draw(canvas, scaleX, scaleY, offsetX, offsetY);
+    memo.SetText(saved);
+    memo.SetBounds(l, t, mw, mh);
+  };
+  const auto drawTree = [&](TvqxCrossHeader& tree, double dx, double dy) {
+    for (TvqxCrossHeader* item : tree.AllItems()) drawAt(*item->FMemo, item->FBounds, dx, dy, item->FMemo->FormatData(item->FValue));
+  };
+  if (FCorner->FVisible) drawTree(*FCorner, 0, 0);
+  if (FColumnHeader->FVisible || !FAutoSize) drawTree(*FColumnHeader, rowWidth, 0);
+  if (FRowHeader->FVisible) drawTree(*FRowHeader, 0, columnHeight);
+  const std::vector<TvqxCrossHeader*> rows = FRowHeader->TerminalItems(), columns = FColumnHeader->TerminalItems();
+  for (TvqxCrossHeader* row : rows)
+    for (TvqxCrossHeader* column : columns) {
+      const int level = FCellLevels < 2 ? 0 : (FPlainCells ? column->FCellIndex : row->FCellIndex);
+      if (level >= FCellLevels) continue;
+      TvqxCustomMemoView& memo = CellMemo(row->FTotalIndex, column->FTotalIndex, level);
+      const TvqxCrossRect r{column->FBounds.Left, row->FBounds.Top, column->FBounds.Width, row->FBounds.Height};
+      drawAt(memo, r, rowWidth, columnHeight,
+             FCellMemos.View[static_cast<size_t>(level)]->FormatData(GetValue(row->FIndex, column->FIndex, level)));
+    }
 }
 
 // ---- the two kinds --------------------------------------------------------------------------------

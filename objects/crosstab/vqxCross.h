@@ -135,7 +135,11 @@ class TvqxCustomCrossView : public TvqxView {
   void BeforeStartReport() override;
   void BeforePrint() override;
   void GetData() override;
+  // The design view: a sample table of one tuple named after the fields, with the
+  // cross-tab sized to it.
   void Draw(Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) override;
+  // The one-tuple matrix the design view shows; it replaces what was collected.
+  void BuildSample();
   void WriteDefinedProperties(PropWriter& writer) const override;
   bool ReadDefinedProperty(std::string_view name, PropReader& reader) override;
   // The "Memos" value: the XML text of every template memo, the functions and sort orders.
@@ -176,6 +180,7 @@ private:
   void Grow(MemoList& list, size_t count, MemoKind kind);
   void GrowCellLists();
   void InitMatrix();
+  void AddTuple(const TvqxCrossTuple& rows, const TvqxCrossTuple& columns, const TvqxCrossTuple& cells);
   void UpdateVisibility();
   void CreateHeaders();
   void CreateHeader(TvqxCrossHeader& header, TvqxIndexCollection& collection, const TvqxCrossMemos& totalMemos,
@@ -204,6 +209,7 @@ private:
   void DrawCorner(double x, double y);
   std::unique_ptr<TvqxNullBand> GetCellBand(size_t row, size_t columnPiece, double xOffset, double& maxRight);
   void CorrectDMPBounds(TvqxComponent& memo) const;
+  void DrawSample(Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY);
   TvqxEngine* Engine() const;
   // Shows a generated band through the engine, parented to the page while it prints.
   void ShowGeneratedBand(TvqxNullBand& band);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "base/vqxStream.h"
 #include "objects/crosstab/vqxCross.h"
 #include "objects/crosstab/vqxCrossRegistration.h"
+#include "platform/vqxRecordingCanvas.h"
 #include "report/vqxMemoView.h"
 #include "report/vqxRegistration.h"
 #include "report/vqxStyles.h"
@@ -214,6 +216,24 @@ TEST_F(CrossMatrix, AMemosValueWithoutFunctionsReadsThemAsNone) {
     }
     EXPECT_LE(other.CellFunctions(0), cfCount);
   }
+}
+
+TEST_F(CrossMatrix, TheDesignViewDrawsASampleTableNamedAfterTheFieldsAndTakesItsSize) {
+  TvqxDBCrossView db(nullptr);
+  db.RowFields().SetText("Name");
+  db.ColumnFields().SetText("Year");
+  db.CellFields().SetText("Salary");
+  db.SetBounds(10, 20, 30, 30);
+  RecordingCanvas canvas;
+  db.Draw(canvas, 1, 1, 0, 0);
+  std::vector<std::string> texts;
+  for (size_t i = 0; i < canvas.Count(); ++i)
+    if (canvas.At(i).Kind() == RecordKind::TextOut) texts.emplace_back(canvas.At(i).Text());
+  for (const char* want : {"[Name]", "[Year]", "Grand Total", "0"})
+    EXPECT_NE(std::find(texts.begin(), texts.end(), want), texts.end()) << want;
+  EXPECT_DOUBLE_EQ(db.Width(), db.RowHeaderWidth() + db.ColumnHeader()->GetWidth());
+  EXPECT_GT(db.Width(), 30);
+  EXPECT_DOUBLE_EQ(db.Left(), 10) << "the sample grows from the object's corner";
 }
 
 TEST_F(CrossMatrix, StylesGoToTheirMemoGroupsAndComeBack) {
