@@ -766,6 +766,7 @@ void TvqxCustomCrossView::BuildSample() {
 
 void TvqxCustomCrossView::DrawSample(Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) {
   const double x0 = AbsLeft(), y0 = AbsTop();
+  FAllMemos.clear();
   const double rowWidth = RowHeaderWidth(), columnHeight = ColumnHeaderHeight();
   // Draws a template memo at a rectangle of the sample with a text, and leaves it as it was.
   const auto drawAt = [&](TvqxCustomMemoView& memo, const TvqxCrossRect& r, double dx, double dy, const std::string& text) {
@@ -773,6 +774,7 @@ void TvqxCustomCrossView::DrawSample(Canvas& canvas, double scaleX, double scale
     const double l = memo.Left(), t = memo.Top(), mw = memo.Width(), mh = memo.Height();
     const std::string saved = memo.Text();
     memo.SetBounds(x0 + dx + r.Left, y0 + dy + r.Top, r.Width, r.Height);
+    FAllMemos.emplace_back(&memo, TvqxCrossRect{memo.Left(), memo.Top(), r.Width, r.Height});
     memo.SetText(text);
     memo.Draw(canvas, scaleX, scaleY, offsetX, offsetY);
     for (TvqxComponent* nested : memo.Objects())
@@ -796,6 +798,30 @@ void TvqxCustomCrossView::DrawSample(Canvas& canvas, double scaleX, double scale
       drawAt(memo, r, rowWidth, columnHeight,
              FCellMemos.View[static_cast<size_t>(level)]->FormatData(GetValue(row->FIndex, column->FIndex, level)));
     }
+}
+
+bool TvqxCustomCrossView::ContainerAdd(TvqxComponent* object) {
+  if (!object || dynamic_cast<TvqxCustomCrossView*>(object) || dynamic_cast<TvqxSubreport*>(object)) return false;
+  const double x = object->AbsLeft(), y = object->AbsTop();
+  for (const auto& [memo, r] : FAllMemos) {
+    if (x < r.Left || x >= r.Right() || y < r.Top || y >= r.Bottom()) continue;
+    std::vector<std::int64_t> used;
+    for (const MemoList* list : {&FCellMemos, &FCellHeaderMemos, &FColumnMemos, &FColumnTotalMemos, &FRowMemos,
+                                 &FRowTotalMemos, &FCornerMemos})
+      for (TvqxCustomMemoView* m : list->View)
+        for (TvqxComponent* nested : m->Objects()) used.push_back(nested->Tag());
+    std::int64_t tag = 1;
+    while (std::find(used.begin(), used.end(), tag) != used.end()) ++tag;
+    object->SetParent(nullptr);
+    if (TComponent* owner = object->Owner()) owner->RemoveComponent(object);
+    object->SetName({});
+    object->SetBounds(x - r.Left, y - r.Top, object->Width(), object->Height());
+    object->SetTag(tag);
+    object->SetName(Name() + "Object" + IntToStr(tag));
+    object->SetParent(memo);
+    return true;
+  }
+  return false;
 }
 
 // ---- the two kinds --------------------------------------------------------------------------------

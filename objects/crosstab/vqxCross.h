@@ -140,6 +140,10 @@ class TvqxCustomCrossView : public TvqxView {
   void Draw(Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) override;
   // The one-tuple matrix the design view shows; it replaces what was collected.
   void BuildSample();
+  // An object dropped on the cross-tab joins the template memo drawn under its top-left
+  // corner (other cross-tabs and subreports excepted), numbered by its Tag; false when
+  // none is there.
+  bool ContainerAdd(TvqxComponent* object);
   void WriteDefinedProperties(PropWriter& writer) const override;
   bool ReadDefinedProperty(std::string_view name, PropReader& reader) override;
   // The "Memos" value: the XML text of every template memo, the functions and sort orders.
@@ -238,6 +242,8 @@ private:
   std::vector<CutBand> FColumnBands, FRowBands;
   std::vector<TvqxCrossHeader*> FColumnTerminals, FRowTerminals;
   TvqxCrossHostEvents FHostEvents;
+  // The memos the design view drew last, with their rectangles.
+  std::vector<std::pair<TvqxCustomMemoView*, TvqxCrossRect>> FAllMemos;
 };
 
 // Fed by script code through AddValue; its field lists follow its level counts.

@@ -15,6 +15,7 @@
 #include "platform/vqxRecordingCanvas.h"
 #include "report/vqxMemoView.h"
 #include "report/vqxRegistration.h"
+#include "report/vqxShapeView.h"
 #include "report/vqxStyles.h"
 
 namespace vqx::test {
@@ -234,6 +235,34 @@ TEST_F(CrossMatrix, TheDesignViewDrawsASampleTableNamedAfterTheFieldsAndTakesIts
   EXPECT_DOUBLE_EQ(db.Width(), db.RowHeaderWidth() + db.ColumnHeader()->GetWidth());
   EXPECT_GT(db.Width(), 30);
   EXPECT_DOUBLE_EQ(db.Left(), 10) << "the sample grows from the object's corner";
+}
+
+TEST_F(CrossMatrix, ADroppedObjectJoinsTheMemoUnderIt) {
+  cross->SetName("Cross1");
+  cross->SetBounds(0, 0, 10, 10);
+  RecordingCanvas canvas;
+  cross->Draw(canvas, 1, 1, 0, 0);
+  // The cell sits right of the row header and below the column header.
+  const double x = cross->RowHeaderWidth() + 2, y = cross->ColumnHeaderHeight() + 2;
+  auto* shape = new TvqxShapeView(nullptr);
+  shape->SetBounds(x, y, 5, 5);
+  ASSERT_TRUE(cross->ContainerAdd(shape));
+  TvqxCustomMemoView& cell = *cross->CellMemos()[0];
+  ASSERT_EQ(shape->Parent(), &cell);
+  EXPECT_EQ(shape->Tag(), 1);
+  EXPECT_EQ(shape->Name(), "Cross1Object1");
+  EXPECT_DOUBLE_EQ(shape->Left(), 2) << "placed relative to the memo";
+  auto* second = new TvqxShapeView(nullptr);
+  second->SetBounds(x + 1, y + 1, 5, 5);
+  ASSERT_TRUE(cross->ContainerAdd(second));
+  EXPECT_EQ(second->Tag(), 2);
+  TvqxCrossView nested(nullptr);
+  nested.SetBounds(x, y, 5, 5);
+  EXPECT_FALSE(cross->ContainerAdd(&nested)) << "a cross-tab never goes into a memo";
+  auto* outside = new TvqxShapeView(nullptr);
+  outside->SetBounds(5000, 5000, 5, 5);
+  EXPECT_FALSE(cross->ContainerAdd(outside));
+  delete outside;
 }
 
 TEST_F(CrossMatrix, StylesGoToTheirMemoGroupsAndComeBack) {
