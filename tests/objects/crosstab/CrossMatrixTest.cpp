@@ -12,11 +12,13 @@
 #include "base/vqxStream.h"
 #include "objects/crosstab/vqxCross.h"
 #include "objects/crosstab/vqxCrossRegistration.h"
+#include "objects/crosstab/vqxCrossStyles.h"
 #include "platform/vqxRecordingCanvas.h"
 #include "report/vqxMemoView.h"
 #include "report/vqxRegistration.h"
 #include "report/vqxShapeView.h"
 #include "report/vqxStyles.h"
+#include "tests/support/ToolRunner.h"
 
 namespace vqx::test {
 namespace {
@@ -283,6 +285,38 @@ TEST_F(CrossMatrix, StylesGoToTheirMemoGroupsAndComeBack) {
   EXPECT_EQ(back.Find("cell")->Color(), 0x00FF00);
   for (const char* name : {"cellheader", "column", "colgrand", "row", "rowgrand", "corner"})
     EXPECT_NE(back.Find(name), nullptr) << name;
+}
+
+TEST_F(CrossMatrix, StyleSheetsComeFromTheApplicationFolderOrAreBuiltIn) {
+  TempFolder folder;
+  TvqxStyleSheet sheet;
+  vqxLoadCrossStyles(sheet, folder.Path().string());
+  ASSERT_EQ(sheet.Count(), 10u);
+  TvqxStyles* gray = sheet.Find("Gray");
+  ASSERT_NE(gray, nullptr);
+  cross->ApplyStyle(*gray);
+  EXPECT_EQ(cross->ColumnMemos()[0]->Color(), gray->Find("column")->Color());
+  EXPECT_TRUE(cross->ColumnTotalMemos()[0]->Font().Style().Contains(fsBold));
+  const TColor grayCell = gray->Find("cell")->Color();
+
+  // A style saved from a cross-tab's look is what the next load offers.
+  TvqxStyleSheet saved;
+  TvqxStyles& mine = saved.Add();
+  mine.Name = "Mine";
+  cross->GetStyle(mine);
+  saved.SaveToFile(folder.File(kCrossStylesFile));
+  vqxLoadCrossStyles(sheet, folder.Path().string());
+  ASSERT_EQ(sheet.Count(), 1u);
+  ASSERT_NE(sheet.Find("Mine"), nullptr);
+  EXPECT_EQ(sheet.Find("Mine")->Find("cell")->Color(), grayCell);
+
+  WriteFileBytes(folder.File(kCrossStylesFile), "<styles><<<");
+  try {
+    vqxLoadCrossStyles(sheet, folder.Path().string());
+    FAIL() << "a malformed sheet loaded";
+  } catch (const EVqxError& e) {
+    EXPECT_NE(std::string(e.what()).find(kCrossStylesFile), std::string::npos) << e.what();
+  }
 }
 
 }  // namespace
