@@ -214,6 +214,18 @@ TEST_F(CrossReport, AWideTableContinuesOnTheNextPagesWithTheRowHeadersRepeated) 
   EXPECT_NE(Parse(pages[1]).Columns.front(), "col01");
 }
 
+TEST_F(CrossReport, OnAnEndlessWidthPageTheWholeTableIsOnePieceAndThePageGrows) {
+  std::string text = "row,column,value\n";
+  for (int c = 10; c < 50; ++c) text += "r,col" + std::to_string(c) + ",1\n";
+  DBCross(Csv("Wide", text), "row", "column", "value");
+  page->SetEndlessWidth(true);
+  ASSERT_TRUE(Prepare()) << Errors();
+  const std::vector<std::string> pages = Pages();
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(Parse(pages[0]).Columns.size(), 41u) << "40 columns and the grand total";
+  EXPECT_GT(Store().GetPageSize(0).Width, 1000);
+}
+
 TEST_F(CrossReport, ATallTableContinuesBelowWithTheColumnHeaderRepeated) {
   std::string text = "row,column,value\n";
   std::vector<std::string> rows;
@@ -308,6 +320,10 @@ TEST_F(CrossReport, NullAndMixedValuesPrintAsTheyMeet) {
   report.SetScriptLanguage("PascalScript");
   ASSERT_TRUE(Prepare()) << Errors();
   EXPECT_EQ(Pages().at(0), "X\tY\nA\t0\t4\nB\tn/a\t0") << "a cell without a value prints as 0";
+  report.ScriptText().Insert(2, " Cross1.AddValue(['B'], ['Y'], [0]);");
+  const_cast<TvqxCustomMemoView*>(cross->CellMemos()[0])->SetHideZeros(true);
+  ASSERT_TRUE(Prepare()) << Errors();
+  EXPECT_EQ(Pages().at(0), "X\tY\nA\t0\t4\nB\tn/a") << "hidden zeros print empty; Null cells still print 0";
 }
 
 TEST_F(CrossReport, ATemplateSavedAndLoadedPrintsTheSameTable) {
