@@ -52,6 +52,8 @@ public:
   void ShowBand(const ClassInfo& bandClass);
   void NewPage();
   void NewColumn();
+  // Ends the current page: footers, the summary on the last page.
+  void EndPage();
   void BreakAllKeep();
   double FreeSpace() const;
   double GetPageHeight() const;
@@ -76,6 +78,10 @@ public:
   TvqxShiftEngine& ShiftEngine() noexcept { return *FShiftEngine; }
   bool Running() const noexcept { return FRunning; }
   double PageWidth() const noexcept { return FPageWidth; }
+  // An endless-width page widens to what is printed on it.
+  void SetPageWidth(double width) noexcept { FPageWidth = width; }
+  // The report page being run.
+  TvqxReportPage* CurrentPage() const noexcept { return FPage; }
   std::int32_t TotalPages() const noexcept { return FTotalPages; }
   // Components told about every printed data row (OnNotify).
   std::vector<TvqxComponent*>& NotifyList() noexcept { return FNotifyList; }
@@ -99,7 +105,6 @@ private:
   void ShowNullBand();
   void InitPage();
   void AddPage();
-  void EndPage();
   void PrintAtPageEnd(TvqxBand* band);
   void AddColumn();
   void EndColumn();

@@ -14,6 +14,7 @@
 #include "base/vqxError.h"
 #include "base/vqxNumbers.h"
 #include "base/vqxStream.h"
+#include "objects/crosstab/vqxCrossRegistration.h"
 #include "output/vqxOutputRegistration.h"
 #include "output/vqxPageNumbers.h"
 #include "output/vqxPdfExport.h"
@@ -89,6 +90,7 @@ int Export(std::span<char*> args) {
   char* argv[] = {name, nullptr};
   vqx::PlatformApplication app(argc, argv, true);
   vqx::vqxRegisterReportClasses();
+  vqx::vqxRegisterCrossTabObjects();
   vqx::vqxRegisterDataSetClasses();
   vqx::vqxRegisterOutput();
 

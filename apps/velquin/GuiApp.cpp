@@ -6,6 +6,7 @@
 
 #include "apps/velquin/ReportRun.h"
 #include "designer/vqxDesignerRegistration.h"
+#include "objects/crosstab/vqxCrossRegistration.h"
 #include "output/vqxOutputRegistration.h"
 #include "preview/vqxPreviewRegistration.h"
 #include "report/data/vqxDataSetRegistration.h"
@@ -40,6 +41,7 @@ GuiApp::GuiApp() {
   });
   timer->start(100);
   vqx::vqxRegisterReportClasses();
+  vqx::vqxRegisterCrossTabObjects();
   vqx::vqxRegisterDataSetClasses();
   vqx::vqxRegisterOutput();
   vqx::vqxRegisterPreview();

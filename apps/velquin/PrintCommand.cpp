@@ -15,6 +15,7 @@
 #include "base/vqxNumbers.h"
 #include "base/vqxStream.h"
 #include "base/vqxUtf8.h"
+#include "objects/crosstab/vqxCrossRegistration.h"
 #include "output/vqxOutputRegistration.h"
 #include "output/vqxPageNumbers.h"
 #include "output/vqxPreviewPages.h"
@@ -57,6 +58,7 @@ void Start() {
   static char* argv[] = {name, nullptr};
   static vqx::PlatformApplication app(argc, argv, true);
   vqx::vqxRegisterReportClasses();
+  vqx::vqxRegisterCrossTabObjects();
   vqx::vqxRegisterDataSetClasses();
   vqx::vqxRegisterOutput();
 }

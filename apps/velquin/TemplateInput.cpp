@@ -13,6 +13,7 @@
 #include "base/vqxStream.h"
 #include "base/vqxStringList.h"
 #include "base/vqxUtf8.h"
+#include "objects/crosstab/vqxCrossRegistration.h"
 #include "report/crypt/vqxCompressor.h"
 #include "report/crypt/vqxCrypt.h"
 #include "report/crypt/vqxZLib.h"
@@ -151,6 +152,7 @@ bool ReadPassword(const Arguments& parsed, std::string& password) {
 // template has them.
 void LoadTemplate(vqx::TvqxReport& report, const std::string& file, const std::string& password) {
   vqx::vqxRegisterReportClasses();
+  vqx::vqxRegisterCrossTabObjects();
   vqx::vqxRegisterDataSetClasses();
   // Templates with a password are encrypted; compressed ones are written compressed again.
   vqx::vqxSetCrypterClass(&vqx::TvqxCrypt::StaticClass());
