@@ -17,6 +17,8 @@
 #include "base/vqxReflection.h"
 #include "base/vqxStringList.h"
 #include "designer/core/vqxDesignSession.h"
+#include "designer/dialogs/vqxEditorDialogs.h"
+#include "report/vqxMemoView.h"
 #include "platform/vqxColor.h"
 #include "platform/vqxFont.h"
 #include "platform/vqxPicture.h"
@@ -263,6 +265,11 @@ bool TvqxObjectInspector::Apply(QTreeWidgetItem* row, const QString& text) {
 bool TvqxObjectInspector::RunDialog(TvqxPropertyEditor& e) {
   const PropInfo& p = e.Prop();
   const std::string type(p.TypeName());
+  if (auto* memo = dynamic_cast<TvqxCustomMemoView*>(&e.Object()); memo && e.TargetCount() == 1) {
+    if (p.Name == "DisplayFormat") return TvqxDisplayFormatForm(*memo, this).exec() == QDialog::Accepted;
+    if (p.Name == "Highlight") return TvqxHighlightForm(FSession, *memo, this).exec() == QDialog::Accepted;
+    if (p.Name == "Memo") return TvqxMemoEditorForm(FSession, *memo, this).exec() == QDialog::Accepted;
+  }
   if (p.Kind == PropKind::StringList) {
     bool ok = false;
     const QString text = QInputDialog::getMultiLineText(this, Q(e.GetName()), Q(e.GetName()),

@@ -4,6 +4,8 @@
 
 #include "base/vqxNumbers.h"
 #include "base/vqxUtf8.h"
+#include "report/res/vqxRes.h"
+#include "report/script/vqxBrackets.h"
 #include "report/data/vqxDBSet.h"
 #include "report/vqxReport.h"
 #include "report/vqxVariables.h"
@@ -18,6 +20,33 @@ std::string vqxExpressionInsertText(std::string_view expression, std::string_vie
   const std::string_view open = delimiters.substr(0, comma);
   const std::string_view close = comma == std::string_view::npos ? std::string_view{} : delimiters.substr(comma + 1);
   return std::string(open) + e + std::string(close);
+}
+
+std::vector<std::string> vqxTextExpressions(std::string_view text, std::string_view delimiters) {
+  const size_t comma = delimiters.find(',');
+  const std::string open(delimiters.substr(0, comma));
+  const std::string close(comma == std::string_view::npos ? std::string_view{} : delimiters.substr(comma + 1));
+  std::vector<std::string> found;
+  vqxExpandBrackets(text, open, close, [&found](std::string_view e) {
+    found.emplace_back(e);
+    return std::string();
+  });
+  return found;
+}
+
+std::vector<TvqxFormatPreset> vqxFormatPresets(int kind) {
+  static constexpr std::string_view kKeys[] = {"", "fkNumber", "fkDateTime", "fkBoolean"};
+  std::vector<TvqxFormatPreset> presets;
+  if (kind < 1 || kind > 3) return presets;
+  for (int i = 1; i <= 10; ++i) {
+    const std::string key = std::string(kKeys[kind]) + std::to_string(i);
+    if (!vqxResources().Contains(key)) continue;
+    const std::string text = vqxResources().Get(key);
+    const size_t semicolon = text.find(';');
+    if (semicolon == std::string::npos) continue;
+    presets.push_back({text.substr(0, semicolon), text.substr(semicolon + 1)});
+  }
+  return presets;
 }
 
 const std::vector<std::string>& vqxSystemTextVariables() {

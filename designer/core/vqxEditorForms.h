@@ -19,6 +19,15 @@ class TvqxVariables;
 // brackets, and the delimiters ("[,]") go around it.
 std::string vqxExpressionInsertText(std::string_view expression, std::string_view delimiters);
 
+// The bracketed expressions of a text, in order.
+std::vector<std::string> vqxTextExpressions(std::string_view text, std::string_view delimiters);
+
+// The predefined formats of a kind (numbers, dates, booleans): a sample and its format string.
+struct TvqxFormatPreset {
+  std::string Sample, Format;
+};
+std::vector<TvqxFormatPreset> vqxFormatPresets(int kind);
+
 // The system variables the system text editor offers.
 const std::vector<std::string>& vqxSystemTextVariables();
 

@@ -254,6 +254,17 @@ public:
   }
 };
 
+// A nested object whose row also opens the object's own dialog ("...").
+class TvqxDialogClassProperty : public TvqxClassProperty {
+public:
+  TvqxPropertyAttributes GetAttributes() const override {
+    TvqxPropertyAttributes a = TvqxClassProperty::GetAttributes();
+    a.Include(paDialog);
+    a.Exclude(paMultiSelect);
+    return a;
+  }
+};
+
 class TvqxStringsProperty : public TvqxPropertyEditor {
 public:
   TvqxPropertyAttributes GetAttributes() const override { return {paDialog}; }
@@ -599,6 +610,8 @@ void vqxRegisterStandardPropertyEditors() {
   vqxRegisterPropertyEditor("TvqxDataSet", nullptr, {}, &Make<TvqxDataSetProperty>);
   vqxRegisterPropertyEditor({}, &view, "DataField", &Make<TvqxDataFieldProperty>);
   vqxRegisterPropertyEditor({}, &TvqxCustomMemoView::StaticClass(), "Style", &Make<TvqxStyleProperty>);
+  for (const char* n : {"DisplayFormat", "Highlight"})
+    vqxRegisterPropertyEditor({}, &TvqxCustomMemoView::StaticClass(), n, &Make<TvqxDialogClassProperty>);
 
   vqxHideProperties(TvqxReport::StaticClass(),
                     "DefaultLanguage;IniFile;Name;Preview;ScriptLanguage;ScriptText;Tag;Variables;DataSetName;"

@@ -1,6 +1,8 @@
 #include "designer/dialogs/vqxEditorDialogs.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
+#include <QFontDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -28,9 +30,13 @@
 #include "designer/vqxDesignerIcons.h"
 #include "report/data/vqxDBSet.h"
 #include "report/data/vqxReportDataSets.h"
+#include "platform/vqxFont.h"
 #include "report/vqxBand.h"
+#include "report/vqxDisplayFormat.h"
+#include "report/vqxHighlight.h"
 #include "report/vqxMemoView.h"
 #include "report/vqxReport.h"
+#include "report/res/vqxRes.h"
 #include "report/vqxVariables.h"
 
 namespace vqx {
@@ -101,6 +107,13 @@ TvqxMemoEditorForm::TvqxMemoEditorForm(TvqxDesignSession& session, TvqxCustomMem
   connect(wrap, &QAction::toggled, this, [this](bool on) {
     FText->setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
   });
+  QAction* format = tools->addAction(vqxDesignerIcon("field"), tr("Format..."));
+  connect(format, &QAction::triggered, this, [this] {
+    FMemo.SetText(FText->toPlainText().toStdString());  // the format follows the text's expressions
+    TvqxDisplayFormatForm(FMemo, this).exec();
+  });
+  QAction* highlight = tools->addAction(vqxDesignerIcon("highlight"), tr("Highlight..."));
+  connect(highlight, &QAction::triggered, this, [this] { TvqxHighlightForm(FSession, FMemo, this).exec(); });
   layout->addWidget(tools);
   layout->addWidget(FText, 1);
   layout->addWidget(Buttons(*this));
@@ -114,6 +127,219 @@ void TvqxMemoEditorForm::InsertExpression(const std::string& expression) {
 
 void TvqxMemoEditorForm::accept() {
   FMemo.SetText(FText->toPlainText().toStdString());
+  QDialog::accept();
+}
+
+// ---- display format -----------------------------------------------------------------------------
+
+TvqxDisplayFormatForm::TvqxDisplayFormatForm(TvqxCustomMemoView& memo, QWidget* parent)
+    : QDialog(parent), FMemo(memo), FFormats(std::make_unique<TvqxFormatCollection>()) {
+  setWindowTitle(tr("Display Format"));
+  setObjectName("DisplayFormat");
+  // One format per expression of the text (one at least), copied from the object's.
+  const std::vector<std::string> expressions = vqxTextExpressions(memo.GetMemo().JoinedText(), memo.ExpressionDelimiters());
+  const size_t count = std::max<size_t>(1, expressions.size());
+  for (size_t i = 0; i < count; ++i) {
+    TvqxFormat& f = FFormats->AddFormat();
+    if (i < memo.Formats().Count()) f.Assign(memo.Formats()[i]);
+    else if (i == 0) f.Assign(memo.DisplayFormat());
+  }
+  auto* layout = new QVBoxLayout(this);
+  auto* top = new QFormLayout;
+  FExpressions = new QComboBox(this);
+  for (const std::string& e : expressions) FExpressions->addItem(Q(e));
+  FExpressions->setEnabled(expressions.size() > 1);
+  top->addRow(tr("Expression:"), FExpressions);
+  layout->addLayout(top);
+  auto* lists = new QHBoxLayout;
+  FCategories = new QListWidget(this);
+  for (const char* key : {"fkText", "fkNumber", "fkDateTime", "fkBoolean"}) FCategories->addItem(Q(vqxResources().Get(key)));
+  FPresets = new QListWidget(this);
+  lists->addWidget(FCategories);
+  lists->addWidget(FPresets, 1);
+  layout->addLayout(lists, 1);
+  auto* bottom = new QFormLayout;
+  FFormat = new QLineEdit(this);
+  FSeparator = new QLineEdit(this);
+  FSeparator->setMaxLength(1);
+  bottom->addRow(tr("Format string:"), FFormat);
+  bottom->addRow(tr("Decimal separator:"), FSeparator);
+  layout->addLayout(bottom);
+  layout->addWidget(Buttons(*this));
+  connect(FCategories, &QListWidget::currentRowChanged, this, [this] { FillPresets(); });
+  connect(FPresets, &QListWidget::currentRowChanged, this, [this](int row) {
+    const std::vector<TvqxFormatPreset> presets = vqxFormatPresets(FCategories->currentRow());
+    if (row >= 0 && static_cast<size_t>(row) < presets.size()) FFormat->setText(Q(presets[static_cast<size_t>(row)].Format));
+  });
+  connect(FExpressions, &QComboBox::currentIndexChanged, this, [this](int index) {
+    Store();
+    Show(index);
+  });
+  Show(0);
+  resize(440, 360);
+}
+
+TvqxDisplayFormatForm::~TvqxDisplayFormatForm() = default;
+
+void TvqxDisplayFormatForm::FillPresets() {
+  FPresets->clear();
+  for (const TvqxFormatPreset& p : vqxFormatPresets(FCategories->currentRow())) FPresets->addItem(Q(p.Sample));
+  const bool number = FCategories->currentRow() == fkNumeric;
+  FSeparator->setEnabled(number);
+}
+
+void TvqxDisplayFormatForm::Show(int index) {
+  FCurrent = std::max(0, index);
+  const TvqxFormat& f = (*FFormats)[static_cast<size_t>(FCurrent)];
+  FCategories->setCurrentRow(f.Kind);
+  FillPresets();
+  FFormat->setText(Q(f.FormatStr));
+  FSeparator->setText(f.DecimalSeparator.empty() ? QString(",") : Q(f.DecimalSeparator));
+}
+
+void TvqxDisplayFormatForm::Store() {
+  TvqxFormat& f = (*FFormats)[static_cast<size_t>(FCurrent)];
+  f.Kind = static_cast<TvqxFormatKind>(std::max(0, FCategories->currentRow()));
+  f.FormatStr = f.Kind == fkText ? std::string() : FFormat->text().toStdString();
+  f.DecimalSeparator = f.Kind == fkText ? std::string() : FSeparator->text().left(1).toStdString();
+  if (f.Kind == fkText) f.ThousandSeparator.clear();
+}
+
+void TvqxDisplayFormatForm::accept() {
+  Store();
+  FMemo.Formats().Assign(*FFormats);
+  QDialog::accept();
+}
+
+// ---- highlight ----------------------------------------------------------------------------------
+
+TvqxHighlightForm::TvqxHighlightForm(TvqxDesignSession& session, TvqxCustomMemoView& memo, QWidget* parent)
+    : QDialog(parent), FSession(session), FMemo(memo), FCopy(std::make_unique<TvqxHighlightCollection>()) {
+  setWindowTitle(tr("Highlight"));
+  setObjectName("Highlight");
+  FCopy->Assign(memo.Highlights());
+  auto* layout = new QHBoxLayout(this);
+  auto* left = new QVBoxLayout;
+  left->addWidget(new QLabel(tr("Conditions"), this));
+  FList = new QListWidget(this);
+  left->addWidget(FList, 1);
+  auto* buttons = new QHBoxLayout;
+  auto* add = new QPushButton(tr("Add"), this);
+  auto* edit = new QPushButton(tr("Edit"), this);
+  auto* remove = new QPushButton(tr("Delete"), this);
+  auto* up = new QPushButton(QString::fromUtf8("\u25B2"), this);
+  auto* down = new QPushButton(QString::fromUtf8("\u25BC"), this);
+  for (QPushButton* b : {add, edit, remove, up, down}) buttons->addWidget(b);
+  left->addLayout(buttons);
+  layout->addLayout(left, 1);
+  auto* style = new QGroupBox(tr("Style"), this);
+  auto* styleLayout = new QVBoxLayout(style);
+  FFrame = new QCheckBox(tr("Frame"), style);
+  FFill = new QCheckBox(tr("Fill"), style);
+  FFont = new QCheckBox(tr("Font"), style);
+  FVisible = new QCheckBox(tr("Visible"), style);
+  auto* fontButton = new QPushButton(tr("Font..."), style);
+  auto* fillButton = new QPushButton(tr("Fill colour..."), style);
+  for (QWidget* w : {static_cast<QWidget*>(FFrame), static_cast<QWidget*>(FFill), static_cast<QWidget*>(fillButton),
+                     static_cast<QWidget*>(FFont), static_cast<QWidget*>(fontButton), static_cast<QWidget*>(FVisible)})
+    styleLayout->addWidget(w);
+  styleLayout->addStretch();
+  auto* right = new QVBoxLayout;
+  right->addWidget(style, 1);
+  right->addWidget(Buttons(*this));
+  layout->addLayout(right);
+  const auto current = [this]() -> TvqxHighlight* {
+    const int row = FList->currentRow();
+    return row >= 0 && static_cast<size_t>(row) < FCopy->Count() ? &(*FCopy)[static_cast<size_t>(row)] : nullptr;
+  };
+  connect(add, &QPushButton::clicked, this, [this] {
+    const std::string c = FSession.InsertExpression("Value = 0");
+    if (!c.empty()) AddCondition(c);
+  });
+  connect(edit, &QPushButton::clicked, this, [this, current] {
+    if (TvqxHighlight* h = current()) {
+      const std::string c = FSession.InsertExpression(h->Condition);
+      if (!c.empty()) h->Condition = c;
+      Fill();
+    }
+  });
+  connect(remove, &QPushButton::clicked, this, [this] {
+    if (FList->currentRow() >= 0) FCopy->Delete(static_cast<size_t>(FList->currentRow()));
+    Fill();
+  });
+  const auto move = [this](int by) {
+    const int row = FList->currentRow(), to = row + by;
+    if (row < 0 || to < 0 || to >= FList->count()) return;
+    // The two conditions change places (first holding wins, so order matters).
+    TvqxHighlight swap;
+    TvqxHighlight& a = (*FCopy)[static_cast<size_t>(row)];
+    TvqxHighlight& b = (*FCopy)[static_cast<size_t>(to)];
+    swap.Assign(a);
+    a.Assign(b);
+    b.Assign(swap);
+    Fill();
+    FList->setCurrentRow(to);
+  };
+  connect(up, &QPushButton::clicked, this, [move] { move(-1); });
+  connect(down, &QPushButton::clicked, this, [move] { move(1); });
+  connect(FList, &QListWidget::currentRowChanged, this, [this] { Show(); });
+  const auto bind = [this, current](QCheckBox* box, bool TvqxHighlight::*flag) {
+    connect(box, &QCheckBox::toggled, this, [current, flag](bool on) {
+      if (TvqxHighlight* h = current()) h->*flag = on;
+    });
+  };
+  bind(FFrame, &TvqxHighlight::ApplyFrame);
+  bind(FFill, &TvqxHighlight::ApplyFill);
+  bind(FFont, &TvqxHighlight::ApplyFont);
+  bind(FVisible, &TvqxHighlight::Visible);
+  connect(fontButton, &QPushButton::clicked, this, [this, current] {
+    TvqxHighlight* h = current();
+    if (!h) return;
+    bool ok = false;
+    const QFont f = QFontDialog::getFont(&ok, QFont(Q(h->Font().Name()), h->Font().Size()), this);
+    if (!ok) return;
+    h->Font().SetName(f.family().toStdString());
+    h->Font().SetSize(f.pointSize());
+  });
+  connect(fillButton, &QPushButton::clicked, this, [this, current] {
+    TvqxHighlight* h = current();
+    if (!h) return;
+    const QColor c = QColorDialog::getColor(Qt::white, this);
+    if (c.isValid()) h->SetColor(static_cast<TColor>(c.red() | (c.green() << 8) | (c.blue() << 16)));
+  });
+  Fill();
+  resize(480, 320);
+}
+
+TvqxHighlightForm::~TvqxHighlightForm() = default;
+
+void TvqxHighlightForm::AddCondition(const std::string& condition) {
+  TvqxHighlight& h = FCopy->AddHighlight();
+  h.Condition = condition;
+  Fill();
+  FList->setCurrentRow(FList->count() - 1);
+}
+
+void TvqxHighlightForm::Fill() {
+  const int row = FList->currentRow();
+  FList->clear();
+  for (size_t i = 0; i < FCopy->Count(); ++i) FList->addItem(Q((*FCopy)[i].Condition));
+  FList->setCurrentRow(std::min(row, FList->count() - 1));
+  Show();
+}
+
+void TvqxHighlightForm::Show() {
+  const int row = FList->currentRow();
+  const TvqxHighlight* h = row >= 0 && static_cast<size_t>(row) < FCopy->Count() ? &(*FCopy)[static_cast<size_t>(row)] : nullptr;
+  for (QCheckBox* box : {FFrame, FFill, FFont, FVisible}) {
+    box->setEnabled(h != nullptr);
+    const QSignalBlocker quiet(box);
+    if (h) box->setChecked(box == FFrame ? h->ApplyFrame : box == FFill ? h->ApplyFill : box == FFont ? h->ApplyFont : h->Visible);
+  }
+}
+
+void TvqxHighlightForm::accept() {
+  FMemo.Highlights().Assign(*FCopy);
   QDialog::accept();
 }
 

@@ -19,6 +19,8 @@ class QTreeWidget;
 namespace vqx {
 
 class TvqxBand;
+class TvqxFormatCollection;
+class TvqxHighlightCollection;
 class TvqxCustomMemoView;
 class TvqxDataBand;
 class TvqxDataTreeForm;
@@ -58,6 +60,57 @@ private:
   TvqxDesignSession& FSession;
   TvqxCustomMemoView& FMemo;
   QPlainTextEdit* FText;
+};
+
+// "Display Format": one format per expression of a text object.
+class TvqxDisplayFormatForm : public QDialog {
+  Q_OBJECT
+public:
+  TvqxDisplayFormatForm(TvqxCustomMemoView& memo, QWidget* parent = nullptr);
+  ~TvqxDisplayFormatForm() override;
+  QComboBox& Expressions() const noexcept { return *FExpressions; }
+  QListWidget& Categories() const noexcept { return *FCategories; }
+  QListWidget& Presets() const noexcept { return *FPresets; }
+  QLineEdit& FormatString() const noexcept { return *FFormat; }
+  QLineEdit& DecimalSeparator() const noexcept { return *FSeparator; }
+  void accept() override;
+
+private:
+  void Show(int index);
+  void Store();
+  void FillPresets();
+  TvqxCustomMemoView& FMemo;
+  std::unique_ptr<TvqxFormatCollection> FFormats;  // the copy edited
+  int FCurrent = 0;
+  QComboBox* FExpressions;
+  QListWidget* FCategories;
+  QListWidget* FPresets;
+  QLineEdit* FFormat;
+  QLineEdit* FSeparator;
+};
+
+// "Highlight": the conditions of a text object and what each applies.
+class TvqxHighlightForm : public QDialog {
+  Q_OBJECT
+public:
+  TvqxHighlightForm(TvqxDesignSession& session, TvqxCustomMemoView& memo, QWidget* parent = nullptr);
+  ~TvqxHighlightForm() override;
+  QListWidget& Conditions() const noexcept { return *FList; }
+  // "Add" with the condition the expression editor answered.
+  void AddCondition(const std::string& condition);
+  QCheckBox& ApplyFont() const noexcept { return *FFont; }
+  QCheckBox& ApplyFill() const noexcept { return *FFill; }
+  QCheckBox& Visible() const noexcept { return *FVisible; }
+  void accept() override;
+
+private:
+  void Fill();
+  void Show();
+  TvqxDesignSession& FSession;
+  TvqxCustomMemoView& FMemo;
+  std::unique_ptr<TvqxHighlightCollection> FCopy;
+  QListWidget* FList;
+  QCheckBox *FFont, *FFill, *FFrame, *FVisible;
 };
 
 // "Group": the condition of a group header and its options.

@@ -49,6 +49,8 @@
 #include "report/vqxRegistration.h"
 #include "report/vqxReport.h"
 #include "report/vqxReportOptions.h"
+#include "report/vqxDisplayFormat.h"
+#include "report/vqxHighlight.h"
 #include "report/vqxVariables.h"
 #include "report/vqxCustomPreviewPages.h"
 #include "tests/support/ToolRunner.h"
@@ -504,6 +506,29 @@ TEST_F(DesignerForm, TheEditorDialogsWriteWhatTheyShow) {
   form->RunCommand(C::Edit);
   EXPECT_EQ(data->DataSet(), ds);
   EXPECT_EQ(data->FFilter, "<Orders.\"Region\"> <> ''");
+
+  amount->SetText("[1234.5] and [Date]");
+  OnDialog<TvqxDisplayFormatForm>([](TvqxDisplayFormatForm& d) {
+    EXPECT_EQ(d.Expressions().count(), 2);
+    d.Categories().setCurrentRow(1);
+    d.Presets().setCurrentRow(1);
+    EXPECT_EQ(d.FormatString().text(), "%2.2f");
+  });
+  form->Session().SelectedObjects().SelectOnly(amount);
+  form->SelectionChanged();
+  form->Inspector().EditRow(form->Inspector().Row("DisplayFormat"));
+  ASSERT_EQ(amount->Formats().Count(), 2u);
+  EXPECT_EQ(amount->Formats()[0].FormatStr, "%2.2f");
+  EXPECT_EQ(amount->Formats()[0].Kind, fkNumeric);
+  OnDialog<TvqxHighlightForm>([](TvqxHighlightForm& d) {
+    d.AddCondition("Value < 0");
+    d.ApplyFont().setChecked(false);
+  });
+  form->Inspector().EditRow(form->Inspector().Row("Highlight"));
+  ASSERT_GE(amount->Highlights().Count(), 1u);
+  const TvqxHighlight& added = amount->Highlights()[amount->Highlights().Count() - 1];
+  EXPECT_EQ(added.Condition, "Value < 0");
+  EXPECT_FALSE(added.ApplyFont);
 
   OnDialog<TvqxVariablesEditorForm>([](TvqxVariablesEditorForm& d) {
     d.AddCategory();

@@ -26,6 +26,18 @@ TEST(EditorForms, ExpressionsGoBetweenTheDelimitersAndALoneFieldLosesItsBrackets
   }
 }
 
+TEST(EditorForms, ExpressionsOfATextAndThePresetFormats) {
+  EXPECT_EQ(vqxTextExpressions("Total: [SUM(<a>)] of [IIF(<b> > 0, '[', ']')]", "[,]"),
+            (std::vector<std::string>{"SUM(<a>)", "IIF(<b> > 0, '[', ']')"}));
+  EXPECT_TRUE(vqxTextExpressions("no expressions", "[,]").empty());
+  const std::vector<TvqxFormatPreset> numbers = vqxFormatPresets(1);
+  ASSERT_GE(numbers.size(), 4u);
+  EXPECT_EQ(numbers[1].Sample, "1234.50");
+  EXPECT_EQ(numbers[1].Format, "%2.2f");
+  EXPECT_EQ(vqxFormatPresets(3)[1].Format, "No,Yes");
+  EXPECT_TRUE(vqxFormatPresets(0).empty()) << "text has no presets";
+}
+
 TEST(EditorForms, AggregateTexts) {
   TvqxAggregateChoice sum;
   sum.DataSet = "Orders";
