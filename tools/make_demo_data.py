@@ -428,7 +428,7 @@ class DemoData:
             sale = start + datetime.timedelta(days=n * 2 + rnd.randint(0, 1))
             order = {"ORDERNO": 10001 + n, "CUSTNO": cust["CUSTNO"], "SALEDATE": sale,
                      "SHIPDATE": sale + datetime.timedelta(days=rnd.randint(1, 9)),
-                     "EMPNO": rnd.choice([11, 14, 23, 28, 34, 45]), "STCONTACT": cust["CONTACT"],
+                     "EMPNO": rnd.choice([102, 107, 115, 121, 133, 148]), "STCONTACT": cust["CONTACT"],
                      "STADDR1": cust["ADDR1"], "STADDR2": cust["ADDR2"], "STCITY": cust["CITY"],
                      "STSTATE": cust["STATE"], "STZIP": cust["ZIP"], "STCOUNTRY": cust["COUNTRY"],
                      "STPHONE": cust["PHONE"], "SHIPVIA": rnd.choice(SHIP_VIA), "PO": "PO-%05d" % rnd.randint(1, 99999),
@@ -503,7 +503,7 @@ def biolife():
     for i, (category, common, species, cm, look, habitat, food) in enumerate(FISH):
         notes = ("The %s (%s) lives in %s. It feeds on %s. Grown fish reach about %d cm, although most caught "
                  "today are smaller.") % (common, species, habitat, food, cm)
-        rows.append([90001 + i * 10, category, common, species, float(cm), money(cm / 2.54), notes, draw_fish(look)])
+        rows.append([6101 + i * 7, category, common, species, float(cm), money(cm / 2.54), notes, draw_fish(look)])
     return visual_foxpro(fields, rows, memo), memo.bytes()
 
 

@@ -10,7 +10,7 @@ import sys
 from xml.sax.saxutils import escape
 
 REGIONS = ["East", "North", "South", "West"]
-CUSTOMERS = ["Acme", "Borealis", "Cobalt", "Dunmore", "Everline", "Fjord", "Granite", "Harbour"]
+CUSTOMERS = ["Alderbrook", "Borealis", "Cobalt", "Dunmore", "Everline", "Fjord", "Granite", "Harbour"]
 ROWS = 360
 
 

@@ -27,13 +27,13 @@ TEST(DataCommand, PrintsAnSQLiteQueryWithBoundParameters) {
   const vqx::test::ToolResult r =
       RunVelquin({"data", kFixtures + "/demo.sqlite3", "--sql",
                   "select orderno, saledate, amount from orders where custno = :cust and saledate > :d order by 1",
-                  "--param", "cust=1221", "--param", "d=1994-05-15"});
+                  "--param", "cust=7301", "--param", "d=2011-05-15"});
   EXPECT_EQ(r.Status, 0) << r.Output;
-  EXPECT_EQ(r.Output, "orderno\tsaledate\tamount\n1002\t1994-06-01 00:00:00\t99.99\n");
+  EXPECT_EQ(r.Output, "orderno\tsaledate\tamount\n8802\t2011-06-01 00:00:00\t99.99\n");
   const vqx::test::ToolResult hostile =
       RunVelquin({"data", kFixtures + "/demo.sqlite3", "--sql", "select custno from customers where company = :c",
                   "--param", "c=O'Brien; DROP TABLE orders --"});
-  EXPECT_EQ(hostile.Output, "custno\n1351\n");
+  EXPECT_EQ(hostile.Output, "custno\n7303\n");
 }
 
 TEST(DataCommand, ReportsErrors) {

@@ -89,9 +89,9 @@ TEST_F(VelquinRuns, DataFilesReplaceTheTemplatesDataSet) {
   };
   const Case cases[] = {
       {"Customers=" + Path("few.csv"), "Smith, Jones & Co\nBrown\nFed: 2"},
-      {"Customers=" + db + "/cust3.dbf", "Kauai Dive Shoppe\nUnisco\nCafé Zürich\nTom Sawyer Diving\n"},
-      {"Customers=" + db + "/demo.sqlite3:SELECT company AS COMPANY FROM customers WHERE custno < 1300",
-       "Kauai Dive Shoppe\nUnisco\nFed: 2"},
+      {"Customers=" + db + "/cust3.dbf", "Marlow Lampworks\nTolvane\nCafé Zürich\nBrindlewood Joinery\n"},
+      {"Customers=" + db + "/demo.sqlite3:SELECT company AS COMPANY FROM customers WHERE custno < 7303",
+       "Marlow Lampworks\nTolvane\nFed: 2"},
   };
   for (const Case& c : cases) {
     const ToolResult r = RunTool(
@@ -146,7 +146,7 @@ TEST_F(VelquinRuns, AQueryStoredAsLinesRunsAndConvertKeepsIt) {
                 "  <TvqxDataPage Name=\"Data\" Width=\"1000\" Height=\"1000\">\n"
                 "    <TvqxSQLiteDatabase Name=\"Db\" DatabaseName=\"demo.sqlite3\" LoginPrompt=\"0\" Connected=\"1\"/>\n"
                 "    <TvqxSQLiteQuery Name=\"Customers\" UserName=\"Customers\" Database=\"Db\" SQL.Text=\"select "
-                "company as COMPANY&#13;&#10;from customers where custno &#60; 1300\"/>\n"
+                "company as COMPANY&#13;&#10;from customers where custno &#60; 7303\"/>\n"
                 "  </TvqxDataPage>\n</TvqxReport>\n");
   vqx::WriteFileBytes(Path("query.vq3"), templ);
   ASSERT_EQ(RunTool(VELQUIN, {"convert", Path("query.vq3"), Path("converted.vq3")}).Status, 0);
@@ -157,7 +157,7 @@ TEST_F(VelquinRuns, AQueryStoredAsLinesRunsAndConvertKeepsIt) {
     const ToolResult r = RunTool(VELQUIN, {"export", Path(file), "--text", Path("out.txt"), "--data-dir",
                                            std::string(VQX_DB_FIXTURES), "--var", "Title='Rows'"});
     ASSERT_EQ(r.Status, 0) << file << "\n" << r.Output;
-    EXPECT_TRUE(Read("out.txt").starts_with("Kauai Dive Shoppe\nUnisco\nRows: 2")) << file << "\n" << Read("out.txt");
+    EXPECT_TRUE(Read("out.txt").starts_with("Marlow Lampworks\nTolvane\nRows: 2")) << file << "\n" << Read("out.txt");
   }
 }
 

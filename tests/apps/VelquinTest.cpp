@@ -142,13 +142,13 @@ TEST_F(VelquinTemplates, EvalPrintsAValueInTheTemplatesContext) {
   };
   const Case cases[] = {
       {"eval " + Data("simple.vq3") + " 1+2 --type", 0, "Integer: 3\n"},
-      {"eval " + Data("simple.vq3") + " <Customers.\"COMPANY\"> --data Customers=" + dbf, 0, "Kauai Dive Shoppe\n"},
+      {"eval " + Data("simple.vq3") + " <Customers.\"COMPANY\"> --data Customers=" + dbf, 0, "Marlow Lampworks\n"},
       {"eval " + Data("simple.vq3") + " <Customers.\"TAXRATE\">*2 --data Customers=" + dbf, 0, "17\n"},
       {"eval " + Data("simple.vq3") + " 2*(3+", 1, "Error in expression '2*(3+': ')' expected at column"},
       {"eval " + Data("simple.vq3") + " <NoSuchName>", 1, "Unknown variable or datafield: NoSuchName"},
-      {"eval " + Data("simple.vq3") + " <Orders.\"OrderNo\">*2 --type --data Orders=" + csv, 0, "Integer: 2002\n"},
+      {"eval " + Data("simple.vq3") + " <Orders.\"OrderNo\">*2 --type --data Orders=" + csv, 0, "Integer: 8202\n"},
       {"eval " + Data("simple.vq3") + " <Orders.\"OrderNo\"> --csv-types OrderNo:string --type --data Orders=" + csv, 0,
-       "String: 1001\n"},
+       "String: 4101\n"},
       {"eval " + Data("simple.vq3") + " 1 --data Customers=orders.txt", 1, "a .dbf or .csv file, or FILE.sqlite3:SELECT ..., is needed"},
       {"eval " + Data("simple.vq3") + " 1 --data Orders=" + csv + " --csv-types OrderNo:money", 1, "unknown type \"money\""},
       {"eval " + Data("simple.vq3"), 2, "eval needs"},
@@ -179,10 +179,10 @@ TEST_F(VelquinTemplates, EvalReadsTemplateDataFromItsFolderOrTheDataDir) {
   vqx::test::ToolResult r = Velquin("eval " + Path("reports/t.vq3") + " <Cust.\"COMPANY\">");
   EXPECT_EQ(r.Status, 1) << r.Output;  // not in the template's folder
   r = Velquin("eval " + Path("reports/t.vq3") + " <Cust.\"COMPANY\"> --data-dir " + Path("data"));
-  EXPECT_EQ(r.Output, "Kauai Dive Shoppe\n");
+  EXPECT_EQ(r.Output, "Marlow Lampworks\n");
   for (const char* f : {"cust3.dbf", "cust3.dbt"}) fs::copy_file(folder.Path() / "data" / f, folder.Path() / "reports" / f);
   r = Velquin("eval " + Path("reports/t.vq3") + " <Cust.\"COMPANY\">");
-  EXPECT_EQ(r.Output, "Kauai Dive Shoppe\n");
+  EXPECT_EQ(r.Output, "Marlow Lampworks\n");
   write("../data/cust3.dbf");
   r = Velquin("eval " + Path("reports/t.vq3") + " <Cust.\"COMPANY\">");
   EXPECT_EQ(r.Status, 1);

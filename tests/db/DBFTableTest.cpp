@@ -51,10 +51,10 @@ TEST(DBFTable, ReadsDBase3WithMemosSkippingDeletedRows) {
   EXPECT_EQ(t->FieldByName("notes").DataType(), ftMemo);
   EXPECT_TRUE(t->FieldByName("notes").IsBlob());
 
-  EXPECT_EQ(t->FieldByName("CUSTNO").Value(), Variant(1221));
-  EXPECT_EQ(t->FieldByName("COMPANY").Value(), Variant("Kauai Dive Shoppe"));
+  EXPECT_EQ(t->FieldByName("CUSTNO").Value(), Variant(7301));
+  EXPECT_EQ(t->FieldByName("COMPANY").Value(), Variant("Marlow Lampworks"));
   EXPECT_EQ(t->FieldByName("TAXRATE").Value(), Variant(8.5));
-  EXPECT_EQ(t->FieldByName("LASTINDATE").Value(), Variant::FromDateTime(Date(1994, 2, 2)));
+  EXPECT_EQ(t->FieldByName("LASTINDATE").Value(), Variant::FromDateTime(Date(2011, 3, 14)));
   EXPECT_EQ(t->FieldByName("ACTIVE").Value(), Variant(true));
   EXPECT_EQ(t->FieldByName("NOTES").Value(), Variant("First line\r\nsecond line"));
   t->Next();
@@ -68,7 +68,7 @@ TEST(DBFTable, ReadsDBase3WithMemosSkippingDeletedRows) {
   for (int i = 0; i < 120; ++i) greetings += "Grüße ";
   EXPECT_EQ(t->FieldByName("NOTES").AsString(), greetings);  // spans several memo blocks
   t->Next();
-  EXPECT_EQ(t->FieldByName("CUSTNO").AsInteger(), 1356);  // 1354 was deleted
+  EXPECT_EQ(t->FieldByName("CUSTNO").AsInteger(), 7305);  // 7304 was deleted
   EXPECT_EQ(t->FieldByName("TAXRATE").AsFloat(), -2.5);
   EXPECT_TRUE(t->FieldByName("ACTIVE").IsNull());
   EXPECT_EQ(t->FieldByName("LASTINDATE").Value(), Variant::FromDateTime(Date(1999, 12, 31)));
@@ -161,7 +161,7 @@ TEST(DBFTable, TranslateHookAndCodePageOverride) {
   EXPECT_EQ(t->FieldByName("COMPANY").AsString(), "Cafй Zьrich");
   t->SetOnTranslate([](std::string_view raw) { return "[" + std::string(raw.substr(0, 3)) + "]"; });
   t->First();
-  EXPECT_EQ(t->FieldByName("COMPANY").AsString(), "[Kau]");
+  EXPECT_EQ(t->FieldByName("COMPANY").AsString(), "[Mar]");
   EXPECT_TRUE(t->FieldByName("COMPANY").Transliterate());
   EXPECT_FALSE(t->FieldByName("CUSTNO").Transliterate());
 }
@@ -196,7 +196,7 @@ TEST(DBFTable, MasterDetailOverTables) {
     for (orders.First(); !orders.Eof(); orders.Next()) line += " " + orders.FieldByName("ORDERNO").AsString();
     seen.push_back(line);
   }
-  EXPECT_EQ(seen, (std::vector<std::string>{"1221: 1001 1002", "1231:", "1351: 1003 1005", "1356: 1004"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"7301: 8801 8802", "7302:", "7303: 8803 8805", "7305: 8804"}));
 }
 
 // --- dBASE 7, built here ---

@@ -20,10 +20,10 @@ std::unique_ptr<TMemTable> Customers() {
   t->AddField("Company", ftString, 30);
   t->AddField("Country", ftString, 20);
   t->AddField("TaxRate", ftFloat);
-  t->AppendRecord({1221, "Kauai Dive Shoppe", "US", 8.5});
-  t->AppendRecord({1231, "Unisco", "Bahamas", 0.0});
-  t->AppendRecord({1351, "Sight Diver", "Cyprus", Variant::Null()});
-  t->AppendRecord({1354, "Cayman Divers", "US", 5.0});
+  t->AppendRecord({7301, "Marlow Lampworks", "Norway", 8.5});
+  t->AppendRecord({7302, "Tolvane", "Iceland", 0.0});
+  t->AppendRecord({7303, "Quayside Weavers", "Malta", Variant::Null()});
+  t->AppendRecord({7304, "Harrowgate Kilns", "Norway", 5.0});
   return t;
 }
 
@@ -39,22 +39,22 @@ TEST(DataSet, IteratesAndKeepsTheLastRowAfterEof) {
   EXPECT_TRUE(t->Bof());
   EXPECT_EQ(t->RecordCount(), 4);
   EXPECT_EQ(Column(*t, "company"),
-            (std::vector<std::string>{"Kauai Dive Shoppe", "Unisco", "Sight Diver", "Cayman Divers"}));
+            (std::vector<std::string>{"Marlow Lampworks", "Tolvane", "Quayside Weavers", "Harrowgate Kilns"}));
   EXPECT_TRUE(t->Eof());
   // footers read the last row after the loop
-  EXPECT_EQ(t->FieldByName("CUSTNO").AsInteger(), 1354);
+  EXPECT_EQ(t->FieldByName("CUSTNO").AsInteger(), 7304);
   t->Next();
-  EXPECT_EQ(t->FieldByName("CustNo").AsInteger(), 1354);
+  EXPECT_EQ(t->FieldByName("CustNo").AsInteger(), 7304);
   t->Prior();
   EXPECT_FALSE(t->Eof());
-  EXPECT_EQ(t->FieldByName("CustNo").AsInteger(), 1351);
+  EXPECT_EQ(t->FieldByName("CustNo").AsInteger(), 7303);
   t->Last();
   EXPECT_TRUE(t->Eof());
   EXPECT_EQ(t->RecNo(), 4);
   t->First();
   t->Prior();
   EXPECT_TRUE(t->Bof());
-  EXPECT_EQ(t->FieldByName("CustNo").AsInteger(), 1221);
+  EXPECT_EQ(t->FieldByName("CustNo").AsInteger(), 7301);
 }
 
 TEST(DataSet, EmptyAndClosedDataSetsReadNull) {
@@ -120,7 +120,7 @@ TEST(DataSet, BookmarksNameRows) {
   EXPECT_EQ(t->CompareBookmarks(mark, mark), 0);
   t->GotoBookmark(mark);
   EXPECT_FALSE(t->Eof());
-  EXPECT_EQ(t->FieldByName("Company").AsString(), "Unisco");
+  EXPECT_EQ(t->FieldByName("Company").AsString(), "Tolvane");
   EXPECT_TRUE(t->BookmarkValid(mark));
   t->FreeBookmark(mark);
   EXPECT_TRUE(mark.IsEmpty());
@@ -129,19 +129,19 @@ TEST(DataSet, BookmarksNameRows) {
 
 TEST(DataSet, FilterTextAndHandler) {
   auto t = Customers();
-  t->SetFilter("Country = 'US' and (TaxRate > 6 or TaxRate is null)");
+  t->SetFilter("Country = 'Norway' and (TaxRate > 6 or TaxRate is null)");
   t->SetFiltered(true);
   t->Open();
-  EXPECT_EQ(Column(*t, "Company"), (std::vector<std::string>{"Kauai Dive Shoppe"}));
-  t->SetFilter("TaxRate is null or Company = 'Cay*'");
-  EXPECT_EQ(Column(*t, "Company"), (std::vector<std::string>{"Sight Diver", "Cayman Divers"}));
-  t->SetFilter("company = 'unisco'");
+  EXPECT_EQ(Column(*t, "Company"), (std::vector<std::string>{"Marlow Lampworks"}));
+  t->SetFilter("TaxRate is null or Company = 'Har*'");
+  EXPECT_EQ(Column(*t, "Company"), (std::vector<std::string>{"Quayside Weavers", "Harrowgate Kilns"}));
+  t->SetFilter("company = 'tolvane'");
   EXPECT_EQ(t->RecordCount(), 0);
   t->SetFilterCaseInsensitive(true);
   EXPECT_EQ(t->RecordCount(), 1);
   t->SetFilter("");
-  t->SetOnFilterRecord([](TDataSet& ds) { return ds.FieldByName("CustNo").AsInteger() > 1300; });
-  EXPECT_EQ(Column(*t, "CustNo"), (std::vector<std::string>{"1351", "1354"}));
+  t->SetOnFilterRecord([](TDataSet& ds) { return ds.FieldByName("CustNo").AsInteger() > 7302; });
+  EXPECT_EQ(Column(*t, "CustNo"), (std::vector<std::string>{"7303", "7304"}));
   t->SetFiltered(false);
   EXPECT_EQ(t->RecordCount(), 4);
   // Not filtered, the text is only kept; filtering checks it first and changes nothing when
@@ -175,18 +175,18 @@ TEST(DataSet, HostileFiltersFailCleanlyWhenOpening) {
   const Case cases[] = {
       {"100 KB of brackets", Repeat("(", 100000) + "CustNo = 1" + Repeat(")", 100000), "!nested too deeply"},
       {"100 KB of not", Repeat("not ", 25000) + "CustNo = 1", "!nested too deeply"},
-      {"deepest allowed", Repeat("(", kvqxMaxFilterDepth) + "Country = 'US'" + Repeat(")", kvqxMaxFilterDepth),
-       "Kauai Dive Shoppe|Cayman Divers"},
-      {"one too deep", Repeat("(", kvqxMaxFilterDepth + 1) + "Country = 'US'" + Repeat(")", kvqxMaxFilterDepth + 1),
+      {"deepest allowed", Repeat("(", kvqxMaxFilterDepth) + "Country = 'Norway'" + Repeat(")", kvqxMaxFilterDepth),
+       "Marlow Lampworks|Harrowgate Kilns"},
+      {"one too deep", Repeat("(", kvqxMaxFilterDepth + 1) + "Country = 'Norway'" + Repeat(")", kvqxMaxFilterDepth + 1),
        "!nested too deeply"},
-      {"long or chain", Repeat("CustNo = 0 or ", 50000) + "CustNo = 1231", "Unisco"},
-      {"long and chain", Repeat("CustNo > 0 and ", 50000) + "Country = 'Cyprus'", "Sight Diver"},
+      {"long or chain", Repeat("CustNo = 0 or ", 50000) + "CustNo = 7302", "Tolvane"},
+      {"long and chain", Repeat("CustNo > 0 and ", 50000) + "Country = 'Malta'", "Quayside Weavers"},
       {"dangling operator", "Country = ", "!Filter expression error at position 11: operand expected"},
       {"open bracket", "(CustNo = 1", "!')' expected"},
-      {"open quote", "Country = 'US", "!unterminated text"},
-      {"open field bracket", "[Country = 'US'", "!']' expected"},
+      {"open quote", "Country = 'Norway", "!unterminated text"},
+      {"open field bracket", "[Country = 'Norway'", "!']' expected"},
       {"unknown field", "Nope = 1", "!Field 'Nope' not found"},
-      {"blank", "   ", "Kauai Dive Shoppe|Unisco|Sight Diver|Cayman Divers"},
+      {"blank", "   ", "Marlow Lampworks|Tolvane|Quayside Weavers|Harrowgate Kilns"},
   };
   for (const Case& c : cases) {
     auto t = Customers();
@@ -214,12 +214,12 @@ TEST(DataSet, IndexesSortInMemory) {
   t->Open();
   t->SetIndexName("byCountry");
   EXPECT_EQ(Column(*t, "Company"),
-            (std::vector<std::string>{"Unisco", "Sight Diver", "Cayman Divers", "Kauai Dive Shoppe"}));
+            (std::vector<std::string>{"Tolvane", "Quayside Weavers", "Harrowgate Kilns", "Marlow Lampworks"}));
   t->SetIndexName("BYTAXDESC");
-  EXPECT_EQ(Column(*t, "CustNo"), (std::vector<std::string>{"1221", "1354", "1231", "1351"}));
+  EXPECT_EQ(Column(*t, "CustNo"), (std::vector<std::string>{"7301", "7304", "7302", "7303"}));
   t->SetIndexFieldNames("Company");
   EXPECT_EQ(t->IndexName(), "");
-  EXPECT_EQ(Column(*t, "CustNo"), (std::vector<std::string>{"1354", "1221", "1351", "1231"}));
+  EXPECT_EQ(Column(*t, "CustNo"), (std::vector<std::string>{"7304", "7301", "7303", "7302"}));
   EXPECT_THROW(t->SetIndexName("nope"), EDatabaseError);
 }
 
@@ -230,23 +230,23 @@ TEST(DataSet, MasterDetailFollowsTheMastersRow) {
   TMemTable orders;
   orders.AddField("OrderNo", ftInteger);
   orders.AddField("CustNo", ftInteger);
-  for (auto [o, c] : {std::pair{1003, 1351}, {1001, 1221}, {1004, 1354}, {1002, 1221}}) orders.AppendRecord({o, c});
+  for (auto [o, c] : {std::pair{8803, 7303}, {8801, 7301}, {8804, 7304}, {8802, 7301}}) orders.AppendRecord({o, c});
   orders.AddIndex("idxcustno", "CustNo;OrderNo");
   orders.SetIndexName("idxcustno");
   orders.SetMasterSource(&source);
   orders.SetMasterFields("CustNo");
   master->Open();
   orders.Open();
-  EXPECT_EQ(Column(orders, "OrderNo"), (std::vector<std::string>{"1001", "1002"}));
-  master->Next();  // Unisco has none
+  EXPECT_EQ(Column(orders, "OrderNo"), (std::vector<std::string>{"8801", "8802"}));
+  master->Next();  // Tolvane has none
   EXPECT_TRUE(orders.Eof());
   EXPECT_EQ(orders.RecordCount(), 0);
   master->Next();
-  EXPECT_EQ(Column(orders, "OrderNo"), (std::vector<std::string>{"1003"}));
+  EXPECT_EQ(Column(orders, "OrderNo"), (std::vector<std::string>{"8803"}));
   master->Close();
   EXPECT_TRUE(orders.IsEmpty());
   master->Open();
-  EXPECT_EQ(Column(orders, "OrderNo"), (std::vector<std::string>{"1001", "1002"}));
+  EXPECT_EQ(Column(orders, "OrderNo"), (std::vector<std::string>{"8801", "8802"}));
   EXPECT_TRUE(orders.HasMaster());
   // a freed master source leaves no dangling link
   {
@@ -261,26 +261,26 @@ TEST(DataSet, LookupFieldsReadAnotherDataSet) {
   TMemTable parts;
   parts.AddField("PartNo", ftInteger);
   parts.AddField("Descript", ftString, 30);
-  parts.AppendRecord({900, "Dive kayak"});
-  parts.AppendRecord({912, "Underwater diver vehicle"});
+  parts.AppendRecord({460, "Lantern hook"});
+  parts.AppendRecord({472, "Brass door knocker"});
   parts.Open();
   parts.Last();
   TMemTable items;
   items.AddField("OrderNo", ftInteger);
   items.AddField("PartNo", ftInteger);
-  items.AppendRecord({1001, 912});
-  items.AppendRecord({1001, 999});
-  items.AppendRecord({1002, 900});
+  items.AppendRecord({8801, 472});
+  items.AppendRecord({8801, 999});
+  items.AppendRecord({8802, 460});
   items.AddLookupField({"DESCRIPT", ftString, 30, &parts, "PartNo", "PARTNO", "Descript"});
   StringList names;
   items.GetFieldNames(names);
   EXPECT_EQ(names.Lines(), (std::vector<std::string>{"OrderNo", "PartNo", "DESCRIPT"}));
   items.Open();
-  EXPECT_EQ(Column(items, "descript"), (std::vector<std::string>{"Underwater diver vehicle", "", "Dive kayak"}));
-  EXPECT_EQ(parts.FieldByName("PartNo").AsInteger(), 912);  // the lookup table keeps its row
-  items.SetFilter("Descript = 'Dive*'");
+  EXPECT_EQ(Column(items, "descript"), (std::vector<std::string>{"Brass door knocker", "", "Lantern hook"}));
+  EXPECT_EQ(parts.FieldByName("PartNo").AsInteger(), 472);  // the lookup table keeps its row
+  items.SetFilter("Descript = 'Lan*'");
   items.SetFiltered(true);
-  EXPECT_EQ(Column(items, "OrderNo"), (std::vector<std::string>{"1002"}));
+  EXPECT_EQ(Column(items, "OrderNo"), (std::vector<std::string>{"8802"}));
 }
 
 TEST(DataSet, HandlersCanBeChained) {
@@ -312,12 +312,12 @@ TEST(DataSet, FieldNamesWithoutOpeningAndLocate) {
   ASSERT_NE(t->FieldDefs().Find("COMPANY"), nullptr);
   EXPECT_EQ(t->FieldDefs().Find("COMPANY")->Size, 30);
   t->Open();
-  EXPECT_TRUE(t->Locate("country;company", Variant::ArrayOf({"US", "Cayman Divers"})));
-  EXPECT_EQ(t->FieldByName("CustNo").AsInteger(), 1354);
-  EXPECT_TRUE(t->Locate("Company", "uni", true, true));
-  EXPECT_EQ(t->FieldByName("CustNo").AsInteger(), 1231);
+  EXPECT_TRUE(t->Locate("country;company", Variant::ArrayOf({"Norway", "Harrowgate Kilns"})));
+  EXPECT_EQ(t->FieldByName("CustNo").AsInteger(), 7304);
+  EXPECT_TRUE(t->Locate("Company", "tol", true, true));
+  EXPECT_EQ(t->FieldByName("CustNo").AsInteger(), 7302);
   EXPECT_FALSE(t->Locate("Company", "nobody"));
-  EXPECT_EQ(t->FieldByName("CustNo").AsInteger(), 1231);
+  EXPECT_EQ(t->FieldByName("CustNo").AsInteger(), 7302);
 }
 
 }  // namespace

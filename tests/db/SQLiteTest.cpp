@@ -65,8 +65,8 @@ TEST_F(SQLite, FieldTypesFollowTheDeclaredColumnTypes) {
   for (const auto& [name, type] : expected) EXPECT_EQ(FQuery.FieldByName(name).DataType(), type) << name;
   EXPECT_EQ(FQuery.FieldByName("company").Size(), 30);
   EXPECT_EQ(FQuery.RecordCount(), 3);
-  EXPECT_EQ(FQuery.FieldByName("custno").Value(), Variant(std::int64_t{1221}));
-  EXPECT_EQ(FQuery.FieldByName("lastindate").Value(), Variant::FromDateTime(EncodeDate(1994, 2, 2)));
+  EXPECT_EQ(FQuery.FieldByName("custno").Value(), Variant(std::int64_t{7301}));
+  EXPECT_EQ(FQuery.FieldByName("lastindate").Value(), Variant::FromDateTime(EncodeDate(2011, 3, 14)));
   EXPECT_EQ(FQuery.FieldByName("active").Value(), Variant(true));
   EXPECT_EQ(FQuery.FieldByName("photo").Value(), Variant(std::string_view("\x00\x01", 2)));
   EXPECT_EQ(FQuery.FieldByName("credit").Value(), Variant::FromCurrency(1002500));
@@ -79,9 +79,9 @@ TEST_F(SQLite, FieldTypesFollowTheDeclaredColumnTypes) {
   EXPECT_TRUE(FQuery.FieldByName("lastindate").IsNull());
   FQuery.Next();
   EXPECT_TRUE(FQuery.Eof());
-  EXPECT_EQ(FQuery.FieldByName("custno").AsInteger(), 1351);  // the last row stays
+  EXPECT_EQ(FQuery.FieldByName("custno").AsInteger(), 7303);  // the last row stays
   FQuery.Prior();
-  EXPECT_EQ(FQuery.FieldByName("custno").AsInteger(), 1231);
+  EXPECT_EQ(FQuery.FieldByName("custno").AsInteger(), 7302);
 }
 
 TEST_F(SQLite, FieldsAreListedWithoutRunningTheQuery) {
@@ -101,7 +101,7 @@ TEST_F(SQLite, HostileParameterValuesAreBoundNotPasted) {
   ASSERT_EQ(FQuery.Params().Count(), 1u);
   FQuery.ParamByName("name").SetAsString("O'Brien; DROP TABLE orders --");
   FQuery.Open();
-  EXPECT_EQ(Column(FQuery, "custno"), (std::vector<std::string>{"1351"}));
+  EXPECT_EQ(Column(FQuery, "custno"), (std::vector<std::string>{"7303"}));
   FQuery.Close();
   FQuery.ParamByName("name").SetAsString("x' or '1'='1");
   FQuery.Open();
@@ -114,18 +114,18 @@ TEST_F(SQLite, HostileParameterValuesAreBoundNotPasted) {
   FQuery.SetSQL("select custno from customers where notes is :n");
   FQuery.ParamByName("n").SetValue(Variant::Null());
   FQuery.Open();
-  EXPECT_EQ(Column(FQuery, "custno"), (std::vector<std::string>{"1231"}));
+  EXPECT_EQ(Column(FQuery, "custno"), (std::vector<std::string>{"7302"}));
   EXPECT_EQ(Count("orders"), 3);
   EXPECT_EQ(Count("customers"), 3);
 }
 
 TEST_F(SQLite, ParameterTypesAndDates) {
   FQuery.SetSQL("select orderno from orders where saledate >= :since and custno = :cust order by orderno");
-  FQuery.ParamByName("since").SetAsDateTime(EncodeDate(1994, 5, 15));
+  FQuery.ParamByName("since").SetAsDateTime(EncodeDate(2011, 5, 15));
   FQuery.ParamByName("cust").SetDataType(ftInteger);
-  FQuery.ParamByName("cust").SetText("1221");
+  FQuery.ParamByName("cust").SetText("7301");
   FQuery.Open();
-  EXPECT_EQ(Column(FQuery, "orderno"), (std::vector<std::string>{"1002"}));
+  EXPECT_EQ(Column(FQuery, "orderno"), (std::vector<std::string>{"8802"}));
   EXPECT_EQ(FQuery.FieldByName("orderno").DataType(), ftLargeint);
 }
 
@@ -145,7 +145,7 @@ TEST_F(SQLite, DetailQueryRunsAgainWithTheMastersValues) {
     for (orders.First(); !orders.Eof(); orders.Next()) line += " " + orders.FieldByName("orderno").AsString();
     seen.push_back(line);
   }
-  EXPECT_EQ(seen, (std::vector<std::string>{"1221: 1001 1002", "1231:", "1351: 1003"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"7301: 8801 8802", "7302:", "7303: 8803"}));
 }
 
 TEST_F(SQLite, TransactionsCommitAndRollBack) {
@@ -155,7 +155,7 @@ TEST_F(SQLite, TransactionsCommitAndRollBack) {
   tr.StartTransaction();
   TSQLQuery insert;
   insert.SetDatabase(&FConnection);
-  insert.SetSQL("insert into orders (orderno, custno, amount) values (:no, 1221, :amount)");
+  insert.SetSQL("insert into orders (orderno, custno, amount) values (:no, 7301, :amount)");
   insert.ParamByName("no").SetAsInteger(2000);
   insert.ParamByName("amount").SetAsFloat(1.25);
   EXPECT_EQ(insert.ExecSQL(), 1);
@@ -248,7 +248,7 @@ TEST_F(SQLite, TemplateSQLOnlyReadsUnlessWritesAreAllowed) {
       {"pragma table_info(customers)", true, ""},
       {"pragma user_version", true, ""},
       {"select * from pragma_table_info('orders')", true, ""},
-      {"insert into orders (orderno, custno, amount) values (9000, 1221, 1)", false, refused},
+      {"insert into orders (orderno, custno, amount) values (9000, 7301, 1)", false, refused},
       {"update customers set company = 'x'", false, refused},
       {"delete from orders", false, refused},
       {"drop table orders", false, refused},
@@ -267,7 +267,7 @@ TEST_F(SQLite, TemplateSQLOnlyReadsUnlessWritesAreAllowed) {
       {"analyze", false, refused},
       {"update sqlite_schema set sql = ''", false, "may not be modified"},
       {"select 1; delete from orders", false, refused},  // the second statement is checked too
-      {"insert into orders (orderno, custno, amount) values (9000, 1221, 1) returning orderno", true, refused},
+      {"insert into orders (orderno, custno, amount) values (9000, 7301, 1) returning orderno", true, refused},
   };
   const std::string before = ReadFileBytes(FPath);
   for (const Case& c : cases) {
@@ -293,7 +293,7 @@ TEST_F(SQLite, TemplateSQLOnlyReadsUnlessWritesAreAllowed) {
   FConnection.SetAllowWrites(true);
   TSQLQuery insert;
   insert.SetDatabase(&FConnection);
-  insert.SetSQL("insert into orders (orderno, custno, amount) values (9000, 1221, 1)");
+  insert.SetSQL("insert into orders (orderno, custno, amount) values (9000, 7301, 1)");
   EXPECT_EQ(insert.ExecSQL(), 1);
   EXPECT_EQ(Count("orders"), 4);
   // Defensive mode holds even then: the schema cannot be written to corrupt the file.

@@ -56,20 +56,20 @@ TEST(CSVReportTable, ReadsTheOrdersWithGuessedTypes) {
     paid += t->GetValue("Paid").IsNull() ? 0 : t->GetValue("Paid").ToBool();
     shipped += t->GetValue("Shipped").IsNull() ? 0 : 1;
   }
-  EXPECT_EQ(customers[1], "Unisco, Ltd.");
+  EXPECT_EQ(customers[1], "Tolvane, Ltd.");
   EXPECT_EQ(customers[2], "Café Zürich");
-  EXPECT_EQ(customers[4], "Cayman \"Divers\" World");
-  EXPECT_EQ(customers[11], "Davy Jones' Locker");
-  EXPECT_DOUBLE_EQ(amount, 1250.5 + 310 + 99.99 + 0 + 2.75 + 1500 - 12.5 + 430.1 + 88 + 1000 + 7.5 + 15);
+  EXPECT_EQ(customers[4], "Harrowgate \"Kilns\" Works");
+  EXPECT_EQ(customers[11], "Mother Gorran's Pantry");
+  EXPECT_DOUBLE_EQ(amount, 1340.5 + 310 + 99.99 + 0 + 2.75 + 1500 - 12.5 + 430.1 + 88 + 1000 + 7.5 + 15);
   EXPECT_EQ(paid, 7);
   EXPECT_EQ(shipped, 10);
 
   t->First();
-  EXPECT_EQ(t->GetValue("Barcode"), Variant(std::int64_t{4006381333931}));
+  EXPECT_EQ(t->GetValue("Barcode"), Variant(std::int64_t{2041730000012}));
   EXPECT_EQ(t->GetValue("Ordered"), Variant::FromDateTime(EncodeDate(2024, 1, 3)));
   EXPECT_EQ(t->GetValue("Shipped"), Variant::FromDateTime(EncodeDate(2024, 1, 5) + EncodeTime(9, 30, 0, 0)));
   EXPECT_TRUE(t->GetValue("Note").IsNull());
-  ASSERT_TRUE(t->CSV().Locate("OrderNo", Variant(1005)));
+  ASSERT_TRUE(t->CSV().Locate("OrderNo", Variant(4105)));
   EXPECT_EQ(t->GetValue("Note"), Variant("two\r\nlines"));
   t->Finalize();
   EXPECT_FALSE(t->Active());
@@ -81,7 +81,7 @@ TEST(CSVReportTable, TypesPassThroughAndABadOneFailsTheRunNotTheLoad) {
   EXPECT_EQ(t->CSV().Types(), "Barcode:string,OrderNo:float");
   t->Initialize();
   t->First();
-  EXPECT_EQ(t->GetValue("Barcode"), Variant("4006381333931"));
+  EXPECT_EQ(t->GetValue("Barcode"), Variant("2041730000012"));
   EXPECT_EQ(t->GetValue("OrderNo").Kind(), VarKind::Double);
   t->Finalize();
 
@@ -169,7 +169,7 @@ protected:
 };
 
 TEST_F(CSVReport, ATemplateReadsItsCSVFileThroughTheReportsRules) {
-  const double total = 1250.5 + 310 + 99.99 + 0 + 2.75 + 1500 - 12.5 + 430.1 + 88 + 1000 + 7.5 + 15;
+  const double total = 1340.5 + 310 + 99.99 + 0 + 2.75 + 1500 - 12.5 + 430.1 + 88 + 1000 + 7.5 + 15;
   EXPECT_DOUBLE_EQ(Run("data/orders.csv", ""), total) << Errors;
   EXPECT_DOUBLE_EQ(Run("data/orders", "Amount:float"), total) << Errors;
   EXPECT_EQ(Run("../orders.csv", ""), -1);
@@ -200,7 +200,7 @@ TEST_F(CSVReport, ATableTheHostOpenedKeepsItsPlace) {
   EXPECT_FALSE(t->CSV().PathPolicy().has_value());
   EXPECT_TRUE(t->Active());
   t->First();
-  EXPECT_EQ(t->GetValue("OrderNo"), Variant(1001));
+  EXPECT_EQ(t->GetValue("OrderNo"), Variant(4101));
 }
 
 }  // namespace

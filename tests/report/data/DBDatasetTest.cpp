@@ -24,10 +24,10 @@ std::unique_ptr<TMemTable> Customers() {
   t->AddField("Addr2", ftString, 20);
   t->AddField("Big", ftLargeint);
   t->AddField("Notes", ftMemo);
-  t->AppendRecord({1221, "Kauai Dive Shoppe", "", std::int64_t{5000000000}, "one\ntwo"});
-  t->AppendRecord({1231, "Unisco", "PO Box 1", Variant::Null(), Variant::Null()});
-  t->AppendRecord({1351, "Sight Diver", "", std::int64_t{7}, "x"});
-  t->AppendRecord({1354, "Cayman Divers", "", std::int64_t{8}, "y"});
+  t->AppendRecord({7301, "Marlow Lampworks", "", std::int64_t{5000000000}, "one\ntwo"});
+  t->AppendRecord({7302, "Tolvane", "PO Box 1", Variant::Null(), Variant::Null()});
+  t->AppendRecord({7303, "Quayside Weavers", "", std::int64_t{7}, "x"});
+  t->AppendRecord({7304, "Harrowgate Kilns", "", std::int64_t{8}, "y"});
   return t;
 }
 
@@ -63,7 +63,7 @@ TEST(DBDataset, AliasesRenameAndHideFields) {
   EXPECT_EQ(ds->GetAlias("Big"), "Big");
   ds->Initialize();
   ds->First();
-  EXPECT_EQ(ds->GetValue("Customer No"), Variant(1221));
+  EXPECT_EQ(ds->GetValue("Customer No"), Variant(7301));
   // Hidden and unaliased names are not in the field map.
   EXPECT_TRUE(ds->GetValue("CustNo").IsNull());
   ds->Finalize();
@@ -97,7 +97,7 @@ TEST(DBDataset, ReferenceTextUntilActiveThenData) {
   ds->Initialize();
   EXPECT_EQ(ds->GetDisplayText("Company"), "Customers.\"Company\"");
   ds->First();
-  EXPECT_EQ(ds->GetDisplayText("Company"), "Kauai Dive Shoppe");
+  EXPECT_EQ(ds->GetDisplayText("Company"), "Marlow Lampworks");
   EXPECT_EQ(ds->GetValue("Big"), Variant(std::int64_t{5000000000}));
   ds->Next();
   EXPECT_TRUE(ds->GetValue("Big").IsNull());
@@ -149,19 +149,19 @@ struct RangeCase {
 
 TEST(DBDataset, RangesOverTheTable) {
   const RangeCase cases[] = {
-      {"all", rbFirst, reLast, 0, {"1221", "1231", "1351", "1354"}},
-      {"count 2", rbFirst, reCount, 2, {"1221", "1231"}},
-      {"count 9", rbFirst, reCount, 9, {"1221", "1231", "1351", "1354"}},
+      {"all", rbFirst, reLast, 0, {"7301", "7302", "7303", "7304"}},
+      {"count 2", rbFirst, reCount, 2, {"7301", "7302"}},
+      {"count 9", rbFirst, reCount, 9, {"7301", "7302", "7303", "7304"}},
       {"count 0", rbFirst, reCount, 0, {}},
-      {"current only", rbCurrent, reCurrent, 0, {"1231"}},
-      {"from current", rbCurrent, reLast, 0, {"1231", "1351", "1354"}},
-      {"up to current", rbFirst, reCurrent, 0, {"1221", "1231"}},
+      {"current only", rbCurrent, reCurrent, 0, {"7302"}},
+      {"from current", rbCurrent, reLast, 0, {"7302", "7303", "7304"}},
+      {"up to current", rbFirst, reCurrent, 0, {"7301", "7302"}},
   };
   for (const RangeCase& c : cases) {
     SCOPED_TRACE(c.Label);
     auto table = Customers();
     table->Open();
-    table->Next();  // the application's current row: 1231
+    table->Next();  // the application's current row: 7302
     auto ds = Wrap(table.get());
     ds->FRangeBegin = c.Begin;
     ds->FRangeEnd = c.End;
@@ -170,7 +170,7 @@ TEST(DBDataset, RangesOverTheTable) {
     EXPECT_EQ(Walk(*ds, "CustNo"), c.Rows);
     ds->Finalize();
     if (c.Begin == rbCurrent || c.End == reCurrent) {
-      EXPECT_EQ(table->FieldByName("CustNo").AsInteger(), 1231);  // back where it was
+      EXPECT_EQ(table->FieldByName("CustNo").AsInteger(), 7302);  // back where it was
     }
     EXPECT_TRUE(table->Active());  // CloseDataSource is off
   }
@@ -267,7 +267,7 @@ TEST(DBDataset, MasterDetailFollowsTheMasterReportDataSet) {
   TMemTable orders;
   orders.AddField("OrderNo", ftInteger);
   orders.AddField("CustNo", ftInteger);
-  for (auto [o, c] : {std::pair{1003, 1351}, {1001, 1221}, {1004, 1354}, {1002, 1221}}) orders.AppendRecord({o, c});
+  for (auto [o, c] : {std::pair{8803, 7303}, {8801, 7301}, {8804, 7304}, {8802, 7301}}) orders.AppendRecord({o, c});
   orders.SetIndexFieldNames("CustNo");
   TDataSource source;
   source.SetDataSet(customers.get());
@@ -294,7 +294,7 @@ TEST(DBDataset, MasterDetailFollowsTheMasterReportDataSet) {
   }
   detail->Finalize();
   master->Finalize();
-  EXPECT_EQ(printed, (std::vector<std::string>{"1221: 1001 1002", "1231:", "1351: 1003", "1354: 1004"}));
+  EXPECT_EQ(printed, (std::vector<std::string>{"7301: 8801 8802", "7302:", "7303: 8803", "7304: 8804"}));
 }
 
 TEST(DBDataset, ReadsADBFTable) {
@@ -307,7 +307,7 @@ TEST(DBDataset, ReadsADBFTable) {
   EXPECT_EQ(ds->GetFieldType("Last order"), fftDateTime);
   EXPECT_EQ(ds->GetFieldType("active"), fftBoolean);
   ds->First();
-  EXPECT_EQ(ds->GetValue("Company"), Variant("Kauai Dive Shoppe"));
+  EXPECT_EQ(ds->GetValue("Company"), Variant("Marlow Lampworks"));
   EXPECT_EQ(ds->GetValue("Active"), Variant(true));
   EXPECT_GT(ds->RecordCount(), 2);
   const auto names = Walk(*ds, "Company");

@@ -28,13 +28,13 @@ TEST(DBFReportTable, PassesPropertiesThroughAndClosesAfterTheRun) {
   EXPECT_EQ(t->DBF().FilePath(), VQX_DB_FIXTURES);
   EXPECT_EQ(t->GetTableName(), "cust3.dbf");
   EXPECT_TRUE(t->FCloseDataSource);
-  t->SetFilter("COMPANY = 'Unisco'");
+  t->SetFilter("COMPANY = 'Tolvane'");
   t->SetFiltered(true);
   EXPECT_TRUE(t->DBF().Filtered());
   t->Initialize();
   t->First();
   EXPECT_TRUE(t->Active());
-  EXPECT_EQ(t->GetDisplayText("CUSTNO"), "1231");
+  EXPECT_EQ(t->GetDisplayText("CUSTNO"), "7302");
   t->Next();
   EXPECT_TRUE(t->Eof());
   t->Finalize();
@@ -62,7 +62,7 @@ TEST(DBFReportTable, MasterFieldsLinkTwoReportTables) {
   }
   orders->Finalize();
   customers->Finalize();
-  EXPECT_EQ(seen, (std::vector<std::string>{"1221: 1001 1002", "1231:", "1351: 1003 1005", "1356: 1004"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"7301: 8801 8802", "7302:", "7303: 8803 8805", "7305: 8804"}));
 
   // A freed master leaves the detail unlinked.
   customers.reset();

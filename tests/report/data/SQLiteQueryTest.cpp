@@ -206,7 +206,7 @@ protected:
     c.SetCreateIfMissing(true);
     c.Open();
     c.ExecuteDirect("create table cust(custno integer, company text, country text);"
-                    "insert into cust values(1, 'Kauai', 'US'), (2, 'Unisco', 'BS'), (3, 'Cayman', 'US');");
+                    "insert into cust values(1, 'Marlow', 'NO'), (2, 'Tolvane', 'IS'), (3, 'Harrowgate', 'NO');");
   }
   void TearDown() override { std::filesystem::remove(FPath); }
   std::filesystem::path FPath;
@@ -227,7 +227,7 @@ TEST_F(SQLiteQueryRun, ParametersReachTheQueryBeforeItOpens) {
   q.SetDatabase(&db);
   q.SetSQL("select custno, company from cust where country = :country order by custno");
   q.ParamByName("country").FDataType = ftString;
-  q.SetParamCalc([](const std::string& e) { return Variant(e == "Home" ? "US" : "BS"); });
+  q.SetParamCalc([](const std::string& e) { return Variant(e == "Home" ? "NO" : "IS"); });
   q.ParamByName("country").FExpression = "Home";
   std::vector<std::string> rows;
   for (int run = 0; run < 2; ++run) {
@@ -236,7 +236,7 @@ TEST_F(SQLiteQueryRun, ParametersReachTheQueryBeforeItOpens) {
     q.Finalize();
     q.ParamByName("country").FExpression = "Away";
   }
-  EXPECT_EQ(rows, (std::vector<std::string>{"Kauai", "Cayman", "Unisco"}));
+  EXPECT_EQ(rows, (std::vector<std::string>{"Marlow", "Harrowgate", "Tolvane"}));
   EXPECT_FALSE(q.Query().Active());  // CloseDataSource is on for queries
 
   // The before-connect handler may refuse the connection.
