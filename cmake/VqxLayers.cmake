@@ -55,6 +55,24 @@ function(vqx_check_includes source_dir out)
   set(${out} "${faults}" PARENT_SCOPE)
 endfunction()
 
+# vqx_check_designer_core(SOURCE_DIR OUT): designer/core stays without Qt and without the
+# designer's windows, so everything it decides is tested headless.
+function(vqx_check_designer_core source_dir out)
+  set(faults "")
+  file(GLOB sources RELATIVE ${source_dir} ${source_dir}/designer/core/*.h ${source_dir}/designer/core/*.cpp)
+  foreach(source IN LISTS sources)
+    file(STRINGS ${source_dir}/${source} includes REGEX "^[ \t]*#[ \t]*include")
+    foreach(line IN LISTS includes)
+      if(line MATCHES "<Q[A-Za-z]*>" OR line MATCHES "\"(preview|demo|apps)/" OR
+         (line MATCHES "\"designer/" AND NOT line MATCHES "\"designer/core/"))
+        string(STRIP "${line}" line)
+        list(APPEND faults "${source}: ${line} (designer/core may use no Qt and no window)")
+      endif()
+    endforeach()
+  endforeach()
+  set(${out} "${faults}" PARENT_SCOPE)
+endfunction()
+
 # vqx_check_links(): every core library target links only libraries of its own layer or below.
 function(vqx_check_links)
   foreach(dir IN LISTS VQX_CORE_LAYERS)
@@ -74,6 +92,8 @@ endfunction()
 # Script mode (the layering test): cmake -DSOURCE_DIR=... -P VqxLayers.cmake
 if(CMAKE_SCRIPT_MODE_FILE AND SOURCE_DIR)
   vqx_check_includes(${SOURCE_DIR} faults)
+  vqx_check_designer_core(${SOURCE_DIR} core_faults)
+  list(APPEND faults ${core_faults})
   if(faults)
     list(JOIN faults "\n" text)
     message(FATAL_ERROR "Includes that point up a layer:\n${text}")

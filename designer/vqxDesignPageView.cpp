@@ -1,6 +1,7 @@
 #include "designer/vqxDesignPageView.h"
 
 #include <QDragEnterEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -307,12 +308,18 @@ void TvqxDesignPageView::paintEvent(QPaintEvent*) {
     painter.drawRect(QRectF(ToScreen(r.Left, r.Top), ToScreen(r.Right, r.Bottom)).normalized());
   };
   frame(FModel->SelectionRect(), Qt::DotLine);
+  if (FTool == TvqxDesignTool::Zoom && FZoomFrom != FZoomTo) {
+    painter.setPen(QPen(kSelection, 1, Qt::DashLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRect(FZoomFrom, FZoomTo).normalized());
+  }
   frame(FModel->InsertionFrame(), Qt::SolidLine);
 }
 
 void TvqxDesignPageView::UpdateCursor(const QPointF& at) {
   if (FTool != TvqxDesignTool::Select) return;
-  viewport()->setCursor(FModel->Insertion() ? Qt::CrossCursor : ShapeOf(FModel->CursorAt(at.x(), at.y())));
+  const bool alt = QGuiApplication::keyboardModifiers() & Qt::AltModifier;
+  viewport()->setCursor(FModel->Insertion() ? Qt::CrossCursor : ShapeOf(FModel->CursorAt(at.x(), at.y(), alt)));
 }
 
 void TvqxDesignPageView::mousePressEvent(QMouseEvent* event) {
@@ -326,10 +333,9 @@ void TvqxDesignPageView::mousePressEvent(QMouseEvent* event) {
     return;
   }
   if (FTool == TvqxDesignTool::Zoom) {
-    const bool in = event->button() == Qt::LeftButton;
-    const double scale = in ? FScale + (FScale >= 1 ? 1 : 0.25)
-                            : FScale - (FScale >= 2 ? 1 : FScale > 0.4 ? 0.25 : 0);
-    emit ScaleRequested(scale);
+    FZoomFrom = screen;
+    FZoomTo = screen;
+    FZoomButton = event->button();
     return;
   }
   if (event->button() == Qt::RightButton) return;  // the context menu takes it
@@ -346,6 +352,11 @@ void TvqxDesignPageView::mouseMoveEvent(QMouseEvent* event) {
     FHandFrom = screen;
     horizontalScrollBar()->setValue(horizontalScrollBar()->value() - d.x());
     verticalScrollBar()->setValue(verticalScrollBar()->value() - d.y());
+    return;
+  }
+  if (FTool == TvqxDesignTool::Zoom && event->buttons()) {
+    FZoomTo = screen;
+    viewport()->update();
     return;
   }
   if (!(event->buttons() & Qt::LeftButton)) {
@@ -366,11 +377,36 @@ void TvqxDesignPageView::mouseReleaseEvent(QMouseEvent* event) {
     viewport()->setCursor(Qt::OpenHandCursor);
     return;
   }
-  if (event->button() != Qt::LeftButton || FTool == TvqxDesignTool::Zoom) return;
+  if (FTool == TvqxDesignTool::Zoom) {
+    Zoom(QRect(FZoomFrom, event->position().toPoint()).normalized(), FZoomButton == Qt::LeftButton);
+    return;
+  }
+  if (event->button() != Qt::LeftButton) return;
   const bool inserting = FModel->Gesture() == TvqxGesture::InsertObject || FModel->Gesture() == TvqxGesture::InsertLine;
   FModel->MouseUp(MouseOf(ToReport(event->position().toPoint()), event->modifiers(), false));
   if (inserting) emit Inserted();
   PageChanged();
+}
+
+void TvqxDesignPageView::Zoom(const QRect& area, bool in) {
+  FZoomFrom = FZoomTo = {};
+  double scale = FScale;
+  QPointF centre = area.center();
+  if (area.width() > 5 && area.height() > 5) {
+    // The rectangle fills the view, less a margin.
+    scale = FScale * std::min((viewport()->width() - 16.0) / area.width(), (viewport()->height() - 16.0) / area.height());
+  } else if (in) {
+    scale = FScale + (FScale >= 1 ? 1 : 0.25);
+  } else {
+    scale = FScale - (FScale >= 2 ? 1 : FScale > 0.4 ? 0.25 : 0);
+  }
+  const QPointF point = ToReport(centre.toPoint());
+  emit ScaleRequested(scale);
+  // Centre the view on the point zoomed at.
+  const QPointF moved = ToScreen(point.x(), point.y());
+  horizontalScrollBar()->setValue(horizontalScrollBar()->value() + static_cast<int>(moved.x() - viewport()->width() / 2.0));
+  verticalScrollBar()->setValue(verticalScrollBar()->value() + static_cast<int>(moved.y() - viewport()->height() / 2.0));
+  viewport()->update();
 }
 
 void TvqxDesignPageView::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -45,6 +45,8 @@ public:
   QPointF ToReport(const QPoint& point) const;
   QPointF ToScreen(double x, double y) const;
   void PageChanged();
+  // The zoom tool: a rectangle fills the view; a click zooms in (out) by a step about it.
+  void Zoom(const QRect& area, bool in);
   // Fields dragged from the data tree, dropped at a viewport point.
   bool DropFields(const QMimeData& data, const QPoint& at);
 
@@ -83,6 +85,8 @@ private:
   bool FShowGuides = true;
   TvqxDesignTool FTool;
   QPoint FHandFrom;
+  QPoint FZoomFrom, FZoomTo;
+  Qt::MouseButton FZoomButton = Qt::NoButton;
   bool FPanning = false;
 };
 

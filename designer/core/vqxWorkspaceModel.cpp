@@ -152,8 +152,9 @@ TvqxBand* TvqxWorkspaceModel::BandEdgeAt(double x, double y) const {
   return nullptr;
 }
 
-TvqxCursorType TvqxWorkspaceModel::CursorAt(double x, double y) const {
+TvqxCursorType TvqxWorkspaceModel::CursorAt(double x, double y, bool alt) const {
   if (FTool != TvqxDesignTool::Select || !FSession.Page()) return crNone;
+  if (alt && dynamic_cast<const TvqxCustomMemoView*>(FSession.ObjectAt(x, y))) return crInPlaceEdit;
   const TvqxSelectedObjectsList& s = FSession.SelectedObjects();
   if (TvqxComponent* only = SingleSelected(); only && !IsPart(*only)) {
     if (const TvqxCursorType h = HandleAt(*only, x, y); h != crNone) return h;
@@ -274,6 +275,7 @@ void TvqxWorkspaceModel::MouseDown(const TvqxMouse& m) {
     return;
   }
   FGesture = TvqxGesture::Move;
+  FVerticalBandJoined = false;
   remember();
   // Aligned views would jump back while they move: alignment is off until the mouse is up.
   for (const Saved& s : FSaved)
@@ -334,9 +336,20 @@ void TvqxWorkspaceModel::MouseMove(const TvqxMouse& m) {
 
 void TvqxWorkspaceModel::MoveSelection(double dx, double dy) {
   TvqxSelectedObjectsList& selection = FSession.SelectedObjects();
+  // A vertical band dragged alone takes the views lying across it along, the first time.
+  if (auto* band = dynamic_cast<TvqxBand*>(SingleSelected()); band && band->FVertical && !FVerticalBandJoined) {
+    FVerticalBandJoined = true;
+    const double l = band->AbsLeft(), r = l + band->Width();
+    for (TvqxComponent* c : FSession.Page()->AllObjects())
+      if (dynamic_cast<TvqxView*>(c) && c->AbsLeft() >= l - 0.0001 && c->AbsLeft() + c->Width() <= r + 0.0001)
+        selection.Add(c);
+  }
   for (TvqxComponent* c : selection) {
     if (c->AsPage() || c->AsReport() || c->Restrictions().Contains(rfDontMove)) continue;
-    if (!c->IsBand()) c->SetLeft(c->Left() + dx);
+    // Horizontal bands move up and down only, vertical ones across only.
+    const auto* band = dynamic_cast<const TvqxBand*>(c);
+    if (!band || band->FVertical) c->SetLeft(c->Left() + dx);
+    if (band && band->FVertical) continue;
     TvqxComponent* parent = c->Parent();
     if (parent && selection.Contains(parent)) continue;
     const double top = c->Top() + dy;

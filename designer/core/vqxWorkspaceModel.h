@@ -79,7 +79,8 @@ public:
 
   // ---- what to paint ----
   TvqxGesture Gesture() const noexcept { return FGesture; }
-  TvqxCursorType CursorAt(double x, double y) const;
+  // `alt`: over a text object the in-place edit cursor shows.
+  TvqxCursorType CursorAt(double x, double y, bool alt = false) const;
   // The rubber band or the insertion frame while drawn (Left, Top, Width, Height).
   TvqxRect SelectionRect() const;
   TvqxRect InsertionFrame() const;
@@ -154,6 +155,7 @@ private:
   bool FModified = false;
   bool FSelectionChanged = false;
   TvqxRect FScaleRect;
+  bool FVerticalBandJoined = false;  // a vertical band's first drag took the views in it
   std::vector<Saved> FSaved;
   std::vector<TvqxAlignLine> FAlignLines;
   std::string FFormatSource;  // by name: the source may be freed meanwhile

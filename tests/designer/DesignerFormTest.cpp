@@ -417,6 +417,14 @@ TEST_F(DesignerForm, TheWorkspaceMovesSizesInsertsAndTakesDroppedFieldsByMouseAn
   EXPECT_TRUE(dropped);
   SaveScreenshot(*form, "designer-workspace");
 
+  // The zoom tool: a rectangle half the view's width doubles the scale, about where it was.
+  form->findChild<QAction*>("Tool_zoom")->trigger();
+  const QSize room = view.viewport()->size();
+  view.Zoom(QRect(QPoint(10, 10), QSize(room.width() / 2, room.height() / 2)), true);
+  EXPECT_NEAR(form->Scale(), std::min((room.width() - 16.0) / (room.width() / 2), (room.height() - 16.0) / (room.height() / 2)), 1e-9);
+  form->SetScale(1);
+  form->findChild<QAction*>("Tool_select")->trigger();
+
   // Rubber band with Ctrl from an empty place selects both texts of the data band.
   Mouse(view, QEvent::MouseButtonPress, 0, band->AbsTop() + 3, Qt::LeftButton, Qt::ControlModifier);
   Mouse(view, QEvent::MouseMove, 450, band->AbsTop() + 6, Qt::LeftButton, Qt::ControlModifier);

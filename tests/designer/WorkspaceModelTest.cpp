@@ -226,6 +226,24 @@ TEST_F(WorkspaceModel, GuidesCarryWhatSticksToThemAndGoAtThePageEdge) {
   EXPECT_EQ(page->VGuides().Count(), 1u) << "dropped at the page's edge";
 }
 
+TEST_F(WorkspaceModel, AVerticalBandTakesItsViewsAlongAndAltShowsTheEditCursor) {
+  auto* vertical = new TvqxMasterData(&report);
+  vertical->SetParent(Page());
+  vertical->SetName("Vertical1");
+  vertical->FVertical = true;
+  vertical->SetBounds(300, 0, 100, 500);
+  auto* inside = Memo("Inside", 310, 40, 60, 20);
+  inside->SetParent(Page());
+  inside->SetBounds(310, 200, 60, 20);
+  session.ReloadObjects();
+  Select({vertical});
+  Drag(350, 300, 358, 300);
+  EXPECT_DOUBLE_EQ(vertical->Left(), 308);
+  EXPECT_DOUBLE_EQ(inside->AbsLeft(), 318) << "moved with the band (and now in it)";
+  EXPECT_EQ(ws.CursorAt(a->AbsLeft() + 5, a->AbsTop() + 5, true), crInPlaceEdit);
+  EXPECT_EQ(ws.CursorAt(a->AbsLeft() + 5, a->AbsTop() + 5, false), crNone);
+}
+
 TEST_F(WorkspaceModel, TheFormatPainterCopiesTheSourcesLook) {
   a->Font().SetName("Courier New");
   a->SetHAlign(haRight);
