@@ -812,6 +812,7 @@ bool TvqxDesignerForm::HasWindowCommand(C command) const {
     case C::Find:
     case C::Replace:
     case C::Edit:
+    case C::ReportOptions:
     case C::Variables:
     case C::ReportData:
     case C::Options:
@@ -891,6 +892,11 @@ bool TvqxDesignerForm::RunWindowCommand(C command) {
     case C::Edit:
       EditObject();
       return true;
+    case C::ReportOptions: {
+      TvqxReportOptionsForm dialog(FSession->Report(), this);
+      if (dialog.exec() == QDialog::Accepted) FSession->SetModifiedBy(true, TvqxModifier::Window);
+      return true;
+    }
     case C::Variables: {
       TvqxVariablesEditorForm dialog(*FSession, this);
       if (dialog.exec() == QDialog::Accepted) FSession->SetModifiedBy(true, TvqxModifier::Window);
@@ -1083,7 +1089,11 @@ void TvqxDesignerForm::EditObject() {
   TvqxComponent* object = FSession->SelectedObjects().First();
   if (!object || object->Restrictions().Contains(rfDontEdit)) return;
   bool changed = false;
-  if (auto* memo = dynamic_cast<TvqxCustomMemoView*>(object)) {
+  if (auto* sys = dynamic_cast<TvqxSysMemoView*>(object)) {
+    TvqxSystemMemoForm dialog(*FSession, sys->GetMemo().JoinedText(), false, this);
+    changed = dialog.exec() == QDialog::Accepted;
+    if (changed) sys->SetText(dialog.Result());
+  } else if (auto* memo = dynamic_cast<TvqxCustomMemoView*>(object)) {
     TvqxMemoEditorForm dialog(*FSession, *memo, this);
     changed = dialog.exec() == QDialog::Accepted;
   } else if (auto* group = dynamic_cast<TvqxGroupHeader*>(object)) {

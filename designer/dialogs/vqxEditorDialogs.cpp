@@ -37,6 +37,7 @@
 #include "report/vqxMemoView.h"
 #include "report/vqxReport.h"
 #include "report/res/vqxRes.h"
+#include "report/vqxReportOptions.h"
 #include "report/vqxVariables.h"
 
 namespace vqx {
@@ -100,6 +101,11 @@ TvqxMemoEditorForm::TvqxMemoEditorForm(TvqxDesignSession& session, TvqxCustomMem
   connect(insert, &QAction::triggered, this, [this] {
     const std::string e = FSession.InsertExpression({});
     if (!e.empty()) InsertExpression(e);
+  });
+  QAction* aggregate = tools->addAction(vqxDesignerIcon("data"), tr("Insert Aggregate"));
+  connect(aggregate, &QAction::triggered, this, [this] {
+    TvqxSystemMemoForm dialog(FSession, {}, true, this);
+    if (dialog.exec() == QDialog::Accepted) InsertExpression(dialog.Result());
   });
   QAction* wrap = tools->addAction(vqxDesignerIcon("alignblock"), tr("Word Wrap"));
   wrap->setCheckable(true);
@@ -340,6 +346,148 @@ void TvqxHighlightForm::Show() {
 
 void TvqxHighlightForm::accept() {
   FMemo.Highlights().Assign(*FCopy);
+  QDialog::accept();
+}
+
+// ---- system text --------------------------------------------------------------------------------
+
+TvqxSystemMemoForm::TvqxSystemMemoForm(TvqxDesignSession& session, const std::string& text, bool aggregateOnly,
+                                       QWidget* parent)
+    : QDialog(parent), FSession(session), FAggregateOnly(aggregateOnly) {
+  setWindowTitle(aggregateOnly ? tr("Insert Aggregate") : tr("System Memo"));
+  setObjectName("SystemMemo");
+  auto* layout = new QVBoxLayout(this);
+  FVariableMode = new QRadioButton(tr("System variable"), this);
+  FVariables = new QComboBox(this);
+  for (const std::string& v : vqxSystemTextVariables()) FVariables->addItem(Q(v));
+  FAggregateMode = new QRadioButton(tr("Aggregate value"), this);
+  auto* aggregate = new QWidget(this);
+  auto* form = new QFormLayout(aggregate);
+  FFunction = new QComboBox(aggregate);
+  for (const char* f : {"SUM", "MIN", "MAX", "AVG", "COUNT"}) FFunction->addItem(f);
+  FBand = new QComboBox(aggregate);
+  for (TvqxComponent* c : session.Report().AllObjects())
+    if (dynamic_cast<TvqxDataBand*>(c)) FBand->addItem(Q(c->Name()));
+  FDataSet = new QComboBox(aggregate);
+  for (const std::string& alias : DataSetAliases(session.Report())) FDataSet->addItem(Q(alias));
+  FField = new QComboBox(aggregate);
+  FExpression = new QLineEdit(aggregate);
+  FInvisible = new QCheckBox(tr("Count invisible bands"), aggregate);
+  FRunning = new QCheckBox(tr("Running total"), aggregate);
+  FSample = new QLabel(aggregate);
+  form->addRow(tr("Function:"), FFunction);
+  form->addRow(tr("Data band:"), FBand);
+  form->addRow(tr("DataSet:"), FDataSet);
+  form->addRow(tr("DataField:"), FField);
+  form->addRow(tr("Expression:"), FExpression);
+  form->addRow(FInvisible);
+  form->addRow(FRunning);
+  form->addRow(FSample);
+  FTextMode = new QRadioButton(tr("Text"), this);
+  FText = new QLineEdit(this);
+  if (!aggregateOnly) {
+    layout->addWidget(FVariableMode);
+    layout->addWidget(FVariables);
+    layout->addWidget(FAggregateMode);
+  }
+  layout->addWidget(aggregate);
+  if (!aggregateOnly) {
+    layout->addWidget(FTextMode);
+    layout->addWidget(FText);
+  } else {
+    FVariableMode->hide();
+    FVariables->hide();
+    FTextMode->hide();
+    FText->hide();
+  }
+  layout->addWidget(Buttons(*this));
+  switch (vqxSystemTextModeOf(text)) {
+    case TvqxSystemTextMode::Variable:
+      FVariableMode->setChecked(true);
+      if (!text.empty()) FVariables->setCurrentText(Q(text));
+      break;
+    case TvqxSystemTextMode::Text:
+      FTextMode->setChecked(true);
+      FText->setText(Q(text));
+      break;
+    case TvqxSystemTextMode::Aggregate:
+      FAggregateMode->setChecked(true);
+      break;
+  }
+  if (aggregateOnly) FAggregateMode->setChecked(true);
+  FillFields();
+  for (QComboBox* box : {FFunction, FBand, FField})
+    connect(box, &QComboBox::currentTextChanged, this, [this] { UpdateSample(); });
+  connect(FDataSet, &QComboBox::currentTextChanged, this, [this] { FillFields(); });
+  for (QCheckBox* box : {FInvisible, FRunning}) connect(box, &QCheckBox::toggled, this, [this] { UpdateSample(); });
+  connect(FExpression, &QLineEdit::textChanged, this, [this] { UpdateSample(); });
+  UpdateSample();
+}
+
+void TvqxSystemMemoForm::FillFields() {
+  FField->clear();
+  if (TvqxDataSet* ds = FSession.Report().GetDataset(FDataSet->currentText().toStdString())) {
+    StringList fields;
+    try {
+      ds->GetFieldList(fields);
+    } catch (const std::exception&) {
+    }
+    for (const std::string& f : fields) FField->addItem(Q(f));
+  }
+  UpdateSample();
+}
+
+void TvqxSystemMemoForm::UpdateSample() {
+  TvqxAggregateChoice c;
+  c.Function = FFunction->currentText().toStdString();
+  c.Expression = FExpression->text().toStdString();
+  c.DataSet = FDataSet->currentText().toStdString();
+  c.Field = FField->currentText().toStdString();
+  c.Band = FBand->currentText().toStdString();
+  c.CountInvisible = FInvisible->isChecked();
+  c.RunningTotal = FRunning->isChecked();
+  FSample->setText(Q("[" + vqxAggregateText(c) + "]"));
+}
+
+std::string TvqxSystemMemoForm::Result() const {
+  const std::string aggregate = FSample->text().toStdString();
+  if (FAggregateOnly) return aggregate.substr(1, aggregate.size() - 2);
+  if (FVariableMode->isChecked()) return FVariables->currentText().toStdString();
+  if (FAggregateMode->isChecked()) return aggregate;
+  return FText->text().toStdString();
+}
+
+// ---- report settings ----------------------------------------------------------------------------
+
+TvqxReportOptionsForm::TvqxReportOptionsForm(TvqxReport& report, QWidget* parent) : QDialog(parent), FReport(report) {
+  setWindowTitle(tr("Report settings"));
+  setObjectName("ReportOptions");
+  auto* layout = new QVBoxLayout(this);
+  auto* form = new QFormLayout;
+  FName = new QLineEdit(Q(report.ReportOptions().Name), this);
+  FAuthor = new QLineEdit(Q(report.ReportOptions().Author), this);
+  FDescription = new QPlainTextEdit(Q(report.ReportOptions().Description.JoinedText()), this);
+  FDoublePass = new QCheckBox(tr("Double pass"), this);
+  FDoublePass->setChecked(report.EngineOptions().DoublePass);
+  FPrintIfEmpty = new QCheckBox(tr("Print if empty"), this);
+  FPrintIfEmpty->setChecked(report.EngineOptions().PrintIfEmpty);
+  form->addRow(tr("Name:"), FName);
+  form->addRow(tr("Author:"), FAuthor);
+  form->addRow(tr("Description:"), FDescription);
+  layout->addLayout(form);
+  layout->addWidget(FDoublePass);
+  layout->addWidget(FPrintIfEmpty);
+  layout->addWidget(Buttons(*this));
+  resize(420, 320);
+}
+
+void TvqxReportOptionsForm::accept() {
+  TvqxReportOptions& o = FReport.ReportOptions();
+  o.Name = FName->text().toStdString();
+  o.Author = FAuthor->text().toStdString();
+  o.Description.SetText(FDescription->toPlainText().toStdString());
+  FReport.EngineOptions().DoublePass = FDoublePass->isChecked();
+  FReport.EngineOptions().PrintIfEmpty = FPrintIfEmpty->isChecked();
   QDialog::accept();
 }
 

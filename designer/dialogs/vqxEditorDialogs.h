@@ -8,6 +8,7 @@
 #include <string>
 
 class QCheckBox;
+class QLabel;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -111,6 +112,58 @@ private:
   std::unique_ptr<TvqxHighlightCollection> FCopy;
   QListWidget* FList;
   QCheckBox *FFont, *FFill, *FFrame, *FVisible;
+};
+
+// "System Memo": a system variable, an aggregate or free text for a system text object; in
+// aggregate-only mode ("Insert Aggregate") it answers just the aggregate.
+class TvqxSystemMemoForm : public QDialog {
+  Q_OBJECT
+public:
+  TvqxSystemMemoForm(TvqxDesignSession& session, const std::string& text, bool aggregateOnly, QWidget* parent = nullptr);
+  QRadioButton& VariableMode() const noexcept { return *FVariableMode; }
+  QRadioButton& AggregateMode() const noexcept { return *FAggregateMode; }
+  QRadioButton& TextMode() const noexcept { return *FTextMode; }
+  QComboBox& Variables() const noexcept { return *FVariables; }
+  QComboBox& Function() const noexcept { return *FFunction; }
+  QComboBox& Band() const noexcept { return *FBand; }
+  QComboBox& DataSet() const noexcept { return *FDataSet; }
+  QComboBox& Field() const noexcept { return *FField; }
+  QLineEdit& Expression() const noexcept { return *FExpression; }
+  QCheckBox& CountInvisible() const noexcept { return *FInvisible; }
+  QCheckBox& RunningTotal() const noexcept { return *FRunning; }
+  QLineEdit& FreeText() const noexcept { return *FText; }
+  // The text the object gets: the variable, "[" + aggregate + "]", or the free text; in
+  // aggregate-only mode the aggregate alone.
+  std::string Result() const;
+
+private:
+  void FillFields();
+  void UpdateSample();
+  TvqxDesignSession& FSession;
+  bool FAggregateOnly;
+  QRadioButton *FVariableMode, *FAggregateMode, *FTextMode;
+  QComboBox *FVariables, *FFunction, *FBand, *FDataSet, *FField;
+  QLineEdit* FExpression;
+  QCheckBox *FInvisible, *FRunning;
+  QLineEdit* FText;
+  QLabel* FSample;
+};
+
+// "Report settings": the report's options a user names and describes it by.
+class TvqxReportOptionsForm : public QDialog {
+  Q_OBJECT
+public:
+  TvqxReportOptionsForm(TvqxReport& report, QWidget* parent = nullptr);
+  QLineEdit& Name() const noexcept { return *FName; }
+  QPlainTextEdit& Description() const noexcept { return *FDescription; }
+  QCheckBox& DoublePass() const noexcept { return *FDoublePass; }
+  void accept() override;
+
+private:
+  TvqxReport& FReport;
+  QLineEdit *FName, *FAuthor;
+  QPlainTextEdit* FDescription;
+  QCheckBox *FDoublePass, *FPrintIfEmpty;
 };
 
 // "Group": the condition of a group header and its options.

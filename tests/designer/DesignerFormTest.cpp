@@ -538,6 +538,30 @@ TEST_F(DesignerForm, TheEditorDialogsWriteWhatTheyShow) {
   EXPECT_EQ(added.Condition, "Value < 0");
   EXPECT_FALSE(added.ApplyFont);
 
+  OnDialog<TvqxSystemMemoForm>([](TvqxSystemMemoForm& d) {
+    EXPECT_TRUE(d.VariableMode().isChecked()) << "an empty text opens on the variables";
+    d.AggregateMode().setChecked(true);
+    d.Function().setCurrentText("COUNT");
+    d.Band().setCurrentText("MasterData1");
+    d.RunningTotal().setChecked(true);
+  });
+  auto* sys = new TvqxSysMemoView(&report);
+  sys->SetParent(data);
+  sys->SetName("SysMemo1");
+  form->Session().ReloadObjects(false);
+  form->Session().SelectedObjects().SelectOnly(sys);
+  form->SelectionChanged();
+  form->RunCommand(C::Edit);
+  EXPECT_EQ(sys->Text(), "[COUNT(MasterData1,2)]\r\n");
+
+  OnDialog<TvqxReportOptionsForm>([](TvqxReportOptionsForm& d) {
+    d.Name().setText("Sales by region");
+    d.DoublePass().setChecked(true);
+  });
+  form->RunCommand(C::ReportOptions);
+  EXPECT_EQ(report.ReportOptions().Name, "Sales by region");
+  EXPECT_TRUE(report.EngineOptions().DoublePass);
+
   OnDialog<TvqxVariablesEditorForm>([](TvqxVariablesEditorForm& d) {
     d.AddCategory();
     d.AddVariable();
