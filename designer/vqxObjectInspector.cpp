@@ -18,7 +18,10 @@
 #include "base/vqxStringList.h"
 #include "designer/core/vqxDesignSession.h"
 #include "designer/dialogs/vqxEditorDialogs.h"
+#include "report/vqxFrame.h"
+#include "report/vqxHyperlink.h"
 #include "report/vqxMemoView.h"
+#include "report/vqxView.h"
 #include "platform/vqxColor.h"
 #include "platform/vqxFont.h"
 #include "platform/vqxPicture.h"
@@ -269,6 +272,17 @@ bool TvqxObjectInspector::RunDialog(TvqxPropertyEditor& e) {
     if (p.Name == "DisplayFormat") return TvqxDisplayFormatForm(*memo, this).exec() == QDialog::Accepted;
     if (p.Name == "Highlight") return TvqxHighlightForm(FSession, *memo, this).exec() == QDialog::Accepted;
     if (p.Name == "Memo") return TvqxMemoEditorForm(FSession, *memo, this).exec() == QDialog::Accepted;
+  }
+  if (type == "TvqxFrame" || type == "TvqxCustomFill" || type == "TvqxHyperlink") {
+    // One object's dialog, then the same value for every object edited.
+    Persistent* value = p.GetObject(e.Object());
+    bool ok = false;
+    if (auto* frame = dynamic_cast<TvqxFrame*>(value)) ok = TvqxFrameEditorForm(*frame, this).exec() == QDialog::Accepted;
+    else if (auto* link = dynamic_cast<TvqxHyperlink*>(value)) ok = TvqxHyperlinkEditorForm(*link, this).exec() == QDialog::Accepted;
+    else if (auto* view = dynamic_cast<TvqxView*>(&e.Object())) ok = TvqxFillEditorForm(*view, this).exec() == QDialog::Accepted;
+    if (ok && value)
+      for (size_t i = 1; i < e.TargetCount(); ++i) e.Prop(i).SetObject(e.Object(i), p.GetObject(e.Object()));
+    return ok;
   }
   if (p.Kind == PropKind::StringList) {
     bool ok = false;

@@ -260,6 +260,15 @@ public:
   TvqxPropertyAttributes GetAttributes() const override {
     TvqxPropertyAttributes a = TvqxClassProperty::GetAttributes();
     a.Include(paDialog);
+    return a;
+  }
+};
+
+// The same, for what belongs to one object's text (its formats, its highlights).
+class TvqxOwnDialogClassProperty : public TvqxDialogClassProperty {
+public:
+  TvqxPropertyAttributes GetAttributes() const override {
+    TvqxPropertyAttributes a = TvqxDialogClassProperty::GetAttributes();
     a.Exclude(paMultiSelect);
     return a;
   }
@@ -610,8 +619,10 @@ void vqxRegisterStandardPropertyEditors() {
   vqxRegisterPropertyEditor("TvqxDataSet", nullptr, {}, &Make<TvqxDataSetProperty>);
   vqxRegisterPropertyEditor({}, &view, "DataField", &Make<TvqxDataFieldProperty>);
   vqxRegisterPropertyEditor({}, &TvqxCustomMemoView::StaticClass(), "Style", &Make<TvqxStyleProperty>);
+  for (const char* type : {"TvqxFrame", "TvqxCustomFill", "TvqxHyperlink"})
+    vqxRegisterPropertyEditor(type, nullptr, {}, &Make<TvqxDialogClassProperty>);
   for (const char* n : {"DisplayFormat", "Highlight"})
-    vqxRegisterPropertyEditor({}, &TvqxCustomMemoView::StaticClass(), n, &Make<TvqxDialogClassProperty>);
+    vqxRegisterPropertyEditor({}, &TvqxCustomMemoView::StaticClass(), n, &Make<TvqxOwnDialogClassProperty>);
 
   vqxHideProperties(TvqxReport::StaticClass(),
                     "DefaultLanguage;IniFile;Name;Preview;ScriptLanguage;ScriptText;Tag;Variables;DataSetName;"

@@ -32,6 +32,10 @@
 #include "report/data/vqxReportDataSets.h"
 #include "platform/vqxFont.h"
 #include "report/vqxBand.h"
+#include "report/vqxFill.h"
+#include "report/vqxFrame.h"
+#include "report/vqxHyperlink.h"
+#include "report/vqxView.h"
 #include "report/vqxDisplayFormat.h"
 #include "report/vqxHighlight.h"
 #include "report/vqxMemoView.h"
@@ -488,6 +492,157 @@ void TvqxReportOptionsForm::accept() {
   o.Description.SetText(FDescription->toPlainText().toStdString());
   FReport.EngineOptions().DoublePass = FDoublePass->isChecked();
   FReport.EngineOptions().PrintIfEmpty = FPrintIfEmpty->isChecked();
+  QDialog::accept();
+}
+
+// ---- frame, fill and hyperlink ------------------------------------------------------------------
+
+namespace {
+
+QColor ToQ(std::uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+std::uint32_t FromQ(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
+
+// A button that shows a colour and asks for another.
+QPushButton* ColorButton(QWidget* parent, const QString& caption, std::uint32_t& color) {
+  auto* button = new QPushButton(caption, parent);
+  const auto paint = [button, &color] {
+    QPixmap swatch(14, 14);
+    swatch.fill(ToQ(color));
+    button->setIcon(QIcon(swatch));
+  };
+  paint();
+  QObject::connect(button, &QPushButton::clicked, parent, [parent, &color, paint] {
+    const QColor c = QColorDialog::getColor(ToQ(color), parent);
+    if (!c.isValid()) return;
+    color = FromQ(c);
+    paint();
+  });
+  return button;
+}
+
+}  // namespace
+
+TvqxFrameEditorForm::TvqxFrameEditorForm(TvqxFrame& frame, QWidget* parent)
+    : QDialog(parent), FFrame(frame), FCopy(std::make_unique<TvqxFrame>()) {
+  setWindowTitle(tr("Edit Frame"));
+  setObjectName("FrameEditor");
+  FCopy->Assign(frame);
+  auto* layout = new QVBoxLayout(this);
+  auto* lines = new QGroupBox(tr("Lines"), this);
+  auto* linesLayout = new QHBoxLayout(lines);
+  const char* captions[] = {"Left", "Right", "Top", "Bottom"};
+  for (int i = 0; i < 4; ++i) {
+    FLines[i] = new QCheckBox(tr(captions[i]), lines);
+    FLines[i]->setChecked(frame.Typ().Contains(static_cast<TvqxFrameType>(i)));
+    linesLayout->addWidget(FLines[i]);
+  }
+  layout->addWidget(lines);
+  auto* form = new QFormLayout;
+  FStyle = new QComboBox(this);
+  for (int i = 0; i < kFrameStyleInfo.Count(); ++i) FStyle->addItem(QString::fromUtf8(kFrameStyleInfo.NameOf(i).data(), static_cast<int>(kFrameStyleInfo.NameOf(i).size())));
+  FStyle->setCurrentIndex(frame.Style());
+  FWidth = new QLineEdit(Q(FloatToStr(frame.Width())), this);
+  FColor = frame.Color();
+  form->addRow(tr("Style:"), FStyle);
+  form->addRow(tr("Width:"), FWidth);
+  form->addRow(tr("Colour:"), ColorButton(this, tr("Choose..."), FColor));
+  FShadow = new QCheckBox(tr("Shadow"), this);
+  FShadow->setChecked(frame.DropShadow());
+  form->addRow(FShadow);
+  layout->addLayout(form);
+  layout->addWidget(Buttons(*this));
+}
+
+TvqxFrameEditorForm::~TvqxFrameEditorForm() = default;
+
+void TvqxFrameEditorForm::SetColor(std::uint32_t color) { FColor = color; }
+
+void TvqxFrameEditorForm::accept() {
+  TvqxFrameTypes typ;
+  for (int i = 0; i < 4; ++i)
+    if (FLines[i]->isChecked()) typ.Include(static_cast<TvqxFrameType>(i));
+  FCopy->SetTyp(typ);
+  FCopy->SetStyle(static_cast<TvqxFrameStyle>(std::max(0, FStyle->currentIndex())));
+  std::string width = FWidth->text().toStdString();
+  std::replace(width.begin(), width.end(), ',', '.');
+  if (double w = 0; TryStrToFloat(width, w) && w > 0) FCopy->SetWidth(w);
+  FCopy->SetDropShadow(FShadow->isChecked());
+  if (FColor != static_cast<std::uint32_t>(FFrame.Color())) FCopy->SetColor(static_cast<TColor>(FColor));
+  FFrame.Assign(*FCopy);
+  QDialog::accept();
+}
+
+TvqxFillEditorForm::TvqxFillEditorForm(TvqxView& view, QWidget* parent)
+    : QDialog(parent), FView(view), FKind(new QComboBox(this)) {
+  setWindowTitle(tr("Fill"));
+  setObjectName("FillEditor");
+  for (const char* k : {"Brush", "Gradient", "Glass"}) FKind->addItem(tr(k));
+  FKind->setCurrentIndex(view.FillType());
+  FFirst = view.Color();
+  FSecond = clBlack;
+  if (const auto* g = dynamic_cast<const TvqxGradientFill*>(&view.Fill())) {
+    FFirst = g->FStartColor;
+    FSecond = g->FEndColor;
+  }
+  auto* layout = new QFormLayout(this);
+  layout->addRow(tr("Kind:"), FKind);
+  layout->addRow(tr("Colour:"), ColorButton(this, tr("Choose..."), FFirst));
+  layout->addRow(tr("End colour (gradient):"), ColorButton(this, tr("Choose..."), FSecond));
+  layout->addRow(Buttons(*this));
+}
+
+void TvqxFillEditorForm::SetColors(std::uint32_t first, std::uint32_t second) {
+  FFirst = first;
+  FSecond = second;
+}
+
+void TvqxFillEditorForm::accept() {
+  FView.SetFillType(static_cast<TvqxFillType>(std::max(0, FKind->currentIndex())));
+  if (auto* g = dynamic_cast<TvqxGradientFill*>(&FView.Fill())) {
+    g->FStartColor = static_cast<TColor>(FFirst);
+    g->FEndColor = static_cast<TColor>(FSecond);
+  } else if (auto* glass = dynamic_cast<TvqxGlassFill*>(&FView.Fill())) {
+    glass->FColor = static_cast<TColor>(FFirst);
+  } else {
+    if (auto* brush = dynamic_cast<TvqxBrushFill*>(&FView.Fill())) brush->FStyle = bsSolid;
+    FView.SetColor(static_cast<TColor>(FFirst));
+  }
+  QDialog::accept();
+}
+
+TvqxHyperlinkEditorForm::TvqxHyperlinkEditorForm(TvqxHyperlink& link, QWidget* parent)
+    : QDialog(parent), FLink(link) {
+  setWindowTitle(tr("Hyperlink Editor"));
+  setObjectName("HyperlinkEditor");
+  auto* layout = new QFormLayout(this);
+  FKind = new QComboBox(this);
+  for (const char* k : {"URL", "Anchor", "Page number", "Detail report", "Detail page", "Custom"}) FKind->addItem(tr(k));
+  FKind->setCurrentIndex(link.Kind);
+  FValue = new QLineEdit(Q(link.Value), this);
+  FExpression = new QLineEdit(Q(link.Expression), this);
+  FDetailReport = new QLineEdit(Q(link.DetailReport), this);
+  FDetailPage = new QLineEdit(Q(link.DetailPage), this);
+  FVariable = new QLineEdit(Q(link.ReportVariable), this);
+  FTabCaption = new QLineEdit(Q(link.TabCaption), this);
+  layout->addRow(tr("Kind:"), FKind);
+  layout->addRow(tr("Value:"), FValue);
+  layout->addRow(tr("Expression:"), FExpression);
+  layout->addRow(tr("Detail report:"), FDetailReport);
+  layout->addRow(tr("Detail page:"), FDetailPage);
+  layout->addRow(tr("Report variable:"), FVariable);
+  layout->addRow(tr("Tab caption:"), FTabCaption);
+  layout->addRow(Buttons(*this));
+  resize(420, 280);
+}
+
+void TvqxHyperlinkEditorForm::accept() {
+  FLink.Kind = static_cast<TvqxHyperlinkKind>(std::max(0, FKind->currentIndex()));
+  FLink.Value = FValue->text().toStdString();
+  FLink.Expression = FExpression->text().toStdString();
+  FLink.DetailReport = FDetailReport->text().toStdString();
+  FLink.DetailPage = FDetailPage->text().toStdString();
+  FLink.ReportVariable = FVariable->text().toStdString();
+  FLink.TabCaption = FTabCaption->text().toStdString();
   QDialog::accept();
 }
 

@@ -4,6 +4,7 @@
 // keep their controls reachable so hosts and tests can drive them without the keyboard.
 
 #include <QDialog>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,9 @@ class QTreeWidget;
 namespace vqx {
 
 class TvqxBand;
+class TvqxCustomFill;
+class TvqxFrame;
+class TvqxHyperlink;
 class TvqxFormatCollection;
 class TvqxHighlightCollection;
 class TvqxCustomMemoView;
@@ -164,6 +168,61 @@ private:
   QLineEdit *FName, *FAuthor;
   QPlainTextEdit* FDescription;
   QCheckBox *FDoublePass, *FPrintIfEmpty;
+};
+
+// "Edit Frame": lines, style, width, colour and shadow of a frame.
+class TvqxFrameEditorForm : public QDialog {
+  Q_OBJECT
+public:
+  TvqxFrameEditorForm(TvqxFrame& frame, QWidget* parent = nullptr);
+  ~TvqxFrameEditorForm() override;
+  QCheckBox& Line(int side) const noexcept { return *FLines[side]; }  // left, right, top, bottom
+  QComboBox& Style() const noexcept { return *FStyle; }
+  QLineEdit& Width() const noexcept { return *FWidth; }
+  QCheckBox& Shadow() const noexcept { return *FShadow; }
+  void SetColor(std::uint32_t color);
+  void accept() override;
+
+private:
+  TvqxFrame& FFrame;
+  std::unique_ptr<TvqxFrame> FCopy;
+  QCheckBox* FLines[4];
+  QComboBox* FStyle;
+  QLineEdit* FWidth;
+  QCheckBox* FShadow;
+  std::uint32_t FColor = 0;
+};
+
+// The fill editor: a brush, a gradient or glass, with their colours.
+class TvqxFillEditorForm : public QDialog {
+  Q_OBJECT
+public:
+  TvqxFillEditorForm(class TvqxView& view, QWidget* parent = nullptr);
+  QComboBox& Kind() const noexcept { return *FKind; }
+  void SetColors(std::uint32_t first, std::uint32_t second);
+  void accept() override;
+
+private:
+  class TvqxView& FView;
+  QComboBox* FKind;
+  std::uint32_t FFirst, FSecond;
+};
+
+// "Hyperlink Editor": what a click on the object in the preview opens.
+class TvqxHyperlinkEditorForm : public QDialog {
+  Q_OBJECT
+public:
+  TvqxHyperlinkEditorForm(TvqxHyperlink& link, QWidget* parent = nullptr);
+  QComboBox& Kind() const noexcept { return *FKind; }
+  QLineEdit& Value() const noexcept { return *FValue; }
+  QLineEdit& Expression() const noexcept { return *FExpression; }
+  QLineEdit& DetailReport() const noexcept { return *FDetailReport; }
+  void accept() override;
+
+private:
+  TvqxHyperlink& FLink;
+  QComboBox* FKind;
+  QLineEdit *FValue, *FExpression, *FDetailReport, *FDetailPage, *FVariable, *FTabCaption;
 };
 
 // "Group": the condition of a group header and its options.

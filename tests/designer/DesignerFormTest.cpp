@@ -50,7 +50,9 @@
 #include "report/vqxReport.h"
 #include "report/vqxReportOptions.h"
 #include "report/vqxDisplayFormat.h"
+#include "report/vqxFrame.h"
 #include "report/vqxHighlight.h"
+#include "report/vqxHyperlink.h"
 #include "report/vqxVariables.h"
 #include "report/vqxCustomPreviewPages.h"
 #include "tests/support/ToolRunner.h"
@@ -561,6 +563,24 @@ TEST_F(DesignerForm, TheEditorDialogsWriteWhatTheyShow) {
   form->RunCommand(C::ReportOptions);
   EXPECT_EQ(report.ReportOptions().Name, "Sales by region");
   EXPECT_TRUE(report.EngineOptions().DoublePass);
+
+  form->Session().SelectedObjects().SelectOnly(amount);
+  form->SelectionChanged();
+  OnDialog<TvqxFrameEditorForm>([](TvqxFrameEditorForm& d) {
+    d.Line(0).setChecked(true);
+    d.Line(2).setChecked(true);
+    d.Width().setText("1,5");
+  });
+  form->Inspector().EditRow(form->Inspector().Row("Frame"));
+  EXPECT_EQ(amount->Frame().Typ(), (TvqxFrameTypes{ftLeft, ftTop}));
+  EXPECT_DOUBLE_EQ(amount->Frame().Width(), 1.5);
+  OnDialog<TvqxHyperlinkEditorForm>([](TvqxHyperlinkEditorForm& d) {
+    d.Kind().setCurrentIndex(hkDetailReport);
+    d.DetailReport().setText("detail.vq3");
+  });
+  form->Inspector().EditRow(form->Inspector().Row("Hyperlink"));
+  EXPECT_EQ(amount->Hyperlink().Kind, hkDetailReport);
+  EXPECT_EQ(amount->Hyperlink().DetailReport, "detail.vq3");
 
   OnDialog<TvqxVariablesEditorForm>([](TvqxVariablesEditorForm& d) {
     d.AddCategory();
