@@ -1,5 +1,6 @@
 #include "designer/vqxDesignPageView.h"
 
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -359,7 +360,7 @@ void TvqxDesignPageView::mouseMoveEvent(QMouseEvent* event) {
     viewport()->update();
     return;
   }
-  if (!(event->buttons() & Qt::LeftButton)) {
+  if (!(event->buttons() & Qt::LeftButton) && !FModel->Simulating()) {
     UpdateCursor(at);
     return;
   }
@@ -386,6 +387,13 @@ void TvqxDesignPageView::mouseReleaseEvent(QMouseEvent* event) {
   FModel->MouseUp(MouseOf(ToReport(event->position().toPoint()), event->modifiers(), false));
   if (inserting) emit Inserted();
   PageChanged();
+}
+
+void TvqxDesignPageView::FollowMouse() {
+  const QPoint inside = viewport()->mapFromGlobal(QCursor::pos());
+  const QPointF at = viewport()->rect().contains(inside) ? ToReport(inside) : ToReport(viewport()->rect().center());
+  FModel->StartSimulatedMove(at.x(), at.y());
+  viewport()->update();
 }
 
 void TvqxDesignPageView::Zoom(const QRect& area, bool in) {
@@ -437,6 +445,9 @@ void TvqxDesignPageView::keyPressEvent(QKeyEvent* event) {
       break;
     case Qt::Key_Delete:
       key = TvqxKey::Delete;
+      break;
+    case Qt::Key_Escape:
+      key = TvqxKey::Escape;
       break;
     default:
       QAbstractScrollArea::keyPressEvent(event);

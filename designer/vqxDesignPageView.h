@@ -45,6 +45,8 @@ public:
   QPointF ToReport(const QPoint& point) const;
   QPointF ToScreen(double x, double y) const;
   void PageChanged();
+  // Pasted objects follow the mouse until a click (or Escape).
+  void FollowMouse();
   // The zoom tool: a rectangle fills the view; a click zooms in (out) by a step about it.
   void Zoom(const QRect& area, bool in);
   // Fields dragged from the data tree, dropped at a viewport point.

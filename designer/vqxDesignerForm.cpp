@@ -811,6 +811,7 @@ bool TvqxDesignerForm::HasWindowCommand(C command) const {
     case C::Exit:
     case C::Find:
     case C::Replace:
+    case C::Paste:
     case C::Edit:
     case C::ReportOptions:
     case C::Variables:
@@ -923,6 +924,10 @@ bool TvqxDesignerForm::RunWindowCommand(C command) {
       FPageView->PageChanged();
       return true;
     }
+    case C::Paste:
+      FSession->Paste();
+      FPageView->FollowMouse();
+      return true;
     case C::Group:
       FPageView->Model().GroupSelection();
       return true;

@@ -183,7 +183,36 @@ TvqxRect TvqxWorkspaceModel::InsertionFrame() const {
 
 // ---- the mouse ----------------------------------------------------------------------------------
 
+void TvqxWorkspaceModel::StartSimulatedMove(double x, double y) {
+  TvqxSelectedObjectsList& selection = FSession.SelectedObjects();
+  double left = std::numeric_limits<double>::max(), top = left;
+  for (TvqxComponent* c : selection) {
+    if (c->AsPage() || c->AsReport()) return;  // nothing pasted
+    left = std::min(left, c->AbsLeft());
+    top = std::min(top, c->AbsTop());
+  }
+  if (selection.Empty()) return;
+  FSaved.clear();
+  for (TvqxComponent* c : selection) {
+    auto* view = dynamic_cast<TvqxView*>(c);
+    FSaved.push_back({c, {c->Left(), c->Top(), c->Width(), c->Height()}, view ? view->Align() : baNone});
+  }
+  FSimulating = true;
+  FGesture = TvqxGesture::Move;
+  FAccX = FAccY = 0;
+  FLastX = x;
+  FLastY = y;
+  // The selection's top left comes to the mouse.
+  MoveSelection(x - left, y - top);
+}
+
 void TvqxWorkspaceModel::MouseDown(const TvqxMouse& m) {
+  if (FSimulating) {
+    // The click puts the pasted objects down where they are.
+    FSimulating = false;
+    FinishGesture();
+    return;
+  }
   FDownX = FLastX = FCurX = m.X;
   FDownY = FLastY = FCurY = m.Y;
   FAccX = FAccY = 0;
@@ -420,6 +449,7 @@ void TvqxWorkspaceModel::ScaleSelection(double x, double y) {
 }
 
 void TvqxWorkspaceModel::MouseUp(const TvqxMouse& m) {
+  if (FSimulating) return;
   FCurX = m.X;
   FCurY = m.Y;
   switch (FGesture) {
@@ -754,7 +784,13 @@ bool TvqxWorkspaceModel::KeyDown(TvqxKey key, bool shift, bool ctrl, bool alt) {
       DeleteSelection();
       return true;
     case TvqxKey::Escape:
-      return false;
+      if (!FSimulating) return false;
+      // Escape ends the move and is then a Delete: the pasted objects go.
+      FSimulating = false;
+      FGesture = TvqxGesture::None;
+      FSaved.clear();
+      DeleteSelection();
+      return true;
     case TvqxKey::Enter:
       if (TvqxComponent* c = SingleSelected(); c && OnEdit) OnEdit(*c);
       return true;

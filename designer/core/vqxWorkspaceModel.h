@@ -77,6 +77,11 @@ public:
   // True when the key was the workspace's.
   bool KeyDown(TvqxKey key, bool shift, bool ctrl, bool alt);
 
+  // Pasted objects follow the mouse from (x, y) until a click puts them down; Escape takes
+  // them away again.
+  void StartSimulatedMove(double x, double y);
+  bool Simulating() const noexcept { return FSimulating; }
+
   // ---- what to paint ----
   TvqxGesture Gesture() const noexcept { return FGesture; }
   // `alt`: over a text object the in-place edit cursor shows.
@@ -155,7 +160,8 @@ private:
   bool FModified = false;
   bool FSelectionChanged = false;
   TvqxRect FScaleRect;
-  bool FVerticalBandJoined = false;  // a vertical band's first drag took the views in it
+  bool FVerticalBandJoined = false;
+  bool FSimulating = false;  // a vertical band's first drag took the views in it
   std::vector<Saved> FSaved;
   std::vector<TvqxAlignLine> FAlignLines;
   std::string FFormatSource;  // by name: the source may be freed meanwhile

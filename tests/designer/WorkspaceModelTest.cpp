@@ -244,6 +244,31 @@ TEST_F(WorkspaceModel, AVerticalBandTakesItsViewsAlongAndAltShowsTheEditCursor) 
   EXPECT_EQ(ws.CursorAt(a->AbsLeft() + 5, a->AbsTop() + 5, false), crNone);
 }
 
+TEST_F(WorkspaceModel, PastedObjectsFollowTheMouseUntilAClickAndEscapeTakesThemAway) {
+  Select({a});
+  session.Copy();
+  session.Paste();
+  TvqxComponent* pasted = session.SelectedObjects().First();
+  ASSERT_NE(pasted, a);
+  ws.StartSimulatedMove(300, 300);
+  EXPECT_TRUE(ws.Simulating());
+  EXPECT_DOUBLE_EQ(pasted->AbsLeft(), 300);
+  TvqxMouse m;
+  m.X = 340, m.Y = 320;
+  ws.MouseMove(m);
+  EXPECT_DOUBLE_EQ(pasted->AbsLeft(), 340) << "follows on the grid";
+  ws.MouseDown(m);
+  EXPECT_FALSE(ws.Simulating());
+  EXPECT_NE(report.FindObject(pasted->Name()), nullptr);
+
+  session.Paste();
+  TvqxComponent* again = session.SelectedObjects().First();
+  const std::string name = again->Name();
+  ws.StartSimulatedMove(100, 100);
+  EXPECT_TRUE(ws.KeyDown(TvqxKey::Escape, false, false, false));
+  EXPECT_EQ(report.FindObject(name), nullptr) << "Escape ends the move as a Delete";
+}
+
 TEST_F(WorkspaceModel, TheFormatPainterCopiesTheSourcesLook) {
   a->Font().SetName("Courier New");
   a->SetHAlign(haRight);
