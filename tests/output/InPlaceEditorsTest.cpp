@@ -1,0 +1,172 @@
+// The in-place editors without a window: which editors a host gets, text editing, the field
+// button, dropped fields, and content copied and pasted as rows and columns.
+
+#include <gtest/gtest.h>
+
+#include "output/vqxInPlaceEditors.h"
+#include "platform/vqxSettings.h"
+#include "report/data/vqxReportDataSets.h"
+#include "report/data/vqxUserDataSet.h"
+#include "report/vqxBand.h"
+#include "report/vqxMemoView.h"
+#include "report/vqxPage.h"
+#include "report/vqxRegistration.h"
+#include "report/vqxReport.h"
+#include "tests/support/ToolRunner.h"
+
+namespace vqx::test {
+namespace {
+
+// Answers the editors' requests as a user would, and keeps what they asked.
+struct FakeHost final : TvqxInPlaceHost {
+  std::string Typed;  // empty: the edit is cancelled (Escape)
+  int Choose = -1;
+  TvqxRect Rect;
+  std::vector<std::string> Offered;
+  int Changes = 0;
+  void EditText(const TvqxRect& r, const std::string&, bool, std::function<void(const std::string&)> done) override {
+    Rect = r;
+    if (!Typed.empty()) done(Typed);
+  }
+  void ChooseFrom(const TvqxRect&, const std::vector<std::string>& items, int, std::function<void(int)> chosen) override {
+    Offered = items;
+    if (Choose >= 0) chosen(Choose);
+  }
+  void Changed(TvqxComponent&) override { ++Changes; }
+};
+
+class InPlaceEditors : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    vqxRegisterReportClasses();
+    vqxRegisterStandardInPlaceEditors();
+  }
+  void SetUp() override {
+    auto* page = new TvqxReportPage(&report);
+    page->SetDefaults();
+    band = new TvqxMasterData(&report);
+    band->SetParent(page);
+    band->SetName("MasterData1");
+    band->SetBounds(0, 100, 700, 40);
+    ds = std::make_unique<TvqxUserDataSet>(nullptr);
+    ds->SetName("Orders");
+    ds->Fields().Add("Region");
+    ds->Fields().Add("Amount");
+    report.DataSets().AddDataSet(ds.get());
+    band->SetDataSet(ds.get());
+    memo = Memo("Memo1", 10, 5);
+    context.Host = &host;
+  }
+  TvqxMemoView* Memo(const char* name, double left, double top, TvqxComponent* parent = nullptr) {
+    auto* m = new TvqxMemoView(&report);
+    m->SetParent(parent ? parent : band);
+    m->SetName(name);
+    m->SetBounds(left, top, 80, 12);
+    return m;
+  }
+
+  TvqxReport report;
+  TvqxMasterData* band = nullptr;
+  std::unique_ptr<TvqxUserDataSet> ds;
+  TvqxMemoView* memo = nullptr;
+  FakeHost host;
+  TvqxInPlaceContext context;
+};
+
+TEST_F(InPlaceEditors, EachHostGetsTheEditorsOfItsKind) {
+  TvqxInPlaceEditors designer(evDesigner), preview(evPreview);
+  EXPECT_EQ(designer.EditorsOf(*memo).size(), 3u);
+  EXPECT_EQ(preview.EditorsOf(*memo).size(), 2u) << "the field button is the designer's";
+  TvqxEditorVisibility saved = vqxInPlaceRegistrations()[1].Visibility;
+  vqxInPlaceRegistrations()[1].Visibility = {};
+  EXPECT_EQ(TvqxInPlaceEditors(evDesigner).EditorsOf(*memo).size(), 2u) << "an empty set: in neither";
+  EXPECT_EQ(TvqxInPlaceEditors(evPreview).EditorsOf(*memo).size(), 1u);
+  TempFolder folder;
+  {
+    IniSettings store(folder.File("editors.ini"));
+    vqxSaveInPlaceVisibility(store);
+  }
+  vqxInPlaceRegistrations()[1].Visibility = saved;
+  IniSettings store(folder.File("editors.ini"));
+  vqxLoadInPlaceVisibility(store);
+  EXPECT_TRUE(vqxInPlaceRegistrations()[1].Visibility.Empty()) << "the stored choice comes back";
+  vqxInPlaceRegistrations()[1].Visibility = saved;
+}
+
+TEST_F(InPlaceEditors, TextIsEditedOnTheObjectWithTheTextToolAndEscapeChangesNothing) {
+  TvqxInPlaceEditors editors(evDesigner);
+  context.Scale = 2;
+  context.OffsetX = 10;
+  EXPECT_FALSE(editors.MouseUp(*memo, 0, 0, context)) << "only with the text tool";
+  context.TextTool = true;
+  host.Typed = "Hello";
+  ASSERT_TRUE(editors.MouseUp(*memo, 0, 0, context));
+  EXPECT_EQ(memo->Text(), "Hello\r\n");
+  EXPECT_EQ(host.Changes, 1);
+  EXPECT_DOUBLE_EQ(host.Rect.Left, 10 + 2 * memo->AbsLeft());
+  host.Typed.clear();
+  editors.MouseUp(*memo, 0, 0, context);
+  EXPECT_EQ(memo->Text(), "Hello\r\n");
+  EXPECT_EQ(host.Changes, 1) << "no change, no undo step";
+
+  TvqxInPlaceEditors preview(evPreview);
+  TvqxInPlaceContext inPreview = context;
+  inPreview.Mode = evPreview;
+  inPreview.Alt = true;
+  memo->SetRestrictions(TvqxRestrictions{rfDontEditInPreview});
+  host.Typed = "Changed";
+  EXPECT_FALSE(preview.MouseUp(*memo, 0, 0, inPreview)) << "the object may not be edited in the preview";
+}
+
+TEST_F(InPlaceEditors, TheFieldButtonOffersTheBandsFields) {
+  EXPECT_EQ(vqxFieldButtonSize(96, 12), 16) << "reduced only above 16";
+  EXPECT_EQ(vqxFieldButtonSize(144, 30), 24);
+  EXPECT_EQ(vqxFieldButtonSize(144, 21), 20) << "the object's height, made even";
+  TvqxInPlaceEditors editors(evDesigner);
+  host.Choose = 1;
+  const double right = memo->AbsLeft() + memo->Width(), top = memo->AbsTop();
+  ASSERT_TRUE(editors.MouseDown(*memo, right - 3, top + 3, context));
+  EXPECT_EQ(host.Offered, (std::vector<std::string>{"Region", "Amount"}));
+  EXPECT_EQ(memo->DataSet(), ds.get());
+  EXPECT_EQ(memo->FDataField, "Amount");
+  EXPECT_FALSE(editors.MouseDown(*memo, right - 40, top + 3, context)) << "outside the button";
+}
+
+TEST_F(InPlaceEditors, DroppedFieldsBindOneOrWriteTheReferencesOfSeveral) {
+  TvqxInPlaceEditors editors(evDesigner);
+  ASSERT_TRUE(editors.DropFields(*memo, {{"Orders", "Region"}}, context));
+  EXPECT_EQ(memo->DataSet(), ds.get());
+  EXPECT_EQ(memo->FDataField, "Region");
+  ASSERT_TRUE(editors.DropFields(*memo, {{"Orders", "A"}, {"Orders", "B"}, {"", "C"}}, context));
+  EXPECT_EQ(memo->Text(), "[C][Orders.\"B\"][Orders.\"A\"]\r\n");
+  EXPECT_EQ(memo->DataSet(), nullptr);
+  memo->SetIndexTag(2);
+  ASSERT_TRUE(editors.DropFields(*band, {{"Orders", "Region"}, {"Orders", "Amount"}}, context));
+  EXPECT_EQ(memo->FDataField, "Amount") << "the second field goes to IndexTag 2";
+}
+
+TEST_F(InPlaceEditors, GroupCopyAndPasteGoByRowsAndColumns) {
+  TvqxInPlaceEditors editors(evDesigner);
+  memo->SetText("a");
+  auto* b = Memo("B", 100, 5);
+  b->SetText("b");
+  auto* c = Memo("C", 10, 20);
+  c->SetText("c1\r\nc2");
+  auto* d = Memo("D", 100, 20);
+  d->SetText("d");
+  std::string text;
+  ASSERT_TRUE(editors.CopyContent({d, c, b, memo}, text));
+  EXPECT_EQ(text, "a\tb\r\nc1 c2\td");
+  ASSERT_TRUE(editors.PasteContent({memo, b, c, d}, "1\t2\t3\r\n4"));
+  EXPECT_EQ(memo->Text(), "1\r\n");
+  EXPECT_EQ(b->Text(), "2\r\n");
+  EXPECT_EQ(c->Text(), "4\r\n") << "a new row takes the next line";
+  EXPECT_EQ(d->Text(), "d\r\n") << "a line with fewer values leaves the rest";
+  auto* inside = Memo("E", 120, 5);
+  inside->SetText("e");
+  ASSERT_TRUE(editors.CopyContent({memo, b, inside}, text));
+  EXPECT_EQ(text, "1\t2e") << "inside the previous object's extent: no TAB";
+}
+
+}  // namespace
+}  // namespace vqx::test
