@@ -18,6 +18,8 @@ std::string ReadWithLibrary(const std::string& png, const std::string& format) {
   hints.setTryHarder(true);
   hints.setTryRotate(true);
   hints.setTryCode39ExtendedMode(fullAscii);
+  // The library reads MaxiCode only from an image of the symbol alone.
+  hints.setIsPure(format == "MaxiCode");
   const ZXing::ImageView view(image.constBits(), image.width(), image.height(), ZXing::ImageFormat::Lum,
                               static_cast<int>(image.bytesPerLine()));
   const ZXing::Result r = ZXing::ReadBarcode(view, hints);
