@@ -13,6 +13,7 @@
 #include "apps/velquin/ReportRun.h"
 #include "base/vqxError.h"
 #include "base/vqxNumbers.h"
+#include "objects/barcode/vqxBarcodeRegistration.h"
 #include "output/vqxOutputRegistration.h"
 #include "output/vqxPageNumbers.h"
 #include "output/vqxPdfExport.h"
@@ -89,6 +90,7 @@ int Export(std::span<char*> args) {
   vqx::PlatformApplication app(argc, argv, true);
   vqx::vqxRegisterReportClasses();
   vqx::vqxRegisterDataSetClasses();
+  vqx::vqxRegisterBarcodeObjects();
   vqx::vqxRegisterOutput();
 
   vqx::TvqxReport report;

@@ -6,6 +6,7 @@
 
 #include "apps/velquin/ReportRun.h"
 #include "designer/vqxDesignerRegistration.h"
+#include "objects/barcode/vqxBarcodeRegistration.h"
 #include "output/vqxOutputRegistration.h"
 #include "preview/vqxPreviewRegistration.h"
 #include "report/data/vqxDataSetRegistration.h"
@@ -41,6 +42,7 @@ GuiApp::GuiApp() {
   timer->start(100);
   vqx::vqxRegisterReportClasses();
   vqx::vqxRegisterDataSetClasses();
+  vqx::vqxRegisterBarcodeObjects();
   vqx::vqxRegisterOutput();
   vqx::vqxRegisterPreview();
   vqx::vqxRegisterDesigner();

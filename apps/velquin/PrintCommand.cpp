@@ -13,6 +13,7 @@
 #include "base/vqxError.h"
 #include "base/vqxNumbers.h"
 #include "base/vqxUtf8.h"
+#include "objects/barcode/vqxBarcodeRegistration.h"
 #include "output/vqxOutputRegistration.h"
 #include "output/vqxPageNumbers.h"
 #include "output/vqxPreviewPages.h"
@@ -55,6 +56,7 @@ void Start() {
   static vqx::PlatformApplication app(argc, argv, true);
   vqx::vqxRegisterReportClasses();
   vqx::vqxRegisterDataSetClasses();
+  vqx::vqxRegisterBarcodeObjects();
   vqx::vqxRegisterOutput();
 }
 

@@ -13,6 +13,7 @@
 #include "base/vqxStream.h"
 #include "base/vqxStringList.h"
 #include "base/vqxUtf8.h"
+#include "objects/barcode/vqxBarcodeRegistration.h"
 #include "report/crypt/vqxCompressor.h"
 #include "report/crypt/vqxCrypt.h"
 #include "report/crypt/vqxZLib.h"
@@ -152,6 +153,7 @@ bool ReadPassword(const Arguments& parsed, std::string& password) {
 void LoadTemplate(vqx::TvqxReport& report, const std::string& file, const std::string& password) {
   vqx::vqxRegisterReportClasses();
   vqx::vqxRegisterDataSetClasses();
+  vqx::vqxRegisterBarcodeObjects();
   // Templates with a password are encrypted; compressed ones are written compressed again.
   vqx::vqxSetCrypterClass(&vqx::TvqxCrypt::StaticClass());
   vqx::vqxRegisterGZipCompressor();

@@ -8,6 +8,7 @@
 #include "base/vqxError.h"
 #include "base/vqxNumbers.h"
 #include "objects/barcode/vqxBarcodOneCode.h"
+#include "objects/barcode/vqxBarcodePixels.h"
 #include "objects/barcode/vqxBarcodeGS1.h"
 
 namespace vqx {
@@ -788,13 +789,6 @@ struct TvqxBarcode::Placement {
   double Breadth() const { return Angle == 90 || Angle == 270 ? R.Width() : R.Height(); }
 };
 
-namespace {
-
-bool IsRaster(const Canvas& c) {
-  return c.Kind() == CanvasKind::Image || c.Kind() == CanvasKind::Widget || c.Kind() == CanvasKind::Printer;
-}
-
-}  // namespace
 
 // Where the human-readable pieces of the EAN and UPC symbols stand, in modules from the
 // symbol's first bar: digits [First, Last) over [From, To).
@@ -852,10 +846,7 @@ void TvqxBarcode::DrawBarcode(Canvas& canvas, const RectD& rect, bool showText, 
   for (char c : modules) total += ElementWidth(c);
   if (total <= 0) return;
 
-  // Device pixels per element unit; on raster devices whole pixels whenever there is room,
-  // so every module keeps its width.
-  double unit = place.Length() / total;
-  if (IsRaster(canvas) && unit >= 1) unit = std::floor(unit);
+  const double unit = vqxModulePitch(canvas, place.Length() / total);
 
   TFont font = FFont;
   font.SetPixelsPerInch(static_cast<std::int32_t>(canvas.PixelsPerInchY() > 0 ? canvas.PixelsPerInchY() : 96));
@@ -886,7 +877,12 @@ void TvqxBarcode::DrawBarcode(Canvas& canvas, const RectD& rect, bool showText, 
   for (char c : modules) {
     const Element e = ElementOf(c, barsHInt);
     const double w = e.Width * unit;
-    if (e.Bar && FColorBar != clNone) canvas.FillRect(place.MapRect(u, e.From * barsHInt, u + w, e.To * barsHInt));
+    if (e.Bar && FColorBar != clNone) {
+      // Edges on whole device pixels: bars of one width stay equally wide.
+      const RectD r = place.MapRect(u, e.From * barsHInt, u + w, e.To * barsHInt);
+      const auto px = [](double v) { return static_cast<double>(Round(v)); };
+      canvas.FillRect({px(r.Left), px(r.Top), px(r.Right), px(r.Bottom)});
+    }
     u += w;
   }
 

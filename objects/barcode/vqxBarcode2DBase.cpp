@@ -5,6 +5,7 @@
 #include <queue>
 
 #include "base/vqxNumbers.h"
+#include "objects/barcode/vqxBarcodePixels.h"
 
 namespace vqx {
 namespace {
@@ -13,10 +14,6 @@ constexpr std::string_view kTypeNames[] = {"bcCodePDF417", "bcCodeDataMatrix", "
                                            "bcCodeMaxiCode", "bcGS1DatabarE",  "bcGS1DatabarES"};
 
 int RoundI(double v) { return static_cast<int>(Round(v)); }
-
-bool IsRaster(const Canvas& c) {
-  return c.Kind() == CanvasKind::Image || c.Kind() == CanvasKind::Widget || c.Kind() == CanvasKind::Printer;
-}
 
 }  // namespace
 
@@ -64,15 +61,10 @@ void TvqxBarcode2DBase::Draw2DBarcode(Canvas& canvas, double scaleX, double scal
   SaveKX = SaveKY = 0;
   KX = scaleX * FZoom;
   KY = scaleY * FZoom;
-  // Device pixels per module; on raster devices whole pixels where there is room, so every
-  // module keeps its size.
-  double mx = FPixelWidth * KX, my = FPixelHeight * KY;
+  // Device pixels per module.
   const bool turned = FRotation == 90 || FRotation == 270;
-  if (turned) mx = FPixelWidth * KY, my = FPixelHeight * KX;
-  if (IsRaster(canvas)) {
-    if (mx >= 1) mx = std::floor(mx);
-    if (my >= 1) my = std::floor(my);
-  }
+  const double mx = vqxModulePitch(canvas, FPixelWidth * (turned ? KY : KX));
+  const double my = vqxModulePitch(canvas, FPixelHeight * (turned ? KX : KY));
   DX = RoundI(FWidth * mx);
   DY = RoundI(FHeight * my);
   PaddingX = RoundI(FQuietZone * KX);

@@ -161,6 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
         MatrixCase{bcCodePDF417, kLongText, "ErrorCorrection=Level5", "PDF417", kLongText},
         MatrixCase{bcCodePDF417, "ABC1234567890123", "Columns=4;Rows=10", "PDF417", "ABC1234567890123"},
         MatrixCase{bcCodeDataMatrix, "12345678", "", "DataMatrix", "12345678", false, true},
+        MatrixCase{bcCodeDataMatrix, "Data Matrix ECC 200", "Encoding=Ascii", "DataMatrix", "Data Matrix ECC 200", false, true},
         MatrixCase{bcCodeDataMatrix, kAscii, "", "DataMatrix", kAscii, false, true},
         MatrixCase{bcCodeDataMatrix, "&1;0101234567890128&1;10ABC", "", "DataMatrix",
                    "0101234567890128\x1d" "10ABC"},

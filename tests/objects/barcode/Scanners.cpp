@@ -8,8 +8,9 @@
 
 namespace vqx::test {
 
-std::string ReadWithLibrary(const std::string& png, const std::string& format) {
-  const QImage image = QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_Grayscale8);
+namespace {
+
+std::string Read(const QImage& image, const std::string& format) {
   if (image.isNull()) return {};
   ZXing::DecodeHints hints;
   // "Code39 full ASCII" reads the full-ASCII pairs as their characters.
@@ -28,6 +29,19 @@ std::string ReadWithLibrary(const std::string& png, const std::string& format) {
   return std::string(bytes.begin(), bytes.end());
 }
 
+QImage Load(const std::string& png) {
+  return QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_Grayscale8);
+}
+
+}  // namespace
+
+std::string ReadWithLibrary(const std::string& png, const std::string& format) { return Read(Load(png), format); }
+
+std::string ReadRegionWithLibrary(const std::string& png, const std::string& format, int x, int y, int width,
+                                  int height) {
+  return Read(Load(png).copy(x, y, width, height), format);
+}
+
 std::string ReadWithZbar(const std::string& png) {
   // Its messages about the desktop bus go to the error stream, away from the text.
   const ToolResult r =
@@ -35,6 +49,12 @@ std::string ReadWithZbar(const std::string& png) {
   std::string out = r.Output;
   while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
   return r.Status == 0 ? out : std::string();
+}
+
+std::string ReadRegionWithZbar(const std::string& png, int x, int y, int width, int height) {
+  const std::string part = png + ".part.png";
+  Load(png).copy(x, y, width, height).save(QString::fromStdString(part));
+  return ReadWithZbar(part);
 }
 
 std::string ReadWithDmtx(const std::string& png) {
