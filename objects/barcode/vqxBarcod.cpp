@@ -8,7 +8,7 @@
 #include "base/vqxError.h"
 #include "base/vqxNumbers.h"
 #include "objects/barcode/vqxBarcodOneCode.h"
-#include "objects/barcode/vqxBarcodePixels.h"
+#include "objects/barcode/vqxBarcodeDrawing.h"
 #include "objects/barcode/vqxBarcodeGS1.h"
 
 namespace vqx {

@@ -5,7 +5,8 @@
 #include "base/vqxClassDef.h"
 #include "base/vqxError.h"
 #include "base/vqxNumbers.h"
-#include "objects/barcode/vqxBarcodePostProcess.h"
+#include "objects/barcode/vqxBarcodeContent.h"
+#include "objects/barcode/vqxBarcodeDrawing.h"
 #include "platform/vqxCanvas.h"
 #include "report/data/vqxDBSet.h"
 #include "report/res/vqxRes.h"
@@ -134,15 +135,7 @@ void TvqxBarCodeView::Draw(Canvas& canvas, double scaleX, double scaleY, double 
   BeginDraw(canvas, scaleX, scaleY, offsetX, offsetY);
   DrawBackground();
   if (!FDrawError.empty()) {
-    canvas.Save();
-    TFont f;
-    f.SetName("Arial");
-    f.SetColor(clRed);
-    f.SetPixelsPerInch(static_cast<std::int32_t>(canvas.PixelsPerInchY() > 0 ? canvas.PixelsPerInchY() : 96));
-    f.SetHeight(-static_cast<std::int32_t>(Round(8 * scaleY)));
-    canvas.Font() = f;
-    canvas.TextOut(FX + 2, FY + 2, FDrawError);
-    canvas.Restore();
+    vqxDrawBarcodeMessage(canvas, FX + 2, FY + 2, scaleY, FDrawError);
   } else {
     // The symbol's rectangle: the object less the extra quiet zones (left and right of the
     // unturned symbol).
@@ -187,11 +180,8 @@ void TvqxBarCodeView::SetDataText(const std::string& text) {
 
 void TvqxBarCodeView::GetData() {
   TvqxView::GetData();
-  if (IsDataField()) {
-    SetDataText(DataSet()->GetDisplayText(FDataField));
-  } else if (!TrimView(FExpression).empty()) {
-    if (TvqxReport* report = Report()) SetDataText(report->Calc(FExpression).ToString());
-  }
+  std::string text;
+  if (vqxBarcodeDataText(*this, FExpression, text)) SetDataText(text);
 }
 
 TvqxRect TvqxBarCodeView::GetRealBounds() const { return TvqxView::GetRealBounds(); }

@@ -4,7 +4,8 @@
 
 #include "base/vqxClassDef.h"
 #include "base/vqxNumbers.h"
-#include "objects/barcode/vqxBarcodePostProcess.h"
+#include "objects/barcode/vqxBarcodeContent.h"
+#include "objects/barcode/vqxBarcodeDrawing.h"
 #include "objects/barcode/vqxBarcodeText.h"
 #include "platform/vqxCanvas.h"
 #include "report/data/vqxDBSet.h"
@@ -160,15 +161,7 @@ void TvqxBarcode2DView::Draw(Canvas& canvas, double scaleX, double scaleY, doubl
   CalcSize();
   BeginDraw(canvas, scaleX, scaleY, offsetX, offsetY);
   if (!ErrorText().empty()) {
-    canvas.Save();
-    TFont f;
-    f.SetName("Arial");
-    f.SetColor(clRed);
-    f.SetPixelsPerInch(static_cast<std::int32_t>(canvas.PixelsPerInchY() > 0 ? canvas.PixelsPerInchY() : 96));
-    f.SetHeight(-static_cast<std::int32_t>(Round(8 * scaleY)));
-    canvas.Font() = f;
-    canvas.TextOut(FX + 2, FY + 2, ErrorText());
-    canvas.Restore();
+    vqxDrawBarcodeMessage(canvas, FX + 2, FY + 2, scaleY, ErrorText());
   } else {
     DrawBackground();
     FBarcode->Draw2DBarcode(canvas, scaleX, scaleY, FX, FY);
@@ -179,11 +172,8 @@ void TvqxBarcode2DView::Draw(Canvas& canvas, double scaleX, double scaleY, doubl
 
 void TvqxBarcode2DView::GetData() {
   TvqxStretcheable::GetData();
-  if (IsDataField()) {
-    SetText(DataSet()->GetDisplayText(FDataField));
-  } else if (!TrimView(FExpression).empty()) {
-    if (TvqxReport* report = Report()) SetText(report->Calc(FExpression).ToString());
-  }
+  std::string text;
+  if (vqxBarcodeDataText(*this, FExpression, text)) SetText(text);
 }
 
 void TvqxBarcode2DView::SaveContentToDictionary(TvqxReport&, TvqxCustomPostProcessor& postProcessor) {

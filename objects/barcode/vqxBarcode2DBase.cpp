@@ -5,7 +5,7 @@
 #include <queue>
 
 #include "base/vqxNumbers.h"
-#include "objects/barcode/vqxBarcodePixels.h"
+#include "objects/barcode/vqxBarcodeDrawing.h"
 
 namespace vqx {
 namespace {

@@ -1,11 +1,23 @@
-#include "objects/barcode/vqxBarcodePostProcess.h"
+#include "objects/barcode/vqxBarcodeContent.h"
 
 #include "base/vqxNumbers.h"
+#include "report/data/vqxDBSet.h"
 #include "report/vqxCustomPreviewPages.h"
 #include "report/vqxReport.h"
 #include "report/vqxView.h"
 
 namespace vqx {
+
+bool vqxBarcodeDataText(TvqxView& view, const std::string& expression, std::string& text) {
+  if (view.IsDataField()) {
+    text = view.DataSet()->GetDisplayText(view.FDataField);
+    return true;
+  }
+  TvqxReport* report = view.Report();
+  if (TrimView(expression).empty() || !report) return false;
+  text = report->Calc(expression).ToString();
+  return true;
+}
 
 std::string vqxBarcodeSaveContent(TvqxView& view, const std::string& text, TvqxCustomPostProcessor& postProcessor) {
   const TvqxComponent* band = view.Parent();
