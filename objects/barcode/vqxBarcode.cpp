@@ -8,6 +8,7 @@
 #include "objects/barcode/vqxBarcodeContent.h"
 #include "objects/barcode/vqxBarcodeDrawing.h"
 #include "platform/vqxCanvas.h"
+#include "platform/vqxFontMetrics.h"
 #include "report/data/vqxDBSet.h"
 #include "report/res/vqxRes.h"
 #include "report/vqxReport.h"
@@ -184,7 +185,23 @@ void TvqxBarCodeView::GetData() {
   if (vqxBarcodeDataText(*this, FExpression, text)) SetDataText(text);
 }
 
-TvqxRect TvqxBarCodeView::GetRealBounds() const { return TvqxView::GetRealBounds(); }
+TvqxRect TvqxBarCodeView::GetRealBounds() const {
+  TvqxRect r = TvqxView::GetRealBounds();
+  if (!FShowText || vqxIsEanUpc(FBarType)) return r;
+  // A human-readable line wider than the symbol sticks out on both sides.
+  TvqxBarcode engine;
+  engine.SetTyp(FBarType);
+  engine.SetText(FText);
+  const double textWidth = GetFontMetrics().TextWidth(Font(), engine.DisplayText());
+  const int rot = ((FRotation % 360) + 360) % 360;
+  const bool across = rot == 90 || rot == 270;
+  const double extent = across ? FHeight : FWidth;
+  if (textWidth <= extent) return r;
+  const double grow = (textWidth - extent) / 2 + 2;
+  if (across) r.Top -= grow, r.Bottom += grow;
+  else r.Left -= grow, r.Right += grow;
+  return r;
+}
 
 void TvqxBarCodeView::SaveContentToDictionary(TvqxReport&, TvqxCustomPostProcessor& postProcessor) {
   FText = vqxBarcodeSaveContent(*this, FText, postProcessor);

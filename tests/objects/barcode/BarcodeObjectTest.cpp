@@ -174,6 +174,15 @@ TEST(Barcode1D, AutoSizeAlignmentAndFailures) {
   view.FZoom = 1;
   view.Draw(canvas, 1, 1, 0, 0);
   EXPECT_EQ(view.Height(), view.ModulesWithQuietZones());
+  // A text line wider than the symbol widens the real bounds on both sides.
+  view.SetRotation(0);
+  view.SetBarType(bcCode128C);
+  view.SetText("12");
+  view.SetBounds(100, 0, 10, 40);
+  view.FAutoSize = false;
+  const TvqxRect bounds = view.GetRealBounds();
+  EXPECT_LT(bounds.Left, 100);
+  EXPECT_DOUBLE_EQ(bounds.Left + bounds.Right, 2 * 100 + 10);
   // An invalid text is shown as its message and kept.
   view.SetBarType(bcCodeEAN13);
   view.SetText("12A4");
