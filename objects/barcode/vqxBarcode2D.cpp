@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/vqxClassDef.h"
+#include "base/vqxError.h"
 #include "base/vqxNumbers.h"
 #include "objects/barcode/vqxBarcodeContent.h"
 #include "objects/barcode/vqxBarcodeDrawing.h"
@@ -70,7 +71,16 @@ void TvqxBarcode2DView::SetBarType(TvqxBarcode2DType type) {
   FBarType = type;
   FBarcode = std::move(engine);
   FProp = std::move(props);
-  FProp->FOnChange = [this] { CalcSize(); };
+  // A setting the symbol took leaves no fault; one it did not take is shown like a text's.
+  FProp->FOnChange = [this] {
+    if (FBarcode->GridWidth() > 0) FTextFault.clear();
+    CalcSize();
+  };
+  FProp->FOnFault = [this](const std::string& message) {
+    FTextFault = message;
+    return IsLoading();
+  };
+  FTextFault.clear();
   CalcSize();
 }
 
@@ -79,7 +89,14 @@ void TvqxBarcode2DView::SetBarProperties(const TvqxBarcode2DProperties& p) {
 }
 
 void TvqxBarcode2DView::SetText(const std::string& text) {
-  FBarcode->SetText(text);
+  try {
+    FBarcode->SetText(text);
+    // A symbol stands for the text (an equal text left a failed setting's empty grid).
+    if (FBarcode->GridWidth() > 0) FTextFault.clear();
+  } catch (const EVqxError& e) {
+    FTextFault = e.Message();
+    if (!IsLoading()) throw;
+  }
   if (FAutoSize) CalcSize();
   else ZoomFromSize(false);
 }
@@ -160,8 +177,8 @@ double TvqxBarcode2DView::CalcHeight() {
 void TvqxBarcode2DView::Draw(Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) {
   CalcSize();
   BeginDraw(canvas, scaleX, scaleY, offsetX, offsetY);
-  if (!ErrorText().empty()) {
-    vqxDrawBarcodeMessage(canvas, FX + 2, FY + 2, scaleY, ErrorText());
+  if (!ErrorText().empty() || !FTextFault.empty()) {
+    vqxDrawBarcodeMessage(canvas, FX + 2, FY + 2, scaleY, ErrorText().empty() ? FTextFault : ErrorText());
   } else {
     DrawBackground();
     FBarcode->Draw2DBarcode(canvas, scaleX, scaleY, FX, FY);

@@ -43,7 +43,11 @@ class TvqxBarcode2DView : public TvqxStretcheable {
   void CalcSize();
 
   const std::string& Text() const noexcept { return FBarcode->Text(); }
+  // Raises the engine's failure, except while a template loads: then the text is kept and
+  // the failure shown in place of the symbol.
   void SetText(const std::string& text);
+  // The failure of the last text given, shown in place of the symbol; empty when none.
+  const std::string& TextFault() const noexcept { return FTextFault; }
   std::string HexData() const;
   void SetHexData(const std::string& hex);
   std::int32_t Rotation() const noexcept { return FBarcode->Rotation(); }
@@ -76,6 +80,7 @@ private:
   TvqxBarcode2DType FBarType = bcCodePDF417;
   std::unique_ptr<TvqxBarcode2DBase> FBarcode;
   std::unique_ptr<TvqxBarcode2DProperties> FProp;
+  std::string FTextFault;
 };
 
 }  // namespace vqx

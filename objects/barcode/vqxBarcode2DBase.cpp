@@ -4,6 +4,7 @@
 #include <cmath>
 #include <queue>
 
+#include "base/vqxError.h"
 #include "base/vqxNumbers.h"
 #include "objects/barcode/vqxBarcodeDrawing.h"
 
@@ -28,15 +29,18 @@ TvqxBarcode2DBase::~TvqxBarcode2DBase() = default;
 
 void TvqxBarcode2DBase::SetText(const std::string& text) {
   if (text == FText) return;
-  const std::string old = FText;
   FText = text;
   try {
     Rebuild();
-  } catch (...) {
-    FText = old;
+  } catch (const EVqxError&) {
+    ClearGrid();
     throw;
   }
 }
+
+void TvqxBarcode2DBase::SetQuietZone(int units) noexcept { FQuietZone = std::clamp(units, 0, kMaxQuietZone); }
+void TvqxBarcode2DBase::SetPixelWidth(int v) noexcept { FPixelWidth = std::clamp(v, 1, kMaxModuleUnits); }
+void TvqxBarcode2DBase::SetPixelHeight(int v) noexcept { FPixelHeight = std::clamp(v, 1, kMaxModuleUnits); }
 
 int TvqxBarcode2DBase::GetFooterHeight() const {
   const int h = std::abs(FFont.Height());
@@ -128,6 +132,12 @@ void TvqxBarcode2DBase::Draw2DBarcode(Canvas& canvas, double scaleX, double scal
 }
 
 // ---- grids as rectangles ------------------------------------------------------------------
+
+void TvqxBarcode2DBaseWithUnion::ClearGrid() {
+  TvqxBarcode2DBase::ClearGrid();
+  ClearFigures();
+  FGrid.clear();
+}
 
 void TvqxBarcode2DBaseWithUnion::ClearFigures() {
   FVectorPrimitives.clear();

@@ -44,8 +44,9 @@ public:
 
   virtual void SetShowText(bool on) { FShowText = on; }
   virtual void SetRotation(int degrees) { FRotation = degrees; }
-  // Stores the text when it differs and builds the grid again; a failure raises EVqxError
-  // and leaves the grid as it was.
+  // Stores the text when it differs and builds the grid again; on a text the symbol cannot
+  // hold it raises EVqxError, keeping the text and leaving the grid empty (no symbol of
+  // other data is drawn).
   virtual void SetText(const std::string& text);
   virtual void SetZoom(double zoom) { FZoom = zoom; }
   virtual void SetFontScaled(bool on) { FFontScaled = on; }
@@ -71,13 +72,17 @@ public:
   TColor ColorBar() const noexcept { return FColorBar; }
   const std::string& ErrorText() const noexcept { return FErrorText; }
   int QuietZone() const noexcept { return FQuietZone; }
-  void SetQuietZone(int units) noexcept { FQuietZone = units; }
+  // Limited to 0 .. kMaxQuietZone units.
+  void SetQuietZone(int units) noexcept;
   int GridWidth() const noexcept { return FWidth; }
   int GridHeight() const noexcept { return FHeight; }
   int PixelWidth() const noexcept { return FPixelWidth; }
   int PixelHeight() const noexcept { return FPixelHeight; }
-  void SetPixelWidth(int v) noexcept { FPixelWidth = v; }
-  void SetPixelHeight(int v) noexcept { FPixelHeight = v; }
+  // Module sides in units, limited to 1 .. kMaxModuleUnits so sizes stay far from overflow.
+  void SetPixelWidth(int v) noexcept;
+  void SetPixelHeight(int v) noexcept;
+  static constexpr int kMaxModuleUnits = 1000;
+  static constexpr int kMaxQuietZone = 10000;
   // Whether the module at (column, row) is dark.
   virtual bool IsDark(int col, int row) const = 0;
   // Every dark area: single modules first, then rectangles (column, row, width, height).
@@ -91,6 +96,7 @@ public:
 protected:
   // Builds the grid for FText; raises EVqxError on a text the symbol cannot hold.
   virtual void Rebuild() = 0;
+  virtual void ClearGrid() { FWidth = FHeight = 0; }
   // The grid the engine built; the caller has checked it.
   int FHeight = 0, FWidth = 0;
   int FPixelWidth = 2, FPixelHeight = 2;
@@ -119,6 +125,7 @@ public:
   const std::vector<int>& DotsR() const noexcept { return FDotsR; }
   const std::vector<int>& DotsL() const noexcept { return FDotsL; }
   void ClearFigures();
+  void ClearGrid() override;
   // Turns the grid into rectangles, largest first, and the single modules left over.
   void T2DBooleanArrayToVectorPrimitives(const T2DBooleanArray& grid, int columns, int rows);
 
@@ -137,6 +144,7 @@ public:
 
 protected:
   void SetImage(std::vector<std::uint8_t> image, int width, int height);
+  void ClearGrid() override { SetImage({}, 0, 0); }
 
 private:
   std::vector<std::uint8_t> FImage;

@@ -87,15 +87,16 @@ void TvqxBarcodePDF417::Assign(const TvqxBarcode2DBase& source) {
   }
 }
 
+// A setting that changes the symbol: kept even when the text no longer fits, which then
+// leaves the grid empty and raises the failure, as a text would.
 #define VQX_REBUILD_SETTER(Class, Name, Field, Type) \
   void Class::Set##Name(Type v) {                     \
     if (Field == v) return;                           \
-    const Type old = Field;                           \
     Field = v;                                        \
     try {                                             \
       Rebuild();                                      \
-    } catch (...) {                                   \
-      Field = old;                                    \
+    } catch (const EVqxError&) {                      \
+      ClearGrid();                                    \
       throw;                                          \
     }                                                 \
   }
@@ -212,7 +213,10 @@ VQX_REBUILD_SETTER(TvqxBarcodeDataMatrix, CodePage, FCodePage, int)
 VQX_REBUILD_SETTER(TvqxBarcodeDataMatrix, SymbolSize, FSymbolSize, DatamatrixSymbolSize)
 VQX_REBUILD_SETTER(TvqxBarcodeDataMatrix, Encoding, FEncoding, DatamatrixEncoding)
 
-void TvqxBarcodeDataMatrix::SetPixelSize(int v) { FPixelWidth = FPixelHeight = std::max(v, 2); }
+void TvqxBarcodeDataMatrix::SetPixelSize(int v) {
+  SetPixelWidth(std::max(v, 2));
+  SetPixelHeight(std::max(v, 2));
+}
 
 void TvqxBarcodeDataMatrix::Rebuild() {
   SetErrorText({});
@@ -334,10 +338,18 @@ VQX_REBUILD_SETTER(TvqxBarcodeQR, CodePage, FCodePage, int)
 void TvqxBarcodeQR::SetQRQuietZone(int v) {
   if (v < 0 || v > 100 || v == FQRQuietZone) return;
   FQRQuietZone = v;
-  Rebuild();
+  try {
+    Rebuild();
+  } catch (const EVqxError&) {
+    ClearGrid();
+    throw;
+  }
 }
 
-void TvqxBarcodeQR::SetPixelSize(int v) { FPixelWidth = FPixelHeight = std::max(v, 2); }
+void TvqxBarcodeQR::SetPixelSize(int v) {
+  SetPixelWidth(std::max(v, 2));
+  SetPixelHeight(std::max(v, 2));
+}
 
 void TvqxBarcodeQR::Rebuild() {
   const std::string& text = Text();
@@ -422,7 +434,10 @@ void TvqxBarcodeAztec::Assign(const TvqxBarcode2DBase& source) {
 
 VQX_REBUILD_SETTER(TvqxBarcodeAztec, MinECCPercent, FMinECCPercent, int)
 
-void TvqxBarcodeAztec::SetPixelSize(int v) { FPixelWidth = FPixelHeight = v; }
+void TvqxBarcodeAztec::SetPixelSize(int v) {
+  SetPixelWidth(v);
+  SetPixelHeight(v);
+}
 
 void TvqxBarcodeAztec::Rebuild() {
   ZintSymbol s(BARCODE_AZTEC);

@@ -4,7 +4,9 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
+#include "base/vqxError.h"
 #include "base/vqxReflection.h"
 #include "objects/barcode/vqxBarcode2DEngines.h"
 
@@ -16,13 +18,24 @@ class TvqxBarcode2DProperties : public Persistent {
   void SetWhose(TvqxBarcode2DBase* engine) noexcept { FWhose = engine; }
   // Called after a setting changed the symbol.
   std::function<void()> FOnChange;
+  // Told of a setting the text does not fit; answers whether to keep quiet (a template
+  // loading) rather than raise it.
+  std::function<bool(const std::string&)> FOnFault;
 
 protected:
   template <class E>
   E& Engine() const {
     return *static_cast<E*>(FWhose);
   }
-  void Changed() const {
+  // Runs a setter of the engine, then tells of the change or of the failure.
+  template <class F>
+  void Apply(F&& set) const {
+    try {
+      set();
+    } catch (const EVqxError& e) {
+      if (!FOnFault || !FOnFault(e.Message())) throw;
+      return;
+    }
     if (FOnChange) FOnChange();
   }
 
@@ -33,21 +46,21 @@ private:
 class TvqxPDF417Properties : public TvqxBarcode2DProperties {
   VQX_CLASS(TvqxPDF417Properties)
   double AspectRatio() const { return E().AspectRatio(); }
-  void SetAspectRatio(double v) { E().SetAspectRatio(v), Changed(); }
+  void SetAspectRatio(double v) { Apply([&] { E().SetAspectRatio(v); }); }
   int Columns() const { return E().Columns(); }
-  void SetColumns(int v) { E().SetColumns(v), Changed(); }
+  void SetColumns(int v) { Apply([&] { E().SetColumns(v); }); }
   int Rows() const { return E().Rows(); }
-  void SetRows(int v) { E().SetRows(v), Changed(); }
+  void SetRows(int v) { Apply([&] { E().SetRows(v); }); }
   PDF417ErrorCorrection ErrorCorrection() const { return E().ErrorCorrection(); }
-  void SetErrorCorrection(PDF417ErrorCorrection v) { E().SetErrorCorrection(v), Changed(); }
+  void SetErrorCorrection(PDF417ErrorCorrection v) { Apply([&] { E().SetErrorCorrection(v); }); }
   int CodePage() const { return E().CodePage(); }
-  void SetCodePage(int v) { E().SetCodePage(v), Changed(); }
+  void SetCodePage(int v) { Apply([&] { E().SetCodePage(v); }); }
   PDF417CompactionMode CompactionMode() const { return E().CompactionMode(); }
-  void SetCompactionMode(PDF417CompactionMode v) { E().SetCompactionMode(v), Changed(); }
+  void SetCompactionMode(PDF417CompactionMode v) { Apply([&] { E().SetCompactionMode(v); }); }
   int PixelWidth() const { return E().PixelWidth(); }
-  void SetPixelWidth(int v) { E().SetPixelWidth(v), Changed(); }
+  void SetPixelWidth(int v) { Apply([&] { E().SetPixelWidth(v); }); }
   int PixelHeight() const { return E().PixelHeight(); }
-  void SetPixelHeight(int v) { E().SetPixelHeight(v), Changed(); }
+  void SetPixelHeight(int v) { Apply([&] { E().SetPixelHeight(v); }); }
 
 private:
   TvqxBarcodePDF417& E() const { return Engine<TvqxBarcodePDF417>(); }
@@ -56,13 +69,13 @@ private:
 class TvqxDataMatrixProperties : public TvqxBarcode2DProperties {
   VQX_CLASS(TvqxDataMatrixProperties)
   int CodePage() const { return E().CodePage(); }
-  void SetCodePage(int v) { E().SetCodePage(v), Changed(); }
+  void SetCodePage(int v) { Apply([&] { E().SetCodePage(v); }); }
   int PixelSize() const { return E().PixelSize(); }
-  void SetPixelSize(int v) { E().SetPixelSize(v), Changed(); }
+  void SetPixelSize(int v) { Apply([&] { E().SetPixelSize(v); }); }
   DatamatrixSymbolSize SymbolSize() const { return E().SymbolSize(); }
-  void SetSymbolSize(DatamatrixSymbolSize v) { E().SetSymbolSize(v), Changed(); }
+  void SetSymbolSize(DatamatrixSymbolSize v) { Apply([&] { E().SetSymbolSize(v); }); }
   DatamatrixEncoding Encoding() const { return E().Encoding(); }
-  void SetEncoding(DatamatrixEncoding v) { E().SetEncoding(v), Changed(); }
+  void SetEncoding(DatamatrixEncoding v) { Apply([&] { E().SetEncoding(v); }); }
 
 private:
   TvqxBarcodeDataMatrix& E() const { return Engine<TvqxBarcodeDataMatrix>(); }
@@ -71,15 +84,15 @@ private:
 class TvqxQRProperties : public TvqxBarcode2DProperties {
   VQX_CLASS(TvqxQRProperties)
   TQRCodeEncoding Encoding() const { return E().Encoding(); }
-  void SetEncoding(TQRCodeEncoding v) { E().SetEncoding(v), Changed(); }
+  void SetEncoding(TQRCodeEncoding v) { Apply([&] { E().SetEncoding(v); }); }
   int QuietZone() const { return E().QRQuietZone(); }
-  void SetQuietZone(int v) { E().SetQRQuietZone(v), Changed(); }
+  void SetQuietZone(int v) { Apply([&] { E().SetQRQuietZone(v); }); }
   TQRErrorLevels ErrorLevels() const { return E().ErrorLevels(); }
-  void SetErrorLevels(TQRErrorLevels v) { E().SetErrorLevels(v), Changed(); }
+  void SetErrorLevels(TQRErrorLevels v) { Apply([&] { E().SetErrorLevels(v); }); }
   int PixelSize() const { return E().PixelSize(); }
-  void SetPixelSize(int v) { E().SetPixelSize(v), Changed(); }
+  void SetPixelSize(int v) { Apply([&] { E().SetPixelSize(v); }); }
   int CodePage() const { return E().CodePage(); }
-  void SetCodePage(int v) { E().SetCodePage(v), Changed(); }
+  void SetCodePage(int v) { Apply([&] { E().SetCodePage(v); }); }
 
 private:
   TvqxBarcodeQR& E() const { return Engine<TvqxBarcodeQR>(); }
@@ -88,9 +101,9 @@ private:
 class TvqxAztecProperties : public TvqxBarcode2DProperties {
   VQX_CLASS(TvqxAztecProperties)
   int MinECCPercent() const { return E().MinECCPercent(); }
-  void SetMinECCPercent(int v) { E().SetMinECCPercent(v), Changed(); }
+  void SetMinECCPercent(int v) { Apply([&] { E().SetMinECCPercent(v); }); }
   int PixelSize() const { return E().PixelSize(); }
-  void SetPixelSize(int v) { E().SetPixelSize(v), Changed(); }
+  void SetPixelSize(int v) { Apply([&] { E().SetPixelSize(v); }); }
 
 private:
   TvqxBarcodeAztec& E() const { return Engine<TvqxBarcodeAztec>(); }
@@ -99,7 +112,7 @@ private:
 class TvqxMaxiCodeProperties : public TvqxBarcode2DProperties {
   VQX_CLASS(TvqxMaxiCodeProperties)
   int Mode() const { return E().Mode(); }
-  void SetMode(int v) { E().SetMode(v), Changed(); }
+  void SetMode(int v) { Apply([&] { E().SetMode(v); }); }
 
 private:
   TvqxBarcodeMaxiCode& E() const { return Engine<TvqxBarcodeMaxiCode>(); }

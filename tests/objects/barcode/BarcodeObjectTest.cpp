@@ -69,8 +69,13 @@ TEST(Barcode2D, SettingsAndTheirFailures) {
   TvqxBarcode2DView view(nullptr);
   EXPECT_EQ(FailureOf([&] { view.SetText(""); }), "Text cannot be null.");
   EXPECT_EQ(FailureOf([&] { view.SetText(std::string(5421, 'a')); }), "The text is too big.");
-  // A failure keeps the symbol and text it had.
-  EXPECT_EQ(view.Text(), "12345678");
+  // The text is kept; no symbol of other data stands in for it.
+  EXPECT_EQ(view.Text().size(), 5421u);
+  EXPECT_EQ(view.Barcode().GridWidth(), 0);
+  EXPECT_EQ(view.TextFault(), "The text is too big.");
+  view.SetText("12345678");
+  EXPECT_GT(view.Barcode().GridWidth(), 0);
+  EXPECT_EQ(view.TextFault(), "");
 
   view.SetBarType(bcCodeDataMatrix);
   auto& dm = static_cast<TvqxDataMatrixProperties&>(view.BarProperties());
@@ -96,7 +101,12 @@ TEST(Barcode2D, SettingsAndTheirFailures) {
   auto& maxi = static_cast<TvqxMaxiCodeProperties&>(view.BarProperties());
   EXPECT_EQ(FailureOf([&] { maxi.SetMode(7); }), "Invalid MaxiCode mode: 7");
   EXPECT_EQ(FailureOf([&] { maxi.SetMode(2); }), "Invalid Primary String");
-  EXPECT_EQ(maxi.Mode(), 4);
+  // The setting is kept and shown as the fault, with no symbol.
+  EXPECT_EQ(maxi.Mode(), 2);
+  EXPECT_EQ(view.TextFault(), "Invalid Primary String");
+  EXPECT_EQ(view.Barcode().GridWidth(), 0);
+  maxi.SetMode(4);
+  EXPECT_EQ(view.TextFault(), "");
   EXPECT_EQ(FailureOf([&] { view.SetText(std::string(200, 'x')); }), "Input data too long");
 
   view.SetBarType(bcGS1DatabarE);
@@ -260,6 +270,49 @@ TEST_F(BarcodeReport, TemplatesKeepTypesAndNestedSettings) {
   EXPECT_EQ(linear2->BarType(), bcGS1Code128);
   EXPECT_EQ(linear2->Text(), "(01)12345678901231");
   EXPECT_TRUE(linear2->FCalcCheckSum);
+}
+
+TEST_F(BarcodeReport, ATemplateWithATextItsSymbolCannotHoldLoadsAndKeepsIt) {
+  // A fixed Data Matrix size too small for the text: the object keeps both and says why.
+  const std::string text = "<?xml version=\"1.0\"?><TvqxReport><TvqxReportPage Name=\"Page1\"><TvqxReportTitle "
+                           "Name=\"T\" Height=\"100\"><TvqxBarcode2DView Name=\"DM\" BarType=\"bcCodeDataMatrix\" "
+                           "BarProperties.SymbolSize=\"Size10x10\" Text=\"12345678901234567890\" "
+                           "BarProperties.PixelSize=\"2000000000\" QuietZone=\"2000000000\"/></TvqxReportTitle>"
+                           "</TvqxReportPage></TvqxReport>";
+  TvqxReport loaded;
+  MemoryStream in;
+  in.Write(text);
+  in.SetPosition(0);
+  loaded.LoadFromStream(in);
+  auto* dm = dynamic_cast<TvqxBarcode2DView*>(loaded.FindObject("DM"));
+  ASSERT_NE(dm, nullptr);
+  EXPECT_EQ(dm->Text(), "12345678901234567890");
+  EXPECT_EQ(dm->TextFault(), " The text is too big.");
+  // Sizes from the file stay within their limits.
+  EXPECT_EQ(dm->Barcode().PixelWidth(), TvqxBarcode2DBase::kMaxModuleUnits);
+  EXPECT_EQ(dm->QuietZone(), TvqxBarcode2DBase::kMaxQuietZone);
+  RecordingCanvas canvas;
+  dm->Draw(canvas, 1, 1, 0, 0);
+  bool shown = false;
+  for (size_t i = 0; i < canvas.Count(); ++i)
+    shown = shown || (canvas.At(i).Kind() == RecordKind::TextOut && canvas.At(i).Text() == " The text is too big.");
+  EXPECT_TRUE(shown);
+  MemoryStream out;
+  loaded.SaveToStream(out);
+  std::string saved = out.TakeData();
+  EXPECT_NE(saved.find("Text=\"12345678901234567890\""), std::string::npos);
+  // The size comes before the text in the file: a text that fits loads without a fault.
+  const size_t at = saved.find("12345678901234567890");
+  saved.replace(at, 20, "123456");
+  TvqxReport fits;
+  MemoryStream again;
+  again.Write(saved);
+  again.SetPosition(0);
+  fits.LoadFromStream(again);
+  auto* small = dynamic_cast<TvqxBarcode2DView*>(fits.FindObject("DM"));
+  ASSERT_NE(small, nullptr);
+  EXPECT_EQ(small->TextFault(), "");
+  EXPECT_EQ(small->Barcode().GridWidth(), 10);
 }
 
 TEST_F(BarcodeReport, ScriptsSetPublishedAndNestedProperties) {
