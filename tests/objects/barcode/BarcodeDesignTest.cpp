@@ -5,43 +5,28 @@
 
 #include "designer/core/vqxDesignSession.h"
 #include "designer/core/vqxUndoBuffer.h"
-#include "engine/vqxEngine.h"
 #include "objects/barcode/design/vqxBarcodeDesign.h"
 #include "objects/barcode/design/vqxBarcodeEditor.h"
 #include "objects/barcode/vqxBarcode.h"
 #include "objects/barcode/vqxBarcode2D.h"
-#include "output/vqxOutputRegistration.h"
-#include "report/data/vqxDataSetRegistration.h"
-#include "report/vqxBand.h"
-#include "report/vqxPage.h"
-#include "report/vqxRegistration.h"
-#include "report/vqxReport.h"
+#include "tests/engine/EngineFixture.h"
 
 namespace vqx {
 namespace {
 
-class BarcodeDesign : public ::testing::Test {
+class BarcodeDesign : public test::EngineReport {
 protected:
   static void SetUpTestSuite() {
-    vqxRegisterReportClasses();
-    vqxRegisterDataSetClasses();
-    vqxRegisterOutput();
-    vqxRegisterEngine();
+    EngineReport::SetUpTestSuite();
     vqxRegisterBarcodeDesign();
   }
   void SetUp() override {
-    auto* page = new TvqxReportPage(&report);
-    page->SetName("Page1");
-    page->SetDefaults();
-    band = new TvqxReportTitle(&report);
-    band->SetParent(page);
-    band->SetName("ReportTitle1");
-    band->SetBounds(0, 0, 700, 300);
+    EngineReport::SetUp();
+    band = Band<TvqxReportTitle>("ReportTitle1", 0, 300);
     session.ReloadReport();
   }
   TvqxRect Inside() const { return {10, band->AbsTop() + 10, 200, 60}; }
 
-  TvqxReport report;
   TvqxDesignSession session{report};
   TvqxBand* band = nullptr;
 };
