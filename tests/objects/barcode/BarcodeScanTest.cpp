@@ -159,6 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
         MatrixCase{bcCodePDF417, "Gr\xc3\xbc\xc3\x9f\x65 \xe2\x82\xac", "CodePage=65001", "PDF417",
                    "Gr\xc3\xbc\xc3\x9f\x65 \xe2\x82\xac"},
         MatrixCase{bcCodePDF417, kLongText, "ErrorCorrection=Level5", "PDF417", kLongText},
+        MatrixCase{bcCodePDF417, "caf\xc3\xa9", "", "PDF417", "caf\x82"},  // code page 437
         MatrixCase{bcCodePDF417, "ABC1234567890123", "Columns=4;Rows=10", "PDF417", "ABC1234567890123"},
         MatrixCase{bcCodeDataMatrix, "12345678", "", "DataMatrix", "12345678", false, true},
         MatrixCase{bcCodeDataMatrix, "Data Matrix ECC 200", "Encoding=Ascii", "DataMatrix", "Data Matrix ECC 200", false, true},
@@ -181,6 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
         MatrixCase{bcCodeQR, "\xe6\x97\xa5\xe6\x9c\xac \xe2\x82\xac", "", "QRCode",
                    "\xe6\x97\xa5\xe6\x9c\xac \xe2\x82\xac"},
         MatrixCase{bcCodeQR, "&ECI26;\xe2\x82\xac uro", "", "QRCode", "\xe2\x82\xac uro"},
+        MatrixCase{bcCodeQR, "\xe6\xbc\xa2\xe5\xad\x97", "Encoding=qrShift_JIS", "QRCode", "\x8a\xbf\x8e\x9a"},
         MatrixCase{bcCodeQR, kLongText, "ErrorLevels=ecM", "QRCode", kLongText, true},
         MatrixCase{bcCodeAztec, "12345678", "", "Aztec", "12345678"},
         MatrixCase{bcCodeAztec, kAscii, "MinECCPercent=50", "Aztec", kAscii},
