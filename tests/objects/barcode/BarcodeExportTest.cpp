@@ -1,5 +1,5 @@
 // The barcode sample exported by the command-line tool: vector rectangles in PDF, symbols
-// that readers find in the PDF's raster and in the PNG export.
+// that readers find in the PDF's raster and in the PNG export of the prepared report.
 
 #include <gtest/gtest.h>
 
@@ -77,9 +77,13 @@ TEST(BarcodeExport, PdfHoldsBarsAsVectorsThatReadBack) {
   ExpectSymbols(dir.File("page-1.png"), dir.File("page-2.png"), "the PDF");
 }
 
-TEST(BarcodeExport, PngPagesReadBack) {
+TEST(BarcodeExport, PreparedPagesKeepTheSymbolsForThePngExport) {
   test::TempFolder dir;
-  const test::ToolResult run = test::RunTool(VELQUIN, {"export", kSample, "--png", dir.Path().string(), "--dpi", "300"});
+  // Through a prepared report file: the copies on its pages keep type, settings and text.
+  const std::string vp3 = dir.File("22.vp3");
+  const test::ToolResult prepare = test::RunTool(VELQUIN, {"prepare", kSample, "-o", vp3});
+  ASSERT_EQ(prepare.Status, 0) << prepare.Output;
+  const test::ToolResult run = test::RunTool(VELQUIN, {"export", vp3, "--png", dir.Path().string(), "--dpi", "300"});
   ASSERT_EQ(run.Status, 0) << run.Output;
   ExpectSymbols(dir.File("page0001.png"), dir.File("page0002.png"), "the PNG export");
 }

@@ -193,6 +193,11 @@ TEST(Barcode1D, AutoSizeAlignmentAndFailures) {
   const TvqxRect bounds = view.GetRealBounds();
   EXPECT_LT(bounds.Left, 100);
   EXPECT_DOUBLE_EQ(bounds.Left + bounds.Right, 2 * 100 + 10);
+  // The text line's font stays below 10 points.
+  view.Font().SetSize(14);
+  EXPECT_EQ(view.Font().Size(), 9);
+  view.Font().SetSize(8);
+  EXPECT_EQ(view.Font().Size(), 8);
   // An invalid text is shown as its message and kept.
   view.SetBarType(bcCodeEAN13);
   view.SetText("12A4");
