@@ -74,8 +74,9 @@ void TvqxBarCodeView::SetText(const std::string& text) {
   if (FText == text) return;
   const double oldWidth = FWidth;
   FText = text;
-  if (!FAutoSize || FHAlign == haLeft) return;
-  // A right- or centre-aligned object keeps its right edge or centre as the symbol grows.
+  // A right- or centre-aligned object keeps its right edge or centre as the symbol grows;
+  // a loading one stands where its file puts it.
+  if (!FAutoSize || FHAlign == haLeft || IsLoading()) return;
   try {
     PrepareEngine();
     const bool across = FRotation == 90 || FRotation == 270;
