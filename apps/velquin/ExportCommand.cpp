@@ -14,6 +14,7 @@
 #include "base/vqxError.h"
 #include "base/vqxNumbers.h"
 #include "base/vqxStream.h"
+#include "objects/barcode/vqxBarcodeRegistration.h"
 #include "objects/crosstab/vqxCrossRegistration.h"
 #include "output/vqxOutputRegistration.h"
 #include "output/vqxPageNumbers.h"
@@ -92,6 +93,7 @@ int Export(std::span<char*> args) {
   vqx::vqxRegisterReportClasses();
   vqx::vqxRegisterCrossTabObjects();
   vqx::vqxRegisterDataSetClasses();
+  vqx::vqxRegisterBarcodeObjects();
   vqx::vqxRegisterOutput();
 
   // Before the run, so that a long one is not wasted on a result with nowhere to go.

@@ -6,6 +6,7 @@
 
 #include "apps/velquin/ReportRun.h"
 #include "designer/vqxDesignerRegistration.h"
+#include "objects/barcode/vqxBarcodeRegistration.h"
 #include "objects/crosstab/vqxCrossRegistration.h"
 #include "output/vqxOutputRegistration.h"
 #include "preview/vqxPreviewRegistration.h"
@@ -43,6 +44,7 @@ GuiApp::GuiApp() {
   vqx::vqxRegisterReportClasses();
   vqx::vqxRegisterCrossTabObjects();
   vqx::vqxRegisterDataSetClasses();
+  vqx::vqxRegisterBarcodeObjects();
   vqx::vqxRegisterOutput();
   vqx::vqxRegisterPreview();
   vqx::vqxRegisterDesigner();

@@ -15,6 +15,7 @@
 #include "base/vqxNumbers.h"
 #include "base/vqxStream.h"
 #include "base/vqxUtf8.h"
+#include "objects/barcode/vqxBarcodeRegistration.h"
 #include "objects/crosstab/vqxCrossRegistration.h"
 #include "output/vqxOutputRegistration.h"
 #include "output/vqxPageNumbers.h"
@@ -60,6 +61,7 @@ void Start() {
   vqx::vqxRegisterReportClasses();
   vqx::vqxRegisterCrossTabObjects();
   vqx::vqxRegisterDataSetClasses();
+  vqx::vqxRegisterBarcodeObjects();
   vqx::vqxRegisterOutput();
 }
 

@@ -13,6 +13,7 @@
 #include "base/vqxStream.h"
 #include "base/vqxStringList.h"
 #include "base/vqxUtf8.h"
+#include "objects/barcode/vqxBarcodeRegistration.h"
 #include "objects/crosstab/vqxCrossRegistration.h"
 #include "report/crypt/vqxCompressor.h"
 #include "report/crypt/vqxCrypt.h"
@@ -154,6 +155,7 @@ void LoadTemplate(vqx::TvqxReport& report, const std::string& file, const std::s
   vqx::vqxRegisterReportClasses();
   vqx::vqxRegisterCrossTabObjects();
   vqx::vqxRegisterDataSetClasses();
+  vqx::vqxRegisterBarcodeObjects();
   // Templates with a password are encrypted; compressed ones are written compressed again.
   vqx::vqxSetCrypterClass(&vqx::TvqxCrypt::StaticClass());
   vqx::vqxRegisterGZipCompressor();
