@@ -10,6 +10,8 @@
 #include "demo/unit2.h"
 #include "demo/vqxDemoSamples.h"
 #include "designer/core/vqxDesigner.h"
+#include "objects/barcode/design/vqxBarcodeDesign.h"
+#include "objects/crosstab/design/vqxCrossDesign.h"
 #include "engine/vqxEngine.h"
 #include "output/vqxExportFilter.h"
 #include "output/vqxOutputRegistration.h"
@@ -52,6 +54,8 @@ void vqxDemoRegisterClasses() {
   vqxRegisterCryptClasses();
   vqxRegisterOutput();
   vqxRegisterEngine();
+  vqxRegisterCrossTabDesign();
+  vqxRegisterBarcodeDesign();
 }
 
 TvqxDemoModel::TvqxDemoModel(std::string folder)

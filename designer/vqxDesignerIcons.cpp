@@ -464,6 +464,24 @@ const std::map<std::string, Painter, std::less<>>& Painters() {
          p.setBrush(QColor(0xfd, 0xe8, 0xb8));
          p.drawRect(QRectF(7.5, 2.5, 7, 7));
        }},
+      {"barcode",
+       [](QPainter& p) {
+         p.setPen(Qt::NoPen);
+         p.setBrush(kInk);
+         const double bars[][2] = {{2, 1}, {4, 0.6}, {5.5, 1.4}, {8, 0.6}, {9.5, 1}, {11.5, 0.6}, {13, 1}};
+         for (const auto& b : bars) p.drawRect(QRectF(b[0], 3, b[1], 10));
+       }},
+      {"crosstab",
+       [](QPainter& p) {
+         p.setPen(Pen(kInk, 1));
+         p.setBrush(kPaper);
+         p.drawRect(QRectF(1.5, 2.5, 13, 11));
+         p.setBrush(QColor(0xd8, 0xe6, 0xf8));
+         p.drawRect(QRectF(1.5, 2.5, 13, 3.5));
+         p.drawRect(QRectF(1.5, 6, 4, 7.5));
+         p.drawLine(QPointF(10, 2.5), QPointF(10, 13.5));
+         p.drawLine(QPointF(5.5, 9.75), QPointF(14.5, 9.75));
+       }},
       {"line",
        [](QPainter& p) {
          p.setPen(Pen(kInk, 1.6));

@@ -6,8 +6,8 @@
 
 #include "apps/velquin/ReportRun.h"
 #include "designer/vqxDesignerRegistration.h"
-#include "objects/barcode/vqxBarcodeRegistration.h"
-#include "objects/crosstab/vqxCrossRegistration.h"
+#include "objects/barcode/design/vqxBarcodeDesign.h"
+#include "objects/crosstab/design/vqxCrossDesign.h"
 #include "output/vqxOutputRegistration.h"
 #include "preview/vqxPreviewRegistration.h"
 #include "report/data/vqxDataSetRegistration.h"
@@ -42,9 +42,9 @@ GuiApp::GuiApp() {
   });
   timer->start(100);
   vqx::vqxRegisterReportClasses();
-  vqx::vqxRegisterCrossTabObjects();
+  vqx::vqxRegisterCrossTabDesign();
   vqx::vqxRegisterDataSetClasses();
-  vqx::vqxRegisterBarcodeObjects();
+  vqx::vqxRegisterBarcodeDesign();
   vqx::vqxRegisterOutput();
   vqx::vqxRegisterPreview();
   vqx::vqxRegisterDesigner();

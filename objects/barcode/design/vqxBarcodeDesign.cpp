@@ -1,7 +1,9 @@
 #include "objects/barcode/design/vqxBarcodeDesign.h"
 
+#include <algorithm>
 #include <array>
 
+#include "designer/core/vqxDesignRegistry.h"
 #include "designer/core/vqxDesignSession.h"
 #include "objects/barcode/vqxBarcode.h"
 #include "objects/barcode/vqxBarcode2D.h"
@@ -33,10 +35,22 @@ const std::array<TvqxBarcodePaletteItem, kBarcodeTypeCount + kBarcode2DTypeCount
 std::span<const TvqxBarcodePaletteItem> vqxBarcodePalette() { return Palette(); }
 
 TvqxComponent* vqxInsertBarcode(TvqxDesignSession& session, const TvqxBarcodePaletteItem& item, const TvqxRect& rect) {
-  return session.InsertObject(item.Class(), rect, item.Flags);
+  return session.InsertObject(item.Class(), rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top,
+                              item.Flags);
 }
 
-void vqxRegisterBarcodeDesign() { vqxRegisterBarcodeObjects(); }
+void vqxRegisterBarcodeDesign() {
+  vqxRegisterBarcodeObjects();
+  // Registering twice must not double the palette's entries.
+  vqxUnregisterPaletteObject(TvqxBarCodeView::StaticClass());
+  vqxUnregisterPaletteObject(TvqxBarcode2DView::StaticClass());
+  const auto& items = vqxPaletteObjects();
+  const bool hasCategory = std::any_of(items.begin(), items.end(),
+                                       [](const TvqxObjectItem& i) { return !i.Class && i.Category == "Barcode"; });
+  if (!hasCategory) vqxRegisterPaletteCategory("Barcode", "barcode", "Barcode");
+  for (const TvqxBarcodePaletteItem& item : Palette())
+    vqxRegisterPaletteObject(item.Class(), "barcode", item.Caption, "Barcode", item.Flags);
+}
 
 std::string_view vqxBarcodeHiddenProperties(const ClassInfo& cls) {
   return cls.InheritsFrom(TvqxBarcode2DView::StaticClass()) ? "StretchMode;HexData" : "";

@@ -23,8 +23,8 @@ constexpr int kBarcodePaletteImage = 23;
 
 // The linear symbologies in type order, then the two-dimensional ones.
 std::span<const TvqxBarcodePaletteItem> vqxBarcodePalette();
-// Inserts the entry's object into `rect` (units, absolute on the page); null when nothing
-// was inserted.
+// Inserts the entry's object into `rect` (report units from the printable area's top left);
+// null when nothing was inserted.
 TvqxComponent* vqxInsertBarcode(TvqxDesignSession& session, const TvqxBarcodePaletteItem& item, const TvqxRect& rect);
 // The object classes, and what the designer hides of them.
 void vqxRegisterBarcodeDesign();

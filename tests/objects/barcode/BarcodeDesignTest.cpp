@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "designer/core/vqxDesignRegistry.h"
 #include "designer/core/vqxDesignSession.h"
 #include "designer/core/vqxUndoBuffer.h"
 #include "objects/barcode/design/vqxBarcodeDesign.h"
@@ -86,6 +87,18 @@ TEST_F(BarcodeDesign, TheEditorWritesBackOnlyWhatMakesASymbol) {
   ASSERT_TRUE(editor.Apply(session, *view));
   EXPECT_EQ(view->FExpression, "<Items.\"code\">");
   EXPECT_EQ(TvqxBarcodeEditor(*view).Text, editor.Text);
+}
+
+TEST_F(BarcodeDesign, TheDesignersPaletteHasOneBarcodeGroupWithEverySymbology) {
+  vqxRegisterBarcodeDesign();  // a second registration must not double anything
+  int headers = 0, entries = 0;
+  for (const TvqxObjectItem& item : vqxPaletteObjects()) {
+    if (item.Category != "Barcode") continue;
+    if (!item.Class) ++headers;
+    else ++entries;
+  }
+  EXPECT_EQ(headers, 1);
+  EXPECT_EQ(entries, kBarcodeTypeCount + kBarcode2DTypeCount);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "base/vqxStream.h"
 #include "objects/barcode/vqxBarcode.h"
 #include "objects/barcode/vqxBarcode2D.h"
 #include "platform/vqxQtCanvas.h"
@@ -28,7 +29,7 @@ std::string Render(TvqxView& view, double dpi, const std::string& path, double m
   auto canvas = QtCanvas::CreateImage(w, h, clWhite, dpi);
   view.Draw(*canvas, scale, scale, margin * scale - view.Left() * scale, margin * scale - view.Top() * scale);
   canvas->End();
-  canvas->SaveImage(path);
+  WriteFileBytes(path, canvas->PngBytes());
   return path;
 }
 
