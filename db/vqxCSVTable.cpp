@@ -301,10 +301,15 @@ struct TCSVTable::Impl {
   std::int64_t NextRow = -1;
   size_t NextPos = 0;
   std::vector<RawField> Fields;
+  // Rows with fewer fields than the header: how many, and the first one's line and count.
+  std::int64_t ShortRows = 0;
+  size_t FirstShortLine = 0, FirstShortFields = 0;
 
   [[noreturn]] void CannotOpen() const { throw EDatabaseError("Cannot open table \"" + Name + "\""); }
-  [[noreturn]] void Fail(size_t line, const std::string& what) const {
-    throw EDatabaseError("Invalid file format: table \"" + Name + "\", line " + std::to_string(line) + ": " + what);
+  // `column` counts fields from 1; 0 leaves it out.
+  [[noreturn]] void Fail(size_t line, const std::string& what, size_t column = 0) const {
+    throw EDatabaseError("Invalid file format: table \"" + Name + "\", line " + std::to_string(line) +
+                         (column ? ", column " + std::to_string(column) : std::string()) + ": " + what);
   }
 };
 
@@ -491,6 +496,10 @@ void TCSVTable::ScanRows(Impl& m) {
     if (m.Fields.size() > m.Columns.size())
       m.Fail(line, std::to_string(m.Fields.size()) + " fields, but the header names " +
                        std::to_string(m.Columns.size()));
+    if (m.Fields.size() < m.Columns.size() && m.ShortRows++ == 0) {
+      m.FirstShortLine = line;
+      m.FirstShortFields = m.Fields.size();
+    }
     for (size_t i = 0; i < m.Fields.size(); ++i) {
       const RawField& f = m.Fields[i];
       Column& c = m.Columns[i];
@@ -499,7 +508,8 @@ void TCSVTable::ScanRows(Impl& m) {
       const std::uint8_t needs = KindsNeeded(c.Given);
       if (needs == 0 && (c.Kinds == 0 || c.Given != ftUnknown)) continue;  // a string field
       const std::uint8_t kinds = KindsOf(f.Text);
-      if ((kinds & needs) != needs) m.Fail(line, NotOfType(Unquoted(f), c.Name, c.Given));
+      if ((kinds & needs) != needs)
+        m.Fail(line, NotOfType(Unquoted(f), c.Name, c.Given), i + 1);
       c.Kinds &= kinds;
       c.Seen = true;
     }
@@ -551,6 +561,17 @@ void TCSVTable::InternalInitFieldDefs() {
 
 void TCSVTable::InternalOpen() {
   Load();
+}
+
+std::string TCSVTable::ShortRowsWarning() const {
+  const Impl& m = *FImpl;
+  if (m.ShortRows == 0) return {};
+  std::string text = "table \"" + m.Name + "\", line " + std::to_string(m.FirstShortLine) + ": " +
+                     std::to_string(m.FirstShortFields) + (m.FirstShortFields == 1 ? " field" : " fields") +
+                     ", but the header names " + std::to_string(m.Columns.size()) + "; the missing fields are empty";
+  if (m.ShortRows > 1)
+    text += " (in " + std::to_string(m.ShortRows - 1) + (m.ShortRows == 2 ? " more row too)" : " more rows too)");
+  return text;
 }
 
 void TCSVTable::InternalClose() {

@@ -1,9 +1,10 @@
 #pragma once
 // A read-only data set over comma-separated text (UTF-8, with a header row naming the fields):
 // quoted fields with doubled quotes and line breaks inside, CRLF, LF or CR line ends, a
-// byte-order mark skipped, the empty line after the last line end ignored. A short row is
-// padded with nulls; a long row, a quote left open or bytes that are not UTF-8 fail with
-// EDatabaseError naming the line. An empty unquoted field is null.
+// byte-order mark skipped, the empty line after the last line end ignored. A short row (a
+// blank line too) is padded with nulls, and ShortRowsWarning says so; a long row, a quote left
+// open or bytes that are not UTF-8 fail with EDatabaseError naming the line, and a value not
+// of its field's given type names the line and the column. An empty unquoted field is null.
 //
 // Field types are guessed from every value of a column: all integers give an integer field
 // (64-bit when a value needs it), numbers with a "." decimal point a float field, yyyy-mm-dd a
@@ -74,6 +75,10 @@ class TCSVTable : public TDataSet {
   // table opens.
   const std::string& Types() const noexcept { return FTypesText; }
   void SetTypes(std::string text);
+
+  // While open: empty, or that rows had fewer fields than the header (the first one's line and
+  // how many more), for the caller to warn of.
+  std::string ShortRowsWarning() const;
 
   const TCSVLimits& Limits() const noexcept { return FLimits; }
   void SetLimits(const TCSVLimits& limits);

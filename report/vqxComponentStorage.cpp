@@ -69,6 +69,7 @@ void TvqxComponent::LoadFromStream(Stream& stream) {
     s.ReadRootComponent(this);
   }
   report->AddLoadErrors(s.Errors());
+  report->AddIgnoredProperties(s.IgnoredAttributes());
 }
 
 void TvqxComponent::Assign(const Persistent& source) {

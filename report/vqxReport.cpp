@@ -334,6 +334,7 @@ std::unique_ptr<TvqxCustomCrypter> TvqxReport::CreateCrypter() const {
 
 void TvqxReport::LoadFromStream(Stream& stream) {
   FErrors.Clear();
+  FIgnoredProperties.clear();
   Stream* input = &stream;
   std::unique_ptr<TvqxCustomCompressor> compressor = CreateCompressor();
   if (compressor && compressor->Decompress(*input)) input = &compressor->WorkStream();

@@ -183,6 +183,12 @@ class TvqxReport : public TvqxComponent {
   // Copies `value` into Styles and applies it; null empties Styles.
   void SetStyles(const TvqxStyles* value);
   StringList& Errors() noexcept { return FErrors; }
+  // Attributes of the last loaded template that no class publishes ("OBJECT: ATTRIBUTE");
+  // loading ignores them, and velquin info lists them.
+  const std::vector<std::string>& IgnoredProperties() const noexcept { return FIgnoredProperties; }
+  void AddIgnoredProperties(const std::vector<std::string>& names) {
+    FIgnoredProperties.insert(FIgnoredProperties.end(), names.begin(), names.end());
+  }
   // Drill-down groups whose state the reader toggled in the preview, by drill name.
   StringList& DrillState() noexcept { return FDrillState; }
   const StringList& SysVariables() const noexcept { return FSysVariables; }
@@ -212,6 +218,12 @@ class TvqxReport : public TvqxComponent {
   static constexpr const char* kDefaultIniFile = "\\Software\\Orbisant";
 
   const std::string& CurObject() const noexcept { return FCurObject; }
+  // The object an error belongs to, for the front of its line: the current object, else the
+  // report's name; empty when neither is known.
+  std::string ErrorPrefix() const;
+  // A data field or name an expression read was not found (the error is already listed);
+  // what the rest of that expression then fails with is a consequence, not another error.
+  void NoteMissingName() noexcept { ++FMissingNames; }
   void SetCurObject(std::string value) { FCurObject = std::move(value); }
   const std::string& DataSetName() const noexcept { return FDataSetName; }
   void SetDataSetName(std::string value) { FDataSetName = std::move(value); }
@@ -338,7 +350,8 @@ private:
   class Scripting;
   Scripting& GetScripting();
   // Errors of evaluating `expr`, as the engine options and the caller ask.
-  Variant CalcFailed(std::string_view expr, const std::string& errorMsg, bool calledFromScript);
+  Variant CalcFailed(std::string_view expr, const std::string& errorMsg, bool calledFromScript,
+                     std::uint64_t missingBefore);
   Variant CallMethod(const std::string& name, std::span<Variant> args);
   void DoClear();
   void RebuildDataSetList();
@@ -382,6 +395,7 @@ private:
   std::uint64_t FMaxUnpackedSize;
   TvqxXMLLimits FXMLLimits;
   std::string FCurObject;
+  std::uint64_t FMissingNames = 0;
   std::string FDataSetName;
   bool FDotMatrixReport = false;
   std::string FFileName;
@@ -399,6 +413,7 @@ private:
   std::string FOnStopReport;
   std::string FOnReportPrint;
   StringList FErrors;
+  std::vector<std::string> FIgnoredProperties;
   StringList FDrillState;
   StringList FSysVariables;
   StringList FScriptText;

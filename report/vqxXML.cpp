@@ -21,8 +21,6 @@ constexpr std::string_view kUnloadable = " ld=\"0\"";
 // Deeper nesting than any template has; it keeps hostile files from exhausting the stack.
 constexpr int kMaxDepth = 1000;
 
-[[noreturn]] void InvalidFormat() { throw EVqxError("Invalid file format"); }
-
 inline bool IsBlank(char c) noexcept { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // Removes every unloadable mark ` ld="0"` from an attribute text; false when there was none.
@@ -341,7 +339,7 @@ class TvqxXMLReader {
 public:
   // `source` names the file in messages; empty when there is none.
   TvqxXMLReader(Stream& stream, const TvqxXMLLimits& limits, std::string source)
-      : FStream(stream), FPosition(stream.Position()), FLimits(limits), FSource(std::move(source)) {}
+      : FStream(stream), FOrigin(stream.Position()), FPosition(FOrigin), FLimits(limits), FSource(std::move(source)) {}
 
   // Reads the next tag. False at the end of the stream outside a tag or in a comment.
   bool ReadTag(std::string& name, std::string& text, std::int64_t& start) {
@@ -352,7 +350,8 @@ public:
       // The first three bytes decide whether this is a comment.
       while (FTag.size() < 3) {
         const int c = Get();
-        if (c < 0 || c == '<') InvalidFormat();
+        if (c < 0) Invalid(FPosition, "the file ends inside a tag");
+        if (c == '<') Invalid(FPosition - 1, "a \"<\" inside a tag");
         if (c == '>') return Split(name, text);
         FTag += static_cast<char>(c);
       }
@@ -360,12 +359,13 @@ public:
       if (!SkipComment()) return false;
     }
     for (;;) {
-      if (FBufPos == FBufEnd && !Fill()) InvalidFormat();
+      if (FBufPos == FBufEnd && !Fill()) Invalid(FPosition, "the file ends inside a tag");
       const char* from = FBuffer + FBufPos;
       const size_t avail = FBufEnd - FBufPos;
       const char* gt = static_cast<const char*>(std::memchr(from, '>', avail));
       const size_t len = gt ? static_cast<size_t>(gt - from) : avail;
-      if (std::memchr(from, '<', len)) InvalidFormat();
+      if (const void* lt = std::memchr(from, '<', len))
+        Invalid(FPosition + (static_cast<const char*>(lt) - from), "a \"<\" inside a tag");
       FTag.append(from, len);
       Consume(gt ? len + 1 : len);
       if (gt) return Split(name, text);
@@ -375,7 +375,7 @@ public:
   bool ReadHeader() {
     std::string name, text;
     std::int64_t start;
-    if (!ReadTag(name, text, start) || name.compare(0, 4, "?xml") != 0) InvalidFormat();
+    if (!ReadTag(name, text, start) || name.compare(0, 4, "?xml") != 0) Invalid(FOrigin, "the file does not begin with <?xml");
     return text.find("version=\"1.0\"") != std::string::npos && text.find("standalone") == std::string::npos;
   }
 
@@ -383,7 +383,8 @@ public:
   void ReadElement(TvqxXMLItem* item, bool readAll) {
     std::string name, text;
     std::int64_t start;
-    if (!ReadTag(name, text, start) || name.empty() || name[0] == '/') InvalidFormat();
+    if (!ReadTag(name, text, start) || name.empty()) Invalid(FPosition, "there is no root element");
+    if (name[0] == '/') Invalid(start, "an end tag <" + name + "> where the root element should begin");
     const bool open = Open(item, std::move(name), std::move(text), start);
     Charge(*item);
     if (open) ReadChildren(item, readAll, 1);
@@ -406,21 +407,39 @@ private:
   // Names the line of the element that went beyond.
   [[noreturn]] void OverLimit(const TvqxXMLItem& item, const std::string& what) {
     std::string message = FSource.empty() ? std::string() : FSource + ": ";
-    message += "line " + std::to_string(LineAt(item.FOffset)) + ": the XML document holds " + what;
+    message += "line " + std::to_string(PlaceOf(item.FOffset).Line) + ": the XML document holds " + what;
     throw EVqxError(message);
   }
 
-  // The line of a position of the stream, counted afresh (only a failing load asks).
-  std::int64_t LineAt(std::int64_t position) {
-    std::int64_t line = 1;
-    FStream.SetPosition(0);
-    for (std::int64_t done = 0; done < position;) {
+  // "Invalid file format", with the line and column of `position` and what is wrong there.
+  [[noreturn]] void Invalid(std::int64_t position, const std::string& why) {
+    const Place at = PlaceOf(position);
+    throw EVqxError("Invalid file format at line " + std::to_string(at.Line) + ", column " + std::to_string(at.Column) +
+                    ": " + why);
+  }
+
+  // The line and column (in bytes, from 1) of a position of the stream, counted afresh: only
+  // a failing load asks.
+  struct Place {
+    std::int64_t Line = 1, Column = 1;
+  };
+  Place PlaceOf(std::int64_t position) {
+    Place at;
+    FStream.SetPosition(FOrigin);
+    for (std::int64_t done = FOrigin; done < position;) {
       const size_t n = FStream.Read(FBuffer, static_cast<size_t>(std::min<std::int64_t>(sizeof FBuffer, position - done)));
       if (n == 0) break;
-      line += std::count(FBuffer, FBuffer + n, '\n');
+      for (size_t i = 0; i < n; ++i) {
+        if (FBuffer[i] == '\n') {
+          ++at.Line;
+          at.Column = 1;
+        } else {
+          ++at.Column;
+        }
+      }
       done += static_cast<std::int64_t>(n);
     }
-    return line;
+    return at;
   }
 
   // Fills the item from its start tag; false for an empty element.
@@ -450,14 +469,16 @@ private:
   }
 
   void ReadChildren(TvqxXMLItem* item, bool readAll, int depth) {
-    if (depth > kMaxDepth) InvalidFormat();
+    if (depth > kMaxDepth) Invalid(item->FOffset, "elements nested deeper than " + std::to_string(kMaxDepth));
     std::string name, text;
     for (;;) {
       std::int64_t start;
       // A file that ends inside an element is truncated: that is no template.
-      if (!ReadTag(name, text, start) || name.empty()) InvalidFormat();
+      if (!ReadTag(name, text, start) || name.empty())
+        Invalid(FPosition, "the file ends before the end tag of <" + item->FName + ">");
       if (name[0] == '/') {
-        if (!SameText(std::string_view(name).substr(1), item->FName)) InvalidFormat();
+        if (!SameText(std::string_view(name).substr(1), item->FName))
+          Invalid(start, "the end tag <" + name + "> does not close <" + item->FName + ">");
         return;
       }
       if (name[0] == '?' || name[0] == '!') continue;  // processing instructions and declarations
@@ -533,6 +554,7 @@ private:
   Stream& FStream;
   char FBuffer[16384];
   std::uint32_t FBufPos = 0, FBufEnd = 0;
+  const std::int64_t FOrigin;  // where the document begins in the stream
   std::int64_t FPosition;
   std::string FTag;
   bool FEmpty = false;

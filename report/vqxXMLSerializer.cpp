@@ -270,17 +270,50 @@ std::string TvqxXMLSerializer::ObjToXML(const Persistent& obj, std::string_view 
 void TvqxXMLSerializer::XMLToObj(std::string_view text, Persistent& obj) {
   size_t pos = 0;
   TvqxXMLAttribute a;
-  while (vqxNextAttribute(text, pos, a)) ApplyAttribute(obj, a.Name, a.RawValue);
+  while (vqxNextAttribute(text, pos, a)) {
+    try {
+      ApplyAttribute(obj, a.Name, a.RawValue);
+    } catch (const EConvertError& e) {
+      // The value alone does not say where it is: name the object and the property.
+      const auto* comp = dynamic_cast<const TvqxComponent*>(&obj);
+      std::string where = comp && !comp->Name().empty() ? comp->Name() + "." : std::string();
+      throw EConvertError(where + std::string(a.Name) + ": " + e.what());
+    }
+  }
+}
+
+std::string TvqxXMLSerializer::LineOf(const TvqxXMLItem& item) const {
+  if (!FStream || item.Offset() <= 0) return {};
+  const std::int64_t saved = FStream->Position();
+  FStream->SetPosition(0);
+  std::int64_t line = 1;
+  char buffer[16384];
+  for (std::int64_t done = 0; done < item.Offset();) {
+    const size_t n = FStream->Read(buffer, static_cast<size_t>(std::min<std::int64_t>(sizeof buffer, item.Offset() - done)));
+    if (n == 0) break;
+    line += std::count(buffer, buffer + n, '\n');
+    done += static_cast<std::int64_t>(n);
+  }
+  FStream->SetPosition(saved);
+  return "line " + std::to_string(line) + ": ";
+}
+
+void TvqxXMLSerializer::Ignored(const Persistent& obj, std::string_view attribute) {
+  const auto* comp = dynamic_cast<const TvqxComponent*>(&obj);
+  if (!comp || FIgnored.size() >= kMaxErrors) return;
+  const std::string who = comp->Name().empty() ? std::string(comp->ClassName()) : comp->Name();
+  FIgnored.push_back(who + ": " + std::string(attribute));
 }
 
 void TvqxXMLSerializer::ApplyAttribute(Persistent& obj, std::string_view name, std::string_view raw) {
+  const std::string_view attribute = name;
   Persistent* target = &obj;
   // Walk the dotted path through nested objects; "List.Text" ends at a string list.
   while (true) {
     const size_t dot = name.find('.');
     if (dot == std::string_view::npos) break;
     const PropInfo* p = target->ClassType().FindProperty(name.substr(0, dot));
-    if (!p) return;
+    if (!p) return Ignored(obj, attribute);
     const std::string_view rest = name.substr(dot + 1);
     if (p->Kind == PropKind::StringList) {
       if (SameText(rest, "Text") && !p->ReadOnly) p->Set(*target, Variant(vqxXMLToStr(raw)));
@@ -334,7 +367,8 @@ void TvqxXMLSerializer::ApplyAttribute(Persistent& obj, std::string_view name, s
     return;
   }
   const PropInfo* p = target->ClassType().FindProperty(name);
-  if (!p || p->ReadOnly) return;
+  if (!p) return Ignored(obj, attribute);
+  if (p->ReadOnly) return;
   switch (p->Kind) {
     case PropKind::Integer:
     case PropKind::Int64:
@@ -451,7 +485,11 @@ void TvqxXMLSerializer::DoRead(TvqxXMLItem& item, TvqxComponent* parent, bool is
   }
   obj->SetIsLoading(true);
   FLoading.push_back(obj);
-  XMLToObj(item.Text(), *obj);
+  try {
+    XMLToObj(item.Text(), *obj);
+  } catch (const EConvertError& e) {
+    throw EConvertError(LineOf(item) + e.what());
+  }
 
   // Objects that no longer write nested elements still read those of files written earlier.
   for (TvqxXMLItem* child : std::vector<TvqxXMLItem*>(item.Children())) {

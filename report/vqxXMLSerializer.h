@@ -33,6 +33,9 @@ public:
   // kMaxErrors of them and then one line telling how many more there were.
   StringList Errors() const;
   static constexpr size_t kMaxErrors = 100;
+  // The attributes the load ignored because the object's class publishes no such property,
+  // as "OBJECT: ATTRIBUTE", in file order, at most kMaxErrors of them.
+  const std::vector<std::string>& IgnoredAttributes() const noexcept { return FIgnored; }
   TvqxComponent* Owner() const noexcept { return FOwner; }
   void SetOwner(TvqxComponent* owner) noexcept { FOwner = owner; }
   Stream* GetStream() const noexcept { return FStream; }
@@ -78,11 +81,15 @@ private:
   void DoWrite(TvqxXMLItem& item, TvqxComponent* obj, bool saveChildren, bool streaming, bool isRoot);
   void DoRead(TvqxXMLItem& item, TvqxComponent* parent, bool isRoot, TvqxComponent* root);
   void ApplyAttribute(Persistent& obj, std::string_view name, std::string_view rawValue);
+  // "line N: " of an element read from the serializer's stream, for a message; empty when unknown.
+  std::string LineOf(const TvqxXMLItem& item) const;
+  void Ignored(const Persistent& obj, std::string_view attribute);
   void AppendProperty(std::string& out, const Persistent& obj, const PropInfo& p, std::string_view prefix,
                       const Persistent* ancestor);
 
   // Collected as they come; sorted once when asked for, so many distinct lines stay cheap.
   std::vector<std::string> FErrors;
+  std::vector<std::string> FIgnored;
   std::vector<Fixup> FFixups;
   TvqxComponent* FOwner = nullptr;
   Stream* FStream;

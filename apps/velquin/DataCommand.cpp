@@ -1,4 +1,4 @@
-// velquin data: the rows of a DBF table or an SQLite query as tab-separated text.
+// velquin data: the rows of a DBF table, a CSV file or an SQLite query as tab-separated text.
 
 #include <cctype>
 #include <cstdint>
@@ -9,18 +9,23 @@
 #include "apps/velquin/Arguments.h"
 #include "apps/velquin/Commands.h"
 #include "base/vqxNumbers.h"
+#include "db/vqxCSVTable.h"
 #include "db/vqxDBFTable.h"
 #include "db/vqxDataDump.h"
 #include "db/vqxSQLite.h"
+#include "db/vqxStatementGuard.h"
 
 namespace velquin {
 
-// data FILE.dbf | data FILE.sqlite3 --sql QUERY [--param NAME=VALUE ...]: the rows a report
-// would see. Parameter values are bound, never pasted into the query; text that reads as a
-// whole number is bound as a number.
+// data FILE.dbf | data FILE.csv [--csv-types NAME:TYPE,...] | data FILE.sqlite3 --sql QUERY
+// [--param NAME=VALUE ...] [--timeout SECONDS]: the rows a report would see. Parameter values
+// are bound, never pasted into the query; text that reads as a whole number is bound as a
+// number. Each step of the query (reaching its next row) may take --timeout seconds (30).
 int PrintData(std::span<char*> args) {
   Arguments parsed;
-  if (!ParseArguments(args, "data", {"--sql", "--param"}, 1, 1, parsed)) return 2;
+  if (!ParseArguments(args, "data", {"--sql", "--param", "--csv-types", "--timeout"}, 1, 1, parsed)) return 2;
+  Limit timeout("--timeout");
+  if (!timeout.Read(parsed, "30", 1e6)) return 2;
   const std::string& file = parsed.Files[0];
   const std::string sql = parsed.Option("--sql");
   vqx::TParams params;
@@ -45,13 +50,25 @@ int PrintData(std::span<char*> args) {
     vqx::DumpDataSet(table, write);
     return 0;
   }
+  if (lower.ends_with(".csv")) {
+    vqx::TCSVTable table;
+    table.SetTableName(file);
+    table.SetTypes(parsed.Option("--csv-types"));
+    table.Open();
+    if (const std::string warning = table.ShortRowsWarning(); !warning.empty())
+      std::fprintf(stderr, "velquin: warning: %s\n", warning.c_str());
+    vqx::DumpDataSet(table, write);
+    return 0;
+  }
   if (sql.empty()) {
-    std::fprintf(stderr, "velquin: an SQLite database needs --sql QUERY\n");
+    std::fprintf(stderr, "velquin: %s: a .dbf or .csv file, or an SQLite database with --sql QUERY, is needed\n",
+                 file.c_str());
     return 2;
   }
   vqx::TSQLiteConnection connection;
   connection.SetDatabaseName(file);
   connection.SetReadOnly(true);
+  connection.SetGuard(vqx::TStatementGuard{nullptr, timeout.Value()});
   vqx::TSQLQuery query;
   query.SetDatabase(&connection);
   query.SetSQL(sql);

@@ -3,7 +3,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,21 +33,30 @@
 namespace velquin {
 namespace {
 
+// The output name that means standard output.
+constexpr std::string_view kStandardOutput = "-";
+
 // The one output a run writes: which filter, and where.
 struct Target {
   std::string Filter, Path;
 };
 
-// Exactly one of --pdf, --png and --text; false after saying why.
-bool PickTarget(const Arguments& a, Target& t) {
+// Exactly one of --pdf, --png and --text, with the options that go with it; false after
+// saying why.
+bool PickTarget(const Arguments& a, bool pdfDate, Target& t) {
   int given = 0;
   for (const char* name : {"--pdf", "--png", "--text"}) {
     const std::vector<std::string> values = a.All(name);
     given += static_cast<int>(values.size());
     if (!values.empty()) t = {std::string(name + 2), values.back()};
   }
-  if (given != 1) {
-    std::fprintf(stderr, "velquin: export needs exactly one of --pdf OUT.pdf, --png DIR and --text OUT.txt\n");
+  const char* wrong = nullptr;
+  if (given != 1) wrong = "export needs exactly one of --pdf OUT.pdf, --png DIR and --text OUT.txt";
+  else if (t.Filter != "png" && !a.All("--dpi").empty()) wrong = "--dpi goes with --png only";
+  else if (t.Filter != "pdf" && pdfDate) wrong = "--pdf-date goes with --pdf only";
+  else if (t.Filter == "png" && t.Path == kStandardOutput) wrong = "--png writes a folder of images, not to standard output";
+  if (wrong) {
+    std::fprintf(stderr, "velquin: %s\n", wrong);
     return false;
   }
   return true;
@@ -59,14 +70,36 @@ std::unique_ptr<vqx::TvqxExportFilter> MakeFilter(const Target& t, const Argumen
     const std::string text = a.Option("--dpi", "96");
     if (!vqx::TryStrToInt(text, dpi)) throw vqx::EVqxError("--dpi needs a whole number, not \"" + text + "\"");
     png->SetDpi(dpi);
-  } else if (!a.All("--dpi").empty()) {
-    throw vqx::EVqxError("--dpi goes with --png only");
   }
   if (auto* pdf = dynamic_cast<vqx::TvqxPdfExport*>(filter.get())) pdf->SetKeepDate(pdfDate);
-  else if (pdfDate) throw vqx::EVqxError("--pdf-date goes with --pdf only");
   filter->SetFileName(t.Path);
   return filter;
 }
+
+// Where "-" sends the output: a private folder holds the file until it is copied out.
+class StandardOutput {
+public:
+  StandardOutput() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "velquin-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw vqx::EVqxError("cannot make a temporary folder");
+    FFolder = pattern;
+  }
+  ~StandardOutput() {
+    std::error_code ignored;
+    std::filesystem::remove_all(FFolder, ignored);
+  }
+  StandardOutput(const StandardOutput&) = delete;
+  StandardOutput& operator=(const StandardOutput&) = delete;
+  std::string File() const { return (FFolder / "out").string(); }
+  void CopyOut() const {
+    const std::string bytes = vqx::ReadFileBytes(File());
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    std::fflush(stdout);
+  }
+
+private:
+  std::filesystem::path FFolder;
+};
 
 }  // namespace
 
@@ -83,7 +116,12 @@ int Export(std::span<char*> args) {
                       "a prepared report or a template"))
     return 2;
   Target target;
-  if (!PickTarget(a, target)) return 2;
+  if (!PickTarget(a, pdfDate, target) || !CheckRunInput(a, a.Files[0])) return 2;
+  std::optional<StandardOutput> toStdout;
+  if (target.Path == kStandardOutput) {
+    toStdout.emplace();
+    target.Path = toStdout->File();
+  }
 
   CatchInterrupts();
   int argc = 1;
@@ -107,16 +145,18 @@ int Export(std::span<char*> args) {
     LoadPreparedReport(in, *pages);
   }
   const std::string pageNumbers = a.Option("--pages");
-  if (!pageNumbers.empty() && vqx::vqxParsePageNumbers(pageNumbers, pages->GetCount()).empty())
-    throw vqx::EVqxError("--pages " + pageNumbers + " names none of the " + vqx::IntToStr(pages->GetCount()) + " pages");
+  if (!CheckPagesFound(a, pages->GetCount())) return 2;
   std::unique_ptr<vqx::TvqxExportFilter> filter = MakeFilter(target, a, pdfDate);
   // An interrupted or failed export leaves nothing behind.
   filter->SetKeepPartial(false);
   RunMonitor monitor(report);
-  if (!pages->Export(*filter, pageNumbers)) {
+  const bool exported = pages->Export(*filter, pageNumbers);
+  monitor.End();
+  if (!exported) {
     if (RunMonitor::Interrupted()) std::fprintf(stderr, "velquin: stopped; nothing written\n");
     return 1;
   }
+  if (toStdout) toStdout->CopyOut();
   return 0;
 }
 

@@ -1,7 +1,10 @@
 // velquin print and velquin printers: a prepared report (or a template, prepared first)
 // printed through the system's print service, and the printers that service offers.
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +35,9 @@
 
 namespace velquin {
 namespace {
+
+// Extensions of formats a print file is not.
+constexpr std::string_view kNotPdf[] = {".ps", ".eps", ".pcl", ".txt", ".png", ".svg", ".xps"};
 
 template <class T>
 using Choices = std::vector<std::pair<std::string_view, T>>;
@@ -72,14 +78,15 @@ bool HavePrinters() {
   return false;
 }
 
-// The sheet of the modes other than as-is: a paper number or a paper's name.
+// The sheet of the modes other than as-is: the number or the name of one of the printer's
+// papers.
 int SheetOf(const Arguments& a, const vqx::TvqxCustomPrinter& printer) {
   const std::string sheet = a.Option("--sheet", "9");
   std::int32_t number = 0;
-  if (vqx::TryStrToInt(sheet, number)) return number;
+  const bool isNumber = vqx::TryStrToInt(sheet, number);
   for (const auto& [name, n] : printer.Papers())
-    if (vqx::SameText(name, sheet)) return n;
-  throw vqx::EVqxError("--sheet " + sheet + ": the printer has no such paper");
+    if (isNumber ? n == number : vqx::SameText(name, sheet)) return n;
+  throw vqx::EVqxError("--sheet " + sheet + ": the printer has no such paper (velquin printers lists its papers)");
 }
 
 void ReadOptions(const Arguments& a, bool collate, bool reverse, vqx::TvqxPrintOptions& o,
@@ -172,6 +179,16 @@ int Print(std::span<char*> args) {
                       RunOptions({"--printer", "--pages", "--copies", "--duplex", "--mode", "--sheet", "--which", "--to-file"}),
                       1, 1, a, "a prepared report or a template"))
     return 2;
+  // The file is what a printer would be sent: PDF, whatever its name; a name that promises
+  // another format is refused rather than filled with PDF.
+  const std::string file = a.Option("--to-file");
+  std::string extension = std::filesystem::path(file).extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (std::find(std::begin(kNotPdf), std::end(kNotPdf), extension) != std::end(kNotPdf)) {
+    std::fprintf(stderr, "velquin: --to-file writes a PDF file; name it FILE.pdf, not %s\n", file.c_str());
+    return 2;
+  }
+  if (!CheckRunInput(a, a.Files[0])) return 2;
   CatchInterrupts();
   Start();
   vqx::TvqxPrinters& printers = vqx::vqxPrinters();
@@ -204,14 +221,19 @@ int Print(std::span<char*> args) {
     LoadPreparedReport(in, *pages);
   }
   vqx::TvqxPrintOptions& options = report.PrintOptions();
-  ReadOptions(a, collate, reverse, options, *printer);
+  try {
+    ReadOptions(a, collate, reverse, options, *printer);
+  } catch (const vqx::EVqxError& e) {
+    // Options that do not fit are wrong usage, whatever the run made.
+    std::fprintf(stderr, "velquin: %s\n", e.what());
+    return 2;
+  }
   options.Printer = printer->Name();
-  if (!options.PageNumbers.empty() && vqx::vqxParsePageNumbers(options.PageNumbers, pages->GetCount()).empty())
-    throw vqx::EVqxError("--pages " + options.PageNumbers + " names none of the " + vqx::IntToStr(pages->GetCount()) +
-                         " pages");
+  if (!CheckPagesFound(a, pages->GetCount())) return 2;
   RunMonitor monitor(report);
   MessagesToStderr messages;
   const bool printed = vqx::vqxPrintPreparedPages(*pages);
+  monitor.End();
   if (RunMonitor::Interrupted()) {
     std::fprintf(stderr, toFile ? "velquin: stopped; nothing written\n"
                                 : "velquin: stopped; the pages sent so far stay printed\n");

@@ -7,13 +7,19 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
 #include "apps/velquin/Arguments.h"
 #include "apps/velquin/TemplateInput.h"
 #include "base/vqxError.h"
+#include "base/vqxNumbers.h"
+#include "output/vqxPageNumbers.h"
 #include "base/vqxStringList.h"
 #include "engine/vqxEngine.h"
 #include "output/vqxPreviewPages.h"
+#include "report/data/vqxDBSet.h"
+#include "report/data/vqxReportDataSets.h"
+#include "report/vqxCustomPreviewPages.h"
 #include "report/vqxReport.h"
 #include "report/vqxReportOptions.h"
 #include "script/zq_iconst.h"
@@ -52,6 +58,46 @@ std::vector<std::string_view> RunOptions(std::vector<std::string_view> own) {
 
 bool IsPreparedReport(const std::string& file) { return Lower(std::filesystem::path(file).extension().string()) == ".vp3"; }
 
+bool CheckRunInput(const Arguments& args, const std::string& in) {
+  if (IsPreparedReport(in)) {
+    for (std::string_view o : {"--data", "--var", "--csv-types", "--data-dir"}) {
+      if (args.All(o).empty()) continue;
+      std::fprintf(stderr, "velquin: %.*s feeds a template; %s is a prepared report, built already\n",
+                   static_cast<int>(o.size()), o.data(), in.c_str());
+      return false;
+    }
+  }
+  const std::string pages = args.Option("--pages");
+  if (pages.empty()) return true;
+  // Every piece is N, N-M or N- with whole numbers from 1.
+  bool fits = true;
+  size_t start = 0;
+  while (fits && start <= pages.size()) {
+    const size_t comma = std::min(pages.find(',', start), pages.size());
+    const std::string piece = pages.substr(start, comma - start);
+    const size_t dash = piece.find('-');
+    const auto number = [](const std::string& text, bool mayBeEmpty) {
+      std::int32_t n = 0;
+      return (mayBeEmpty && text.empty()) || (vqx::TryStrToInt(text, n) && n >= 1);
+    };
+    fits = dash == std::string::npos ? number(piece, false)
+                                     : number(piece.substr(0, dash), false) && number(piece.substr(dash + 1), true);
+    start = comma + 1;
+  }
+  if (fits) return true;
+  std::fprintf(stderr, "velquin: --pages %s is not a valid page number list: give numbers from 1 and ranges, as in 1,3,5-12 "
+               "or 7-\n",
+               pages.c_str());
+  return false;
+}
+
+bool CheckPagesFound(const Arguments& args, int count) {
+  const std::string pages = args.Option("--pages");
+  if (pages.empty() || !vqx::vqxParsePageNumbers(pages, count).empty()) return true;
+  std::fprintf(stderr, "velquin: --pages %s names none of the %d pages\n", pages.c_str(), count);
+  return false;
+}
+
 // ---- the monitor --------------------------------------------------------------------------------
 
 // Once caught, the signals stay caught for the rest of the command, so that no moment between
@@ -80,27 +126,47 @@ RunMonitor::RunMonitor(vqx::TvqxReport& report)
   const Clock::time_point start = Clock::now();
   auto shown = std::make_shared<Clock::time_point>(start);
   const bool terminal = FTerminal;
-  report.Handlers().OnProgress = [start, shown, terminal](vqx::TvqxReport& r, vqx::TvqxProgressType kind, int page) {
+  bool* drawn = &FDrawn;
+  // The rows to come: the most of any data set that knows its count (0: not known).
+  auto rows = std::make_shared<std::int32_t>(-1);
+  report.Handlers().OnProgress = [start, shown, terminal, drawn, rows](vqx::TvqxReport& r, vqx::TvqxProgressType kind,
+                                                                       int page) {
     if (!terminal) return;
     const Clock::time_point now = Clock::now();
     if (now - *shown < std::chrono::milliseconds(100)) return;
     *shown = now;
+    *drawn = true;
     const double elapsed = std::chrono::duration<double>(now - start).count();
     if (kind == vqx::ptRunning) {
+      if (*rows < 0) {
+        *rows = 0;
+        for (size_t i = 0; i < r.DataSets().Count(); ++i)
+          if (vqx::TvqxDataSet* ds = r.DataSets()[i].DataSet()) *rows = std::max(*rows, ds->RecordCount());
+      }
       auto* engine = dynamic_cast<vqx::TvqxEngine*>(r.Engine());
-      std::fprintf(stderr, "\r  preparing: page %d, row %d, %.1f s   ", page, engine ? engine->CurLineThrough() : 0,
-                   elapsed);
+      // The first pass of a double-pass report counted the pages.
+      const int pages = engine && engine->FinalPass() ? engine->TotalPages() : 0;
+      std::string text = "\r  preparing: page " + std::to_string(page);
+      if (pages > 0) text += " of " + std::to_string(pages);
+      text += ", row " + std::to_string(engine ? engine->CurLineThrough() : 0);
+      if (*rows > 0) text += " of " + std::to_string(*rows);
+      std::fprintf(stderr, "%s, %.1f s   ", text.c_str(), elapsed);
     } else {
-      std::fprintf(stderr, "\r  writing: page %d, %.1f s   ", page, elapsed);
+      const int pages = r.PreviewPages() ? r.PreviewPages()->GetCount() : 0;
+      std::fprintf(stderr, "\r  writing: page %d of %d, %.1f s   ", page, pages, elapsed);
     }
     std::fflush(stderr);
   };
 }
 
-RunMonitor::~RunMonitor() {
+void RunMonitor::End() {
   FReport.Handlers().OnProgress = nullptr;
-  if (FTerminal) std::fprintf(stderr, "\r%60s\r", "");
+  // What is said next begins on a line of its own.
+  if (FDrawn) std::fputc('\n', stderr);
+  FDrawn = false;
 }
+
+RunMonitor::~RunMonitor() { End(); }
 
 
 // ---- the run ------------------------------------------------------------------------------------
@@ -141,6 +207,7 @@ int PrepareTemplate(const Arguments& args, const std::string& templ, vqx::TvqxRe
   if (const int status = LoadForRun(args, templ, report)) return status;
   RunMonitor monitor(report);
   const bool done = report.PrepareReport();
+  monitor.End();
   if (RunMonitor::Interrupted()) {
     std::fprintf(stderr, "velquin: stopped; nothing written\n");
     return 1;

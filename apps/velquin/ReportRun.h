@@ -23,6 +23,13 @@ std::vector<std::string_view> RunOptions(std::vector<std::string_view> own);
 // Whether `file` is a prepared report rather than a template (by its name: .vp3).
 bool IsPreparedReport(const std::string& file);
 
+// The checks of a command's input before anything runs: a prepared report takes none of the
+// options that feed a template (--data, --var, ...), and --pages must read as a page list.
+// False after saying why (a usage error).
+bool CheckRunInput(const Arguments& args, const std::string& in);
+// After the run: false, after saying so, when --pages names none of the `count` pages.
+bool CheckPagesFound(const Arguments& args, int count);
+
 // Loads the prepared report `file` into `pages`; raises naming the file when it cannot.
 void LoadPreparedReport(const std::string& file, vqx::TvqxPreviewPages& pages);
 
@@ -53,7 +60,7 @@ public:
 };
 
 // While it lives: a stop signal stops the report (StopOnSignal), and on a terminal a progress
-// line shows pages, rows and time on standard error.
+// line shows pages and rows (with their totals where known) and time on standard error.
 class RunMonitor {
 public:
   explicit RunMonitor(vqx::TvqxReport& report);
@@ -61,11 +68,15 @@ public:
   RunMonitor(const RunMonitor&) = delete;
   RunMonitor& operator=(const RunMonitor&) = delete;
   static bool Interrupted() noexcept { return StopSignal() != 0; }
+  // The progress line ends (with a line end, when one was shown); what is printed next
+  // starts on a line of its own.
+  void End();
 
 private:
   vqx::TvqxReport& FReport;
   StopOnSignal FStop;
   bool FTerminal;
+  bool FDrawn = false;
 };
 
 }  // namespace velquin

@@ -21,11 +21,14 @@ namespace velquin {
 
 namespace {
 
-void WriteLine(std::string_view line) {
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
+void WriteLine(std::string_view line, std::FILE* to = stdout) {
+  std::fwrite(line.data(), 1, line.size(), to);
+  std::fputc('\n', to);
+  std::fflush(to);
 }
+
+// Errors go to standard error, after what the script emitted.
+void WriteError(std::string_view line) { WriteLine(line, stderr); }
 
 bool LanguageKnown(std::string_view language) {
   try {
@@ -44,7 +47,7 @@ bool LanguageKnown(std::string_view language) {
 // run-script FILE [--language NAME] [--timeout SECONDS] [--memory MB]: the file's folder is
 // the include path and its text is compiled as it stands. A compile error prints "error:
 // MESSAGE at LINE:COL" (" in UNIT" for an included unit); an error leaving the program prints
-// "runtime-error: MESSAGE"; both answer 1. A script still running after the timeout (30 s by
+// "runtime-error: MESSAGE"; both go to standard error and answer 1. A script still running after the timeout (30 s by
 // default), or making the process hold more than the memory limit (1024 MB), ends with such
 // an error, which the script cannot catch or, for memory, cannot outgrow.
 int RunScript(std::span<char*> args) {
@@ -80,17 +83,17 @@ int RunScript(std::span<char*> args) {
   if (!script.Compile()) {
     std::string line = "error: " + script.ErrorMsg + " at " + script.ErrorPos;
     if (!script.ErrorUnit.empty()) line += " in " + script.ErrorUnit;
-    WriteLine(line);
+    WriteError(line);
     return 1;
   }
   try {
     script.Execute();
   } catch (const vqx::EzqStopped& e) {
-    WriteLine(std::string("runtime-error: ") + e.what() + timeout.Hint());
+    WriteError(std::string("runtime-error: ") + e.what() + timeout.Hint());
     return 1;
   } catch (const std::exception& e) {
     const bool outOfMemory = std::string_view(e.what()) == vqx::SOutOfMemory;
-    WriteLine(std::string("runtime-error: ") + e.what() + (outOfMemory ? memory.Hint() : std::string()));
+    WriteError(std::string("runtime-error: ") + e.what() + (outOfMemory ? memory.Hint() : std::string()));
     return 1;
   }
   return 0;

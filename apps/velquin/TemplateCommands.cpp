@@ -54,8 +54,8 @@ bool ParseArgs(std::span<char*> args, Options& o, bool wantsOut, Arguments* rest
   const size_t files = wantsOut ? 2 : 1;
   const bool parsedOk =
       rest ? ParseArguments(args, "eval",
-                            {"--password", "--password-file", "--data", "--data-dir", "--csv-types", "--timeout",
-                             "--memory"},
+                            {"--password", "--password-file", "--data", "--data-dir", "--csv-types", "--var",
+                             "--timeout", "--memory"},
                             2, 2, parsed, "TEMPLATE and EXPR")
            : ParseArguments(args, wantsOut ? "convert" : "info", {"--password", "--password-file"}, files, files,
                             parsed);
@@ -116,6 +116,9 @@ int PrintInfo(std::span<char*> args) {
   vqx::TvqxReport report;
   Load(report, o);
   if (report.PagesCount()) PrintReport(report);
+  // Loading ignores them, but they are most likely misspelt.
+  for (const std::string& ignored : report.IgnoredProperties())
+    std::printf("  ignored: %s (no such property)\n", ignored.c_str());
   PrintErrors(o.In, report.Errors());
   return report.Errors().Count() ? 1 : 0;
 }
@@ -182,6 +185,7 @@ int Eval(std::span<char*> args) {
   if (const std::string dir = parsed.Option("--data-dir"); !dir.empty())
     report.DataAccess().Paths.SetBaseFolder(std::filesystem::absolute(dir).string());
   if (const int status = FeedRunData(parsed, report, o.In, true)) return status;
+  for (const std::string& spec : parsed.All("--var")) SetVariable(report, spec);
   EvalEngine::Expression = parsed.Files[1];
   const vqx::TvqxEngineFactory previous = vqx::vqxSetEngineFactory(
       [](vqx::TvqxReport& r) -> std::unique_ptr<vqx::TvqxCustomEngine> { return std::make_unique<EvalEngine>(r); });

@@ -13,6 +13,7 @@
 #include "base/vqxStream.h"
 #include "base/vqxStringList.h"
 #include "base/vqxUtf8.h"
+#include "db/vqxCSVTable.h"
 #include "objects/barcode/vqxBarcodeRegistration.h"
 #include "objects/crosstab/vqxCrossRegistration.h"
 #include "report/crypt/vqxCompressor.h"
@@ -215,6 +216,9 @@ void FeedData(vqx::TvqxReport& report, const std::string& spec, const std::strin
   } catch (const std::exception& e) {
     throw vqx::EVqxError("--data " + name + ": " + e.what());
   }
+  if (auto* csv = dynamic_cast<vqx::TvqxCSVTable*>(fed))
+    if (const std::string warning = csv->CSV().ShortRowsWarning(); !warning.empty())
+      std::fprintf(stderr, "velquin: --data %s: warning: %s\n", name.c_str(), warning.c_str());
   report.BindDataSet(*fed);
 }
 

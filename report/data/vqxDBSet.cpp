@@ -8,6 +8,7 @@
 #include "base/vqxNumbers.h"
 #include "base/vqxStringList.h"
 #include "report/res/vqxRes.h"
+#include "report/vqxReport.h"
 
 namespace vqx {
 namespace {
@@ -116,7 +117,13 @@ void TvqxDataSet::SetReportRef(TvqxComponent* report, StringList* errors) noexce
 std::string TvqxDataSet::FieldNotFound(std::string_view fieldName) {
   std::string message = vqxResources().Get("dbFldNotFound");
   message.append(" ").append(FUserName).append(".\"").append(fieldName).append("\"");
-  if (FReportErrors) FReportErrors->Add((FReportRef ? FReportRef->Name() : std::string()) + ": " + message);
+  if (FReportErrors) {
+    // The object whose expression read the field, else the report.
+    TvqxReport* report = FReportRef ? FReportRef->AsReport() : nullptr;
+    std::string prefix = report ? report->ErrorPrefix() : FReportRef ? FReportRef->Name() + ": " : std::string();
+    FReportErrors->Add(prefix + message);
+    if (report) report->NoteMissingName();
+  }
   return message;
 }
 

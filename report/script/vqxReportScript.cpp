@@ -104,6 +104,30 @@ std::string ScriptError(const std::string& position, const std::string& message)
   return text;
 }
 
+bool IsNameChar(char c) noexcept {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+         static_cast<unsigned char>(c) >= 128;
+}
+
+// A data field written bare inside a larger expression (Sales."amount" * 2) reads to the
+// parser as a member access it refuses: the first such field of `report`'s data sets,
+// written as it must be (<Sales."amount">); empty when there is none.
+std::string BareField(std::string_view expr, const TvqxReport& report) {
+  bool quoted = false;
+  for (size_t i = 0; i + 1 < expr.size(); ++i) {
+    if (expr[i] == '\'') quoted = !quoted;
+    if (quoted || expr[i] != '.' || expr[i + 1] != '"') continue;
+    size_t begin = i;
+    while (begin > 0 && IsNameChar(expr[begin - 1])) --begin;
+    if (begin == i || (begin > 0 && expr[begin - 1] == '<')) continue;
+    const size_t close = expr.find('"', i + 2);
+    if (close == std::string_view::npos) return {};
+    if (!report.GetDataset(expr.substr(begin, i - begin))) continue;
+    return "<" + std::string(expr.substr(begin, close + 1 - begin)) + ">";
+  }
+  return {};
+}
+
 TvqxComponent* ComponentOf(const Variant& value) {
   if (!value.IsObject()) return nullptr;
   return dynamic_cast<TvqxComponent*>(const_cast<Persistent*>(zqLiveInstance(value)));
@@ -206,22 +230,33 @@ bool TvqxReport::PrepareScript(TvqxReport* activeReport) {
 // ---- expressions ----------------------------------------------------------------------------
 
 Variant TvqxReport::Calc(std::string_view expr, TzqScript* scope, bool calledFromScript) {
+  const std::uint64_t missingBefore = FMissingNames;
   Variant value;
   if (DoGetValue(expr, value)) return value;
   std::string error;
   value = GetScripting().Cache().Calc(expr, error, scope);
   if (error.empty()) return value;
-  return CalcFailed(expr, error, calledFromScript);
+  return CalcFailed(expr, error, calledFromScript, missingBefore);
 }
 
-Variant TvqxReport::CalcFailed(std::string_view expr, const std::string& errorMsg, bool calledFromScript) {
+std::string TvqxReport::ErrorPrefix() const {
+  const std::string& who = FCurObject.empty() ? Name() : FCurObject;
+  return who.empty() ? std::string() : who + ": ";
+}
+
+Variant TvqxReport::CalcFailed(std::string_view expr, const std::string& errorMsg, bool calledFromScript,
+                               std::uint64_t missingBefore) {
   if (FEngineOptions->IgnoreDevByZero && IsDivisionByZero(errorMsg)) return Variant();
   if (FEngineOptions->IgnoreExprError) return Variant(expr);
+  // The field or name that was not found is the error; what it made of the rest is not.
+  if (!calledFromScript && FMissingNames != missingBefore) return Variant::Null();
   // A run-time error names the expression as a compile error does.
   const std::string& prefix = vqxResources().Get("clExprError");
   std::string message = errorMsg.starts_with(prefix) ? errorMsg : prefix + " '" + std::string(expr) + "': " + errorMsg;
+  if (const std::string field = BareField(expr, *this); !field.empty())
+    message += "; a data field inside an expression is written " + field;
   if (calledFromScript) throw EVqxError(vqxResources().Get("clErrorInExp") + message);
-  if (!FCurObject.empty()) message = FCurObject + ": " + message;
+  message = ErrorPrefix() + message;
   FErrors.Add(message);
   throw EVqxError(message);
 }
@@ -231,10 +266,13 @@ void TvqxReport::GetDataSetAndField(std::string_view complexName, TvqxDataSet*& 
   field.clear();
   const size_t at = complexName.find(".\"");
   if (at == std::string_view::npos) return;
+  // Only the whole text Alias."Field" is a field name; Sales."amount" * 2 is an expression.
+  std::string_view rest = complexName.substr(at + 2);
+  if (rest.size() < 1 || rest.back() != '"' || rest.substr(0, rest.size() - 1).find('"') != std::string_view::npos)
+    return;
   dataSet = GetDataset(complexName.substr(0, at));
   if (!dataSet) return;
-  std::string_view rest = complexName.substr(at + 2);
-  if (!rest.empty()) rest.remove_suffix(1);  // the closing quote
+  rest.remove_suffix(1);  // the closing quote
   field.assign(rest);
 }
 
@@ -256,8 +294,11 @@ bool TvqxReport::DoGetValue(std::string_view expr, Variant& value) {
   std::string field;
   GetDataSetAndField(expr, dataSet, field);
   if (dataSet) {
+    const std::uint64_t missingBefore = FMissingNames;
     value = dataSet->GetValue(field);
-    if (value.IsNull() && FEngineOptions->ConvertNulls) value = NullReplacement(dataSet->GetFieldType(field));
+    // A field that is not there reads as null, whatever ConvertNulls says.
+    if (value.IsNull() && FEngineOptions->ConvertNulls && FMissingNames == missingBefore)
+      value = NullReplacement(dataSet->GetFieldType(field));
     return true;
   }
   if (const auto variable = vqxFindSystemVariable(expr)) {
@@ -313,6 +354,7 @@ Variant TvqxReport::GetScriptValue(std::string_view name) {
   if (IsAggregateCall(name)) return Calc(name);
   if (FEngineOptions->IgnoreExprError) return Variant(name);
   FErrors.Add(vqxResources().Get("clUnknownVar") + " " + std::string(name));
+  NoteMissingName();
   return Variant::Null();
 }
 

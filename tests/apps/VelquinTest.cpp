@@ -110,11 +110,15 @@ TEST_F(VelquinTemplates, PasswordsProtectAndOpenTemplates) {
   EXPECT_EQ(r.Status, 0) << r.Output;
   r = vqx::test::RunTool("env", {"VELQUIN_PASSWORD=pw", VELQUIN, "info", Path("p.vq3"), "--password", "nope"});
   EXPECT_EQ(r.Status, 1) << r.Output;
-  // The help says where passwords can come from and which way others can see.
+  // The help says where passwords can come from and which way others can see (read as one
+  // line, for the help is wrapped).
   r = Velquin("--help");
-  EXPECT_NE(r.Output.find("--password-file FILE"), std::string::npos) << r.Output;
-  EXPECT_NE(r.Output.find("VELQUIN_PASSWORD"), std::string::npos) << r.Output;
-  EXPECT_NE(r.Output.find("other users of the machine can see it"), std::string::npos) << r.Output;
+  std::string help;
+  for (const char c : r.Output)
+    if (c != '\n' || (!help.empty() && help.back() != ' ')) help += c == '\n' ? ' ' : c;
+  EXPECT_NE(help.find("--password-file FILE"), std::string::npos) << r.Output;
+  EXPECT_NE(help.find("VELQUIN_PASSWORD"), std::string::npos) << r.Output;
+  EXPECT_NE(help.find("other users of the machine can see it"), std::string::npos) << r.Output;
 }
 
 // A compressed template is unpacked once, and no further than the limit: a small file that

@@ -38,14 +38,16 @@ std::vector<std::string> Dump(TCSVTable& t) {
   return lines;
 }
 
-// The rows of `text`, or the message it fails with.
+// The rows of `text`, then a warning when it has one; or the message it fails with.
 std::vector<std::string> Read(const std::string& text, const std::string& types = {}) {
   TCSVTable t;
   t.SetText(text);
   try {
     t.SetTypes(types);
     t.Open();
-    return Dump(t);
+    std::vector<std::string> lines = Dump(t);
+    if (const std::string warning = t.ShortRowsWarning(); !warning.empty()) lines.push_back("warning: " + warning);
+    return lines;
   } catch (const EDatabaseError& e) {
     return {std::string("error: ") + e.what()};
   }
@@ -69,8 +71,14 @@ TEST(CSVTable, ReadsRecords) {
       {"line breaks inside quotes are kept", "a,b\n\"l1\nl2\",\"m1\r\nm2\"\nz,w\n", {"a|b", "l1\nl2|m1\r\nm2", "z|w"}},
       {"quoted header names", "\"a,1\",\"b\"\"\"\nx,y\n", {"a,1|b\"", "x|y"}},
       {"empty unquoted is null, empty quoted is empty text", "a,b,c\n,\"\",x\n", {"a|b|c", "~||x"}},
-      {"short rows are padded with nulls", "a,b,c\nx\ny,z\n", {"a|b|c", "x|~|~", "y|z|~"}},
-      {"a blank line inside is a row of nulls", "a,b\nx,y\n\nz,w\n", {"a|b", "x|y", "~|~", "z|w"}},
+      {"short rows are padded with nulls, with a warning",
+       "a,b,c\nx,y,z\nx\ny,z\n",
+       {"a|b|c", "x|y|z", "x|~|~", "y|z|~",
+        "warning: table \"(memory)\", line 3: 1 field, but the header names 3; the missing fields are empty (in 1 more "
+        "row too)"}},
+      {"a blank line inside is a row of nulls", "a,b\nx,y\n\nz,w\n",
+       {"a|b", "x|y", "~|~", "z|w",
+        "warning: table \"(memory)\", line 3: 1 field, but the header names 2; the missing fields are empty"}},
       {"spaces stay in text", "a\n x \n", {"a", " x "}},
       {"a quote inside an unquoted field is text", "a\nsize 12\"\n", {"a", "size 12\""}},
       {"header only", "a,b\n", {"a|b"}},
@@ -245,11 +253,11 @@ TEST(CSVTable, TypesTextDecidesTheNamedFields) {
   EXPECT_EQ(Read(text, "Nope:string"),
             Lines{"error: Invalid field types \"Nope:string\": table \"(memory)\" has no field \"Nope\""});
   EXPECT_EQ(Read(text, "Day:date,Zip:boolean"),
-            Lines{"error: Invalid file format: table \"(memory)\", line 2: \"00123\" in field \"Zip\" is not a valid boolean"});
+            Lines{"error: Invalid file format: table \"(memory)\", line 2, column 1: \"00123\" in field \"Zip\" is not a valid boolean"});
   EXPECT_EQ(Read("a\n1\n\"x\"\"y\"\n", "a:float"),
-            Lines{"error: Invalid file format: table \"(memory)\", line 3: \"x\"y\" in field \"a\" is not a valid float"});
+            Lines{"error: Invalid file format: table \"(memory)\", line 3, column 1: \"x\"y\" in field \"a\" is not a valid float"});
   EXPECT_EQ(Read("a\n2024-01-01 10:00\n", "a:date"),
-            Lines{"error: Invalid file format: table \"(memory)\", line 2: \"2024-01-01 10:00\" in field \"a\" is not a "
+            Lines{"error: Invalid file format: table \"(memory)\", line 2, column 1: \"2024-01-01 10:00\" in field \"a\" is not a "
                   "valid date"});
   // A field named but never filled is still of the named type.
   TCSVTable empty;

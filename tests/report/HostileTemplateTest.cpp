@@ -164,7 +164,7 @@ const Row kRows[] = {
      nullptr, "line 1: the XML document holds more than 10000 elements",
      [](TvqxReport& r) { r.SetXMLLimits({10000, 0}); }},
     {"a truncated template", [](const Folder&) { return std::string("<?xml version=\"1.0\"?><TvqxReport><TvqxDataPage"); },
-     nullptr, "Invalid file format"},
+     nullptr, "Invalid file format at line 1, column 47: the file ends inside a tag"},
 };
 
 class HostileTemplate : public ::testing::TestWithParam<Row> {

@@ -53,23 +53,23 @@ TEST(XMLDocument, ReadsElementsAndSkipsEverythingElse) {
   EXPECT_TRUE(doc.OldVersion());
 }
 
-TEST(XMLDocument, MalformedInputFailsWithInvalidFileFormat) {
+TEST(XMLDocument, MalformedInputFailsWithInvalidFileFormatAtItsLineAndColumn) {
   const std::string h = kHeader;
-  const std::string cases[] = {
-      "<report/>",                              // no header
-      h + "<a><b></c></a>",                     // end tag of another name
-      h + "<a x=\"<\"/>",                       // "<" inside a tag
-      h + "<a><b x=\"1\"",                      // unterminated tag
-      h + "<a><b></b>",                         // truncated: open elements at the end
-      h,                                        // no root element
-      h + "</a>",                               // an end tag as the root
-      h + std::string(5000, '<').replace(0, 5000, [] {
-        std::string deep;
-        for (int i = 0; i < 5000; ++i) deep += "<a>";
-        return deep;
-      }()),                                     // nesting beyond any template
+  std::string deep;
+  for (int i = 0; i < 5000; ++i) deep += "<a>";
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "line 1, column 1: the file does not begin with <?xml"},
+      {"<a/>", "line 1, column 1: the file does not begin with <?xml"},
+      {h + "\r\n<a>\r\n  <b></c></a>", "line 3, column 6: the end tag </c> does not close <b>"},
+      {h + "\n<a x=\"<\"/>", "line 2, column 7: a \"<\" inside a tag"},
+      {h + "<a><b x=\"1\"", "line 1, column 50: the file ends inside a tag"},
+      {h + "<a>\n<b></b>", "line 2, column 8: the file ends before the end tag of <a>"},
+      {h, "line 1, column 39: there is no root element"},
+      {h + "</a>", "line 1, column 39: an end tag </a> where the root element should begin"},
+      {h + deep, "line 1, column 3039: elements nested deeper than 1000"},
   };
-  for (const std::string& text : cases) EXPECT_EQ(LoadError(text), "Invalid file format") << text.substr(0, 60);
+  for (const auto& [text, where] : cases)
+    EXPECT_EQ(LoadError(text), "Invalid file format at " + where) << text.substr(0, 60);
 }
 
 TEST(XMLDocument, StreamEndsRightAfterTheRootElement) {

@@ -179,7 +179,7 @@ TEST_F(CSVReport, ATemplateReadsItsCSVFileThroughTheReportsRules) {
   EXPECT_EQ(Run("data/orders.csv", "Amount:money"), -1);
   EXPECT_NE(Errors.find("unknown type \"money\""), std::string::npos) << Errors;
   EXPECT_EQ(Run("data/orders.csv", "Paid:integer"), -1);
-  EXPECT_NE(Errors.find("line 2: \"true\" in field \"Paid\" is not a valid integer"), std::string::npos) << Errors;
+  EXPECT_NE(Errors.find("line 2, column 7: \"true\" in field \"Paid\" is not a valid integer"), std::string::npos) << Errors;
 }
 
 // What a host does with a file its user named: the table opens before the run and keeps its

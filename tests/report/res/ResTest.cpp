@@ -102,7 +102,7 @@ TEST(Resources, MalformedDocumentFailsAndKeepsEarlierEntries) {
     r.AddXML(R"(<?xml version="1.1" encoding="utf-8"?><Resources CodePage="1252"><StrRes Name="a" Text="b")");
     FAIL() << "no error";
   } catch (const EVqxError& e) {
-    EXPECT_STREQ(e.what(), "Invalid file format");
+    EXPECT_STREQ(e.what(), "Invalid file format at line 1, column 91: the file ends inside a tag");
   }
   EXPECT_EQ(r.Get("kept"), "still here");
   EXPECT_EQ(r.Count(), 1u);
