@@ -46,8 +46,8 @@ protected:
 };
 
 TEST_F(Messages, SayWhatAndWhere) {
-  vqx::WriteFileBytes(Path("short.csv"), "region,date,customer,amount\nEast,2026-01-01,Acme,1\nWest\n");
-  vqx::WriteFileBytes(Path("badnumber.csv"), "region,date,customer,amount\nEast,2026-01-01,Acme,12x\n");
+  vqx::WriteFileBytes(Path("short.csv"), "region,date,customer,amount\nEast,2026-01-01,Brightwater,1\nWest\n");
+  vqx::WriteFileBytes(Path("badnumber.csv"), "region,date,customer,amount\nEast,2026-01-01,Brightwater,12x\n");
   ASSERT_EQ(Velquin({"prepare", "sales.vq3", "-o", "sales.vp3"}).Status, 0);
   struct Case {
     const char* What;
@@ -85,7 +85,7 @@ TEST_F(Messages, SayWhatAndWhere) {
        {"export", "sales.vq3", "--data", "Sales=short.csv", "--text", "out.txt"}, 0,
        "--data Sales: warning: table \"short.csv\", line 3: 1 field, but the header names 4; the missing fields are "
        "empty"},
-      {"velquin data prints a CSV file", {"data", "short.csv"}, 0, "East\t2026-01-01\tAcme\t1\nWest\t\t\t\n"},
+      {"velquin data prints a CSV file", {"data", "short.csv"}, 0, "East\t2026-01-01\tBrightwater\t1\nWest\t\t\t\n"},
       {"velquin data names what it reads", {"data", "sales.vq3"}, 2,
        "sales.vq3: a .dbf or .csv file, or an SQLite database with --sql QUERY, is needed"},
       {"--dpi with --pdf is wrong usage", {"export", "sales.vp3", "--pdf", "out.pdf", "--dpi", "300"}, 2,
