@@ -15,6 +15,7 @@
 
 #include "preview/vqxPreview.h"
 #include "preview/vqxPreviewRegistration.h"
+#include "qtdata/vqxItemModelDataSet.h"
 
 namespace {
 
@@ -30,12 +31,6 @@ void FillModel(QStandardItemModel& model) {
     amount->setData(r.Amount, Qt::DisplayRole);
     model.appendRow({new QStandardItem(QString::fromUtf8(r.Customer)), amount});
   }
-}
-
-int Column(const QAbstractItemModel& model, const std::string& name) {
-  for (int c = 0; c < model.columnCount(); ++c)
-    if (model.headerData(c, Qt::Horizontal).toString().toStdString() == name) return c;
-  return -1;
 }
 
 }  // namespace
@@ -56,16 +51,9 @@ int main(int argc, char** argv) {
 
   QStandardItemModel model;
   FillModel(model);
-  vqx::TvqxUserDataSet orders(nullptr);
+  // Fields by the model's column headers, values typed as the model holds them.
+  vqx::TvqxItemModelDataSet orders(nullptr, &model);
   orders.SetUserName("Orders");
-  for (int c = 0; c < model.columnCount(); ++c) orders.Fields().Add(model.headerData(c, Qt::Horizontal).toString().toStdString());
-  orders.FRangeEnd = vqx::reCount;
-  orders.FRangeEndCount = model.rowCount();
-  orders.UserHandlers().OnGetValue = [&](const std::string& field, vqx::Variant& value) {
-    const QVariant cell = model.data(model.index(orders.RecNo(), Column(model, field)));
-    if (cell.typeId() == QMetaType::Double) value = cell.toDouble();
-    else value = cell.toString().toStdString();
-  };
 
   vqx::TvqxReport report;
   report.BindDataSet(orders);
