@@ -15,7 +15,7 @@ set(VQX_LAYER_output report)
 set(VQX_LAYER_engine output)
 set(VQX_LAYER_objects engine)
 set(VQX_CORE_LAYERS base platform db script text report output engine objects)
-set(VQX_ALL_LAYERS ${VQX_CORE_LAYERS} preview designer demo apps)
+set(VQX_ALL_LAYERS ${VQX_CORE_LAYERS} preview qtdata designer demo apps)
 
 # vqx_layer_closure(DIR OUT): DIR and every library below it.
 function(vqx_layer_closure dir out)

@@ -16,6 +16,17 @@ bool OnGuiThread() {
   return qobject_cast<const QApplication*>(app) && QThread::currentThread() == app->thread();
 }
 
+// Whether a window shown now reaches a user: on the GUI thread of a platform with a screen.
+// The platforms without one (a program or test run with no display) would wait forever on a
+// modal box nobody can close, so there the service answers as the headless one does and the
+// error stays with the report's error list and its caller.
+bool UserSeesWindows() {
+  if (!OnGuiThread()) return false;
+  const QString platform = QGuiApplication::platformName();
+  return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal") &&
+         platform != QLatin1String("minimalegl");
+}
+
 struct ButtonMap {
   TMsgDlgBtn Button;
   QMessageBox::StandardButton Qt;
@@ -61,10 +72,10 @@ private:
 
 class QtUiService final : public UiService {
 public:
-  bool Interactive() const override { return OnGuiThread(); }
+  bool Interactive() const override { return UserSeesWindows(); }
 
   int MessageDlg(std::string_view text, TMsgDlgType type, TMsgDlgButtons buttons, std::string_view caption) override {
-    if (!OnGuiThread()) return FHeadless.MessageDlg(text, type, buttons, caption);
+    if (!UserSeesWindows()) return FHeadless.MessageDlg(text, type, buttons, caption);
     static constexpr QMessageBox::Icon kIcons[] = {QMessageBox::Warning, QMessageBox::Critical,
                                                    QMessageBox::Information, QMessageBox::Question,
                                                    QMessageBox::NoIcon};
@@ -80,7 +91,7 @@ public:
   }
 
   bool InputQuery(std::string_view caption, std::string_view prompt, std::string& value) override {
-    if (!OnGuiThread()) return FHeadless.InputQuery(caption, prompt, value);
+    if (!UserSeesWindows()) return FHeadless.InputQuery(caption, prompt, value);
     bool ok = false;
     const QString text =
         QInputDialog::getText(nullptr, ToQString(caption), ToQString(prompt), QLineEdit::Normal, ToQString(value), &ok);
@@ -89,7 +100,7 @@ public:
   }
 
   std::string PasswordQuery(std::string_view caption, std::string_view prompt) override {
-    if (!OnGuiThread()) return FHeadless.PasswordQuery(caption, prompt);
+    if (!UserSeesWindows()) return FHeadless.PasswordQuery(caption, prompt);
     bool ok = false;
     const QString text =
         QInputDialog::getText(nullptr, ToQString(caption), ToQString(prompt), QLineEdit::Password, QString(), &ok);
@@ -97,7 +108,7 @@ public:
   }
 
   std::unique_ptr<ProgressWindow> ShowProgress(std::string_view caption, bool canCancel) override {
-    if (!OnGuiThread()) return FHeadless.ShowProgress(caption, canCancel);
+    if (!UserSeesWindows()) return FHeadless.ShowProgress(caption, canCancel);
     return std::make_unique<QtProgress>(caption, canCancel);
   }
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <thread>
 
 #include "platform/vqxUiService.h"
+#include "tests/support/ModalBoxes.h"
 
 using namespace vqx;
 
@@ -67,5 +69,21 @@ TEST(UiService, TheQtServiceAnswersLikeHeadlessOffTheGuiThread) {
   worker.join();
   EXPECT_EQ(result, mrNo);
   EXPECT_EQ(password, "");
-  EXPECT_TRUE(qt->Interactive());  // the test main made a widget application
+}
+
+// On a platform without a screen (the tests' offscreen one) a modal box would wait for a user
+// who is not there: the Qt service answers at once, on the GUI thread too, as headless does.
+TEST(UiService, TheQtServiceShowsNoModalBoxWhereNobodySeesIt) {
+  ASSERT_EQ(QGuiApplication::platformName(), "offscreen");
+  auto qt = CreateQtUiService();
+  const test::ModalBoxes boxes;
+  EXPECT_FALSE(qt->Interactive());
+  EXPECT_EQ(qt->MessageDlg("Errors", mtError, {mbOK}), mrOk);
+  EXPECT_EQ(qt->MessageDlg("Save changes?", mtConfirmation, {mbYes, mbNo, mbCancel}), mrCancel);
+  std::string value = "kept";
+  EXPECT_FALSE(qt->InputQuery("Caption", "Prompt", value));
+  EXPECT_EQ(value, "kept");
+  EXPECT_EQ(qt->PasswordQuery("Password", "Enter the password:"), "");
+  EXPECT_FALSE(qt->ShowProgress("p", true)->Cancelled());
+  EXPECT_EQ(boxes.Shown(), 0);
 }

@@ -29,6 +29,7 @@
 #include "preview/vqxPrintDialog.h"
 #include "report/vqxVariables.h"
 #include "tests/engine/EngineFixture.h"
+#include "tests/support/ModalBoxes.h"
 
 namespace vqx::test {
 namespace {
@@ -658,6 +659,22 @@ TEST_F(PreviewWindow, ClosingTheWindowWhileTheReportIsBuiltStopsItThenCloses) {
   EXPECT_EQ(report.Preview(), nullptr) << "the window went once the run had stopped";
   EXPECT_TRUE(report.Terminated());
   EXPECT_LT(lastPage, 10) << "the run stopped soon after the close";
+  vqxUnregisterPreview();
+}
+
+// A program that runs a report with no screen to show a box on (the offscreen platform here)
+// gets the report's errors in its error list and as the run's result, with the Qt message
+// boxes installed and the report set to show its errors in one: no modal box waits for a user.
+using ReportWithoutDisplay = EngineReport;
+TEST_F(ReportWithoutDisplay, ErrorsGoToTheErrorListAndTheCallerNotToAModalBox) {
+  vqxRegisterPreview();
+  report.EngineOptions().NewSilentMode = simMessageBoxes;
+  report.ScriptText().SetText("begin NoSuchRoutine(1); end.");
+  Memo(Band<TvqxReportTitle>("Title", 0, 40), "Line", "text");
+  const ModalBoxes boxes;
+  EXPECT_FALSE(report.PrepareReport());
+  EXPECT_NE(report.Errors().Text().find("NoSuchRoutine"), std::string::npos) << report.Errors().Text();
+  EXPECT_EQ(boxes.Shown(), 0);
   vqxUnregisterPreview();
 }
 

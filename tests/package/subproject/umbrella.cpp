@@ -1,0 +1,5 @@
+#include <velquin/Velquin.h>
+
+#include <string>
+
+std::string UmbrellaVersion() { return vqx::kVersion; }
