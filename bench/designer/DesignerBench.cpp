@@ -5,14 +5,20 @@
 //   BM_OpenLargeTemplate/10000   a new window loads the template and paints the page
 //   BM_CommandOnLargeTemplate    a font button on one selected text object, window refreshed
 //   BM_UndoOnLargeTemplate       one undo step: the report read back from its snapshot
+//   BM_RepaintPage/2000          a page of 2,000 objects, all in view, painted whole
+//   BM_DragStep/200              one mouse step of a drag of 200 selected objects, painted
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
+#include "designer/core/vqxDesignSession.h"
+#include "designer/core/vqxSelectedObjects.h"
 #include "designer/vqxDesignPageView.h"
 #include "designer/vqxDesignerForm.h"
 #include "output/vqxOutputRegistration.h"
@@ -45,9 +51,10 @@ QApplication& App() {
   return app;
 }
 
-// The template file, written once.
-const std::string& LargeTemplate(int objects) {
-  static std::string file;
+// The template file of that many objects, written once.
+std::string LargeTemplate(int objects) {
+  static std::map<int, std::string> files;
+  std::string& file = files[objects];
   if (!file.empty()) return file;
   file = (std::filesystem::temp_directory_path() / ("vqx_bench_designer_" + std::to_string(objects) + ".vq3")).string();
   TvqxReport report;
@@ -77,7 +84,7 @@ void Paint(TvqxDesignerForm& form) { form.PageView().viewport()->grab(); }
 
 void BM_OpenLargeTemplate(benchmark::State& state) {
   App();
-  const std::string& file = LargeTemplate(static_cast<int>(state.range(0)));
+  const std::string file = LargeTemplate(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     TvqxReport report;
     report.SetIniFile((std::filesystem::temp_directory_path() / "vqx_bench_designer.ini").string());
@@ -140,5 +147,52 @@ void BM_UndoOnLargeTemplate(benchmark::State& state) {
   state.SetLabel("goal <= 100 ms");
 }
 BENCHMARK(BM_UndoOnLargeTemplate)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Sends one mouse event at (x, y) in report units.
+void Mouse(TvqxDesignPageView& view, QEvent::Type type, double x, double y) {
+  const QPointF at = view.ToScreen(x, y);
+  const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+  const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+  QMouseEvent event(type, at, view.viewport()->mapToGlobal(at), button, buttons, {});
+  QApplication::sendEvent(view.viewport(), &event);
+}
+
+void BM_RepaintPage(benchmark::State& state) {
+  App();
+  OpenForm open(static_cast<int>(state.range(0)));
+  TvqxDesignerForm& form = *open.Form;
+  form.SetScale(0.25);  // the whole page of 100 bands in view
+  QApplication::processEvents();
+  for (auto _ : state) Paint(form);
+  state.SetLabel("goal <= 30 ms");
+}
+BENCHMARK(BM_RepaintPage)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_DragStep(benchmark::State& state) {
+  App();
+  OpenForm open(2000);
+  TvqxDesignerForm& form = *open.Form;
+  TvqxDesignPageView& view = form.PageView();
+  // The texts of the first ten bands.
+  TvqxSelectedObjectsList& selection = form.Session().SelectedObjects();
+  selection.Clear();
+  for (int i = 1; i <= state.range(0); ++i) selection.Add(open.Report.FindObject("Memo" + std::to_string(i)));
+  form.SelectionChanged();
+  QApplication::processEvents();
+  TvqxComponent* grip = open.Report.FindObject("Memo1");
+  double x = grip->AbsLeft() + 10, y = grip->AbsTop() + 10;
+  const double startLeft = grip->Left();
+  Mouse(view, QEvent::MouseButtonPress, x, y);
+  double step = 1;
+  for (auto _ : state) {
+    x += (step = -step) * 3 + 1;  // back and forth, drifting right
+    Mouse(view, QEvent::MouseMove, x, y);
+    Paint(form);
+  }
+  Mouse(view, QEvent::MouseButtonRelease, x, y);
+  state.counters["moved"] = open.Report.FindObject("Memo1")->Left() - startLeft;  // the drag really moved
+  state.SetLabel("goal: no visible lag (<= 16 ms)");
+}
+BENCHMARK(BM_DragStep)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace
