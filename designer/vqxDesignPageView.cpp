@@ -14,7 +14,9 @@
 #include "base/vqxNumbers.h"
 #include "designer/core/vqxDesignSession.h"
 #include "designer/core/vqxWorkspaceModel.h"
+#include "output/vqxInPlaceEditors.h"
 #include "platform/vqxQtCanvas.h"
+#include "preview/vqxInPlaceHostWidget.h"
 #include "report/vqxBand.h"
 #include "report/vqxPage.h"
 #include "report/vqxView.h"
@@ -104,9 +106,47 @@ TvqxDesignPageView::TvqxDesignPageView(TvqxDesignSession& session, QWidget* pare
   viewport()->setAcceptDrops(true);
   setFrameShape(QFrame::NoFrame);
   FModel->OnEdit = [this](TvqxComponent&) { emit EditRequested(); };
+  vqxRegisterStandardInPlaceEditors();
+  FEditors = std::make_unique<TvqxInPlaceEditors>(evDesigner);
+  FHost = std::make_unique<TvqxInPlaceHostWidget>(*viewport(), [this](TvqxComponent&) {
+    FSession.SetModified(true);
+    PageChanged();
+  });
 }
 
 TvqxDesignPageView::~TvqxDesignPageView() = default;
+
+TvqxInPlaceContext TvqxDesignPageView::InPlaceContext() {
+  TvqxInPlaceContext k;
+  k.Host = FHost.get();
+  const QPointF o = Origin();
+  k.OffsetX = o.x();
+  k.OffsetY = o.y();
+  k.Scale = FScale;
+  k.DevicePPI = logicalDpiX();
+  k.TextTool = FTool == TvqxDesignTool::Text;
+  k.Mode = evDesigner;
+  return k;
+}
+
+void TvqxDesignPageView::DrawFieldButton(QPainter& painter, TvqxComponent& object) {
+  if (!object.Parent() || !dynamic_cast<TvqxDataBand*>(object.Parent())) return;
+  const TvqxInPlaceContext k = InPlaceContext();
+  for (TvqxInPlaceEditor* editor : FEditors->EditorsOf(object)) {
+    const TvqxRect a = editor->ActiveRect(object, k);
+    if (a == TvqxRect{}) continue;
+    const QPointF at = ToScreen(object.AbsLeft(), object.AbsTop());
+    const QRectF r(std::round(at.x()) + a.Left, std::round(at.y()) + a.Top, a.Right - a.Left, a.Bottom - a.Top);
+    painter.setPen(QPen(QColor(0x8a, 0x93, 0x9e), 1));
+    painter.setBrush(QColor(0xf4, 0xf5, 0xf7));
+    painter.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
+    const QPointF c = r.center();
+    const double w = r.width() / 4;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x33, 0x3a, 0x44));
+    painter.drawPolygon(QPolygonF({QPointF(c.x() - w, c.y() - w / 2), QPointF(c.x() + w, c.y() - w / 2), QPointF(c.x(), c.y() + w / 2)}));
+  }
+}
 
 void TvqxDesignPageView::SetScale(double scale) {
   FScale = scale;
@@ -293,6 +333,7 @@ void TvqxDesignPageView::paintEvent(QPaintEvent*) {
                              QPointF(r.center().x(), r.top()), QPointF(r.center().x(), r.bottom()),
                              QPointF(r.left(), r.center().y()), QPointF(r.right(), r.center().y())})
       painter.drawRect(QRectF(p.x() - kHandle / 2.0, p.y() - kHandle / 2.0, kHandle, kHandle));
+    if (FSession.SelectedObjects().Count() == 1 && !c->IsBand()) DrawFieldButton(painter, *c);
   }
   // Guides, alignment lines, the rubber band and the insertion frame.
   if (rp && FShowGuides) {
@@ -340,6 +381,13 @@ void TvqxDesignPageView::mousePressEvent(QMouseEvent* event) {
     return;
   }
   if (event->button() == Qt::RightButton) return;  // the context menu takes it
+  FPressAt = screen;
+  if (FTool == TvqxDesignTool::Select && !FModel->Insertion()) {
+    TvqxComponent* hit = FSession.ObjectAt(at.x(), at.y());
+    if (hit && !hit->IsBand() && FSession.SelectedObjects().Contains(hit) &&
+        FEditors->MouseDown(*hit, screen.x(), screen.y(), InPlaceContext()))
+      return;
+  }
   FModel->MouseDown(MouseOf(at, event->modifiers(), false));
   viewport()->update();
 }
@@ -384,8 +432,14 @@ void TvqxDesignPageView::mouseReleaseEvent(QMouseEvent* event) {
   }
   if (event->button() != Qt::LeftButton) return;
   const bool inserting = FModel->Gesture() == TvqxGesture::InsertObject || FModel->Gesture() == TvqxGesture::InsertLine;
-  FModel->MouseUp(MouseOf(ToReport(event->position().toPoint()), event->modifiers(), false));
+  const QPoint screen = event->position().toPoint();
+  const QPointF at = ToReport(screen);
+  FModel->MouseUp(MouseOf(at, event->modifiers(), false));
   if (inserting) emit Inserted();
+  // A click of the text tool edits the text under it where it stands.
+  if (FTool == TvqxDesignTool::Text && (screen - FPressAt).manhattanLength() <= 5)
+    if (TvqxComponent* hit = FSession.ObjectAt(at.x(), at.y()); hit && !hit->IsBand())
+      FEditors->MouseUp(*hit, screen.x(), screen.y(), InPlaceContext());
   PageChanged();
 }
 
@@ -480,6 +534,12 @@ bool TvqxDesignPageView::DropFields(const QMimeData& data, const QPoint& at) {
     fields.push_back({parts.value(0).toStdString(), parts.value(1).toStdString(), parts.value(2).toStdString()});
   }
   const QPointF where = ToReport(at);
+  // Onto an object or a band's texts: the object is bound; elsewhere new texts are made.
+  if (TvqxComponent* hit = FSession.ObjectAt(where.x(), where.y())) {
+    std::vector<TvqxDroppedTreeField> tree;
+    for (const TvqxDroppedField& f : fields) tree.push_back({f.DataSet, f.Field});
+    if (FEditors->DropFields(*hit, tree, InPlaceContext())) return true;
+  }
   FModel->DropFields(fields, where.x(), where.y(), FSession.DropFieldsWithCaptions());
   PageChanged();
   return true;

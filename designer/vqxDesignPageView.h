@@ -13,8 +13,12 @@ class QMimeData;
 namespace vqx {
 
 class ClassInfo;
+class TvqxComponent;
 class TvqxDesignSession;
 class TvqxWorkspaceModel;
+class TvqxInPlaceEditors;
+class TvqxInPlaceHostWidget;
+struct TvqxInPlaceContext;
 enum class TvqxDesignTool : std::uint8_t;
 
 // The drag of fields out of the data tree: one "alias\tfield\tcaption" line per field.
@@ -51,6 +55,8 @@ public:
   void Zoom(const QRect& area, bool in);
   // Fields dragged from the data tree, dropped at a viewport point.
   bool DropFields(const QMimeData& data, const QPoint& at);
+  // The text control and field list the in-place editors open over objects.
+  TvqxInPlaceHostWidget& InPlaceHost() noexcept { return *FHost; }
 
 signals:
   void Inserted();
@@ -79,6 +85,9 @@ private:
   void UpdateScrollBars();
   void DrawGrid(class QPainter& painter, const QRectF& paper) const;
   void UpdateCursor(const QPointF& at);
+  TvqxInPlaceContext InPlaceContext();
+  // The field button of a single selected text in a data band.
+  void DrawFieldButton(class QPainter& painter, TvqxComponent& object);
 
   TvqxDesignSession& FSession;
   std::unique_ptr<TvqxWorkspaceModel> FModel;
@@ -90,6 +99,9 @@ private:
   QPoint FZoomFrom, FZoomTo;
   Qt::MouseButton FZoomButton = Qt::NoButton;
   bool FPanning = false;
+  QPoint FPressAt;
+  std::unique_ptr<TvqxInPlaceEditors> FEditors;
+  std::unique_ptr<TvqxInPlaceHostWidget> FHost;
 };
 
 }  // namespace vqx

@@ -34,6 +34,7 @@
 #include "designer/dialogs/vqxEditorDialogs.h"
 #include "designer/vqxObjectInspector.h"
 #include "designer/vqxDesignerRegistration.h"
+#include "preview/vqxInPlaceHostWidget.h"
 #include "preview/vqxPreviewForm.h"
 #include "preview/vqxPreviewRegistration.h"
 #include "engine/vqxEngine.h"
@@ -595,6 +596,69 @@ TEST_F(DesignerForm, TheEditorDialogsWriteWhatTheyShow) {
   form->RunCommand(C::Options);
   EXPECT_EQ(form->Session().Units(), duPixels);
   EXPECT_EQ(form->StatusPanel(0).text(), "Pixels");
+}
+
+TEST_F(DesignerForm, TextsAreEditedWhereTheyStandAndFieldsChosenFromTheirButton) {
+  auto form = Open();
+  TvqxDesignPageView& view = form->PageView();
+  TvqxInPlaceHostWidget& host = view.InPlaceHost();
+  const std::string opened = Saved();
+  const auto click = [&](TvqxComponent* c, double dx, double dy) {
+    Mouse(view, QEvent::MouseButtonPress, c->AbsLeft() + dx, c->AbsTop() + dy);
+    Mouse(view, QEvent::MouseButtonRelease, c->AbsLeft() + dx, c->AbsTop() + dy, Qt::NoButton);
+  };
+
+  // A click of the text tool opens the text control over the object; Escape drops the edit.
+  form->findChild<QAction*>("Tool_texttool")->trigger();
+  click(report.FindObject("Amount"), 20, 5);
+  ASSERT_NE(host.TextEditor(), nullptr);
+  EXPECT_EQ(host.TextEditor()->toPlainText(), "[Sales.\"amount\"]");
+  QTest::keyClick(host.TextEditor(), Qt::Key_Escape);
+  EXPECT_EQ(host.TextEditor(), nullptr);
+  EXPECT_EQ(Saved(), opened);
+
+  // Ctrl+Enter keeps it, as one undo step.
+  click(report.FindObject("Amount"), 20, 5);
+  ASSERT_NE(host.TextEditor(), nullptr);
+  host.TextEditor()->setPlainText("Total\n[SUM(<Sales.\"amount\">)]");
+  QTest::keyClick(host.TextEditor(), Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(static_cast<TvqxMemoView*>(report.FindObject("Amount"))->Text(), "Total\r\n[SUM(<Sales.\"amount\">)]\r\n");
+  form->RunCommand(C::Undo);
+  EXPECT_EQ(Saved(), opened);
+  form->findChild<QAction*>("Tool_select")->trigger();
+
+  // The field button of a selected text in a data band lists its data set's fields.
+  TvqxUserDataSet sales(nullptr);
+  sales.SetName("Sales");
+  sales.Fields().Add("region");
+  sales.Fields().Add("amount");
+  report.DataSets().AddDataSet(&sales);
+  static_cast<TvqxMasterData*>(report.FindObject("MasterData1"))->SetDataSet(&sales);
+  auto* region = static_cast<TvqxMemoView*>(report.FindObject("Region"));
+  click(region, 20, 5);  // selects it
+  ASSERT_TRUE(form->Session().SelectedObjects().Contains(region));
+  SaveScreenshot(*form, "designer-field-button");
+  const QPointF corner = view.ToScreen(region->AbsLeft() + region->Width(), region->AbsTop());
+  const QPoint button = (corner + QPointF(-4, 5)).toPoint();
+  QMouseEvent press(QEvent::MouseButtonPress, button, view.viewport()->mapToGlobal(button), Qt::LeftButton,
+                    Qt::LeftButton, {});
+  QApplication::sendEvent(view.viewport(), &press);
+  ASSERT_NE(host.List(), nullptr);
+  ASSERT_EQ(host.List()->count(), 2);
+  host.FinishList(1);
+  EXPECT_EQ(region->DataSet(), &sales);
+  EXPECT_EQ(region->FDataField, "amount");
+
+  // A field dropped on an existing text binds it instead of making a new one.
+  const size_t objects = report.AllObjects().size();
+  QMimeData data;
+  data.setData(kvqxFieldsMimeType, "Sales\tregion\tregion\n");
+  ASSERT_TRUE(view.DropFields(data, view.ToScreen(region->AbsLeft() + 30, region->AbsTop() + 5).toPoint()));
+  region = static_cast<TvqxMemoView*>(report.FindObject("Region"));
+  EXPECT_EQ(region->FDataField, "region");
+  EXPECT_EQ(report.AllObjects().size(), objects);
+  region->SetDataSet(nullptr);
+  static_cast<TvqxMasterData*>(report.FindObject("MasterData1"))->SetDataSet(nullptr);
 }
 
 }  // namespace
