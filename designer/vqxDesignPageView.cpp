@@ -116,6 +116,11 @@ TvqxDesignPageView::TvqxDesignPageView(TvqxDesignSession& session, QWidget* pare
 
 TvqxDesignPageView::~TvqxDesignPageView() = default;
 
+void TvqxDesignPageView::ReloadInPlaceEditors() {
+  FEditors = std::make_unique<TvqxInPlaceEditors>(evDesigner);
+  viewport()->update();
+}
+
 TvqxInPlaceContext TvqxDesignPageView::InPlaceContext() {
   TvqxInPlaceContext k;
   k.Host = FHost.get();

@@ -57,6 +57,8 @@ public:
   bool DropFields(const QMimeData& data, const QPoint& at);
   // The text control and field list the in-place editors open over objects.
   TvqxInPlaceHostWidget& InPlaceHost() noexcept { return *FHost; }
+  // Builds the editors again from the registry (after the preferences or the configurator).
+  void ReloadInPlaceEditors();
 
 signals:
   void Inserted();

@@ -61,6 +61,7 @@
 #include "report/vqxPage.h"
 #include "report/vqxPictureView.h"
 #include "report/vqxReport.h"
+#include "output/vqxInPlaceEditors.h"
 #include "report/vqxReportOptions.h"
 #include "report/vqxShapeView.h"
 #include "report/vqxStyles.h"
@@ -764,6 +765,8 @@ void TvqxDesignerForm::ReadPreferences() {
   if (!store) return;
   FPrefs.Read(*store);
   FPrefs.ApplyTo(*FSession);
+  vqxLoadInPlaceVisibility(*store);
+  FPageView->ReloadInPlaceEditors();
   FPageView->SetScale(vqxClampScale(FPrefs.Scale));
   FScaleBox->setEditText(Q(vqxScaleText(FPageView->Scale())));
   FPageView->SetShowGrid(FPrefs.ShowGrid);
@@ -817,6 +820,7 @@ bool TvqxDesignerForm::HasWindowCommand(C command) const {
     case C::Variables:
     case C::ReportData:
     case C::Options:
+    case C::EdConfig:
     case C::Group:
     case C::Ungroup:
     case C::ShowRulers:
@@ -908,6 +912,20 @@ bool TvqxDesignerForm::RunWindowCommand(C command) {
       TvqxReportDataForm dialog(FSession->Report(), this);
       if (dialog.exec() == QDialog::Accepted) FSession->SetModifiedBy(true, TvqxModifier::Window);
       UpdateDataTree();
+      return true;
+    }
+    case C::EdConfig: {
+      TvqxEditorsConfiguratorForm dialog(this);
+      dialog.exec();  // its toggles are in the registry already, whichever button closed it
+      FPageView->ReloadInPlaceEditors();
+      if (std::unique_ptr<SettingsStore> store = FSession->Report().GetIniFile()) {
+        vqxSaveInPlaceVisibility(*store);
+        try {
+          store->Flush();
+        } catch (const std::exception&) {
+          // The choice holds for this run.
+        }
+      }
       return true;
     }
     case C::Options: {

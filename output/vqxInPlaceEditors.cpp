@@ -209,6 +209,13 @@ void vqxLoadInPlaceVisibility(SettingsStore& store) {
   }
 }
 
+std::string vqxVisibilityText(TvqxEditorVisibility visibility) {
+  std::string text = "[";
+  if (visibility.Contains(evPreview)) text += "evPreview";
+  if (visibility.Contains(evDesigner)) text += text.size() > 1 ? ",evDesigner" : "evDesigner";
+  return text + "]";
+}
+
 void vqxRegisterStandardInPlaceEditors() {
   static bool done = false;
   if (done) return;

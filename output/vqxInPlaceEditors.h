@@ -92,6 +92,8 @@ std::vector<TvqxInPlaceRegistration>& vqxInPlaceRegistrations();
 // The visibilities as settings: a section per object class, a number (0 to 3) per editor.
 void vqxSaveInPlaceVisibility(SettingsStore& store);
 void vqxLoadInPlaceVisibility(SettingsStore& store);
+// A visibility as its state names: "[evPreview,evDesigner]", "[]" for none.
+std::string vqxVisibilityText(TvqxEditorVisibility visibility);
 // The editors of text and picture objects and master data bands; once per process.
 void vqxRegisterStandardInPlaceEditors();
 

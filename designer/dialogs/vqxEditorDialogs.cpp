@@ -4,6 +4,8 @@
 #include <QColorDialog>
 #include <QFontDialog>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QMenu>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -37,6 +39,7 @@
 #include "report/vqxHyperlink.h"
 #include "report/vqxView.h"
 #include "report/vqxDisplayFormat.h"
+#include "output/vqxInPlaceEditors.h"
 #include "report/vqxHighlight.h"
 #include "report/vqxMemoView.h"
 #include "report/vqxReport.h"
@@ -66,6 +69,73 @@ std::vector<std::string> DataSetAliases(const TvqxReport& report) {
 }
 
 }  // namespace
+
+// ---- editors configurator ----------------------------------------------------------------------
+
+TvqxEditorsConfiguratorForm::TvqxEditorsConfiguratorForm(QWidget* parent)
+    : QDialog(parent), FClasses(new QListWidget(this)), FEditors(new QTreeWidget(this)) {
+  setWindowTitle(tr("Editors configurator"));
+  setObjectName("EditorsConfigurator");
+  auto* layout = new QVBoxLayout(this);
+  auto* lists = new QHBoxLayout;
+  std::vector<std::string> classes;
+  for (const TvqxInPlaceRegistration& r : vqxInPlaceRegistrations())
+    if (std::find(classes.begin(), classes.end(), r.Class->Name()) == classes.end()) classes.emplace_back(r.Class->Name());
+  for (const std::string& c : classes) FClasses->addItem(Q(c));
+  FEditors->setColumnCount(2);
+  FEditors->setHeaderLabels({tr("Editor"), tr("Visibility")});
+  FEditors->setRootIsDecorated(false);
+  FEditors->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  lists->addWidget(FClasses, 1);
+  lists->addWidget(FEditors, 2);
+  layout->addLayout(lists);
+  auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  box->button(QDialogButtonBox::Ok)->setText(tr("Ok"));
+  connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  layout->addWidget(box);
+  connect(FClasses, &QListWidget::currentRowChanged, this, [this] { ShowClass(); });
+  connect(FEditors, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int column) {
+    if (column == 1) ChooseStates(FEditors->indexOfTopLevelItem(item));
+  });
+  if (FClasses->count()) FClasses->setCurrentRow(0);
+  resize(560, 320);
+}
+
+void TvqxEditorsConfiguratorForm::ShowClass() {
+  FEditors->clear();
+  FRows.clear();
+  const std::string cls = FClasses->currentItem() ? FClasses->currentItem()->text().toStdString() : "";
+  const auto& regs = vqxInPlaceRegistrations();
+  for (size_t i = 0; i < regs.size(); ++i) {
+    if (regs[i].Class->Name() != cls) continue;
+    FEditors->addTopLevelItem(new QTreeWidgetItem({Q(regs[i].Editor), Q(vqxVisibilityText(regs[i].Visibility))}));
+    FRows.push_back(i);
+  }
+}
+
+void TvqxEditorsConfiguratorForm::Toggle(int row, int state) {
+  if (row < 0 || static_cast<size_t>(row) >= FRows.size() || state < 0 || state > 1) return;
+  TvqxEditorVisibility& v = vqxInPlaceRegistrations()[FRows[static_cast<size_t>(row)]].Visibility;
+  const auto s = static_cast<TvqxEditorVisibilityState>(state);
+  if (v.Contains(s)) v.Exclude(s);
+  else v.Include(s);
+  FEditors->topLevelItem(row)->setText(1, Q(vqxVisibilityText(v)));
+}
+
+void TvqxEditorsConfiguratorForm::ChooseStates(int row) {
+  if (row < 0 || static_cast<size_t>(row) >= FRows.size()) return;
+  const TvqxEditorVisibility v = vqxInPlaceRegistrations()[FRows[static_cast<size_t>(row)]].Visibility;
+  QMenu menu(this);
+  for (int state : {0, 1}) {
+    QAction* a = menu.addAction(state == 0 ? "evPreview" : "evDesigner");
+    a->setCheckable(true);
+    a->setChecked(v.Contains(static_cast<TvqxEditorVisibilityState>(state)));
+    connect(a, &QAction::triggered, this, [this, row, state] { Toggle(row, state); });
+  }
+  const QRect cell = FEditors->visualItemRect(FEditors->topLevelItem(row));
+  menu.exec(FEditors->viewport()->mapToGlobal(QPoint(FEditors->columnViewportPosition(1), cell.bottom())));
+}
 
 // ---- expression editor --------------------------------------------------------------------------
 

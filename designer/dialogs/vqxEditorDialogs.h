@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -34,6 +35,26 @@ class TvqxGroupHeader;
 class TvqxReport;
 class TvqxVariables;
 struct TvqxDesignerPreferences;
+
+// "Editors configurator": the object classes with in-place editors on the left, their editors
+// and where each is shown on the right. A toggle takes effect in the registry at once.
+class TvqxEditorsConfiguratorForm : public QDialog {
+  Q_OBJECT
+public:
+  explicit TvqxEditorsConfiguratorForm(QWidget* parent = nullptr);
+  QListWidget& Classes() const noexcept { return *FClasses; }
+  QTreeWidget& Editors() const noexcept { return *FEditors; }
+  // Switches state 0 (evPreview) or 1 (evDesigner) of the editor in `row` of the right list.
+  void Toggle(int row, int state);
+
+private:
+  void ShowClass();
+  void ChooseStates(int row);
+
+  QListWidget* FClasses;
+  QTreeWidget* FEditors;
+  std::vector<size_t> FRows;  // registration index of each row on the right
+};
 
 // "Expression Editor": the data tree above, the expression below.
 class TvqxExpressionEditor : public QDialog {

@@ -34,6 +34,7 @@
 #include "designer/dialogs/vqxEditorDialogs.h"
 #include "designer/vqxObjectInspector.h"
 #include "designer/vqxDesignerRegistration.h"
+#include "output/vqxInPlaceEditors.h"
 #include "preview/vqxInPlaceHostWidget.h"
 #include "preview/vqxPreviewForm.h"
 #include "preview/vqxPreviewRegistration.h"
@@ -659,6 +660,51 @@ TEST_F(DesignerForm, TextsAreEditedWhereTheyStandAndFieldsChosenFromTheirButton)
   EXPECT_EQ(report.AllObjects().size(), objects);
   region->SetDataSet(nullptr);
   static_cast<TvqxMasterData*>(report.FindObject("MasterData1"))->SetDataSet(nullptr);
+}
+
+TEST_F(DesignerForm, TheEditorsConfiguratorChoosesWhereEachEditorIsShownAndTheChoiceStays) {
+  vqxRegisterStandardInPlaceEditors();
+  auto& regs = vqxInPlaceRegistrations();
+  const std::vector<TvqxInPlaceRegistration> before = regs;
+  {
+    auto form = Open();
+    // The dialog is modal: drive it once it is up.
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<TvqxEditorsConfiguratorForm*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      const auto items = dialog->Classes().findItems("TvqxMemoView", Qt::MatchExactly);
+      ASSERT_EQ(items.size(), 1);
+      dialog->Classes().setCurrentItem(items[0]);
+      QTreeWidget& editors = dialog->Editors();
+      int memoRow = -1;
+      for (int i = 0; i < editors.topLevelItemCount(); ++i)
+        if (editors.topLevelItem(i)->text(0) == "TvqxInPlaceMemoEditor") memoRow = i;
+      ASSERT_GE(memoRow, 0);
+      EXPECT_EQ(editors.topLevelItem(memoRow)->text(1), "[evPreview,evDesigner]");
+      dialog->Toggle(memoRow, 1);
+      EXPECT_EQ(editors.topLevelItem(memoRow)->text(1), "[evPreview]");
+      SaveScreenshot(*dialog, "designer-editors-configurator");
+      dialog->reject();  // Cancel keeps the toggles too
+    });
+    form->RunCommand(C::EdConfig);
+    // The text tool no longer edits in place.
+    form->findChild<QAction*>("Tool_texttool")->trigger();
+    TvqxComponent* amount = report.FindObject("Amount");
+    Mouse(form->PageView(), QEvent::MouseButtonPress, amount->AbsLeft() + 20, amount->AbsTop() + 5);
+    Mouse(form->PageView(), QEvent::MouseButtonRelease, amount->AbsLeft() + 20, amount->AbsTop() + 5, Qt::NoButton);
+    EXPECT_EQ(form->PageView().InPlaceHost().TextEditor(), nullptr);
+  }
+  // A new designer (a restart) reads the choice back with the preferences.
+  regs = before;
+  auto form = Open();
+  bool found = false;
+  for (const TvqxInPlaceRegistration& r : regs)
+    if (r.Editor == "TvqxInPlaceMemoEditor" && r.Class->Name() == "TvqxMemoView") {
+      found = true;
+      EXPECT_EQ(vqxVisibilityText(r.Visibility), "[evPreview]");
+    }
+  EXPECT_TRUE(found);
+  regs = before;
 }
 
 }  // namespace

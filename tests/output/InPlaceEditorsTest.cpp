@@ -91,6 +91,9 @@ TEST_F(InPlaceEditors, EachHostGetsTheEditorsOfItsKind) {
   vqxLoadInPlaceVisibility(store);
   EXPECT_TRUE(vqxInPlaceRegistrations()[1].Visibility.Empty()) << "the stored choice comes back";
   vqxInPlaceRegistrations()[1].Visibility = saved;
+  for (auto [set, text] : {std::pair{TvqxEditorVisibility{}, "[]"}, {TvqxEditorVisibility{evDesigner}, "[evDesigner]"},
+                           {TvqxEditorVisibility{evPreview, evDesigner}, "[evPreview,evDesigner]"}})
+    EXPECT_EQ(vqxVisibilityText(set), text);
 }
 
 TEST_F(InPlaceEditors, TextIsEditedOnTheObjectWithTheTextToolAndEscapeChangesNothing) {
