@@ -1,5 +1,6 @@
 #include "designer/vqxDesignPageView.h"
 
+#include <QClipboard>
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QGuiApplication>
@@ -119,6 +120,16 @@ TvqxDesignPageView::~TvqxDesignPageView() = default;
 void TvqxDesignPageView::ReloadInPlaceEditors() {
   FEditors = std::make_unique<TvqxInPlaceEditors>(evDesigner);
   viewport()->update();
+}
+
+bool TvqxDesignPageView::CopyContent() {
+  std::vector<TvqxComponent*> objects;
+  for (TComponent* c : FSession.SelectedObjects())
+    if (auto* v = dynamic_cast<TvqxComponent*>(c); v && !v->IsBand()) objects.push_back(v);
+  std::string text;
+  if (objects.empty() || !FEditors->CopyContent(vqxReadingOrder(objects), text)) return false;
+  QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+  return true;
 }
 
 TvqxInPlaceContext TvqxDesignPageView::InPlaceContext() {

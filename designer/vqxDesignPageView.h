@@ -59,6 +59,8 @@ public:
   TvqxInPlaceHostWidget& InPlaceHost() noexcept { return *FHost; }
   // Builds the editors again from the registry (after the preferences or the configurator).
   void ReloadInPlaceEditors();
+  // "Copy Content": the selected objects' content as text on the system clipboard.
+  bool CopyContent();
 
 signals:
   void Inserted();

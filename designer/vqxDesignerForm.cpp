@@ -821,6 +821,7 @@ bool TvqxDesignerForm::HasWindowCommand(C command) const {
     case C::ReportData:
     case C::Options:
     case C::EdConfig:
+    case C::CopyContent:
     case C::Group:
     case C::Ungroup:
     case C::ShowRulers:
@@ -914,6 +915,9 @@ bool TvqxDesignerForm::RunWindowCommand(C command) {
       UpdateDataTree();
       return true;
     }
+    case C::CopyContent:
+      FPageView->CopyContent();
+      return true;
     case C::EdConfig: {
       TvqxEditorsConfiguratorForm dialog(this);
       dialog.exec();  // its toggles are in the registry already, whichever button closed it

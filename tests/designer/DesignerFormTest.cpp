@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QRadioButton>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -624,6 +625,14 @@ TEST_F(DesignerForm, TextsAreEditedWhereTheyStandAndFieldsChosenFromTheirButton)
   host.TextEditor()->setPlainText("Total\n[SUM(<Sales.\"amount\">)]");
   QTest::keyClick(host.TextEditor(), Qt::Key_Return, Qt::ControlModifier);
   EXPECT_EQ(static_cast<TvqxMemoView*>(report.FindObject("Amount"))->Text(), "Total\r\n[SUM(<Sales.\"amount\">)]\r\n");
+  // Copy Content puts the selected texts on the clipboard: one row, a tab between them, the
+  // line breaks inside a cell as spaces.
+  form->Session().SelectedObjects().Clear();
+  form->Session().SelectedObjects().Add(report.FindObject("Amount"));
+  form->Session().SelectedObjects().Add(report.FindObject("Region"));
+  form->RunCommand(C::CopyContent);
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
+            "[Sales.\"region\"]\tTotal [SUM(<Sales.\"amount\">)]");
   form->RunCommand(C::Undo);
   EXPECT_EQ(Saved(), opened);
   form->findChild<QAction*>("Tool_select")->trigger();
