@@ -822,6 +822,7 @@ bool TvqxDesignerForm::HasWindowCommand(C command) const {
     case C::Options:
     case C::EdConfig:
     case C::CopyContent:
+    case C::HelpContents:
     case C::Group:
     case C::Ungroup:
     case C::ShowRulers:
@@ -918,6 +919,12 @@ bool TvqxDesignerForm::RunWindowCommand(C command) {
     case C::CopyContent:
       FPageView->CopyContent();
       return true;
+    case C::HelpContents: {
+      auto* help = new TvqxHelpForm(this);  // not modal: it stays beside the work
+      help->setAttribute(Qt::WA_DeleteOnClose);
+      help->show();
+      return true;
+    }
     case C::EdConfig: {
       TvqxEditorsConfiguratorForm dialog(this);
       dialog.exec();  // its toggles are in the registry already, whichever button closed it

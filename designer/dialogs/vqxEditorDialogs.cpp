@@ -21,6 +21,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <optional>
 #include <algorithm>
 
 #include "base/vqxNumbers.h"
@@ -39,6 +40,7 @@
 #include "report/vqxHyperlink.h"
 #include "report/vqxView.h"
 #include "report/vqxDisplayFormat.h"
+#include "designer/core/vqxDesignerCommands.h"
 #include "output/vqxInPlaceEditors.h"
 #include "report/vqxHighlight.h"
 #include "report/vqxMemoView.h"
@@ -69,6 +71,66 @@ std::vector<std::string> DataSetAliases(const TvqxReport& report) {
 }
 
 }  // namespace
+
+// ---- help contents -------------------------------------------------------------------------------
+
+namespace {
+
+constexpr const char* kWorkspaceHelp =
+    "<p><b>On the page</b>: click an object to select it, Shift+click to add to the selection, drag "
+    "on an empty place to select what the rectangle touches. Drag a selection to move it (Alt "
+    "moves off the grid), drag a handle to size it, drag a band's lower edge to size the band.</p>"
+    "<p><b>Keys</b>: the arrows select the next object; Ctrl+arrow moves by a pixel, Ctrl+Shift+arrow "
+    "by a grid step, Shift+arrow sizes; Delete deletes, Escape ends what the mouse is doing; Enter "
+    "opens the object's editor.</p>"
+    "<p><b>Tools</b>: the palette on the left inserts objects by drawing a rectangle; the text "
+    "tool edits a text where it stands (Ctrl+Enter keeps, Escape drops); fields dragged from the "
+    "data tree become bound texts.</p>";
+
+const char* CategoryName(TvqxCommandCategory c) {
+  switch (c) {
+    case TvqxCommandCategory::File: return "File";
+    case TvqxCommandCategory::Edit: return "Edit";
+    case TvqxCommandCategory::Report: return "Report";
+    case TvqxCommandCategory::View: return "View";
+    case TvqxCommandCategory::Help: return "Help";
+    case TvqxCommandCategory::Toolbars: return "Toolbars";
+  }
+  return "";
+}
+
+}  // namespace
+
+TvqxHelpForm::TvqxHelpForm(QWidget* parent) : QDialog(parent), FCommands(new QTreeWidget(this)) {
+  setWindowTitle(tr("Help Contents"));
+  setObjectName("HelpContents");
+  auto* layout = new QVBoxLayout(this);
+  auto* text = new QLabel(tr(kWorkspaceHelp), this);
+  text->setWordWrap(true);
+  text->setTextFormat(Qt::RichText);
+  layout->addWidget(text);
+  FCommands->setColumnCount(2);
+  FCommands->setHeaderLabels({tr("Command"), tr("Shortcut")});
+  FCommands->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  QTreeWidgetItem* group = nullptr;
+  std::optional<TvqxCommandCategory> current;
+  for (const TvqxDesignerCommandInfo& c : vqxDesignerCommands()) {
+    if (c.Category == TvqxCommandCategory::Toolbars) continue;
+    if (current != c.Category) {
+      current = c.Category;
+      group = new QTreeWidgetItem(FCommands, {tr(CategoryName(c.Category))});
+      group->setFirstColumnSpanned(true);
+    }
+    QString caption = QString::fromUtf8(c.Caption.data(), static_cast<int>(c.Caption.size()));
+    new QTreeWidgetItem(group, {caption.remove('&'), QString::fromUtf8(c.Shortcut.data(), static_cast<int>(c.Shortcut.size()))});
+  }
+  FCommands->expandAll();
+  layout->addWidget(FCommands, 1);
+  auto* box = new QDialogButtonBox(QDialogButtonBox::Close, this);
+  connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  layout->addWidget(box);
+  resize(520, 600);
+}
 
 // ---- editors configurator ----------------------------------------------------------------------
 

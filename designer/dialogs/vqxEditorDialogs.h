@@ -56,6 +56,18 @@ private:
   std::vector<size_t> FRows;  // registration index of each row on the right
 };
 
+// "Help Contents": how the page is worked with the mouse and keys, and every command with its
+// menu and shortcut, straight from the command table.
+class TvqxHelpForm : public QDialog {
+  Q_OBJECT
+public:
+  explicit TvqxHelpForm(QWidget* parent = nullptr);
+  QTreeWidget& Commands() const noexcept { return *FCommands; }
+
+private:
+  QTreeWidget* FCommands;
+};
+
 // "Expression Editor": the data tree above, the expression below.
 class TvqxExpressionEditor : public QDialog {
   Q_OBJECT

@@ -716,5 +716,19 @@ TEST_F(DesignerForm, TheEditorsConfiguratorChoosesWhereEachEditorIsShownAndTheCh
   regs = before;
 }
 
+TEST_F(DesignerForm, HelpContentsListsEveryMenuCommandWithItsShortcut) {
+  auto form = Open();
+  form->RunCommand(C::HelpContents);
+  auto* help = form->findChild<TvqxHelpForm*>();
+  ASSERT_NE(help, nullptr);
+  ASSERT_TRUE(help->isVisible()) << "beside the window, not modal";
+  const auto found = help->Commands().findItems("Copy Content", Qt::MatchExactly | Qt::MatchRecursive);
+  ASSERT_EQ(found.size(), 1);
+  EXPECT_EQ(found[0]->text(1), "Ctrl+Alt+C");
+  EXPECT_EQ(found[0]->parent()->text(0), "Edit");
+  SaveScreenshot(*help, "designer-help");
+  help->close();
+}
+
 }  // namespace
 }  // namespace vqx::test
