@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -485,6 +486,24 @@ void TvqxDesignPageView::Zoom(const QRect& area, bool in) {
   horizontalScrollBar()->setValue(horizontalScrollBar()->value() + static_cast<int>(moved.x() - viewport()->width() / 2.0));
   verticalScrollBar()->setValue(verticalScrollBar()->value() + static_cast<int>(moved.y() - viewport()->height() / 2.0));
   viewport()->update();
+}
+
+void TvqxDesignPageView::wheelEvent(QWheelEvent* event) {
+  if (!(event->modifiers() & Qt::ControlModifier)) {
+    QAbstractScrollArea::wheelEvent(event);
+    return;
+  }
+  const int steps = event->angleDelta().y() / 120;
+  if (steps == 0) return;
+  const QPointF mouse = event->position();
+  const QPointF point = ToReport(mouse.toPoint());
+  emit ScaleRequested(FScale * std::pow(1.25, steps));
+  // Scroll so that the report point is under the mouse again.
+  const QPointF moved = ToScreen(point.x(), point.y());
+  horizontalScrollBar()->setValue(horizontalScrollBar()->value() + static_cast<int>(std::lround(moved.x() - mouse.x())));
+  verticalScrollBar()->setValue(verticalScrollBar()->value() + static_cast<int>(std::lround(moved.y() - mouse.y())));
+  viewport()->update();
+  event->accept();
 }
 
 void TvqxDesignPageView::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -76,6 +76,8 @@ protected:
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  // Ctrl+wheel zooms about the point under the mouse, which stays where it is.
+  void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   // Tab moves the selection, not the keyboard focus.
   bool focusNextPrevChild(bool next) override;

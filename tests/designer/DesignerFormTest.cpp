@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QWheelEvent>
 #include <QWidgetAction>
 
 #include "base/vqxStream.h"
@@ -429,6 +430,17 @@ TEST_F(DesignerForm, TheWorkspaceMovesSizesInsertsAndTakesDroppedFieldsByMouseAn
   EXPECT_NEAR(form->Scale(), std::min((room.width() - 16.0) / (room.width() / 2), (room.height() - 16.0) / (room.height() / 2)), 1e-9);
   form->SetScale(1);
   form->findChild<QAction*>("Tool_select")->trigger();
+
+  // Ctrl+wheel zooms about the mouse: the report point under it stays under it.
+  const QPointF mouse = view.ToScreen(300, band->AbsTop() + 10);
+  QWheelEvent wheel(mouse, view.viewport()->mapToGlobal(mouse), {}, QPoint(0, 240), Qt::NoButton, Qt::ControlModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(view.viewport(), &wheel);
+  EXPECT_NEAR(form->Scale(), 1.5625, 1e-9);
+  const QPointF still = view.ToScreen(300, band->AbsTop() + 10);
+  EXPECT_NEAR(still.x(), mouse.x(), 1.0);
+  EXPECT_NEAR(still.y(), mouse.y(), 1.0);
+  form->SetScale(1);
 
   // Rubber band with Ctrl from an empty place selects both texts of the data band.
   Mouse(view, QEvent::MouseButtonPress, 0, band->AbsTop() + 3, Qt::LeftButton, Qt::ControlModifier);
