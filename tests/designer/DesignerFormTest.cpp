@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -740,6 +742,53 @@ TEST_F(DesignerForm, HelpContentsListsEveryMenuCommandWithItsShortcut) {
   EXPECT_EQ(found[0]->parent()->text(0), "Edit");
   SaveScreenshot(*help, "designer-help");
   help->close();
+}
+
+TEST_F(DesignerForm, EveryGestureIsOneUndoStepBackToTheSameFile) {
+  using Gesture = std::function<void(TvqxDesignerForm&, TvqxDesignPageView&)>;
+  const auto at = [](const char* name, TvqxReport& r) { return r.FindObject(name); };
+  const std::vector<std::pair<const char*, Gesture>> gestures = {
+      {"move", [&](TvqxDesignerForm&, TvqxDesignPageView& v) {
+         TvqxComponent* c = at("Amount", report);
+         Drag(v, c->AbsLeft() + 20, c->AbsTop() + 5, c->AbsLeft() + 60, c->AbsTop() + 5);
+       }},
+      {"size by the right handle", [&](TvqxDesignerForm&, TvqxDesignPageView& v) {
+         TvqxComponent* c = at("Amount", report);
+         Mouse(v, QEvent::MouseButtonPress, c->AbsLeft(), c->AbsTop() + 5);  // select it first
+         Mouse(v, QEvent::MouseButtonRelease, c->AbsLeft(), c->AbsTop() + 5, Qt::NoButton);
+         c = at("Amount", report);
+         Drag(v, c->AbsLeft() + c->Width(), c->AbsTop() + c->Height() / 2, c->AbsLeft() + c->Width() + 40,
+              c->AbsTop() + c->Height() / 2);
+       }},
+      {"size a band by its edge", [&](TvqxDesignerForm&, TvqxDesignPageView& v) {
+         TvqxComponent* b = at("MasterData1", report);
+         Drag(v, 600, b->AbsTop() + b->Height(), 600, b->AbsTop() + b->Height() + 30);
+       }},
+      {"insert a text", [&](TvqxDesignerForm& f, TvqxDesignPageView& v) {
+         f.findChild<QAction*>("Tool_memo")->trigger();
+         TvqxComponent* b = at("MasterData1", report);
+         Drag(v, 450, b->AbsTop() + 2, 550, b->AbsTop() + 18);
+       }},
+      {"keyboard move", [&](TvqxDesignerForm& f, TvqxDesignPageView& v) {
+         f.Session().SelectedObjects().SelectOnly(at("Region", report));
+         QTest::keyClick(v.viewport(), Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+       }},
+      {"keyboard size", [&](TvqxDesignerForm& f, TvqxDesignPageView& v) {
+         f.Session().SelectedObjects().SelectOnly(at("Region", report));
+         QTest::keyClick(v.viewport(), Qt::Key_Down, Qt::ShiftModifier);
+       }},
+  };
+  for (const auto& [name, gesture] : gestures) {
+    SCOPED_TRACE(name);
+    auto form = Open();
+    const std::string opened = Saved();
+    gesture(*form, form->PageView());
+    ASSERT_NE(Saved(), opened) << "the gesture changed nothing";
+    EXPECT_EQ(form->Action(C::Undo)->text(), "Undo (1)");
+    form->RunCommand(C::Undo);
+    EXPECT_EQ(Saved(), opened);
+    form->Session().SetModified(false);  // closing must not ask
+  }
 }
 
 }  // namespace
