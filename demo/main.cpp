@@ -13,6 +13,7 @@
 #include "demo/vqxDemoModel.h"
 #include "demo/vqxDemoSamples.h"
 #include "designer/vqxDesignerRegistration.h"
+#include "objects/barcode/design/vqxBarcodeEditorForm.h"
 #include "platform/vqxPlatformApp.h"
 #include "preview/vqxPreviewRegistration.h"
 
@@ -64,6 +65,7 @@ int Window(int argc, char** argv, const std::string& folder) {
   vqx::vqxDemoRegisterClasses();
   vqx::vqxRegisterPreview();
   vqx::vqxRegisterDesigner();
+  vqx::vqxRegisterBarcodeForms();
   int status = 0;
   {
     vqx::TForm1 form(folder);

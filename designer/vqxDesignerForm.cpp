@@ -49,6 +49,7 @@
 #include "designer/vqxDesignTreeForms.h"
 #include "designer/vqxDesignerIcons.h"
 #include "designer/dialogs/vqxEditorDialogs.h"
+#include "designer/vqxObjectDialogs.h"
 #include "designer/vqxObjectInspector.h"
 #include "designer/core/vqxPropertyEditors.h"
 #include "platform/vqxFont.h"
@@ -1122,6 +1123,11 @@ void TvqxDesignerForm::Preview() {
 void TvqxDesignerForm::EditObject() {
   TvqxComponent* object = FSession->SelectedObjects().First();
   if (!object || object->Restrictions().Contains(rfDontEdit)) return;
+  if (const TvqxObjectDialog* dialog = vqxFindObjectDialog(*object)) {
+    // A family's dialog commits its own change.
+    if ((*dialog)(*FSession, *object, this)) FPageView->PageChanged();
+    return;
+  }
   bool changed = false;
   if (auto* sys = dynamic_cast<TvqxSysMemoView*>(object)) {
     TvqxSystemMemoForm dialog(*FSession, sys->GetMemo().JoinedText(), false, this);

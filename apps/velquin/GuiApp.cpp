@@ -7,6 +7,7 @@
 #include "apps/velquin/ReportRun.h"
 #include "designer/vqxDesignerRegistration.h"
 #include "objects/barcode/design/vqxBarcodeDesign.h"
+#include "objects/barcode/design/vqxBarcodeEditorForm.h"
 #include "objects/crosstab/design/vqxCrossDesign.h"
 #include "output/vqxOutputRegistration.h"
 #include "preview/vqxPreviewRegistration.h"
@@ -48,6 +49,7 @@ GuiApp::GuiApp() {
   vqx::vqxRegisterOutput();
   vqx::vqxRegisterPreview();
   vqx::vqxRegisterDesigner();
+  vqx::vqxRegisterBarcodeForms();
 }
 
 GuiApp::~GuiApp() {

@@ -3,11 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
 #include "designer/core/vqxDesignRegistry.h"
 #include "designer/core/vqxDesignSession.h"
 #include "designer/core/vqxUndoBuffer.h"
 #include "objects/barcode/design/vqxBarcodeDesign.h"
 #include "objects/barcode/design/vqxBarcodeEditor.h"
+#include "objects/barcode/design/vqxBarcodeEditorForm.h"
+#include "designer/vqxObjectDialogs.h"
 #include "objects/barcode/vqxBarcode.h"
 #include "objects/barcode/vqxBarcode2D.h"
 #include "tests/engine/EngineFixture.h"
@@ -99,6 +107,26 @@ TEST_F(BarcodeDesign, TheDesignersPaletteHasOneBarcodeGroupWithEverySymbology) {
   }
   EXPECT_EQ(headers, 1);
   EXPECT_EQ(entries, kBarcodeTypeCount + kBarcode2DTypeCount);
+}
+
+TEST_F(BarcodeDesign, TheDialogShowsWhyACodeIsRefusedAndWritesAValidOne) {
+  vqxRegisterBarcodeForms();
+  auto* view = dynamic_cast<TvqxBarCodeView*>(vqxInsertBarcode(session, vqxBarcodePalette()[bcCode128], Inside()));
+  ASSERT_NE(view, nullptr);
+  const TvqxObjectDialog* dialog = vqxFindObjectDialog(*view);
+  ASSERT_NE(dialog, nullptr) << "Edit... on a barcode opens its editor";
+
+  TvqxBarcodeEditorForm form(session, *view);
+  form.Types().setCurrentIndex(bcCodeEAN13);
+  form.Code().setText("12A4");
+  EXPECT_FALSE(form.Ok().isEnabled());
+  EXPECT_EQ(form.Message().text(), "Barcode must be numeric");
+  form.Code().setText("400638133393");
+  EXPECT_TRUE(form.Ok().isEnabled());
+  form.accept();
+  EXPECT_EQ(form.result(), QDialog::Accepted);
+  EXPECT_EQ(view->BarType(), bcCodeEAN13);
+  EXPECT_EQ(view->Text(), "400638133393");
 }
 
 }  // namespace

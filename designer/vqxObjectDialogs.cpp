@@ -1,0 +1,39 @@
+#include "designer/vqxObjectDialogs.h"
+
+#include <vector>
+
+#include "base/vqxReflection.h"
+#include "report/vqxComponent.h"
+
+namespace vqx {
+namespace {
+
+struct Entry {
+  const ClassInfo* Class;
+  TvqxObjectDialog Dialog;
+};
+
+std::vector<Entry>& Dialogs() {
+  static std::vector<Entry> dialogs;
+  return dialogs;
+}
+
+}  // namespace
+
+void vqxRegisterObjectDialog(const ClassInfo& cls, TvqxObjectDialog dialog) {
+  for (Entry& e : Dialogs())
+    if (e.Class == &cls) {
+      e.Dialog = std::move(dialog);
+      return;
+    }
+  Dialogs().push_back({&cls, std::move(dialog)});
+}
+
+const TvqxObjectDialog* vqxFindObjectDialog(const TvqxComponent& object) {
+  const Entry* best = nullptr;
+  for (const Entry& e : Dialogs())
+    if (object.InheritsFrom(*e.Class) && (!best || e.Class->InheritsFrom(*best->Class))) best = &e;
+  return best ? &best->Dialog : nullptr;
+}
+
+}  // namespace vqx
