@@ -14,6 +14,7 @@
 #include "demo/vqxDemoSamples.h"
 #include "designer/vqxDesignerRegistration.h"
 #include "objects/barcode/design/vqxBarcodeEditorForm.h"
+#include "objects/crosstab/design/vqxDBCrossEditorForm.h"
 #include "platform/vqxPlatformApp.h"
 #include "preview/vqxPreviewRegistration.h"
 
@@ -66,6 +67,7 @@ int Window(int argc, char** argv, const std::string& folder) {
   vqx::vqxRegisterPreview();
   vqx::vqxRegisterDesigner();
   vqx::vqxRegisterBarcodeForms();
+  vqx::vqxRegisterCrossTabForms();
   int status = 0;
   {
     vqx::TForm1 form(folder);

@@ -9,6 +9,7 @@
 #include "objects/barcode/design/vqxBarcodeDesign.h"
 #include "objects/barcode/design/vqxBarcodeEditorForm.h"
 #include "objects/crosstab/design/vqxCrossDesign.h"
+#include "objects/crosstab/design/vqxDBCrossEditorForm.h"
 #include "output/vqxOutputRegistration.h"
 #include "preview/vqxPreviewRegistration.h"
 #include "report/data/vqxDataSetRegistration.h"
@@ -50,6 +51,7 @@ GuiApp::GuiApp() {
   vqx::vqxRegisterPreview();
   vqx::vqxRegisterDesigner();
   vqx::vqxRegisterBarcodeForms();
+  vqx::vqxRegisterCrossTabForms();
 }
 
 GuiApp::~GuiApp() {
