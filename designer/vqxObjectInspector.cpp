@@ -5,7 +5,6 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
@@ -285,11 +284,12 @@ bool TvqxObjectInspector::RunDialog(TvqxPropertyEditor& e) {
     return ok;
   }
   if (p.Kind == PropKind::StringList) {
-    bool ok = false;
-    const QString text = QInputDialog::getMultiLineText(this, Q(e.GetName()), Q(e.GetName()),
-                                                        Q(p.Get(e.Object()).ToString()), &ok);
-    if (ok) e.SetValue(text.toStdString());
-    return ok;
+    // A query's SQL is edited as such; every other list as lines.
+    const QString title = e.GetName().find("SQL") != std::string::npos ? tr("SQL") : tr("Lines");
+    TvqxLinesEditorForm dialog(title, Q(p.Get(e.Object()).ToString()).replace("\r\n", "\n"), this);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    e.SetValue(dialog.Text().toStdString());
+    return true;
   }
   if (type == "TPicture") {
     const QString file = QFileDialog::getOpenFileName(this, tr("Picture"), {}, tr("Pictures (*.png *.jpg *.jpeg *.bmp *.gif *.tif *.tiff)"));

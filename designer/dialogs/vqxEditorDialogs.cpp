@@ -41,6 +41,7 @@
 #include "report/vqxView.h"
 #include "report/vqxDisplayFormat.h"
 #include "designer/core/vqxDesignerCommands.h"
+#include "designer/vqxCodeEditor.h"
 #include "output/vqxInPlaceEditors.h"
 #include "report/vqxHighlight.h"
 #include "report/vqxMemoView.h"
@@ -71,6 +72,31 @@ std::vector<std::string> DataSetAliases(const TvqxReport& report) {
 }
 
 }  // namespace
+
+// ---- lines --------------------------------------------------------------------------------------
+
+TvqxLinesEditorForm::TvqxLinesEditorForm(const QString& title, const QString& text, QWidget* parent)
+    : QDialog(parent), FEditor(new TvqxCodeEditor(this)), FPosition(new QLabel(this)) {
+  setWindowTitle(title.isEmpty() ? tr("Lines") : title);
+  setObjectName("LinesEditor");
+  auto* layout = new QVBoxLayout(this);
+  FEditor->setPlainText(text);
+  FEditor->setLineWrapMode(QPlainTextEdit::NoWrap);
+  layout->addWidget(FEditor, 1);
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(FPosition, 1);
+  bottom->addWidget(Buttons(*this));
+  layout->addLayout(bottom);
+  const auto showPosition = [this] {
+    const QTextCursor c = FEditor->textCursor();
+    FPosition->setText(tr("Line %1, column %2").arg(c.blockNumber() + 1).arg(c.positionInBlock() + 1));
+  };
+  connect(FEditor, &QPlainTextEdit::cursorPositionChanged, this, showPosition);
+  showPosition();
+  resize(560, 380);
+}
+
+QString TvqxLinesEditorForm::Text() const { return FEditor->toPlainText(); }
 
 // ---- help contents -------------------------------------------------------------------------------
 

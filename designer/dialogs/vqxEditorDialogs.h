@@ -56,6 +56,21 @@ private:
   std::vector<size_t> FRows;  // registration index of each row on the right
 };
 
+// "Lines": any string list of an object, the SQL of a query among them, in the code editor's
+// fixed-pitch font with line numbers.
+class TvqxLinesEditorForm : public QDialog {
+  Q_OBJECT
+public:
+  TvqxLinesEditorForm(const QString& title, const QString& text, QWidget* parent = nullptr);
+  QString Text() const;
+  class TvqxCodeEditor& Editor() const noexcept { return *FEditor; }
+  QLabel& Position() const noexcept { return *FPosition; }
+
+private:
+  class TvqxCodeEditor* FEditor;
+  QLabel* FPosition;
+};
+
 // "Help Contents": how the page is worked with the mouse and keys, and every command with its
 // menu and shortcut, straight from the command table.
 class TvqxHelpForm : public QDialog {

@@ -791,5 +791,18 @@ TEST_F(DesignerForm, EveryGestureIsOneUndoStepBackToTheSameFile) {
   }
 }
 
+TEST(LinesEditor, ShowsTheLinesWithTheCaretsPlaceAndGivesThemBack) {
+  TvqxLinesEditorForm form("SQL", "select region,\n  sum(amount)\nfrom sales");
+  EXPECT_EQ(form.windowTitle(), "SQL");
+  QTextCursor c = form.Editor().textCursor();
+  c.movePosition(QTextCursor::Down);
+  c.movePosition(QTextCursor::EndOfLine);
+  form.Editor().setTextCursor(c);
+  EXPECT_EQ(form.Position().text(), "Line 2, column 14");
+  form.Editor().appendPlainText("group by region");
+  EXPECT_EQ(form.Text(), "select region,\n  sum(amount)\nfrom sales\ngroup by region");
+  SaveScreenshot(form, "designer-lines");
+}
+
 }  // namespace
 }  // namespace vqx::test
