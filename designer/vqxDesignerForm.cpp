@@ -824,6 +824,7 @@ bool TvqxDesignerForm::HasWindowCommand(C command) const {
     case C::EdConfig:
     case C::CopyContent:
     case C::HelpContents:
+    case C::ReportStyles:
     case C::Group:
     case C::Ungroup:
     case C::ShowRulers:
@@ -920,6 +921,13 @@ bool TvqxDesignerForm::RunWindowCommand(C command) {
     case C::CopyContent:
       FPageView->CopyContent();
       return true;
+    case C::ReportStyles: {
+      TvqxStyleEditorForm dialog(FSession->Report(), this);
+      if (dialog.exec() != QDialog::Accepted) return true;
+      FSession->SetModifiedBy(true, TvqxModifier::Window);
+      FPageView->PageChanged();
+      return true;
+    }
     case C::HelpContents: {
       auto* help = new TvqxHelpForm(this);  // not modal: it stays beside the work
       help->setAttribute(Qt::WA_DeleteOnClose);

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QFileDialog>
 #include <QFontDialog>
 #include <QComboBox>
 #include <QHeaderView>
@@ -46,6 +47,7 @@
 #include "report/vqxHighlight.h"
 #include "report/vqxMemoView.h"
 #include "report/vqxReport.h"
+#include "report/vqxStyles.h"
 #include "report/res/vqxRes.h"
 #include "report/vqxReportOptions.h"
 #include "report/vqxVariables.h"
@@ -72,6 +74,161 @@ std::vector<std::string> DataSetAliases(const TvqxReport& report) {
 }
 
 }  // namespace
+
+// ---- style editor -------------------------------------------------------------------------------
+
+TvqxStyleEditorForm::TvqxStyleEditorForm(TvqxReport& report, QWidget* parent)
+    : QDialog(parent),
+      FReport(report),
+      FWorking(std::make_unique<TvqxStyles>()),
+      FList(new QListWidget(this)),
+      FName(new QLineEdit(this)),
+      FSample(new QLabel(tr("AaBbYyZz 123"), this)),
+      FMessage(new QLabel(this)) {
+  setWindowTitle(tr("Style Editor"));
+  setObjectName("StyleEditor");
+  FWorking->Assign(report.Styles());
+  auto* layout = new QVBoxLayout(this);
+  auto* bar = new QToolBar(this);
+  bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  const auto button = [&](const char* icon, const QString& caption, auto slot) {
+    connect(bar->addAction(vqxDesignerIcon(icon), caption), &QAction::triggered, this, slot);
+  };
+  button("new", tr("Add"), [this] { AddStyle(); });
+  button("deletepage", tr("Delete"), [this] { DeleteStyle(); });
+  button("open", tr("Load..."), [this] {
+    const QString file = QFileDialog::getOpenFileName(this, tr("Load style sheet"), {}, tr("Styles (*.vss)"));
+    if (!file.isEmpty()) LoadSheet(file);
+  });
+  button("save", tr("Save..."), [this] {
+    const QString file = QFileDialog::getSaveFileName(this, tr("Save style sheet"), {}, tr("Styles (*.vss)"));
+    if (!file.isEmpty()) SaveSheet(file);
+  });
+  layout->addWidget(bar);
+  auto* body = new QHBoxLayout;
+  body->addWidget(FList, 1);
+  auto* right = new QFormLayout;
+  right->addRow(tr("Name:"), FName);
+  auto* color = new QPushButton(tr("Color..."), this);
+  auto* font = new QPushButton(tr("Font..."), this);
+  auto* frame = new QPushButton(tr("Frame..."), this);
+  right->addRow(QString(), color);
+  right->addRow(QString(), font);
+  right->addRow(QString(), frame);
+  FSample->setMinimumHeight(48);
+  FSample->setAlignment(Qt::AlignCenter);
+  FSample->setAutoFillBackground(true);
+  right->addRow(tr("Sample:"), FSample);
+  body->addLayout(right, 1);
+  layout->addLayout(body, 1);
+  FMessage->setStyleSheet("color: #b3261e");
+  layout->addWidget(FMessage);
+  layout->addWidget(Buttons(*this));
+  connect(FList, &QListWidget::currentRowChanged, this, [this] { ShowCurrent(); });
+  connect(FName, &QLineEdit::editingFinished, this, [this] { Rename(FName->text()); });
+  connect(color, &QPushButton::clicked, this, [this] {
+    TvqxStyleItem* item = Current();
+    if (!item) return;
+    const TColor c = item->Color();
+    const QColor chosen = QColorDialog::getColor(c == clNone ? Qt::white : QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF), this);
+    if (!chosen.isValid()) return;
+    item->SetColor(static_cast<TColor>(chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16)));
+    ShowCurrent();
+  });
+  connect(font, &QPushButton::clicked, this, [this] {
+    TvqxStyleItem* item = Current();
+    if (!item) return;
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, QFont(Q(item->Font().Name()), item->Font().Size()), this);
+    if (!ok) return;
+    item->Font().SetName(chosen.family().toStdString());
+    item->Font().SetSize(chosen.pointSize());
+    ShowCurrent();
+  });
+  connect(frame, &QPushButton::clicked, this, [this] {
+    if (TvqxStyleItem* item = Current()) TvqxFrameEditorForm(item->Frame(), this).exec();
+  });
+  ShowList(0);
+  resize(520, 360);
+}
+
+TvqxStyleEditorForm::~TvqxStyleEditorForm() = default;
+
+TvqxStyleItem* TvqxStyleEditorForm::Current() const {
+  const int row = FList->currentRow();
+  return row >= 0 && static_cast<size_t>(row) < FWorking->Count() ? &(*FWorking)[static_cast<size_t>(row)] : nullptr;
+}
+
+void TvqxStyleEditorForm::ShowList(int select) {
+  FList->clear();
+  for (size_t i = 0; i < FWorking->Count(); ++i) FList->addItem(Q((*FWorking)[i].Name()));
+  FList->setCurrentRow(std::min(select, FList->count() - 1));
+  ShowCurrent();
+}
+
+void TvqxStyleEditorForm::ShowCurrent() {
+  TvqxStyleItem* item = Current();
+  FName->setEnabled(item);
+  FName->setText(item ? Q(item->Name()) : QString());
+  QPalette palette = FSample->palette();
+  const TColor c = item ? item->Color() : clNone;
+  palette.setColor(QPalette::Window, c == clNone ? palette.color(QPalette::Base) : QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+  FSample->setPalette(palette);
+  if (item) FSample->setFont(QFont(Q(item->Font().Name()), item->Font().Size()));
+}
+
+void TvqxStyleEditorForm::AddStyle() {
+  TvqxStyleItem& item = FWorking->AddStyle();
+  item.CreateUniqueName();
+  ShowList(static_cast<int>(FWorking->Count()) - 1);
+}
+
+void TvqxStyleEditorForm::DeleteStyle() {
+  const int row = FList->currentRow();
+  if (row < 0 || static_cast<size_t>(row) >= FWorking->Count()) return;
+  FWorking->Delete(static_cast<size_t>(row));
+  ShowList(row);
+}
+
+bool TvqxStyleEditorForm::Rename(const QString& name) {
+  TvqxStyleItem* item = Current();
+  if (!item || name.toStdString() == item->Name()) return true;
+  try {
+    item->SetName(name.toStdString());
+  } catch (const std::exception& e) {
+    FMessage->setText(Q(e.what()));
+    FName->setText(Q(item->Name()));
+    return false;
+  }
+  FMessage->clear();
+  FList->currentItem()->setText(name);
+  return true;
+}
+
+void TvqxStyleEditorForm::LoadSheet(const QString& file) {
+  try {
+    FWorking->LoadFromFile(file.toStdString());
+    FMessage->clear();
+  } catch (const std::exception& e) {
+    FMessage->setText(Q(e.what()));
+  }
+  ShowList(0);
+}
+
+void TvqxStyleEditorForm::SaveSheet(const QString& file) {
+  try {
+    FWorking->SaveToFile(file.toStdString());
+    FMessage->clear();
+  } catch (const std::exception& e) {
+    FMessage->setText(Q(e.what()));
+  }
+}
+
+void TvqxStyleEditorForm::accept() {
+  FReport.Styles().Assign(*FWorking);
+  FReport.Styles().Apply();
+  QDialog::accept();
+}
 
 // ---- lines --------------------------------------------------------------------------------------
 

@@ -71,6 +71,39 @@ private:
   QLabel* FPosition;
 };
 
+// "Style Editor": the report's style set, edited on a copy: add, delete, rename, colour,
+// font and frame of each style, style sheets loaded and saved; OK gives the report the set
+// and every text object its style again.
+class TvqxStyleEditorForm : public QDialog {
+  Q_OBJECT
+public:
+  TvqxStyleEditorForm(TvqxReport& report, QWidget* parent = nullptr);
+  ~TvqxStyleEditorForm() override;
+  QListWidget& Styles() const noexcept { return *FList; }
+  QLineEdit& Name() const noexcept { return *FName; }
+  QLabel& Message() const noexcept { return *FMessage; }
+  class TvqxStyles& Working() const noexcept { return *FWorking; }
+  void AddStyle();
+  void DeleteStyle();
+  // Renames the selected style; false (with the message shown) when the name is taken.
+  bool Rename(const QString& name);
+  void LoadSheet(const QString& file);
+  void SaveSheet(const QString& file);
+  void accept() override;
+
+private:
+  class TvqxStyleItem* Current() const;
+  void ShowList(int select);
+  void ShowCurrent();
+
+  TvqxReport& FReport;
+  std::unique_ptr<class TvqxStyles> FWorking;
+  QListWidget* FList;
+  QLineEdit* FName;
+  QLabel* FSample;
+  QLabel* FMessage;
+};
+
 // "Help Contents": how the page is worked with the mouse and keys, and every command with its
 // menu and shortcut, straight from the command table.
 class TvqxHelpForm : public QDialog {

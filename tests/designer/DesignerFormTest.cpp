@@ -55,6 +55,7 @@
 #include "report/vqxRegistration.h"
 #include "report/vqxReport.h"
 #include "report/vqxReportOptions.h"
+#include "report/vqxStyles.h"
 #include "report/vqxDisplayFormat.h"
 #include "report/vqxFrame.h"
 #include "report/vqxHighlight.h"
@@ -802,6 +803,34 @@ TEST(LinesEditor, ShowsTheLinesWithTheCaretsPlaceAndGivesThemBack) {
   form.Editor().appendPlainText("group by region");
   EXPECT_EQ(form.Text(), "select region,\n  sum(amount)\nfrom sales\ngroup by region");
   SaveScreenshot(form, "designer-lines");
+}
+
+TEST_F(DesignerForm, TheStyleEditorEditsACopyAndOkAppliesItToTheTexts) {
+  auto form = Open();
+  auto* region = static_cast<TvqxMemoView*>(report.FindObject("Region"));
+  region->SetStyle("Title");
+  {
+    TvqxStyleEditorForm dialog(report);
+    dialog.AddStyle();
+    EXPECT_EQ(dialog.Styles().currentItem()->text(), "Style1");
+    EXPECT_TRUE(dialog.Rename("Title"));
+    dialog.AddStyle();
+    EXPECT_FALSE(dialog.Rename("TITLE")) << "names are unique whatever the case";
+    EXPECT_EQ(dialog.Message().text(), "Duplicate name");
+    dialog.Working()[0].SetColor(0x00FFEE);
+    const std::string sheet = folder.File("styles.vss");
+    dialog.SaveSheet(QString::fromStdString(sheet));
+    dialog.reject();
+    EXPECT_EQ(report.Styles().Count(), 0u) << "Cancel leaves the report's set alone";
+
+    TvqxStyleEditorForm again(report);
+    again.LoadSheet(QString::fromStdString(sheet));
+    ASSERT_EQ(again.Working().Count(), 2u);
+    SaveScreenshot(again, "designer-style-editor");
+    again.accept();
+  }
+  ASSERT_NE(report.Styles().Find("Title"), nullptr);
+  EXPECT_EQ(region->Color(), 0x00FFEE) << "the text took its style";
 }
 
 }  // namespace
