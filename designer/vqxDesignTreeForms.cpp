@@ -10,6 +10,7 @@
 
 #include "designer/core/vqxDesignTrees.h"
 #include "designer/vqxDesignPageView.h"
+#include "designer/core/vqxDesignRegistry.h"
 #include "designer/vqxDesignerIcons.h"
 #include "report/vqxBand.h"
 #include "report/vqxMemoView.h"
@@ -65,6 +66,10 @@ const char* IconOf(const TvqxTreeNode& n) {
       if (n.Object->IsBand()) return "band";
       if (dynamic_cast<TvqxCustomMemoView*>(n.Object)) return "memo";
       if (dynamic_cast<TvqxPictureView*>(n.Object)) return "picture";
+      // Objects of the palette show the icon they are inserted with.
+      for (const TvqxObjectItem& item : vqxPaletteObjects())
+        if (item.Class && n.Object->ClassType().Name() == item.Class->Name() && vqxHasDesignerIcon(item.Icon))
+          return item.Icon.c_str();
       return "object";
     case TvqxTreeKind::Folder:
       break;
