@@ -105,6 +105,18 @@ void ReadOptions(const Arguments& a, bool collate, bool reverse, vqx::TvqxPrintO
   o.ShowDialog = false;
 }
 
+// Whether the options fit the printer; says why not (wrong usage) when they do not.
+bool OptionsFit(const Arguments& a, bool collate, bool reverse, const vqx::TvqxCustomPrinter& printer) {
+  vqx::TvqxPrintOptions scratch;
+  try {
+    ReadOptions(a, collate, reverse, scratch, printer);
+  } catch (const vqx::EVqxError& e) {
+    std::fprintf(stderr, "velquin: %s\n", e.what());
+    return false;
+  }
+  return true;
+}
+
 // While it lives, what the print job would show in a message box goes to standard error;
 // everything else answers as with no display.
 class MessagesToStderr final : public vqx::UiService {
@@ -210,8 +222,10 @@ int Print(std::span<char*> args) {
   }
   if (!printer || !printer->Initialized()) throw vqx::EVqxError(vqx::vqxResources().Get("Printer selected is not valid"));
 
-  // Before the run, so that a long one is not wasted on a file that cannot be written.
+  // Before the run, so that a long one is not wasted on a file that cannot be written or on
+  // options the printer cannot take.
   if (toFile) vqx::CheckCanCreate(a.Option("--to-file"));
+  if (!OptionsFit(a, collate, reverse, *printer)) return 2;
   vqx::TvqxReport report;
   auto* pages = static_cast<vqx::TvqxPreviewPages*>(report.PreviewPages());
   const std::string& in = a.Files[0];
@@ -220,14 +234,9 @@ int Print(std::span<char*> args) {
   } else {
     LoadPreparedReport(in, *pages);
   }
+  // The template's own print options give way to the command line's, checked above.
   vqx::TvqxPrintOptions& options = report.PrintOptions();
-  try {
-    ReadOptions(a, collate, reverse, options, *printer);
-  } catch (const vqx::EVqxError& e) {
-    // Options that do not fit are wrong usage, whatever the run made.
-    std::fprintf(stderr, "velquin: %s\n", e.what());
-    return 2;
-  }
+  ReadOptions(a, collate, reverse, options, *printer);
   options.Printer = printer->Name();
   if (!CheckPagesFound(a, pages->GetCount())) return 2;
   RunMonitor monitor(report);
