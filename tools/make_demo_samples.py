@@ -44,8 +44,9 @@ class Names:
 
 
 class Report:
-    def __init__(self, name, description, datasets=(), double_pass=True, script=None, extra=None):
+    def __init__(self, name, description, datasets=(), double_pass=True, script=None, extra=None, variables=()):
         self.name, self.description, self.datasets = name, description, list(datasets)
+        self.variables = list(variables)  # (name, expression)
         self.double_pass, self.script, self.extra = double_pass, script, extra or {}
         self.names = Names()
         self.pages = []
@@ -90,6 +91,10 @@ class Report:
             lines.append("  <Datasets>")
             lines += ['    <item DataSetName=%s/>' % q(d) for d in self.datasets]
             lines.append("  </Datasets>")
+        if self.variables:
+            lines.append("  <Variables>")
+            lines += ["    <item Name=%s PropData=%s/>" % (q(n), q(prop_data("Value", v))) for n, v in self.variables]
+            lines.append("  </Variables>")
         data = [element(c, a, ["      " + k for k in self.data_children.get(a["Name"], [])], 4)
                 for c, a, _ in self.data_objects]
         lines.append(element("TvqxDataPage", {"Name": "Data", "Width": 1000, "Height": 1000}, data))
@@ -1129,6 +1134,58 @@ def barcodes():
                       Expression="'P-' + %s" % number, **{"Font.Name": "Arial", "Font.Height": "-11"})],
                 DataSetName="Parts", Columns=3, ColumnWidth=cw, ColumnGap=0),
             page_footer(r)])
+    return r
+
+
+LEFT_TOP, LEFT_TOP_BOTTOM, LEFT_BOTTOM = 3, 11, 9  # anchor sets: left 1, top 2, right 4, bottom 8
+
+
+@sample(16)
+def anchors():
+    r = Report("Anchors", "Objects anchored to the edges of a band that grows: each fish's notes make its band "
+               "as tall as they need; the coloured bar on the left is anchored to the top and the bottom, so it "
+               "grows with the band, and the line and the length at the foot are anchored to the bottom, so they "
+               "stay at the band's lower edge.", ["Bio"])
+    r.page([title(r, "Fish notes", "Anchors keep the bar, the line and the length at the band's edges"),
+            r.band("TvqxMasterData", 62, [
+                r.obj("TvqxShapeView", "Shape", 0, 4, 8, 54, Anchors=LEFT_TOP_BOTTOM,
+                      **{"Fill.BackColor": "12615680", "Frame.Typ": "0"}),
+                r.memo(f("Bio", "Common name"), 18, 4, 300, 20, **dict(BOLD, **{"Font.Height": "-15",
+                                                                                "Font.Color": NAVY})),
+                r.memo('[Bio."Species Name"]', 318, 4, WIDTH - 318, 20, **{"Font.Style": "2"}),
+                r.memo(f("Bio", "Notes"), 18, 26, 450, 16, StretchMode="smActualHeight", **{"VAlign": "vaTop"}),
+                r.memo('Length: [Bio."Length (cm)"] cm', 480, 40, WIDTH - 480, 18, Anchors=LEFT_BOTTOM,
+                       ShiftMode="smDontShift", **dict(RIGHT, **{"Font.Color": "8421504"})),
+                r.obj("TvqxLineView", "Line", 18, 61, WIDTH - 18, 0, Anchors=LEFT_BOTTOM, ShiftMode="smDontShift",
+                      **{"Frame.Color": "12632256"})],
+                DataSetName="Bio", Stretched="True"),
+            page_footer(r)])
+    return r
+
+
+@sample(106)
+def detail_page():
+    r = Report("Detail report page", "A customer list whose names open the customer's orders in a new tab of the "
+               "preview: each name links to the template's second page, which is not printed with the list; "
+               "the link puts the customer's number into the variable CustNo, and that page prints only the "
+               "order lines of that customer.", ["Customers", "Sales"], variables=[("CustNo", "0")])
+    link = {"Font.Color": "16711680", "Font.Style": "4", "Cursor": "-21", "Hyperlink.Kind": "hkDetailPage",
+            "Hyperlink.DetailPage": "Page2", "Hyperlink.ReportVariable": "CustNo",
+            "Hyperlink.Expression": '<Customers."Cust No">', "Hyperlink.TabCaption": "Orders"}
+    captions, cells = cols([("No", f("Customers", "Cust No"), 60, RIGHT),
+                            ("Company (click to see the orders)", f("Customers", "Company"), 300, link),
+                            ("City", f("Customers", "City"), 150, {}),
+                            ("Country", f("Customers", "Country"), WIDTH - 510, {})])
+    r.page([title(r, "Customers", "Click a company in the preview"), columns_band(r, captions),
+            r.band("TvqxMasterData", 18, row(r, cells), DataSetName="Customers"), page_footer(r)])
+    captions, cells = sales_columns()
+    data = r.band("TvqxMasterData", 18, row(r, cells), DataSetName="Sales",
+                  Filter='<Sales."Cust No"> = <CustNo>')
+    r.page([r.band("TvqxReportTitle", 36, [r.memo('Orders of customer [CustNo]', 0, 0, WIDTH, 30, **{
+        "Font.Height": "-24", "Font.Style": "1", "Font.Color": NAVY})]),
+            columns_band(r, captions), data,
+            total_line(r, "Total", agg("SUM", AMOUNT, data[1]["Name"]), "TvqxReportSummary"), page_footer(r)],
+           Visible="False")
     return r
 
 
