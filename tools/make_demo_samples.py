@@ -1189,6 +1189,116 @@ def detail_page():
     return r
 
 
+@sample(71)
+def cross_calendar():
+    script = ("procedure Cross1OnBeforePrint(Sender: TvqxComponent);\n"
+              "var\n"
+              "  Months: array of String;\n"
+              "  d, first: TDateTime;\n"
+              "  y, m, day: Word;\n"
+              "  weekday, offset: Integer;\n"
+              "begin\n"
+              "  Months := ['January', 'February', 'March', 'April', 'May', 'June', 'July', 'August',\n"
+              "    'September', 'October', 'November', 'December'];\n"
+              "  first := EncodeDate(2027, 1, 1);\n"
+              "  { Monday is 0, Sunday 6 }\n"
+              "  offset := (DayOfWeek(first) + 5) mod 7;\n"
+              "  d := first;\n"
+              "  while d < EncodeDate(2028, 1, 1) do\n"
+              "  begin\n"
+              "    DecodeDate(d, y, m, day);\n"
+              "    weekday := (DayOfWeek(d) + 5) mod 7;\n"
+              "    Cross1.AddValue([Months[m - 1], Trunc(d - first + offset) div 7 + 1], [weekday], [day]);\n"
+              "    d := d + 1;\n"
+              "  end;\n"
+              "end;\n\n"
+              "procedure Cross1OnPrintColumnHeader(Memo: TvqxMemoView; HeaderIndexes, HeaderValues, Value: Variant);\n"
+              "var\n"
+              "  Days: array of String;\n"
+              "begin\n"
+              "  Days := ['Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat', 'Sun'];\n"
+              "  { the weekday columns; the title above them keeps its text }\n"
+              "  if Length(VarToStr(Value)) = 1 then\n"
+              "    Memo.Text := Days[StrToInt(VarToStr(Value))];\n"
+              "end;\n\n"
+              "procedure Cross1OnPrintCell(Memo: TvqxMemoView; RowIndex, ColumnIndex, CellIndex: Integer;\n"
+              "  RowValues, ColumnValues, Value: Variant);\n"
+              "begin\n"
+              "  { a day that is not in this week of the month }\n"
+              "  if Trim(Memo.Text) = '0' then\n"
+              "    Memo.Text := '';\n"
+              "  if ColumnIndex >= 5 then\n"
+              "    Memo.Color := 14541055;\n"
+              "end;\n\nbegin\nend.")
+    # no totals: a hidden total memo hides the totals of its level
+    memos = cross_memos(2, 1, cells=[cross_memo(HAlign="haCenter")], functions=(0,), row_sort=[2, 0],
+                        row_totals=[total_memo("", Visible="False") for _ in range(2)],
+                        captions={1: "2027", 3: "Month", 4: "Week"})
+    return cross_report("Calendar", "The calendar of 2027 as a cross-tab filled by the script: months and weeks "
+                        "of the year down the side, the days of the week across, the day of the month in each "
+                        "cell. The months keep the order the script added them in; the script's events name the "
+                        "weekdays, leave the cells of other months empty and colour the weekend.",
+                        "Calendar 2027", "A cross-tab of dates",
+                        ("TvqxCrossView", {"RowLevels": 2, "ColumnLevels": 1, "CellLevels": 1, "MinWidth": 50,
+                                           "ShowRowTotal": "False", "ShowColumnTotal": "False",
+                                           "OnBeforePrint": "Cross1OnBeforePrint",
+                                           "OnPrintColumnHeader": "Cross1OnPrintColumnHeader",
+                                           "OnPrintCell": "Cross1OnPrintCell", "Memos": memos}),
+                        script=script, datasets=())
+
+
+QUARTER = "'Q' + IntToStr((<Cross.\"Month\"> + 2) div 3)"
+
+
+@sample(73)
+def cross_expressions():
+    first_name = "Copy(<Cross.\"Name\">, 1, Pos(' ', <Cross.\"Name\">) - 1)"
+    return cross_report("Expressions in the cross", "Rows, columns and cells computed from the data rather than "
+                        "read from a field: the quarter is worked out from the month, the column shows the first "
+                        "name only, and each cell is the average pay per working day (salary divided by days, "
+                        "averaged over the quarter's months).", "Pay per working day",
+                        "Rows, columns and cells from expressions",
+                        db_cross(["Year", QUARTER], [first_name], ["<Cross.\"Salary\"> / <Cross.\"Days\">"],
+                                 Memos=cross_memos(2, 1, functions=(4,),
+                                                   captions={1: "Employee", 3: "Year", 4: "Quarter"})))
+
+
+@sample(64)
+def cross_objects_inside():
+    # the cell prints the year's sum; a text object inside it the average month, a line under both
+    inside = [element("TvqxMemoView", dict(CROSS_FONT, **{
+        "Name": "Cross1Average", "Left": 0, "Top": 18, "Width": 90, "Height": 14, "HAlign": "haRight",
+        "Font.Height": "-10", "Font.Color": "8421504", "GapX": "3", "Text": "[FormatFloat('#,##0', Value / 12)] a month"}),
+        [], 0), element("TvqxLineView", {"Name": "Cross1Line", "Left": 6, "Top": 33, "Width": 78, "Height": 0,
+                                          "Frame.Color": "12615680"}, [], 0)]
+    cell = element("TvqxMemoView", dict(CROSS_FONT, **dict(CROSS_FRAME, **dict(MONEY, **{
+        "Left": 0, "Top": 0, "Width": 90, "Height": 36, "VAlign": "vaTop", "Text": ""}))), inside, 0)
+    return cross_report("Objects inside the cross", "A cell can hold other objects: each cell of this table "
+                        "holds a small text object, which prints the average month of the year's salary from the "
+                        "cell's value, and a line under it.", "Salaries with their average month",
+                        "Objects inside the cells",
+                        db_cross(["Name"], ["Year"], ["Salary"], MinWidth=90, DefHeight=36, ShowRowTotal="False",
+                                 ShowColumnTotal="False", Memos=cross_memos(1, 1, cells=[cell],
+                                                                            captions=EMPLOYEE_YEAR)))
+
+
+@sample(101)
+def cross_features():
+    totals = [total_memo("Grand Total", HAlign="haLeft"), total_memo("Total [VALUE]", HAlign="haLeft")]
+    return cross_report("Cross-tab features", "Several cross-tab options at work: the years sorted newest first, "
+                        "each year's subtotal captioned with its year, two values in each cell (the salaries and the "
+                        "days worked) with captions naming them, quarters computed from the months, column captions that "
+                        "repeat on every page and rows of one year kept together.",
+                        "Salaries by year, employee and quarter", "Sorting, subtotal captions, two values per cell",
+                        db_cross(["Year", "Name"], [QUARTER], ["Salary", "Days"], KeepRowsTogether="True",
+                                 Memos=cross_memos(2, 1, cells=[cross_memo(**MONEY), cross_memo(**NUMBER)],
+                                                   functions=(1, 1), row_sort=[1, 0], row_totals=totals,
+                                                   cell_headers=[header_memo(t, HAlign="haLeft") for t in
+                                                                 ["Salaries", "Days worked"] * 3],
+                                                   captions={1: "Quarter", 3: "Year", 4: "Employee"})),
+                        landscape=True)
+
+
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..",
                                                                    "demo", "data")

@@ -73,8 +73,8 @@ std::vector<std::string> Lines(const std::string& text) {
 
 // The samples of the features that exist; the other numbers of the tree arrive with theirs.
 const std::set<int> kSamplesWithTemplates = {
-    1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 15, 16, 22, 31, 32, 33, 34, 35, 51, 52, 60,
-    61, 62, 63, 65, 66, 67, 68, 69, 93, 94, 95, 96, 97, 98, 99, 103, 104, 106, 130, 131, 136, 150};
+    1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 15,  16,  22,  31,  32,  33,  34, 35, 51, 52, 60,
+    61, 62, 63, 64, 65, 66, 67, 68, 69, 71, 73, 93, 94, 95, 96, 97, 98, 99, 101, 103, 104, 106, 130, 131, 136, 150};
 
 TEST_F(DemoSamples, EverySampleWithAFilePreparesAndExportsAPdfAndAFirstPagePicture) {
   for (int number : kSamplesWithTemplates)
