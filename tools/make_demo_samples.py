@@ -1017,7 +1017,8 @@ def cross_no_rows():
 def cross_no_columns():
     return cross_report("No columns", "A cross-tab without column levels: one line per employee with the sum of "
                         "the salaries of all three years, and the grand total below.", "Salaries by employee",
-                        "Rows only", db_cross(["Name"], [], ["Salary"], Memos=cross_memos(1, 0, captions={3: "Employee"})))
+                        "Rows only",
+                        db_cross(["Name"], [], ["Salary"], Memos=cross_memos(1, 0, captions={3: "Employee"})))
 
 
 @sample(63)
@@ -1034,7 +1035,9 @@ def cross_two_rows():
                         "the top. Every employee ends with a subtotal of the three years.",
                         "Salaries by employee, year and month", "Two row levels, one column level",
                         db_cross(["Name", "Year"], ["Month"], ["Salary"],
-                                 Memos=cross_memos(2, 1, cells=[cross_memo(**NUMBER)], captions={1: "Month", 3: "Employee", 4: "Year"})), landscape=True)
+                                 Memos=cross_memos(2, 1, cells=[cross_memo(**NUMBER)],
+                                                   captions={1: "Month", 3: "Employee", 4: "Year"})),
+                        landscape=True)
 
 
 @sample(66)
@@ -1044,7 +1047,9 @@ def cross_two_columns():
                         "repeating the employees' names.", "Salaries by employee, year and month",
                         "Two column levels, one row level",
                         db_cross(["Name"], ["Year", "Month"], ["Salary"],
-                                 Memos=cross_memos(1, 2, cells=[cross_memo(**NUMBER)], captions={1: "Year and month", 3: "Employee"})), landscape=True)
+                                 Memos=cross_memos(1, 2, cells=[cross_memo(**NUMBER)],
+                                                   captions={1: "Year and month", 3: "Employee"})),
+                        landscape=True)
 
 
 @sample(67)
@@ -1081,7 +1086,8 @@ def cross_alternate_rows():
     return cross_report("Alternate color each row", "Every other line of the table on a coloured ground, so the "
                         "eye follows a row across: the cross-tab's OnPrintCell event sets the colour of each cell "
                         "from its row index.", "Salaries by employee and year", "Rows in alternating colours",
-                        db_cross(["Name"], ["Year"], ["Salary"], Memos=cross_memos(1, 1, captions=EMPLOYEE_YEAR), ShowRowTotal="False",
+                        db_cross(["Name"], ["Year"], ["Salary"], Memos=cross_memos(1, 1, captions=EMPLOYEE_YEAR),
+                                 ShowRowTotal="False",
                                  OnPrintCell="Cross1OnPrintCell"), script=script)
 
 
@@ -1128,7 +1134,8 @@ def barcodes():
                 r.memo('[Parts."LISTPRICE"]', cw - 112, 28, 100, 16, **dict(MONEY, **BOLD)),
                 r.obj("TvqxBarCodeView", "BarCode", 12, 50, 120, 60, BarType="bcCodeEAN13", CalcCheckSum="True",
                       Expression="'4006' + %s" % number, **{"Font.Name": "Arial", "Font.Height": "-11"}),
-                r.obj("TvqxBarcode2DView", "Barcode2D", cw - 84, 50, 70, 70, BarType="bcCodeQR", ShowText="False", Zoom="0.5",
+                r.obj("TvqxBarcode2DView", "Barcode2D", cw - 84, 50, 70, 70, BarType="bcCodeQR", ShowText="False",
+                      Zoom="0.5",
                       Expression="'Part ' + %s + ': ' + <Parts.\"DESCRIPT\">" % number),
                 r.obj("TvqxBarCodeView", "BarCode", 12, 120, 160, 40, BarType="bcCode128",
                       Expression="'P-' + %s" % number, **{"Font.Name": "Arial", "Font.Height": "-11"})],
@@ -1268,7 +1275,8 @@ def cross_objects_inside():
     # the cell prints the year's sum; a text object inside it the average month, a line under both
     inside = [element("TvqxMemoView", dict(CROSS_FONT, **{
         "Name": "Cross1Average", "Left": 0, "Top": 18, "Width": 90, "Height": 14, "HAlign": "haRight",
-        "Font.Height": "-10", "Font.Color": "8421504", "GapX": "3", "Text": "[FormatFloat('#,##0', Value / 12)] a month"}),
+        "Font.Height": "-10", "Font.Color": "8421504", "GapX": "3",
+        "Text": "[FormatFloat('#,##0', Value / 12)] a month"}),
         [], 0), element("TvqxLineView", {"Name": "Cross1Line", "Left": 6, "Top": 33, "Width": 78, "Height": 0,
                                           "Frame.Color": "12615680"}, [], 0)]
     cell = element("TvqxMemoView", dict(CROSS_FONT, **dict(CROSS_FRAME, **dict(MONEY, **{
@@ -1287,8 +1295,8 @@ def cross_features():
     totals = [total_memo("Grand Total", HAlign="haLeft"), total_memo("Total [VALUE]", HAlign="haLeft")]
     return cross_report("Cross-tab features", "Several cross-tab options at work: the years sorted newest first, "
                         "each year's subtotal captioned with its year, two values in each cell (the salaries and the "
-                        "days worked) with captions naming them, quarters computed from the months, column captions that "
-                        "repeat on every page and rows of one year kept together.",
+                        "days worked) with captions naming them, quarters computed from the months, column "
+                        "captions that repeat on every page and rows of one year kept together.",
                         "Salaries by year, employee and quarter", "Sorting, subtotal captions, two values per cell",
                         db_cross(["Year", "Name"], [QUARTER], ["Salary", "Days"], KeepRowsTogether="True",
                                  Memos=cross_memos(2, 1, cells=[cross_memo(**MONEY), cross_memo(**NUMBER)],
@@ -1297,6 +1305,34 @@ def cross_features():
                                                                  ["Salaries", "Days worked"] * 3],
                                                    captions={1: "Quarter", 3: "Year", 4: "Employee"})),
                         landscape=True)
+
+
+@sample(70)
+def cross_old_style():
+    script = ("procedure TitleOnBeforePrint(Sender: TvqxComponent);\n"
+              "begin\n"
+              "  { every pass of the report gathers the values anew }\n"
+              "  Cross1.BeginMatrix;\n"
+              "end;\n\n"
+              "procedure RowsOnAfterPrint(Sender: TvqxComponent);\n"
+              "begin\n"
+              "  Cross1.AddValue([<Cross.\"Name\">], [<Cross.\"Year\">], [<Cross.\"Salary\">]);\n"
+              "end;\n\n"
+              "begin\n"
+              "  { the values gathered by the data band are kept when the cross-tab prints }\n"
+              "  Cross1.ClearBeforePrint := False;\n"
+              "end.")
+    r = Report("Old style crosstab", "A cross-tab filled the older way: an empty data band runs through the "
+               "Cross table and its OnAfterPrint event adds each row to the cross-tab with AddValue; the "
+               "cross-tab in the report summary then prints what was gathered.", ["Cross"], script=script)
+    heading = title(r, "Salaries by employee and year", "Gathered by a data band, printed in the summary")
+    heading[1]["OnBeforePrint"] = "TitleOnBeforePrint"
+    cross = ("TvqxCrossView", {"Name": "Cross1", "Left": 0, "Top": 0, "Width": 200, "Height": 40, "MinWidth": 64,
+                               "RowLevels": 1, "ColumnLevels": 1, "CellLevels": 1,
+                               "PropData": prop_data("Memos", cross_memos(1, 1, captions=EMPLOYEE_YEAR))}, [])
+    r.page([heading, r.band("TvqxMasterData", 0, [], DataSetName="Cross", OnAfterPrint="RowsOnAfterPrint"),
+            r.band("TvqxReportSummary", 44, [cross]), page_footer(r)])
+    return r
 
 
 def main():
