@@ -44,8 +44,9 @@ class Names:
 
 
 class Report:
-    def __init__(self, name, description, datasets=(), double_pass=True, script=None, extra=None):
+    def __init__(self, name, description, datasets=(), double_pass=True, script=None, extra=None, variables=()):
         self.name, self.description, self.datasets = name, description, list(datasets)
+        self.variables = list(variables)  # (name, expression)
         self.double_pass, self.script, self.extra = double_pass, script, extra or {}
         self.names = Names()
         self.pages = []
@@ -90,6 +91,10 @@ class Report:
             lines.append("  <Datasets>")
             lines += ['    <item DataSetName=%s/>' % q(d) for d in self.datasets]
             lines.append("  </Datasets>")
+        if self.variables:
+            lines.append("  <Variables>")
+            lines += ["    <item Name=%s PropData=%s/>" % (q(n), q(prop_data("Value", v))) for n, v in self.variables]
+            lines.append("  </Variables>")
         data = [element(c, a, ["      " + k for k in self.data_children.get(a["Name"], [])], 4)
                 for c, a, _ in self.data_objects]
         lines.append(element("TvqxDataPage", {"Name": "Data", "Width": 1000, "Height": 1000}, data))
@@ -895,6 +900,438 @@ def guidelines():
     r.page([title(r, "Customer cards"),
             r.band("TvqxMasterData", len(fields) * 22 + 20, objects, DataSetName="Customers"), page_footer(r)],
            **{"VGuides.Text": "0\n150\n550", "HGuides.Text": "40\n100"})
+    return r
+
+
+# ---- cross-tabs over the Cross data set: employees' salaries and working days by month ----------
+
+MONTHS = ["January", "February", "March", "April", "May", "June", "July", "August", "September", "October",
+          "November", "December"]
+CROSS_FONT = {"Font.Name": "Arial", "Font.Height": "-12"}
+EMPLOYEE_YEAR = {1: "Year", 3: "Employee"}
+CROSS_FRAME = {"Frame.Typ": "15", "Frame.Color": "10526880", "VAlign": "vaCenter", "GapX": "3", "GapY": "2"}
+
+
+def cross_memo(text="", **props):
+    """A template text object of a cross-tab, as the object stores it in its Memos value."""
+    attrs = dict(CROSS_FONT, **CROSS_FRAME)
+    attrs.update(props)
+    attrs["Text"] = text
+    return element("TvqxMemoView", attrs, [], 0)
+
+
+def header_memo(text="", fill=CAPTION_FILL, **props):
+    return cross_memo(text, **dict({"HAlign": "haCenter", "AllowExpressions": "False", "Fill.BackColor": fill,
+                                    "Font.Style": "1"}, **props))
+
+
+def total_memo(text, fill=TOTAL_FILL, **props):
+    return cross_memo(text, **dict({"HAlign": "haCenter", "Fill.BackColor": fill, "Font.Style": "1"}, **props))
+
+
+def cross_memos(rows, columns, cells=(), functions=(1,), row_sort=None, column_sort=None, row_memos=None,
+                column_memos=None, row_totals=None, column_totals=None, captions=None, cell_headers=None):
+    """The Memos value: the look of every cell (one per cell level and row and column kind, the
+    data cells first, then the totals), the captions, and the functions and sort orders."""
+    if len(cells) == 0:
+        cells = [cross_memo(**MONEY)]
+    kinds = (max(rows, 0) + 1) * (max(columns, 0) + 1)
+    cell_list = []
+    for kind in range(kinds):
+        for level in range(len(functions)):
+            cell = cells[level % len(cells)]
+            # the total rows and columns print their sums bold on a light fill
+            if kind > 0 and "Fill.BackColor" not in cell:
+                cell = cell.replace("<TvqxMemoView ", '<TvqxMemoView Font.Style="1" Fill.BackColor="%s" '
+                                    % GROUP_FILL, 1)
+            cell_list.append(cell)
+    sections = [("cellmemos", cell_list),
+                ("cellheadermemos", cell_headers or [header_memo() for _ in range((max(rows, columns) + 1) *
+                                                                                  len(functions))]),
+                ("columnmemos", column_memos or [header_memo() for _ in range(max(columns, 1))]),
+                ("columntotalmemos", column_totals or [total_memo("Grand Total" if i == 0 else "Total")
+                                                       for i in range(max(columns, 1))]),
+                # the corner: 0 beside the title, 1 the title over the columns, 3 + i over row level i
+                ("cornermemos", [header_memo((captions or {}).get(i, "")) for i in range(rows + 3)]),
+                ("rowmemos", row_memos or [header_memo(HAlign="haLeft", **{"Fill.BackColor": "16777215",
+                                                                           "Font.Style": "0"})
+                                           for _ in range(max(rows, 1))]),
+                ("rowtotalmemos", row_totals or [total_memo("Grand Total" if i == 0 else "Total", HAlign="haLeft")
+                                                 for i in range(max(rows, 1))])]
+    out = ['<?xml version="1.0" encoding="utf-8"?>', "<cross>"]
+    for name, memos in sections:
+        out.append("<%s>%s</%s>" % (name, "".join(memos), name))
+    numbers = [("cellfunctions", functions), ("columnsort", column_sort or [0] * columns),
+               ("rowsort", row_sort or [0] * rows)]
+    for name, values in numbers:
+        out.append("<%s>%s</%s>" % (name, "".join("<item %d/>" % v for v in values), name))
+    out.append("</cross>")
+    return "".join(out)
+
+
+def prop_data(name, text):
+    """An object's stored extra value: a property stream of one string, written as hex digits."""
+    data, raw = bytes([len(name)]) + name.encode(), text.encode("utf-8")
+    data += (bytes([6, len(raw)]) if len(raw) <= 255 else bytes([12]) + len(raw).to_bytes(4, "little")) + raw
+    return data.hex().upper()
+
+
+def cross_report(name, description, heading, subtitle, cross, landscape=False, script=None, datasets=("Cross",)):
+    """One cross-tab under a title, in a band printed once; the cross-tab sizes itself."""
+    r = Report(name, description, list(datasets), double_pass=True, script=script)
+    cls, attrs = cross
+    attrs = dict({"Name": "Cross1", "Left": 0, "Top": 0, "Width": 200, "Height": 40}, **attrs)
+    if cls == "TvqxDBCrossView":
+        attrs.setdefault("DataSetName", "Cross")
+    attrs["PropData"] = prop_data("Memos", attrs.pop("Memos"))  # read after the level counts
+    page = {"PaperWidth": 297, "PaperHeight": 210, "Orientation": "poLandscape"} if landscape else {}
+    width = 1047.56 if landscape else WIDTH
+    bands = [title(r, heading, subtitle), r.band("TvqxMasterData", 44, [(cls, attrs, [])], RowCount="1",
+                                                   Width=width)]
+    footer = page_footer(r)
+    if landscape:
+        bands[0][1]["Width"] = width
+        footer[1]["Width"] = width
+        footer[2][1][1]["Width"] = width - 400
+    r.page(bands + [footer], **page)
+    return r
+
+
+def db_cross(rows, columns, cells, **props):
+    """A cross-tab over the Cross data set: rows, columns and cells are field names or expressions."""
+    attrs = {"MinWidth": 64, "RowLevels": len(rows), "ColumnLevels": len(columns), "CellLevels": len(cells),
+             "RowFields.Text": "\n".join(rows), "ColumnFields.Text": "\n".join(columns),
+             "CellFields.Text": "\n".join(cells)}
+    attrs.update(props)
+    return "TvqxDBCrossView", attrs
+
+
+@sample(61)
+def cross_no_rows():
+    return cross_report("No rows", "A cross-tab without row levels: the salaries paid in each year side by side "
+                        "in one line, with their grand total.", "Salaries by year", "Columns only",
+                        db_cross([], ["Year"], ["Salary"], Memos=cross_memos(0, 1, captions={1: "Year"})))
+
+
+@sample(62)
+def cross_no_columns():
+    return cross_report("No columns", "A cross-tab without column levels: one line per employee with the sum of "
+                        "the salaries of all three years, and the grand total below.", "Salaries by employee",
+                        "Rows only",
+                        db_cross(["Name"], [], ["Salary"], Memos=cross_memos(1, 0, captions={3: "Employee"})))
+
+
+@sample(63)
+def cross_one_row_one_column():
+    return cross_report("One row, one column", "The basic cross-tab: employees down the side, years across the "
+                        "top, the sum of the salaries where they meet, and the totals of each row and column.",
+                        "Salaries by employee and year", "One row level, one column level",
+                        db_cross(["Name"], ["Year"], ["Salary"], Memos=cross_memos(1, 1, captions=EMPLOYEE_YEAR)))
+
+
+@sample(65)
+def cross_two_rows():
+    return cross_report("Two rows, one column", "Two row levels: each employee's years, with the months across "
+                        "the top. Every employee ends with a subtotal of the three years.",
+                        "Salaries by employee, year and month", "Two row levels, one column level",
+                        db_cross(["Name", "Year"], ["Month"], ["Salary"],
+                                 Memos=cross_memos(2, 1, cells=[cross_memo(**NUMBER)],
+                                                   captions={1: "Month", 3: "Employee", 4: "Year"})),
+                        landscape=True)
+
+
+@sample(66)
+def cross_two_columns():
+    return cross_report("Two columns, one row", "Two column levels: years, and the months of each year, across "
+                        "the top. The table is wider than the page, so it goes on over the next pages, each "
+                        "repeating the employees' names.", "Salaries by employee, year and month",
+                        "Two column levels, one row level",
+                        db_cross(["Name"], ["Year", "Month"], ["Salary"],
+                                 Memos=cross_memos(1, 2, cells=[cross_memo(**NUMBER)],
+                                                   captions={1: "Year and month", 3: "Employee"})),
+                        landscape=True)
+
+
+@sample(67)
+def cross_two_cells():
+    return cross_report("Two cell values", "Two values in every cell: the salary paid and the days worked by each "
+                        "employee in each year, both summed into the totals.", "Salaries and days worked",
+                        "Two cell levels",
+                        db_cross(["Name"], ["Year"], ["Salary", "Days"],
+                                 Memos=cross_memos(1, 1, cells=[cross_memo(**MONEY), cross_memo(**NUMBER)],
+                                                   functions=(1, 1), captions=EMPLOYEE_YEAR)))
+
+
+@sample(68)
+def cross_highlight():
+    cell = cross_memo(**dict(MONEY, **{"Highlight.Condition": "Value > 40000", "Highlight.Font.Name": "Arial",
+                                       "Highlight.Font.Height": "-12", "Highlight.Font.Color": "32768",
+                                       "Highlight.Fill.BackColor": "13434828"}))
+    return cross_report("Highlight", "Cells that stand out: a year's salary above 40,000 is printed bold in green "
+                        "on a light green ground, by a highlight condition of the cell's text object.",
+                        "Salaries above 40,000 highlighted", "A highlight on the cells",
+                        db_cross(["Name"], ["Year"], ["Salary"],
+                                 Memos=cross_memos(1, 1, cells=[cell], captions=EMPLOYEE_YEAR), ShowRowTotal="False",
+                                 ShowColumnTotal="False"))
+
+
+@sample(69)
+def cross_alternate_rows():
+    script = ("procedure Cross1OnPrintCell(Memo: TvqxMemoView; RowIndex, ColumnIndex, CellIndex: Integer;\n"
+              "  RowValues, ColumnValues, Value: Variant);\n"
+              "begin\n"
+              "  if RowIndex mod 2 = 1 then\n"
+              "    Memo.Color := 16247773;\n"
+              "end;\n\nbegin\nend.")
+    return cross_report("Alternate color each row", "Every other line of the table on a coloured ground, so the "
+                        "eye follows a row across: the cross-tab's OnPrintCell event sets the colour of each cell "
+                        "from its row index.", "Salaries by employee and year", "Rows in alternating colours",
+                        db_cross(["Name"], ["Year"], ["Salary"], Memos=cross_memos(1, 1, captions=EMPLOYEE_YEAR),
+                                 ShowRowTotal="False",
+                                 OnPrintCell="Cross1OnPrintCell"), script=script)
+
+
+@sample(60)
+def cross_from_script():
+    script = ("procedure Cross1OnBeforePrint(Sender: TvqxComponent);\n"
+              "var\n"
+              "  Regions, Products: array of String;\n"
+              "  r, p, q: Integer;\n"
+              "begin\n"
+              "  Regions := ['North', 'South', 'East', 'West'];\n"
+              "  Products := ['Tents', 'Boots', 'Lamps'];\n"
+              "  for r := 0 to 3 do\n"
+              "    for p := 0 to 2 do\n"
+              "      for q := 1 to 4 do\n"
+              "        Cross1.AddValue([Regions[r], Products[p]], ['Q' + IntToStr(q)],\n"
+              "          [100 + (r + 1) * 20 + (p + 1) * 15 * q]);\n"
+              "end;\n\nbegin\nend.")
+    return cross_report("Cross from non-DB data", "A cross-tab that reads no data set: the report's script adds "
+                        "every value itself with AddValue in the cross-tab's OnBeforePrint event, here the units "
+                        "sold per region, product and quarter.", "Units sold by region and quarter",
+                        "Values added by the script",
+                        ("TvqxCrossView", {"RowLevels": 2, "ColumnLevels": 1, "CellLevels": 1,
+                                           "OnBeforePrint": "Cross1OnBeforePrint",
+                                           "Memos": cross_memos(2, 1, cells=[cross_memo(**NUMBER)], captions={
+                                               1: "Quarter", 3: "Region", 4: "Product"})}),
+                        script=script, datasets=())
+
+
+@sample(22)
+def barcodes():
+    r = Report("Barcode", "Shelf labels for the parts catalogue, three to a row: each label has the part's name "
+               "and price, an EAN-13 code made from the part number (its check digit computed by the barcode "
+               "object), a Code 128 code of the part number and a QR code with the part's details.", ["Parts"])
+    parts_table(r)
+    cw = WIDTH / 3
+    number = "FormatFloat('00000000', <Parts.\"PARTNO\">)"
+    r.page([title(r, "Shelf labels", "Barcodes made from the parts table"),
+            r.band("TvqxMasterData", 170, [
+                r.obj("TvqxShapeView", "Shape", 4, 4, cw - 8, 162, Shape="skRoundRectangle",
+                      **{"Frame.Color": "12632256"}),
+                r.memo('[Parts."DESCRIPT"]', 12, 10, cw - 24, 18, **dict(BOLD, **{"Font.Color": NAVY})),
+                r.memo('Part [Parts."PARTNO"]', 12, 28, 110, 16, **{"Font.Height": "-11", "Font.Color": "8421504"}),
+                r.memo('[Parts."LISTPRICE"]', cw - 112, 28, 100, 16, **dict(MONEY, **BOLD)),
+                r.obj("TvqxBarCodeView", "BarCode", 12, 50, 120, 60, BarType="bcCodeEAN13", CalcCheckSum="True",
+                      Expression="'4006' + %s" % number, **{"Font.Name": "Arial", "Font.Height": "-11"}),
+                r.obj("TvqxBarcode2DView", "Barcode2D", cw - 84, 50, 70, 70, BarType="bcCodeQR", ShowText="False",
+                      Zoom="0.5",
+                      Expression="'Part ' + %s + ': ' + <Parts.\"DESCRIPT\">" % number),
+                r.obj("TvqxBarCodeView", "BarCode", 12, 120, 160, 40, BarType="bcCode128",
+                      Expression="'P-' + %s" % number, **{"Font.Name": "Arial", "Font.Height": "-11"})],
+                DataSetName="Parts", Columns=3, ColumnWidth=cw, ColumnGap=0),
+            page_footer(r)])
+    return r
+
+
+LEFT_TOP, LEFT_TOP_BOTTOM, LEFT_BOTTOM = 3, 11, 9  # anchor sets: left 1, top 2, right 4, bottom 8
+
+
+@sample(16)
+def anchors():
+    r = Report("Anchors", "Objects anchored to the edges of a band that grows: each fish's notes make its band "
+               "as tall as they need; the coloured bar on the left is anchored to the top and the bottom, so it "
+               "grows with the band, and the line and the length at the foot are anchored to the bottom, so they "
+               "stay at the band's lower edge.", ["Bio"])
+    r.page([title(r, "Fish notes", "Anchors keep the bar, the line and the length at the band's edges"),
+            r.band("TvqxMasterData", 62, [
+                r.obj("TvqxShapeView", "Shape", 0, 4, 8, 54, Anchors=LEFT_TOP_BOTTOM,
+                      **{"Fill.BackColor": "12615680", "Frame.Typ": "0"}),
+                r.memo(f("Bio", "Common name"), 18, 4, 300, 20, **dict(BOLD, **{"Font.Height": "-15",
+                                                                                "Font.Color": NAVY})),
+                r.memo('[Bio."Species Name"]', 318, 4, WIDTH - 318, 20, **{"Font.Style": "2"}),
+                r.memo(f("Bio", "Notes"), 18, 26, 450, 16, StretchMode="smActualHeight", **{"VAlign": "vaTop"}),
+                r.memo('Length: [Bio."Length (cm)"] cm', 480, 40, WIDTH - 480, 18, Anchors=LEFT_BOTTOM,
+                       ShiftMode="smDontShift", **dict(RIGHT, **{"Font.Color": "8421504"})),
+                r.obj("TvqxLineView", "Line", 18, 61, WIDTH - 18, 0, Anchors=LEFT_BOTTOM, ShiftMode="smDontShift",
+                      **{"Frame.Color": "12632256"})],
+                DataSetName="Bio", Stretched="True"),
+            page_footer(r)])
+    return r
+
+
+@sample(106)
+def detail_page():
+    r = Report("Detail report page", "A customer list whose names open the customer's orders in a new tab of the "
+               "preview: each name links to the template's second page, which is not printed with the list; "
+               "the link puts the customer's number into the variable CustNo, and that page prints only the "
+               "order lines of that customer.", ["Customers", "Sales"], variables=[("CustNo", "0")])
+    link = {"Font.Color": "16711680", "Font.Style": "4", "Cursor": "-21", "Hyperlink.Kind": "hkDetailPage",
+            "Hyperlink.DetailPage": "Page2", "Hyperlink.ReportVariable": "CustNo",
+            "Hyperlink.Expression": '<Customers."Cust No">', "Hyperlink.TabCaption": "Orders"}
+    captions, cells = cols([("No", f("Customers", "Cust No"), 60, RIGHT),
+                            ("Company (click to see the orders)", f("Customers", "Company"), 300, link),
+                            ("City", f("Customers", "City"), 150, {}),
+                            ("Country", f("Customers", "Country"), WIDTH - 510, {})])
+    r.page([title(r, "Customers", "Click a company in the preview"), columns_band(r, captions),
+            r.band("TvqxMasterData", 18, row(r, cells), DataSetName="Customers"), page_footer(r)])
+    captions, cells = sales_columns()
+    data = r.band("TvqxMasterData", 18, row(r, cells), DataSetName="Sales",
+                  Filter='<Sales."Cust No"> = <CustNo>')
+    r.page([r.band("TvqxReportTitle", 36, [r.memo('Orders of customer [CustNo]', 0, 0, WIDTH, 30, **{
+        "Font.Height": "-24", "Font.Style": "1", "Font.Color": NAVY})]),
+            columns_band(r, captions), data,
+            total_line(r, "Total", agg("SUM", AMOUNT, data[1]["Name"]), "TvqxReportSummary"), page_footer(r)],
+           Visible="False")
+    return r
+
+
+@sample(71)
+def cross_calendar():
+    script = ("procedure Cross1OnBeforePrint(Sender: TvqxComponent);\n"
+              "var\n"
+              "  Months: array of String;\n"
+              "  d, first: TDateTime;\n"
+              "  y, m, day: Word;\n"
+              "  weekday, offset: Integer;\n"
+              "begin\n"
+              "  Months := ['January', 'February', 'March', 'April', 'May', 'June', 'July', 'August',\n"
+              "    'September', 'October', 'November', 'December'];\n"
+              "  first := EncodeDate(2027, 1, 1);\n"
+              "  { Monday is 0, Sunday 6 }\n"
+              "  offset := (DayOfWeek(first) + 5) mod 7;\n"
+              "  d := first;\n"
+              "  while d < EncodeDate(2028, 1, 1) do\n"
+              "  begin\n"
+              "    DecodeDate(d, y, m, day);\n"
+              "    weekday := (DayOfWeek(d) + 5) mod 7;\n"
+              "    Cross1.AddValue([Months[m - 1], Trunc(d - first + offset) div 7 + 1], [weekday], [day]);\n"
+              "    d := d + 1;\n"
+              "  end;\n"
+              "end;\n\n"
+              "procedure Cross1OnPrintColumnHeader(Memo: TvqxMemoView; HeaderIndexes, HeaderValues, Value: Variant);\n"
+              "var\n"
+              "  Days: array of String;\n"
+              "begin\n"
+              "  Days := ['Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat', 'Sun'];\n"
+              "  { the weekday columns; the title above them keeps its text }\n"
+              "  if Length(VarToStr(Value)) = 1 then\n"
+              "    Memo.Text := Days[StrToInt(VarToStr(Value))];\n"
+              "end;\n\n"
+              "procedure Cross1OnPrintCell(Memo: TvqxMemoView; RowIndex, ColumnIndex, CellIndex: Integer;\n"
+              "  RowValues, ColumnValues, Value: Variant);\n"
+              "begin\n"
+              "  { a day that is not in this week of the month }\n"
+              "  if Trim(Memo.Text) = '0' then\n"
+              "    Memo.Text := '';\n"
+              "  if ColumnIndex >= 5 then\n"
+              "    Memo.Color := 14541055;\n"
+              "end;\n\nbegin\nend.")
+    # no totals: a hidden total memo hides the totals of its level
+    memos = cross_memos(2, 1, cells=[cross_memo(HAlign="haCenter")], functions=(0,), row_sort=[2, 0],
+                        row_totals=[total_memo("", Visible="False") for _ in range(2)],
+                        captions={1: "2027", 3: "Month", 4: "Week"})
+    return cross_report("Calendar", "The calendar of 2027 as a cross-tab filled by the script: months and weeks "
+                        "of the year down the side, the days of the week across, the day of the month in each "
+                        "cell. The months keep the order the script added them in; the script's events name the "
+                        "weekdays, leave the cells of other months empty and colour the weekend.",
+                        "Calendar 2027", "A cross-tab of dates",
+                        ("TvqxCrossView", {"RowLevels": 2, "ColumnLevels": 1, "CellLevels": 1, "MinWidth": 50,
+                                           "ShowRowTotal": "False", "ShowColumnTotal": "False",
+                                           "OnBeforePrint": "Cross1OnBeforePrint",
+                                           "OnPrintColumnHeader": "Cross1OnPrintColumnHeader",
+                                           "OnPrintCell": "Cross1OnPrintCell", "Memos": memos}),
+                        script=script, datasets=())
+
+
+QUARTER = "'Q' + IntToStr((<Cross.\"Month\"> + 2) div 3)"
+
+
+@sample(73)
+def cross_expressions():
+    first_name = "Copy(<Cross.\"Name\">, 1, Pos(' ', <Cross.\"Name\">) - 1)"
+    return cross_report("Expressions in the cross", "Rows, columns and cells computed from the data rather than "
+                        "read from a field: the quarter is worked out from the month, the column shows the first "
+                        "name only, and each cell is the average pay per working day (salary divided by days, "
+                        "averaged over the quarter's months).", "Pay per working day",
+                        "Rows, columns and cells from expressions",
+                        db_cross(["Year", QUARTER], [first_name], ["<Cross.\"Salary\"> / <Cross.\"Days\">"],
+                                 Memos=cross_memos(2, 1, functions=(4,),
+                                                   captions={1: "Employee", 3: "Year", 4: "Quarter"})))
+
+
+@sample(64)
+def cross_objects_inside():
+    # the cell prints the year's sum; a text object inside it the average month, a line under both
+    inside = [element("TvqxMemoView", dict(CROSS_FONT, **{
+        "Name": "Cross1Average", "Left": 0, "Top": 18, "Width": 90, "Height": 14, "HAlign": "haRight",
+        "Font.Height": "-10", "Font.Color": "8421504", "GapX": "3",
+        "Text": "[FormatFloat('#,##0', Value / 12)] a month"}),
+        [], 0), element("TvqxLineView", {"Name": "Cross1Line", "Left": 6, "Top": 33, "Width": 78, "Height": 0,
+                                          "Frame.Color": "12615680"}, [], 0)]
+    cell = element("TvqxMemoView", dict(CROSS_FONT, **dict(CROSS_FRAME, **dict(MONEY, **{
+        "Left": 0, "Top": 0, "Width": 90, "Height": 36, "VAlign": "vaTop", "Text": ""}))), inside, 0)
+    return cross_report("Objects inside the cross", "A cell can hold other objects: each cell of this table "
+                        "holds a small text object, which prints the average month of the year's salary from the "
+                        "cell's value, and a line under it.", "Salaries with their average month",
+                        "Objects inside the cells",
+                        db_cross(["Name"], ["Year"], ["Salary"], MinWidth=90, DefHeight=36, ShowRowTotal="False",
+                                 ShowColumnTotal="False", Memos=cross_memos(1, 1, cells=[cell],
+                                                                            captions=EMPLOYEE_YEAR)))
+
+
+@sample(101)
+def cross_features():
+    totals = [total_memo("Grand Total", HAlign="haLeft"), total_memo("Total [VALUE]", HAlign="haLeft")]
+    return cross_report("Cross-tab features", "Several cross-tab options at work: the years sorted newest first, "
+                        "each year's subtotal captioned with its year, two values in each cell (the salaries and the "
+                        "days worked) with captions naming them, quarters computed from the months, column "
+                        "captions that repeat on every page and rows of one year kept together.",
+                        "Salaries by year, employee and quarter", "Sorting, subtotal captions, two values per cell",
+                        db_cross(["Year", "Name"], [QUARTER], ["Salary", "Days"], KeepRowsTogether="True",
+                                 Memos=cross_memos(2, 1, cells=[cross_memo(**MONEY), cross_memo(**NUMBER)],
+                                                   functions=(1, 1), row_sort=[1, 0], row_totals=totals,
+                                                   cell_headers=[header_memo(t, HAlign="haLeft") for t in
+                                                                 ["Salaries", "Days worked"] * 3],
+                                                   captions={1: "Quarter", 3: "Year", 4: "Employee"})),
+                        landscape=True)
+
+
+@sample(70)
+def cross_old_style():
+    script = ("procedure TitleOnBeforePrint(Sender: TvqxComponent);\n"
+              "begin\n"
+              "  { every pass of the report gathers the values anew }\n"
+              "  Cross1.BeginMatrix;\n"
+              "end;\n\n"
+              "procedure RowsOnAfterPrint(Sender: TvqxComponent);\n"
+              "begin\n"
+              "  Cross1.AddValue([<Cross.\"Name\">], [<Cross.\"Year\">], [<Cross.\"Salary\">]);\n"
+              "end;\n\n"
+              "begin\n"
+              "  { the values gathered by the data band are kept when the cross-tab prints }\n"
+              "  Cross1.ClearBeforePrint := False;\n"
+              "end.")
+    r = Report("Old style crosstab", "A cross-tab filled the older way: an empty data band runs through the "
+               "Cross table and its OnAfterPrint event adds each row to the cross-tab with AddValue; the "
+               "cross-tab in the report summary then prints what was gathered.", ["Cross"], script=script)
+    heading = title(r, "Salaries by employee and year", "Gathered by a data band, printed in the summary")
+    heading[1]["OnBeforePrint"] = "TitleOnBeforePrint"
+    cross = ("TvqxCrossView", {"Name": "Cross1", "Left": 0, "Top": 0, "Width": 200, "Height": 40, "MinWidth": 64,
+                               "RowLevels": 1, "ColumnLevels": 1, "CellLevels": 1,
+                               "PropData": prop_data("Memos", cross_memos(1, 1, captions=EMPLOYEE_YEAR))}, [])
+    r.page([heading, r.band("TvqxMasterData", 0, [], DataSetName="Cross", OnAfterPrint="RowsOnAfterPrint"),
+            r.band("TvqxReportSummary", 44, [cross]), page_footer(r)])
     return r
 
 

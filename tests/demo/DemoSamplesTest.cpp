@@ -71,7 +71,15 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// The samples of the features that exist; the other numbers of the tree arrive with theirs.
+const std::set<int> kSamplesWithTemplates = {
+    1,  2,  3,  4,  5,  6,  7,  8,  9,  10,  11,  12,  13,  15,  16,  22,  31,  32,  33,  34,  35,  51,
+    52, 60, 61, 62, 63, 64, 65, 66, 67, 68,  69,  70,  71,  73,  93,  94,  95,  96,  97,  98,  99,  101,
+    103, 104, 106, 130, 131, 136, 150};
+
 TEST_F(DemoSamples, EverySampleWithAFilePreparesAndExportsAPdfAndAFirstPagePicture) {
+  for (int number : kSamplesWithTemplates)
+    EXPECT_TRUE(fs::is_regular_file(vqxDemoSampleFile(VQX_DEMO_DATA, number))) << number;
   QDir().mkpath(VQX_SCREENSHOTS);
   std::set<int> seen;
   int files = 0;
@@ -153,6 +161,32 @@ TEST_F(DemoSamples, TheBasicReportsPrintTheirRowsTotalsAndPageNumbers) {
   double stored = 0;
   for (orders.First(); !orders.Eof(); orders.Next()) stored += orders.FieldByName("ITEMSTOTAL").AsFloat();
   EXPECT_NEAR(orderTotals, stored, 0.01);
+}
+
+// The cross-tabs over the salaries: however the table is cut (columns only, rows only, both,
+// two row or column levels, two cell values, gathered by a data band over both passes), its
+// largest number is the grand total, which is the sum of the table (to the cent, or to the unit
+// where the cells print whole numbers).
+TEST_F(DemoSamples, TheCrossTabSamplesAddUpTheSalaries) {
+  TDBFTable cross;
+  cross.SetFilePath(VQX_DEMO_DATA);
+  cross.SetTableName("crosstest.dbf");
+  cross.Open();
+  double salaries = 0;
+  for (cross.First(); !cross.Eof(); cross.Next()) salaries += cross.FieldByName("SALARY").AsFloat();
+  for (int number : {61, 62, 63, 65, 66, 67, 70}) {
+    SCOPED_TRACE(number);
+    Export(number);
+    double largest = 0;
+    for (const std::string& page : PageTexts())
+      for (const std::string& line : Lines(page))
+        for (size_t at = 0, tab; at <= line.size(); at = tab + 1) {
+          tab = std::min(line.find('\t', at), line.size());
+          const double value = Amount(line.substr(at, tab - at));
+          if (!std::isnan(value)) largest = std::max(largest, value);
+        }
+    EXPECT_NEAR(largest, salaries, 0.5);
+  }
 }
 
 // The fish pictures come from the table's picture field, row by row.
