@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 namespace vqx {
@@ -41,10 +42,15 @@ void TvqxInPlaceHostWidget::EditText(const TvqxRect& rect, const std::string& te
   edit->setPlainText(FromReport(text));
   edit->setLineWrapMode(wordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
   edit->setFrameShape(QFrame::Box);
-  // Room for a caret and a line even on a thin object.
+  edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  edit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  edit->document()->setDocumentMargin(2);
+  // Room for every line (up to a few) even on a thin object, never beyond the surface.
   QRect r = ToQRect(rect);
-  r.setWidth(std::max(r.width(), 60));
-  r.setHeight(std::max(r.height(), edit->fontMetrics().height() + 8));
+  const int lines = std::clamp(static_cast<int>(edit->document()->blockCount()) + 1, 2, 8);
+  r.setWidth(std::max(r.width(), 120));
+  r.setHeight(std::max(r.height(), lines * edit->fontMetrics().lineSpacing() + 10));
+  r = r.intersected(FSurface.rect().adjusted(0, 0, -1, -1));
   edit->setGeometry(r);
   edit->installEventFilter(this);
   FText = edit;

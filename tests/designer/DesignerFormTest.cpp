@@ -638,6 +638,7 @@ TEST_F(DesignerForm, TextsAreEditedWhereTheyStandAndFieldsChosenFromTheirButton)
   click(report.FindObject("Amount"), 20, 5);
   ASSERT_NE(host.TextEditor(), nullptr);
   host.TextEditor()->setPlainText("Total\n[SUM(<Sales.\"amount\">)]");
+  SaveScreenshot(*form, "designer-inplace-text");
   QTest::keyClick(host.TextEditor(), Qt::Key_Return, Qt::ControlModifier);
   EXPECT_EQ(static_cast<TvqxMemoView*>(report.FindObject("Amount"))->Text(), "Total\r\n[SUM(<Sales.\"amount\">)]\r\n");
   // Copy Content puts the selected texts on the clipboard: one row, a tab between them, the
