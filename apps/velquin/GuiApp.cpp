@@ -8,6 +8,7 @@
 #include "designer/vqxDesignerRegistration.h"
 #include "objects/barcode/design/vqxBarcodeDesign.h"
 #include "objects/crosstab/design/vqxCrossDesign.h"
+#include "objects/table/vqxTableRegistration.h"
 #include "output/vqxOutputRegistration.h"
 #include "preview/vqxPreviewRegistration.h"
 #include "report/data/vqxDataSetRegistration.h"
@@ -45,6 +46,7 @@ GuiApp::GuiApp() {
   vqx::vqxRegisterCrossTabDesign();
   vqx::vqxRegisterDataSetClasses();
   vqx::vqxRegisterBarcodeDesign();
+  vqx::vqxRegisterTableObjects();
   vqx::vqxRegisterOutput();
   vqx::vqxRegisterPreview();
   vqx::vqxRegisterDesigner();
