@@ -405,6 +405,7 @@ void TvqxTableObject::MoveColumn(std::int32_t index, std::int32_t newIndex) {
 }
 
 void TvqxTableObject::SetColumnCount(std::int32_t n) {
+  if (FIgnoreCounts) return;
   n = std::max(n, 0);
   const bool locks = FLockCorrectSpans;
   FLockCorrectSpans = FBoundsUpdating = true;
@@ -427,6 +428,7 @@ void TvqxTableObject::SetColumnCount(std::int32_t n) {
 }
 
 void TvqxTableObject::SetRowCount(std::int32_t n) {
+  if (FIgnoreCounts) return;
   n = std::max(n, 0);
   const bool locks = FLockCorrectSpans;
   FLockCorrectSpans = FBoundsUpdating = true;
@@ -644,12 +646,13 @@ void TvqxTableObject::CheckLimits() const {
 }
 
 // A table from a file holds what its children say: anything else among its children, and any
-// row child that is not a cell, is taken out of the tree; a short row gets cells, a long one
+// row child that is not a cell, is taken out of the tree (not freed: the loader still finishes it); a short row gets cells, a long one
 // loses its surplus; spans are cut to the table.
 void TvqxTableObject::RepairLoaded() {
   const auto drop = [this](TvqxComponent* c) {
     c->SetParent(nullptr);
-    FDropped.emplace_back(c);
+    // An owner frees what it owns; only an object of no one is kept here.
+    if (!c->Owner()) FDropped.emplace_back(c);
   };
   for (size_t i = Objects().Count(); i-- > 0;) {
     TvqxComponent* c = Objects()[i];
@@ -756,18 +759,19 @@ double TvqxTableObject::DrawPart() {
     FBrakeTo->FPrinting = true;
   }
   TvqxTableObject& part = *FBrakeTo;
-  part.FBoundsUpdating = true;
+  part.FBoundsUpdating = part.FIgnoreCounts = true;
   part.Assign(*this);
+  part.FIgnoreCounts = false;
   part.SetName(Name());
   part.SetOriginalComponent(OriginalComponent() ? OriginalComponent() : this);
   while (part.FRowCount > 0) delete part.GetRow(part.FRowCount - 1);
   if (part.FColumnCount != FColumnCount) {
     while (part.FColumnCount > 0) delete part.GetColumn(part.FColumnCount - 1);
-    for (std::int32_t x = 0; x < FColumnCount; ++x) {
-      auto* column = new TvqxTableColumn(&part);
-      if (TvqxTableColumn* source = GetColumn(x)) column->Assign(*source);
-    }
+    for (std::int32_t x = 0; x < FColumnCount; ++x) new TvqxTableColumn(&part);
   }
+  // Auto-sized columns may have changed since the last part.
+  for (std::int32_t x = 0; x < FColumnCount; ++x)
+    if (TvqxTableColumn *column = part.GetColumn(x), *source = GetColumn(x); column && source) column->Assign(*source);
   for (std::int32_t y = FBreakRowIndex; y < last; ++y) {
     auto* row = new TvqxTableRow(&part);
     if (TvqxTableRow* source = GetRow(y)) {

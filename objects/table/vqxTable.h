@@ -211,8 +211,6 @@ private:
   friend class TvqxTableRow;
   // Counts a column or row in or out; a new column goes in front of the rows.
   void CountChild(TvqxComponent* child, TOperation operation);
-  // Loaded children the table cannot hold: taken out of the tree, kept alive until the table
-  // goes, since the loader still finishes them.
   void RepairLoaded();
   void CheckLimits() const;
   void ForEachCell(const std::function<void(TvqxTableCell&, std::int32_t x, std::int32_t y)>& f);
@@ -220,8 +218,11 @@ private:
   std::int32_t FRowCount = 0, FColumnCount = 0;
   bool FLockCorrectSpans = false, FLockObjectsUpdate = false, FBoundsUpdating = false;
   bool FPrinting = false;
+  // Set while a part table takes the table's properties: its rows come one part at a time.
+  bool FIgnoreCounts = false;
   std::int32_t FBreakRowIndex = 0;
   std::unique_ptr<TvqxTableObject> FBrakeTo;
+  // Loaded children of no owner the table could not hold, kept alive until the table goes.
   std::vector<std::unique_ptr<TvqxComponent>> FDropped;
 };
 

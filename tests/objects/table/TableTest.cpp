@@ -147,9 +147,20 @@ TEST_F(TableReport, TallTableSplitsBetweenRowsAndContinuesSpansOnTheNextPage) {
   static_cast<TvqxBand*>(t->Parent())->FStretched = true;
   static_cast<TvqxBand*>(t->Parent())->FAllowSplit = true;
   t->JoinSelection(1, 1, 1, 40);  // spans across the page break
+  t->GetColumn(0)->SetWidth(40);
+  t->UpdateBounds();
   ASSERT_TRUE(Prepare()) << Errors();
   const std::vector<std::string> pages = Pages();
   ASSERT_GT(pages.size(), 1u);
+  // Each part keeps the table's column widths.
+  int checked = 0;
+  for (int i = 0; i < Store().GetCount(); ++i)
+    for (TvqxComponent* c : Store().GetPage(i)->AllObjects())
+      if (auto* cell = dynamic_cast<TvqxTableCell*>(c); cell && cell->Index() == 1) {
+        EXPECT_DOUBLE_EQ(cell->AbsLeft() - cell->ParentTable()->AbsLeft(), 40) << i;
+        ++checked;
+      }
+  EXPECT_GT(checked, 50);
   // Every row is printed exactly once, in order, each page starting where the last one ended.
   std::vector<std::string> firsts;
   int next = 0;
