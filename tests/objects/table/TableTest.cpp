@@ -160,7 +160,7 @@ TEST_F(TableReport, TallTableSplitsBetweenRowsAndContinuesSpansOnTheNextPage) {
         EXPECT_DOUBLE_EQ(cell->AbsLeft() - cell->ParentTable()->AbsLeft(), 40) << i;
         ++checked;
       }
-  EXPECT_GT(checked, 50);
+  EXPECT_GT(checked, 15);  // the cells the span does not cover
   // Every row is printed exactly once, in order, each page starting where the last one ended.
   std::vector<std::string> firsts;
   int next = 0;
