@@ -688,10 +688,24 @@ void TvqxTableObject::Draw(Canvas& canvas, double scaleX, double scaleY, double 
   });
 }
 
+// The report objects a cell holds: the engine does not reach them, so the table prints them.
+template <class F>
+static void ForEachNested(TvqxTableCell& cell, F&& f) {
+  for (size_t i = 0; i < cell.Objects().Count(); ++i)
+    if (auto* view = dynamic_cast<TvqxView*>(cell.Objects()[i])) f(*view);
+}
+
 void TvqxTableObject::BeforePrint() {
   TvqxStretcheable::BeforePrint();
   FPrinting = true;
-  ForEachCell([](TvqxTableCell& cell, std::int32_t, std::int32_t) { cell.BeforePrint(); });
+  TvqxReport* report = Report();
+  ForEachCell([report](TvqxTableCell& cell, std::int32_t, std::int32_t) {
+    cell.BeforePrint();
+    ForEachNested(cell, [report](TvqxView& view) {
+      view.BeforePrint();
+      if (report) report->DoBeforePrint(view);
+    });
+  });
 }
 
 void TvqxTableObject::GetData() {
@@ -706,6 +720,11 @@ void TvqxTableObject::GetData() {
     counters(y + 1, x + 1);
     if (report) report->SetCurObject(cell.Name());
     cell.GetData();
+    ForEachNested(cell, [report](TvqxView& view) {
+      if (!view.Visible() || view.Processing().ProcessAt != paDefault) return;
+      view.GetData();
+      if (report && !view.FOnAfterData.empty()) report->DoNotifyEvent(&view, view.FOnAfterData);
+    });
     // A covered cell keeps its text for the designer but has no place in the output.
     cell.SetVisible(!cell.Hidden());
   });
@@ -719,6 +738,7 @@ void TvqxTableObject::AfterPrint() {
   TvqxStretcheable::AfterPrint();
   FBrakeTo.reset();
   ForEachCell([](TvqxTableCell& cell, std::int32_t, std::int32_t) {
+    ForEachNested(cell, [](TvqxView& view) { view.AfterPrint(); });
     cell.AfterPrint();
     cell.SetVisible(true);
   });

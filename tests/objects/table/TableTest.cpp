@@ -113,6 +113,22 @@ TEST_F(TableReport, PrintsItsCellsInRowsAndSpansShowOnce) {
   EXPECT_EQ(pages[0], "1-1\t1,0\n0,1\t1,1\t2,1");
 }
 
+TEST_F(TableReport, ObjectsInACellTakeTheirDataAndPrintInsideIt) {
+  TvqxTableObject* t = Table(2, 1);
+  TvqxTableCell* cell = t->GetCell(1, 0);
+  cell->SetText("");
+  auto* inner = new TvqxMemoView(cell);
+  inner->SetName("Inner");
+  inner->SetBounds(2, 2, 60, 14);
+  inner->SetText("[TableColumn]+[1+1]");
+  ASSERT_TRUE(Prepare()) << Errors();
+  const std::vector<std::string> pages = Pages();
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0], "0,0\t2+2");
+  EXPECT_EQ(TextOf(cell), "");  // the template cell is as it was
+  EXPECT_EQ(inner->Text().substr(0, 19), "[TableColumn]+[1+1]");
+}
+
 TEST_F(TableReport, AutoSizedRowsGrowWithTheirTextAndColumnsKeepTheirLimits) {
   TvqxTableObject* t = Table(2, 2);
   TvqxTableRow* row = t->GetRow(0);
