@@ -600,6 +600,18 @@ void TvqxTableObject::CalcWidthInternal() {
   });
 }
 
+// The height a cell asks for: its text's, or more where the objects it holds reach lower.
+static double MeasuredHeight(TvqxTableCell& cell) {
+  double h = cell.CalcHeight();
+  for (size_t i = 0; i < cell.Objects().Count(); ++i)
+    if (auto* view = dynamic_cast<TvqxView*>(cell.Objects()[i]); view && view->Visible()) {
+      auto* s = dynamic_cast<TvqxStretcheable*>(view);
+      const double own = s && s->FStretchMode != smDontStretch ? std::max(s->CalcHeight(), view->Height()) : view->Height();
+      h = std::max(h, view->Top() + own + cell.ContainerPadding().BottomPading);
+    }
+  return h;
+}
+
 void TvqxTableObject::CalcHeightInternal() {
   for (std::int32_t y = 0; y < FRowCount; ++y) {
     TvqxTableRow* row = GetRow(y);
@@ -607,14 +619,14 @@ void TvqxTableObject::CalcHeightInternal() {
     double h = IsDesigning() ? 16 : row->MinHeight();
     for (std::int32_t x = 0; x < FColumnCount; ++x)
       if (TvqxTableCell* cell = GetCell(x, y); cell && !cell->FHidden && cell->FRowSpan == 1 && !Turned(*cell))
-        h = std::max(h, cell->CalcHeight());
+        h = std::max(h, MeasuredHeight(*cell));
     if (row->MaxHeight() > 0) h = std::min(h, row->MaxHeight());
     row->SetHeight(h);
   }
   UpdateBounds();
   ForEachCell([&](TvqxTableCell& cell, std::int32_t, std::int32_t y) {
     if (cell.FHidden || cell.FRowSpan == 1 || Turned(cell)) return;
-    const double need = cell.CalcHeight() - cell.Height();
+    const double need = MeasuredHeight(cell) - cell.Height();
     if (need <= 0) return;
     for (std::int32_t r = y + cell.FRowSpan - 1; r >= y; --r)
       if (TvqxTableRow* row = GetRow(r); row && row->AutoSize()) {
@@ -622,6 +634,19 @@ void TvqxTableObject::CalcHeightInternal() {
         UpdateBounds();
         return;
       }
+  });
+  // A cell turned on its side keeps its row's height and widens its column, up to the column's
+  // limit, to what its text needs across.
+  ForEachCell([&](TvqxTableCell& cell, std::int32_t x, std::int32_t) {
+    if (cell.FHidden || !Turned(cell)) return;
+    TvqxTableColumn* column = GetColumn(x);
+    const double w = cell.CalcWidth();
+    if (!column || w <= cell.Width()) return;
+    const double limit = column->MaxWidth() > 0 ? column->MaxWidth() : w;
+    if (column->Width() < limit) {
+      column->SetWidth(std::min(w, limit));
+      UpdateBounds();
+    }
   });
 }
 

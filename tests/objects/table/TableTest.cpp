@@ -146,6 +146,14 @@ TEST_F(TableReport, AutoSizedRowsGrowWithTheirTextAndColumnsKeepTheirLimits) {
   EXPECT_LE(column->Width(), 300);
   EXPECT_DOUBLE_EQ(t->GetCell(0, 0)->Height(), row->Height());
 
+  // Objects a cell holds raise its row as far as they reach.
+  TvqxTableRow* second = t->GetRow(1);
+  second->SetAutoSize(true);
+  auto* inner = new TvqxMemoView(t->GetCell(0, 1));
+  inner->SetBounds(0, 30, 20, 50);
+  t->CalcHeight();
+  EXPECT_GE(second->Height(), 80);
+
   t->GetCell(1, 1)->SetText("x");
   t->CalcHeight();
   EXPECT_DOUBLE_EQ(column->Width(), 40);  // at print time never below MinWidth
@@ -153,6 +161,19 @@ TEST_F(TableReport, AutoSizedRowsGrowWithTheirTextAndColumnsKeepTheirLimits) {
   t->GetCell(1, 1)->SetText("a considerably longer line of text");
   t->CalcHeight();
   EXPECT_DOUBLE_EQ(column->Width(), 10);
+}
+
+TEST_F(TableReport, ATurnedCellWidensItsColumnUpToTheColumnsLimit) {
+  TvqxTableObject* t = Table(2, 1);
+  TvqxTableCell* turned = t->GetCell(0, 0);
+  turned->SetRotation(90);
+  turned->SetText("1\n2\n3\n4\n5\n6\n7\n8\n9\n10");
+  t->GetColumn(0)->SetMaxWidth(100);
+  const double height = t->GetRow(0)->Height();
+  t->CalcHeight();
+  EXPECT_DOUBLE_EQ(t->GetColumn(0)->Width(), 100);
+  EXPECT_DOUBLE_EQ(turned->Height(), height);
+  EXPECT_DOUBLE_EQ(t->GetColumn(1)->Width(), kDefaultCellWidth);
 }
 
 TEST_F(TableReport, TallTableSplitsBetweenRowsAndContinuesSpansOnTheNextPage) {
