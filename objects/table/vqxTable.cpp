@@ -562,6 +562,16 @@ static void Spread(std::int32_t count, double delta, Get get) {
     }
 }
 
+void TvqxTableObject::SetWidth(double value) {
+  if (IsDesigning() && !FBoundsUpdating && !IsLoading()) SetTableWidth(value);
+  else TvqxStretcheable::SetWidth(value);
+}
+
+void TvqxTableObject::SetHeight(double value) {
+  if (IsDesigning() && !FBoundsUpdating && !IsLoading()) SetTableHeight(value);
+  else TvqxStretcheable::SetHeight(value);
+}
+
 void TvqxTableObject::SetTableWidth(double w) {
   if (std::abs(w - Width()) <= 0.01) return;
   Spread(FColumnCount, w - Width(), [this](std::int32_t i) { return GetColumn(i); });

@@ -182,6 +182,9 @@ class TvqxTableObject : public TvqxStretcheable {
   double TableHeight() const noexcept { return Height(); }
   void SetTableWidth(double w);
   void SetTableHeight(double h);
+  // In the designer a new size is spread over the columns (rows); elsewhere the size follows them.
+  void SetWidth(double value) override;
+  void SetHeight(double value) override;
   void UpdateBounds();
   void CalcWidthInternal();
   void CalcHeightInternal();

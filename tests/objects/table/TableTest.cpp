@@ -212,6 +212,18 @@ TEST_F(TableReport, TallTableSplitsBetweenRowsAndContinuesSpansOnTheNextPage) {
   EXPECT_EQ(Lines(pages[1]).front().substr(Lines(pages[1]).front().find('\t') + 1), "1,1");
 }
 
+TEST_F(TableReport, ADesignerTableStartsFiveByFiveAndSpreadsANewSizeOverItsColumns) {
+  auto* title = Band<TvqxReportTitle>("Title", 0, 20);
+  auto* t = static_cast<TvqxTableObject*>(TvqxComponent::DesignCreate(TvqxTableObject::StaticClass(), title, 0));
+  ASSERT_EQ(t->ColumnCount(), 5);
+  ASSERT_EQ(t->RowCount(), 5);
+  t->SetWidth(5 * kDefaultCellWidth + 50);
+  for (int x = 0; x < 5; ++x) EXPECT_DOUBLE_EQ(t->GetColumn(x)->Width(), kDefaultCellWidth + 10) << x;
+  t->SetHeight(t->Height() - 5);
+  EXPECT_DOUBLE_EQ(t->GetRow(4)->Height(), kDefaultCellHeight - 1);
+  EXPECT_DOUBLE_EQ(t->Height(), 5 * kDefaultCellHeight - 5);
+}
+
 TEST_F(TableReport, ScriptBuildsATableBeforeItPrints) {
   auto* title = Band<TvqxReportTitle>("Title", 0, 20);
   auto* t = new TvqxTableObject(title);
