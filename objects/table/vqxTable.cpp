@@ -733,6 +733,11 @@ static void ForEachNested(TvqxTableCell& cell, F&& f) {
 void TvqxTableObject::BeforePrint() {
   TvqxStretcheable::BeforePrint();
   FPrinting = true;
+  // Sizing to the content changes the columns and rows: the template gets its own back.
+  FSavedSizes.clear();
+  for (std::int32_t x = 0; x < FColumnCount; ++x)
+    FSavedSizes.push_back(GetColumn(x) ? GetColumn(x)->Width() : 0);
+  for (std::int32_t y = 0; y < FRowCount; ++y) FSavedSizes.push_back(GetRow(y) ? GetRow(y)->Height() : 0);
   TvqxReport* report = Report();
   ForEachCell([report](TvqxTableCell& cell, std::int32_t, std::int32_t) {
     cell.BeforePrint();
@@ -777,9 +782,17 @@ void TvqxTableObject::AfterPrint() {
     cell.AfterPrint();
     cell.SetVisible(true);
   });
+  if (FSavedSizes.size() == static_cast<size_t>(FColumnCount) + static_cast<size_t>(FRowCount)) {
+    for (std::int32_t x = 0; x < FColumnCount; ++x)
+      if (TvqxTableColumn* column = GetColumn(x)) column->SetWidth(FSavedSizes[static_cast<size_t>(x)]);
+    for (std::int32_t y = 0; y < FRowCount; ++y)
+      if (TvqxTableRow* row = GetRow(y)) row->SetHeight(FSavedSizes[static_cast<size_t>(FColumnCount + y)]);
+  }
+  FSavedSizes.clear();
   FPrinting = false;
   UnlockAnchorsUpdate();
   FBoundsUpdating = false;
+  UpdateBounds();
 }
 
 void TvqxTableObject::InitPart() { FBreakRowIndex = 0; }

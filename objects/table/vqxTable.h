@@ -221,6 +221,7 @@ private:
   std::int32_t FRowCount = 0, FColumnCount = 0;
   bool FLockCorrectSpans = false, FLockObjectsUpdate = false, FBoundsUpdating = false;
   bool FPrinting = false;
+  std::vector<double> FSavedSizes;  // column widths, then row heights, before printing
   // Set while a part table takes the table's properties: its rows come one part at a time.
   bool FIgnoreCounts = false;
   std::int32_t FBreakRowIndex = 0;

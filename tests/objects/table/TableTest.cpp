@@ -163,6 +163,22 @@ TEST_F(TableReport, AutoSizedRowsGrowWithTheirTextAndColumnsKeepTheirLimits) {
   EXPECT_DOUBLE_EQ(column->Width(), 10);
 }
 
+TEST_F(TableReport, PrintingLeavesTheTemplatesSizesAsTheyWere) {
+  TvqxTableObject* t = Table(2, 2);
+  t->FStretchMode = smActualHeight;
+  t->GetRow(0)->SetAutoSize(true);
+  t->GetColumn(1)->SetAutoSize(true);
+  t->GetColumn(1)->SetMaxWidth(400);
+  t->GetCell(0, 0)->SetText("a\nb\nc\nd");
+  t->GetCell(1, 1)->SetText("a line wider than the column it starts in");
+  ASSERT_TRUE(Prepare()) << Errors();
+  EXPECT_EQ(Pages().size(), 1u);
+  EXPECT_DOUBLE_EQ(t->GetRow(0)->Height(), kDefaultCellHeight);
+  EXPECT_DOUBLE_EQ(t->GetColumn(1)->Width(), kDefaultCellWidth);
+  EXPECT_DOUBLE_EQ(t->Height(), 2 * kDefaultCellHeight);
+  EXPECT_DOUBLE_EQ(t->GetCell(1, 1)->Width(), kDefaultCellWidth);
+}
+
 TEST_F(TableReport, ATurnedCellWidensItsColumnUpToTheColumnsLimit) {
   TvqxTableObject* t = Table(2, 1);
   TvqxTableCell* turned = t->GetCell(0, 0);
