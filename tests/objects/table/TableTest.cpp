@@ -102,6 +102,20 @@ TEST_F(TableReport, SpansHideCoveredCellsAndFollowStructureChanges) {
   EXPECT_FALSE(t->GetCell(1, 1)->Hidden());
 }
 
+TEST_F(TableReport, APrintedCellsDifferenceCarriesItsSpansAndPadding) {
+  TvqxTableObject* t = Table(3, 3);
+  TvqxTableCell* printed = t->GetCell(0, 0);
+  const TvqxTableCell* source = t->GetCell(0, 1);
+  printed->SetRowSpan(2);
+  printed->SetColSpan(3);
+  printed->ContainerPadding().TopPading = 4;
+  const std::string diff = printed->Diff(*source);
+  EXPECT_NE(diff.find(" RowSpan=\"2\""), std::string::npos) << diff;
+  EXPECT_NE(diff.find(" ColSpan=\"3\""), std::string::npos) << diff;
+  EXPECT_NE(diff.find(" ContainerPadding.TopPading=\"4\""), std::string::npos) << diff;
+  EXPECT_EQ(diff.find("LeftPading"), std::string::npos) << diff;
+}
+
 TEST_F(TableReport, PrintsItsCellsInRowsAndSpansShowOnce) {
   TvqxTableObject* t = Table(3, 2);
   t->GetCell(0, 0)->SetText("[TableRow]-[TableColumn]");
