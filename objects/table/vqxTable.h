@@ -19,7 +19,7 @@ class TvqxTableRow;
 
 // What a loaded table may hold: a file that asks for more ends with an error instead of a
 // runaway of cells or of nested tables.
-inline constexpr std::int64_t kMaxTableCells = 200000;
+inline constexpr std::int64_t kMaxTableCells = 50000;
 inline constexpr int kMaxTableNesting = 8;
 
 inline constexpr double kDefaultCellWidth = 75.5906;   // 2 cm

@@ -325,7 +325,7 @@ TEST_F(TableReport, HostileTemplatesAreCutOrRefused) {
        "<TvqxMemoView/></TvqxTableRow><TvqxMemoView/><TvqxTableColumn/><TvqxTableColumn/><TvqxTableRow/>"
        "</TvqxTableObject>",
        2, 2, nullptr},
-      {"thousands of columns by many rows", wide, -1, -1, "Table1: 3000 columns by 100 rows exceed the limit of 200000 cells"},
+      {"thousands of columns by many rows", wide, -1, -1, "Table1: 3000 columns by 100 rows exceed the limit of 50000 cells"},
       {"tables nested in cells without end", nested, -1, -1, "tables nest deeper than 8 levels"},
   };
   for (const Case& c : cases) {
