@@ -12,6 +12,7 @@
 #include "designer/core/vqxDesigner.h"
 #include "objects/barcode/design/vqxBarcodeDesign.h"
 #include "objects/crosstab/design/vqxCrossDesign.h"
+#include "objects/table/vqxTableRegistration.h"
 #include "engine/vqxEngine.h"
 #include "output/vqxExportFilter.h"
 #include "output/vqxOutputRegistration.h"
@@ -56,6 +57,7 @@ void vqxDemoRegisterClasses() {
   vqxRegisterEngine();
   vqxRegisterCrossTabDesign();
   vqxRegisterBarcodeDesign();
+  vqxRegisterTableObjects();
 }
 
 TvqxDemoModel::TvqxDemoModel(std::string folder)

@@ -71,6 +71,11 @@ public:
   std::int32_t CurColumn() const noexcept { return FCurColumn; }
   std::int32_t CurLine() const noexcept { return FCurLine; }
   std::int32_t CurLineThrough() const noexcept { return FCurLineThrough; }
+  // The cell a table is filling (1-based, 0 outside tables): TableRow and TableColumn.
+  void SetTableCell(std::int32_t row, std::int32_t column) noexcept {
+    FCurTableRow = row;
+    FCurTableColumn = column;
+  }
   bool FinalPass() const noexcept { return FFinalPass; }
   bool IsFinalPass() const noexcept override { return FFinalPass; }
   // True while a band is stretched a second time on a new page (its events run again).

@@ -1335,6 +1335,108 @@ def cross_old_style():
     return r
 
 
+# ---- tables ---------------------------------------------------------------------------------------
+
+def table(r, left, top, widths, rows, heights=None, column_props=None, row_props=None, **props):
+    """A table object: `widths` of its columns, `rows` as lists of cells, each a text or a
+    (text, props) pair; the counts follow from the children."""
+    heights = heights or [18] * len(rows)
+    attrs = {"Name": r.names("TableObject"), "Left": left, "Top": top}
+    attrs.update(props)
+    children = []
+    for i, width in enumerate(widths):
+        cattrs = {"Name": r.names("TableColumn"), "Width": width}
+        cattrs.update((column_props or {}).get(i, {}))
+        children.append(("TvqxTableColumn", cattrs, []))
+    for y, cells in enumerate(rows):
+        rattrs = {"Name": r.names("TableRow"), "Height": heights[y]}
+        rattrs.update((row_props or {}).get(y, {}))
+        kids = []
+        for cell in cells:
+            text, extra = cell if isinstance(cell, tuple) else (cell, {})
+            cell_attrs = {"Name": r.names("TableCell"), "Font.Name": "Arial", "Font.Height": "-13", "GapX": "4",
+                          "VAlign": "vaCenter", "Frame.Typ": "15"}
+            cell_attrs.update(extra)
+            cell_attrs["Text"] = text
+            kids.append(("TvqxTableCell", cell_attrs, []))
+        children.append(("TvqxTableRow", rattrs, kids))
+    return ("TvqxTableObject", attrs, children)
+
+
+HEAD = dict(BOLD, **{"Fill.BackColor": CAPTION_FILL})
+
+
+@sample(134)
+def table_object():
+    r = Report("Table object", "A table laid out like one in a word processor: fixed columns and rows of text "
+               "cells, a caption cell merged across all columns, a row caption merged down two rows, and cells "
+               "that compute their text.", double_pass=False)
+    rows = [[("Quarterly figures", dict(HEAD, ColSpan=4, HAlign="haCenter")), "", "", ""],
+            [("Region", HEAD), ("Q1", HEAD), ("Q2", HEAD), ("Total", HEAD)],
+            [("North", dict(RowSpan=2)), "120", "135", ("[120 + 135]", RIGHT)],
+            ["", "80", "95", ("[80 + 95]", RIGHT)],
+            ["South", "60", "70", ("[60 + 70]", RIGHT)]]
+    r.page([title(r, "A table with merged cells"),
+            r.band("TvqxMasterData", 100, [table(r, 0, 0, [200, 120, 120, 120], rows)], RowCount=1),
+            page_footer(r)])
+    return r
+
+
+@sample(138)
+def table_autosize():
+    r = Report("Table object AutoSize", "Rows and columns that size themselves to their contents: the middle "
+               "column widens to its longest text up to its limit, and the rows grow with the lines of their "
+               "cells.", double_pass=False)
+    rows = [[("Item", HEAD), ("Description", HEAD), ("Note", HEAD)],
+            ["1", "A short one", "fits"],
+            ["2", "A description long enough to widen its column", "one\ntwo\nthree lines"],
+            ["3", "Medium text here", "still\ngrowing\ndown\nfour"]]
+    r.page([title(r, "Rows and columns that fit their text"),
+            r.band("TvqxMasterData", 80, [table(r, 0, 0, [60, 120, 150], rows, column_props={1: {
+                "AutoSize": "True", "MaxWidth": "400"}}, row_props={y: {"AutoSize": "True"} for y in range(4)},
+                StretchMode="smActualHeight")], RowCount=1, Stretched="True"),
+            page_footer(r)])
+    return r
+
+
+@sample(139)
+def table_split():
+    r = Report("Table object split", "A table taller than a page: it is printed row by row, and what does not "
+               "fit continues on the next page.", double_pass=False)
+    rows = [[("No", HEAD), ("Square", HEAD), ("Cube", HEAD)]]
+    rows += [[str(i), str(i * i), str(i * i * i)] for i in range(1, 81)]
+    r.page([title(r, "Numbers, their squares and cubes"),
+            r.band("TvqxMasterData", 40, [table(r, 0, 0, [100, 150, 200], rows, StretchMode="smActualHeight")],
+                   RowCount=1, Stretched="True", AllowSplit="True"),
+            page_footer(r)])
+    return r
+
+
+@sample(141)
+def table_from_code():
+    script = ("procedure Build(Sender: TvqxComponent);\n"
+              "var x, y: Integer;\n"
+              "begin\n"
+              "  MultTable.RowCount := 0;\n"
+              "  MultTable.ColumnCount := 0;\n"
+              "  for x := 0 to 9 do MultTable.CreateNewColumn(x);\n"
+              "  for y := 0 to 9 do MultTable.CreateNewRow(y);\n"
+              "  for y := 0 to 9 do\n"
+              "    for x := 0 to 9 do\n"
+              "      MultTable.Cells(x, y).Text := IntToStr((x + 1) * (y + 1));\n"
+              "  MultTable.UpdateBounds;\n"
+              "end;\n"
+              "\n"
+              "begin\n"
+              "end.")
+    r = Report("Table from code", "A table built by the report's script just before it prints: ten columns and "
+               "ten rows of a multiplication table.", double_pass=False, script=script)
+    built = ("TvqxTableObject", {"Name": "MultTable", "Left": 0, "Top": 0}, [])
+    r.page([title(r, "A multiplication table made by the script"),
+            r.band("TvqxMasterData", 200, [built], RowCount=1, OnBeforePrint="Build"), page_footer(r)])
+    return r
+
+
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..",
                                                                    "demo", "data")

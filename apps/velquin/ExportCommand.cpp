@@ -18,6 +18,7 @@
 #include "base/vqxStream.h"
 #include "objects/barcode/vqxBarcodeRegistration.h"
 #include "objects/crosstab/vqxCrossRegistration.h"
+#include "objects/table/vqxTableRegistration.h"
 #include "output/vqxOutputRegistration.h"
 #include "output/vqxPageNumbers.h"
 #include "output/vqxPdfExport.h"
@@ -130,6 +131,7 @@ int Export(std::span<char*> args) {
   vqx::PlatformApplication app(argc, argv, true);
   vqx::vqxRegisterReportClasses();
   vqx::vqxRegisterCrossTabObjects();
+  vqx::vqxRegisterTableObjects();
   vqx::vqxRegisterDataSetClasses();
   vqx::vqxRegisterBarcodeObjects();
   vqx::vqxRegisterOutput();

@@ -10,6 +10,7 @@
 #include "objects/barcode/design/vqxBarcodeEditorForm.h"
 #include "objects/crosstab/design/vqxCrossDesign.h"
 #include "objects/crosstab/design/vqxDBCrossEditorForm.h"
+#include "objects/table/vqxTableRegistration.h"
 #include "output/vqxOutputRegistration.h"
 #include "preview/vqxPreviewRegistration.h"
 #include "report/data/vqxDataSetRegistration.h"
@@ -47,6 +48,7 @@ GuiApp::GuiApp() {
   vqx::vqxRegisterCrossTabDesign();
   vqx::vqxRegisterDataSetClasses();
   vqx::vqxRegisterBarcodeDesign();
+  vqx::vqxRegisterTableObjects();
   vqx::vqxRegisterOutput();
   vqx::vqxRegisterPreview();
   vqx::vqxRegisterDesigner();

@@ -20,6 +20,7 @@
 #include "base/vqxUtf8.h"
 #include "objects/barcode/vqxBarcodeRegistration.h"
 #include "objects/crosstab/vqxCrossRegistration.h"
+#include "objects/table/vqxTableRegistration.h"
 #include "output/vqxOutputRegistration.h"
 #include "output/vqxPageNumbers.h"
 #include "output/vqxPreviewPages.h"
@@ -66,6 +67,7 @@ void Start() {
   static vqx::PlatformApplication app(argc, argv, true);
   vqx::vqxRegisterReportClasses();
   vqx::vqxRegisterCrossTabObjects();
+  vqx::vqxRegisterTableObjects();
   vqx::vqxRegisterDataSetClasses();
   vqx::vqxRegisterBarcodeObjects();
   vqx::vqxRegisterOutput();

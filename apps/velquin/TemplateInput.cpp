@@ -16,6 +16,7 @@
 #include "db/vqxCSVTable.h"
 #include "objects/barcode/vqxBarcodeRegistration.h"
 #include "objects/crosstab/vqxCrossRegistration.h"
+#include "objects/table/vqxTableRegistration.h"
 #include "report/crypt/vqxCompressor.h"
 #include "report/crypt/vqxCrypt.h"
 #include "report/crypt/vqxZLib.h"
@@ -155,6 +156,7 @@ bool ReadPassword(const Arguments& parsed, std::string& password) {
 void LoadTemplate(vqx::TvqxReport& report, const std::string& file, const std::string& password) {
   vqx::vqxRegisterReportClasses();
   vqx::vqxRegisterCrossTabObjects();
+  vqx::vqxRegisterTableObjects();
   vqx::vqxRegisterDataSetClasses();
   vqx::vqxRegisterBarcodeObjects();
   // Templates with a password are encrypted; compressed ones are written compressed again.

@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
   vqx::vqxRegisterReportClasses();
   vqx::vqxRegisterDataSetClasses();
   vqx::vqxRegisterCrossTabObjects();
+  vqx::vqxRegisterTableObjects();
   vqx::vqxRegisterOutput();
   vqx::vqxRegisterEngine();
   vqx::vqxRegisterPreview();  // the designer's Preview command opens the preview window

@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
   vqx::vqxRegisterReportClasses();
   vqx::vqxRegisterDataSetClasses();
   vqx::vqxRegisterCrossTabObjects();
+  vqx::vqxRegisterTableObjects();
   vqx::vqxRegisterOutput();
   vqx::vqxRegisterEngine();
 

@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
   vqx::vqxRegisterReportClasses();
   vqx::vqxRegisterDataSetClasses();
   vqx::vqxRegisterCrossTabObjects();
+  vqx::vqxRegisterTableObjects();
   vqx::vqxRegisterOutput();
   vqx::vqxRegisterEngine();
   // The preview window and the Qt message boxes (which stay silent on the offscreen platform).

@@ -10,6 +10,7 @@
 #include "base/vqxVersion.h"
 #include "engine/vqxEngine.h"
 #include "objects/crosstab/vqxCrossRegistration.h"
+#include "objects/table/vqxTableRegistration.h"
 #include "output/vqxExportFilter.h"
 #include "output/vqxOutputRegistration.h"
 #include "output/vqxPdfExport.h"

@@ -201,11 +201,11 @@ TEST_F(DemoSamples, PictureObjectsShowThePicturesOfTheirDataField) {
 
 TEST_F(DemoSamples, AMissingTemplateIsNoExportAndLeavesAnEmptyReport) {
   std::string error;
-  EXPECT_FALSE(model.ExportPdf(134, folder.File("none.pdf"), error));
-  EXPECT_NE(error.find("134"), std::string::npos) << error;
+  EXPECT_FALSE(model.ExportPdf(23, folder.File("none.pdf"), error));
+  EXPECT_NE(error.find("23"), std::string::npos) << error;
   EXPECT_FALSE(fs::exists(folder.File("none.pdf")));
-  model.LoadSample(134);
-  EXPECT_EQ(model.FileLabel(), " Report file: 134.vq3");
+  model.LoadSample(23);
+  EXPECT_EQ(model.FileLabel(), " Report file: 23.vq3");
   EXPECT_TRUE(model.Description().Empty());
   EXPECT_EQ(model.Report().PagesCount(), 0u) << "an empty report";
 }
@@ -282,7 +282,8 @@ TEST(DemoProgram, ListsTheSamplesAndExportsOneWithoutAWindow) {
   ToolResult r = RunTool(VELQUIN_DEMO, {"--list"});
   ASSERT_EQ(r.Status, 0) << r.Output;
   EXPECT_NE(r.Output.find("1\tyes\tBasic reports\tSimple list\n"), std::string::npos) << r.Output;
-  EXPECT_NE(r.Output.find("134\tno\tWhat's New\tTable object\n"), std::string::npos);
+  EXPECT_NE(r.Output.find("134\tyes\tWhat's New\tTable object\n"), std::string::npos);
+  EXPECT_NE(r.Output.find("23\tno\tAdd-in objects\tChart1\n"), std::string::npos);
   EXPECT_NE(r.Output.find("121\tno\tMaps\tPorto Santo Track\n"), std::string::npos);
   size_t lines = 0;
   for (const TvqxDemoGroup& g : vqxDemoSampleTree()) lines += g.Samples.size();
@@ -294,7 +295,7 @@ TEST(DemoProgram, ListsTheSamplesAndExportsOneWithoutAWindow) {
     bool Written;
   } cases[] = {
       {{"--export", "1", out.File("1.pdf")}, 0, true},
-      {{"--export", "134", out.File("134.pdf")}, 1, false},  // listed, no file yet
+      {{"--export", "23", out.File("23.pdf")}, 1, false},  // listed, no file yet
       {{"--export", "999", out.File("999.pdf")}, 2, false},  // no such sample
       {{"--export", "1"}, 2, false},
   };

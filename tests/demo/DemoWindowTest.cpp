@@ -79,7 +79,7 @@ TEST_F(DemoWindow, StartsWithTheFirstSampleSelectedAndTheVersionShown) {
   ASSERT_NE(current, nullptr);
   EXPECT_EQ(current->text(0).toStdString(), "Table object: 134");
   EXPECT_EQ(Label(), " Report file: 134.vq3");
-  EXPECT_EQ(Description(), "") << "no template yet: an empty report";
+  EXPECT_NE(Description().find("word processor"), std::string::npos) << "the table sample's own description";
   EXPECT_TRUE(form.PreviewB()->isEnabled());
   EXPECT_EQ(form.VersionL()->text().toStdString(), "6.4.6");
   const int last = form.Tree()->topLevelItemCount() - 1;
