@@ -29,10 +29,12 @@
 #include "preview/vqxPageSettingsForm.h"
 #include "preview/vqxPreviewCursor.h"
 #include "preview/vqxPreviewQt.h"
+#include "preview/vqxPreviewTexts.h"
 #include "preview/vqxPreviewWorkspace.h"
 #include "preview/vqxSearchDialog.h"
 #include "report/vqxBand.h"
 #include "report/vqxPage.h"
+#include "report/res/vqxRes.h"
 #include "report/vqxReport.h"
 #include "report/vqxReportSlots.h"
 #include "report/vqxTypes.h"
@@ -51,6 +53,8 @@ constexpr int kMessageWidth = 260, kMessageHeight = 75;
 
 // The schemes a click on a link may hand to the desktop's opener: pages and mail. Local
 // files and other schemes could start programs, and a prepared report comes from outside.
+QString PreparedReportFilter() { return PreviewText("pvPrepared") + " (*.vp3)"; }
+
 bool OpenableUrl(const QUrl& url) {
   static const QStringList kSchemes{"http", "https", "mailto", "ftp"};
   return url.isValid() && kSchemes.contains(url.scheme().toLower());
@@ -90,8 +94,8 @@ void TvqxPreview::BuildLayout() {
   FOutline->setObjectName("PreviewOutline");
   FOutline->setHeaderHidden(true);
   FOutline->setContextMenuPolicy(Qt::ActionsContextMenu);
-  auto* collapse = new QAction("Collapse all", FOutline);
-  auto* expand = new QAction("Expand all", FOutline);
+  auto* collapse = new QAction(PreviewText("pvCollapseAll"), FOutline);
+  auto* expand = new QAction(PreviewText("pvExpandAll"), FOutline);
   connect(collapse, &QAction::triggered, FOutline, &QTreeWidget::collapseAll);
   connect(expand, &QAction::triggered, FOutline, &QTreeWidget::expandAll);
   FOutline->addAction(collapse);
@@ -116,7 +120,7 @@ void TvqxPreview::BuildLayout() {
   auto* message = new QVBoxLayout(FMessagePanel);
   FMessageLabel = new QLabel(FMessagePanel);
   FMessageLabel->setAlignment(Qt::AlignCenter);
-  FCancelButton = new QPushButton("Cancel", FMessagePanel);
+  FCancelButton = new QPushButton(ToQString(vqxGet(2)), FMessagePanel);
   connect(FCancelButton, &QPushButton::clicked, this, [this] { Cancel(); });
   message->addWidget(FMessageLabel);
   message->addWidget(FCancelButton, 0, Qt::AlignCenter);
@@ -207,6 +211,10 @@ void TvqxPreview::Clear() {
 
 bool TvqxPreview::CommandsEnabled() const { return FReport && FPreviewPages && !FRunning && PageCount() > 0; }
 
+bool TvqxPreview::BrowseEnabled() const { return FReport && FPreviewPages && FinishedPageCount() > 0; }
+
+int TvqxPreview::FinishedPageCount() const { return FRunning ? std::max(0, PageCount() - 1) : PageCount(); }
+
 TvqxPreviewButtons TvqxPreview::Buttons() const {
   return FReport ? FReport->PreviewOptions().Buttons : TvqxPreviewButtons::FromBits(~0u);
 }
@@ -225,10 +233,13 @@ void TvqxPreview::PreparingStarted() {
     if (FReport) FReport->DrillState().Clear();
   }
   FRunning = true;
+  FIncomplete = false;
+  FSavedPageNo = -1;
   FTick = 5;
   FMessageLabel->setText({});
-  FCancelButton->setText("Cancel");
+  FCancelButton->setText(ToQString(vqxGet(2)));
   ShowMessagePanel(!FRefreshing);
+  emit ProgressText({});
   emit RunningChanged(true);
 }
 
@@ -241,26 +252,55 @@ void TvqxPreview::PreparingProgress(int pageIndex) {
     const qint64 took = QDateTime::currentMSecsSinceEpoch() - FStartTime;
     FTick = took < 5 ? 50 : took < 10 ? 20 : 5;
   }
+  // The page before the new one is complete: what was drawn of it while it was filled goes.
+  if (pageIndex > 0) {
+    if (TvqxPreviewPages* store = Store()) store->ForgetPage(pageIndex - 1);
+    RepaintPage(pageIndex - 1);
+  }
   if (n <= kLayoutAtOnce || n % FTick == 0) {
+    // A second pass starts the pages over: the user's page is shown again once it exists.
+    if (FPageNo > n && FSavedPageNo < 0) FSavedPageNo = FPageNo;
     UpdatePages();
-    if (n == 1) SetPageNo(1);
+    if (FSavedPageNo > 0 && FSavedPageNo <= n) {
+      GoToPage(FSavedPageNo);
+      FSavedPageNo = -1;
+    } else if (FPageNo > n || n == 1) {
+      GoToPage(std::min(FPageNo, n));
+    } else {
+      AnnouncePage();
+    }
   }
   const bool firstPass = FReport && FReport->Engine() && !FReport->Engine()->IsFinalPass();
-  const QString text = firstPass ? QString("First pass: page %1").arg(n) : QString("Page %1 of %2").arg(FPageNo).arg(n);
+  const QString text = ToQString(vqxGetFormatted(firstPass ? "prRunningFirst" : "prRunning", std::to_string(n)));
   FMessageLabel->setText(text);
   emit ProgressText(text);
 }
 
+void TvqxPreview::RepaintPage(int index) {
+  for (TvqxPreviewWorkspace* w : {FWorkspace, FThumbnail}) {
+    if (!w->isVisible() || index >= w->PageList().Count()) continue;
+    const TvqxPageRect b = w->PageBounds(index);
+    const QPoint o = w->Offset();
+    w->viewport()->update(QRect(b.Left - o.x(), b.Top - o.y(), b.Width(), b.Height()));
+  }
+}
+
 void TvqxPreview::PreparingStopped() {
   FRunning = false;
+  FIncomplete = FReport && FReport->Terminated();
   ShowMessagePanel(false);
-  FCancelButton->setText("Close");
+  FCancelButton->setText(PreviewText("pvClose"));
   if (!FRefreshing) {
     UpdatePages();
     UpdateOutline();
-    AnnouncePage();
+    // The page the user is on stays, unless the pages now end before it.
+    if (FSavedPageNo > 0 || FPageNo > PageCount()) GoToPage(FSavedPageNo > 0 ? FSavedPageNo : FPageNo);
+    else AnnouncePage();
+    FSavedPageNo = -1;
+    FWorkspace->viewport()->update();
+    FThumbnail->viewport()->update();
   }
-  emit ProgressText({});
+  emit ProgressText(FIncomplete ? PreviewText("pvIncomplete", PageCount()) : QString());
   emit RunningChanged(false);
 }
 
@@ -332,7 +372,14 @@ void TvqxPreview::UpdatePages() {
 }
 
 void TvqxPreview::SetPageNo(int pageNo) {
+  FSavedPageNo = -1;
+  GoToPage(pageNo);
+}
+
+void TvqxPreview::GoToPage(int pageNo) {
   const int count = PageCount();
+  // While the report is built the layout catches up with the pages between its updates.
+  if (FRunning && std::min(pageNo, count) > FWorkspace->PageList().Count()) UpdatePages();
   pageNo = std::clamp(pageNo, 1, std::max(1, count));
   FPageNo = pageNo;
   FWorkspace->SetPageNo(pageNo);
@@ -475,7 +522,7 @@ void TvqxPreview::OutlineItemClicked(QTreeWidgetItem* item) {
 // ---- search -----------------------------------------------------------------------------------
 
 void TvqxPreview::Find() {
-  if (!CommandsEnabled()) return;
+  if (!BrowseEnabled()) return;
   TvqxSearchDialog dialog(this);
   dialog.SetText(FSearch.Text());
   if (dialog.exec() != QDialog::Accepted || dialog.Text().empty()) return;
@@ -491,13 +538,13 @@ bool TvqxPreview::FindText(const std::string& text, bool caseSensitive, bool fro
 
 bool TvqxPreview::FindNext() {
   if (!FPreviewPages || !FSearch.Active()) return false;
-  const TvqxSearchHit hit = FSearch.FindNext(*FPreviewPages);
+  const TvqxSearchHit hit = FSearch.FindNext(*FPreviewPages, FinishedPageCount());
   ShowHit(hit);
   if (!hit.Found()) ShowNotFound();
   return hit.Found();
 }
 
-void TvqxPreview::ShowNotFound() { GetUiService().MessageDlg("Text not found", mtInformation, {mbOK}); }
+void TvqxPreview::ShowNotFound() { GetUiService().MessageDlg(vqxPreviewText("pvNotFound"), mtInformation, {mbOK}); }
 
 void TvqxPreview::ShowHit(const TvqxSearchHit& hit) {
   FWorkspace->SetHit(hit.Page, hit.Rect);
@@ -533,18 +580,20 @@ bool TvqxPreview::Print() {
 
 bool TvqxPreview::Export(TvqxExportFilter& filter, const std::string& fileName) {
   TvqxPreviewPages* store = Store();
-  if (!CommandsEnabled() || !store) return false;
+  if (!BrowseEnabled() || !store) return false;
   store->SetCurPreviewPage(FPageNo);
   filter.SetFileName(fileName);
+  // While the report is built, the pages finished so far.
+  const std::string pages = FRunning ? "1-" + std::to_string(FinishedPageCount()) : std::string();
   Lock();
-  const bool done = store->Export(filter);
+  const bool done = store->Export(filter, pages);
   Unlock();
   return done;
 }
 
 void TvqxPreview::SaveToFile() {
   if (!CommandsEnabled()) return;
-  const QString name = QFileDialog::getSaveFileName(this, {}, {}, "Prepared Report (*.vp3)");
+  const QString name = QFileDialog::getSaveFileName(this, {}, {}, PreparedReportFilter());
   if (name.isEmpty()) return;
   QString file = name;
   if (QFileInfo(file).suffix().isEmpty()) file += ".vp3";
@@ -564,13 +613,13 @@ bool TvqxPreview::SaveToFile(const std::string& fileName) {
 
 void TvqxPreview::LoadFromFile() {
   if (FRunning || !FPreviewPages) return;
-  const QString name = QFileDialog::getOpenFileName(this, {}, {}, "Prepared Report (*.vp3)");
+  const QString name = QFileDialog::getOpenFileName(this, {}, {}, PreparedReportFilter());
   if (!name.isEmpty()) LoadFromFile(ToUtf8(name));
 }
 
 bool TvqxPreview::LoadFromFile(const std::string& fileName) {
   if (FRunning || !FPreviewPages) return false;
-  emit ProgressText("Loading file...");
+  emit ProgressText(PreviewText("pvLoading"));
   bool loaded = false;
   StoreChanged();
   try {
@@ -903,7 +952,7 @@ void TvqxPreview::OpenDetailReport(const TvqxHyperlink& link) {
     // The name comes from the file: only a template in the linking report's folder opens.
     const std::string file = FileInFolder(LinkFolder(), link.DetailReport);
     if (file.empty() || !report->LoadFromFile(file)) {
-      GetUiService().MessageDlg("File not found: " + link.DetailReport, mtError, {mbOK});
+      GetUiService().MessageDlg(vqxPreviewText("pvFileNotFound", {link.DetailReport}), mtError, {mbOK});
       return;
     }
   }

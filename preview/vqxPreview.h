@@ -57,6 +57,13 @@ public:
   bool Running() const noexcept { return FRunning; }
   // Commands that need pages: a report attached, not being prepared, at least one page.
   bool CommandsEnabled() const;
+  // Looking at pages (paging, zoom, find, export) needs only a page, even while the report is
+  // built; it then works on the pages finished so far.
+  bool BrowseEnabled() const;
+  // The pages complete: all but the one being filled while the report is built.
+  int FinishedPageCount() const;
+  // The last build was stopped before the end (cancelled, the window closed).
+  bool Incomplete() const noexcept { return FIncomplete; }
 
   // ---- TvqxPreviewLink: the report tells its preview ----
   void Init(TvqxReport& report, TvqxCustomPreviewPages& pages) override;
@@ -67,6 +74,8 @@ public:
 
   // ---- pages ----
   int PageNo() const noexcept { return FPageNo; }
+  // The user's choice of page: kept while the report is built, also when a second pass
+  // starts the pages over.
   void SetPageNo(int pageNo);
   int PageCount() const;
   void First();
@@ -209,6 +218,9 @@ private:
   double FitZoom() const;
   void FillPageList(TvqxPreviewWorkspace& workspace, double zoom);
   void AnnouncePage();
+  void GoToPage(int pageNo);
+  // Repaints both workspaces where they show page `index` (0-based).
+  void RepaintPage(int index);
   void ShowHit(const TvqxSearchHit& hit);
   void FollowLink(const TvqxHyperlink& link);
   // The folder a detail report named by a link must lie in: that of the prepared report's
@@ -253,6 +265,7 @@ private:
   bool FUseReportHints = true;
   bool FRunning = false, FRefreshing = false, FLocked = false, FNavigating = false;
   bool FAllowF3 = false;
+  bool FIncomplete = false;
   int FTick = 5;          // while preparing: refresh the page count every FTick pages
   qint64 FStartTime = 0;  // when the first page was started
   TvqxPreviewSearch FSearch;

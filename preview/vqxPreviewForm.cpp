@@ -17,6 +17,7 @@
 #include "output/vqxExportFilter.h"
 #include "preview/vqxPreview.h"
 #include "preview/vqxPreviewQt.h"
+#include "preview/vqxPreviewTexts.h"
 #include "preview/vqxPreviewWorkspace.h"
 #include "report/vqxReport.h"
 #include "report/vqxReportOptions.h"
@@ -27,45 +28,47 @@ namespace {
 
 using C = TvqxPreviewCommand;
 
-// A command: its caption, shortcut, tool bar group and what it does.
+// A command: its caption's key, shortcut, tool bar group, what it does, and whether it works
+// on the finished pages while the report is built.
 struct CommandInfo {
   C Command;
   const char* Text;
   const char* Shortcut;
   int Group;
   void (*Run)(TvqxPreviewForm& form);
+  bool WhileBuilt = false;
 };
 
 TvqxPreview& P(TvqxPreviewForm& f) { return f.Preview(); }
 
 constexpr CommandInfo kCommands[] = {
-    {C::Print, "Print", "Ctrl+P", 0, [](TvqxPreviewForm& f) { P(f).Print(); }},
-    {C::Open, "Open", "Ctrl+O", 0, [](TvqxPreviewForm& f) { P(f).LoadFromFile(); }},
-    {C::Save, "Save", "Ctrl+S", 0, [](TvqxPreviewForm& f) { P(f).SaveToFile(); }},
-    {C::Pdf, "PDF", "", 0, nullptr},
-    {C::Find, "Find", "Ctrl+F", 1, [](TvqxPreviewForm& f) { P(f).Find(); }},
-    {C::ZoomIn, "Zoom in", "", 2, [](TvqxPreviewForm& f) { P(f).SetZoom(P(f).Zoom() + 0.25); }},
-    {C::ZoomOut, "Zoom out", "", 2, [](TvqxPreviewForm& f) { P(f).SetZoom(P(f).Zoom() - 0.25); }},
-    {C::FullScreen, "Full screen", "F11", 2, [](TvqxPreviewForm& f) { f.ToggleFullScreen(); }},
-    {C::Outline, "Outline", "", 3, [](TvqxPreviewForm& f) { P(f).SetOutlineVisible(!P(f).OutlineVisible()); }},
-    {C::Thumbnails, "Thumbnails", "", 3,
-     [](TvqxPreviewForm& f) { P(f).SetThumbnailVisible(!P(f).ThumbnailVisible()); }},
-    {C::PageSettings, "Page settings", "", 4, [](TvqxPreviewForm& f) { P(f).PageSetupDlg(); }},
-    {C::EditPage, "Edit page", "", 4, [](TvqxPreviewForm& f) { P(f).Edit(); }},
-    {C::First, "First page", "", 5, [](TvqxPreviewForm& f) { P(f).First(); }},
-    {C::Prior, "Previous page", "", 5, [](TvqxPreviewForm& f) { P(f).Prior(); }},
-    {C::Next, "Next page", "", 5, [](TvqxPreviewForm& f) { P(f).Next(); }},
-    {C::Last, "Last page", "", 5, [](TvqxPreviewForm& f) { P(f).Last(); }},
-    {C::HighlightEditable, "Highlight editable text", "", 4,
+    {C::Print, "pvPrint", "Ctrl+P", 0, [](TvqxPreviewForm& f) { P(f).Print(); }},
+    {C::Open, "pvOpen", "Ctrl+O", 0, [](TvqxPreviewForm& f) { P(f).LoadFromFile(); }},
+    {C::Save, "pvSave", "Ctrl+S", 0, [](TvqxPreviewForm& f) { P(f).SaveToFile(); }},
+    {C::Pdf, "pvPdf", "", 0, nullptr, true},
+    {C::Find, "pvFind", "Ctrl+F", 1, [](TvqxPreviewForm& f) { P(f).Find(); }, true},
+    {C::ZoomIn, "pvZoomIn", "", 2, [](TvqxPreviewForm& f) { P(f).SetZoom(P(f).Zoom() + 0.25); }, true},
+    {C::ZoomOut, "pvZoomOut", "", 2, [](TvqxPreviewForm& f) { P(f).SetZoom(P(f).Zoom() - 0.25); }, true},
+    {C::FullScreen, "pvFullScreen", "F11", 2, [](TvqxPreviewForm& f) { f.ToggleFullScreen(); }, true},
+    {C::Outline, "pvOutline", "", 3, [](TvqxPreviewForm& f) { P(f).SetOutlineVisible(!P(f).OutlineVisible()); }, true},
+    {C::Thumbnails, "pvThumbnails", "", 3,
+     [](TvqxPreviewForm& f) { P(f).SetThumbnailVisible(!P(f).ThumbnailVisible()); }, true},
+    {C::PageSettings, "pvPageSettings", "", 4, [](TvqxPreviewForm& f) { P(f).PageSetupDlg(); }},
+    {C::EditPage, "pvEditPage", "", 4, [](TvqxPreviewForm& f) { P(f).Edit(); }},
+    {C::First, "pvFirst", "", 5, [](TvqxPreviewForm& f) { P(f).First(); }, true},
+    {C::Prior, "pvPrior", "", 5, [](TvqxPreviewForm& f) { P(f).Prior(); }, true},
+    {C::Next, "pvNext", "", 5, [](TvqxPreviewForm& f) { P(f).Next(); }, true},
+    {C::Last, "pvLast", "", 5, [](TvqxPreviewForm& f) { P(f).Last(); }, true},
+    {C::HighlightEditable, "pvHighlight", "", 4,
      [](TvqxPreviewForm& f) { P(f).SetHighlightEditable(!P(f).HighlightEditable()); }},
-    {C::ExpandAll, "Expand all", "", 3, [](TvqxPreviewForm& f) { P(f).SetAllDrillDown(true); }},
-    {C::CollapseAll, "Collapse all", "", 3, [](TvqxPreviewForm& f) { P(f).SetAllDrillDown(false); }},
-    {C::Close, "Close", "", 6, [](TvqxPreviewForm& f) { f.close(); }},
+    {C::ExpandAll, "pvExpandAll", "", 3, [](TvqxPreviewForm& f) { P(f).SetAllDrillDown(true); }},
+    {C::CollapseAll, "pvCollapseAll", "", 3, [](TvqxPreviewForm& f) { P(f).SetAllDrillDown(false); }},
+    {C::Close, "pvClose", "", 6, [](TvqxPreviewForm& f) { f.close(); }},
 };
 constexpr int kGroups = 7;
 
 // The zoom box's fixed entries; the last two are the fitting modes.
-const char* const kZoomItems[] = {"25%", "50%", "75%", "100%", "150%", "200%", "Page width", "Whole page"};
+const char* const kZoomItems[] = {"25%", "50%", "75%", "100%", "150%", "200%", "pvPageWidth", "pvWholePage"};
 constexpr int kPageWidthItem = 6, kWholePageItem = 7;
 
 // Whether the report's buttons show the command (`filters`: the registered export filters).
@@ -114,14 +117,14 @@ bool Shown(C command, TvqxPreviewButtons b, const TvqxPreviewOptions& o, const s
 }  // namespace
 
 TvqxPreviewForm::TvqxPreviewForm(QWidget* parent) : QMainWindow(parent) {
-  setWindowTitle("Preview");
+  setWindowTitle(PreviewText("pvCaption"));
   FPreview = new TvqxPreview(this);
   FPreview->setObjectName("Preview");
   setCentralWidget(FPreview);
   FZoomBox = new QComboBox(this);
   FZoomBox->setObjectName("ZoomBox");
   FZoomBox->setEditable(true);
-  for (const char* item : kZoomItems) FZoomBox->addItem(item);
+  for (const char* item : kZoomItems) FZoomBox->addItem(PreviewText(item));
   FPageBox = new QLineEdit(this);
   FPageBox->setObjectName("PageBox");
   FPageBox->setFixedWidth(48);
@@ -156,7 +159,7 @@ TvqxPreviewForm::TvqxPreviewForm(QWidget* parent) : QMainWindow(parent) {
 TvqxPreviewForm::~TvqxPreviewForm() = default;
 
 void TvqxPreviewForm::BuildTools() {
-  QToolBar* tools = addToolBar("Preview");
+  QToolBar* tools = addToolBar(PreviewText("pvCaption"));
   tools->setObjectName("PreviewTools");
   tools->setMovable(false);
   int group = 0;
@@ -165,7 +168,7 @@ void TvqxPreviewForm::BuildTools() {
       tools->addSeparator()->setObjectName(QString("Separator%1").arg(info.Group));
       group = info.Group;
     }
-    auto* action = new QAction(info.Text, this);
+    auto* action = new QAction(PreviewText(info.Text), this);
     action->setObjectName(QString("Command%1").arg(static_cast<int>(info.Command)));
     if (*info.Shortcut) {
       action->setShortcut(QKeySequence(info.Shortcut));
@@ -204,7 +207,7 @@ void TvqxPreviewForm::Init(TvqxReport& report) {
   if (options.ZoomMode != zmDefault) FPreview->SetZoomMode(options.ZoomMode);
   else FPreview->SetZoom(options.Zoom);
   const std::string& name = report.ReportOptions().Name;
-  setWindowTitle(name.empty() ? "Preview" : ToQString(name));
+  setWindowTitle(name.empty() ? PreviewText("pvCaption") : ToQString(name));
   if (options.Maximized) setWindowState(windowState() | Qt::WindowMaximized);
   ShowButtons();
   UpdateCommands();
@@ -242,18 +245,20 @@ void TvqxPreviewForm::ShowButtons() {
 
 void TvqxPreviewForm::UpdateCommands() {
   const bool enabled = FPreview->CommandsEnabled();
-  for (const CommandInfo& info : kCommands) Action(info.Command).setEnabled(enabled);
+  const bool browse = FPreview->BrowseEnabled();
+  for (const CommandInfo& info : kCommands) Action(info.Command).setEnabled(enabled || (browse && info.WhileBuilt));
   Action(C::Close).setEnabled(true);
   Action(C::Open).setEnabled(!FPreview->Running() && FReport);
   Action(C::EditPage).setEnabled(enabled && FReport && FReport->PreviewOptions().AllowEdit);
-  FZoomBox->setEnabled(enabled);
-  FPageBox->setEnabled(enabled);
+  FZoomBox->setEnabled(browse);
+  FPageBox->setEnabled(browse);
 }
 
 void TvqxPreviewForm::PageChanged(int pageNo, int pageCount) {
+  // Page box and status bar say the same: the page and the pages laid out so far.
   FPageBox->setText(QString::number(pageNo));
-  FPageCount->setText(QString("of %1").arg(pageCount));
-  FStatusPage->setText(QString("Page %1 of %2").arg(pageNo).arg(pageCount));
+  FPageCount->setText(PreviewText("pvOf", pageCount));
+  FStatusPage->setText(PreviewText("pvPageOf", pageNo, pageCount));
   UpdateCommands();
 }
 
@@ -262,8 +267,8 @@ void TvqxPreviewForm::ZoomChanged(double zoom) {
 }
 
 void TvqxPreviewForm::ApplyZoomText(const QString& text) {
-  if (text == kZoomItems[kPageWidthItem]) return FPreview->SetZoomMode(zmPageWidth);
-  if (text == kZoomItems[kWholePageItem]) return FPreview->SetZoomMode(zmWholePage);
+  if (text == PreviewText(kZoomItems[kPageWidthItem])) return FPreview->SetZoomMode(zmPageWidth);
+  if (text == PreviewText(kZoomItems[kWholePageItem])) return FPreview->SetZoomMode(zmWholePage);
   QString number = text;
   number.remove('%').remove(' ');
   bool ok = false;
@@ -295,10 +300,10 @@ void TvqxPreviewForm::ToggleFullScreen() {
 
 void TvqxPreviewForm::Export(const QString& filterName) {
   std::unique_ptr<TvqxExportFilter> filter = vqxCreateExportFilter(ToUtf8(filterName));
-  if (!filter || !FPreview->CommandsEnabled()) return;
+  if (!filter || !FPreview->BrowseEnabled()) return;
   const bool folder = filterName == "png";
-  const QString file = folder ? QFileDialog::getExistingDirectory(this, "Export")
-                              : QFileDialog::getSaveFileName(this, "Export", {}, "*." + filterName.toLower());
+  const QString file = folder ? QFileDialog::getExistingDirectory(this, PreviewText("pvExport"))
+                              : QFileDialog::getSaveFileName(this, PreviewText("pvExport"), {}, "*." + filterName.toLower());
   if (!file.isEmpty()) FPreview->Export(*filter, ToUtf8(file));
 }
 

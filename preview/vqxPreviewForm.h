@@ -59,6 +59,7 @@ public:
   QLabel& PageCountLabel() const noexcept { return *FPageCount; }
   QLabel& StatusPage() const noexcept { return *FStatusPage; }
   QLabel& StatusText() const noexcept { return *FStatusText; }
+  QLabel& StatusProgress() const noexcept { return *FStatusProgress; }
 
   // The zoom box's text applied: "Page width", "Whole page" or a percentage.
   void ApplyZoomText(const QString& text);

@@ -1,5 +1,6 @@
 #include "preview/vqxPreviewSearch.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "base/vqxUtf8.h"
@@ -70,9 +71,9 @@ TvqxSearchHit TvqxPreviewSearch::SearchPage(TvqxCustomPreviewPages& pages, int p
   return {};
 }
 
-TvqxSearchHit TvqxPreviewSearch::FindNext(TvqxCustomPreviewPages& pages) {
+TvqxSearchHit TvqxPreviewSearch::FindNext(TvqxCustomPreviewPages& pages, int pageCount) {
   if (FText.empty()) return {};
-  const int count = pages.GetCount();
+  const int count = pageCount < 0 ? pages.GetCount() : std::min(pageCount, pages.GetCount());
   for (; FPage < count; ++FPage) {
     TvqxSearchHit hit = SearchPage(pages, FPage, FAfterOutput);
     if (hit.Found()) {

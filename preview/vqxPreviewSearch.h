@@ -22,8 +22,9 @@ class TvqxPreviewSearch {
 public:
   // Starts a new search for `text` at page `startPage` (0-based), before its first output.
   void Start(std::string text, bool caseSensitive, int startPage);
-  // The next hit after the last one, or a hit that is not Found() after the last page.
-  TvqxSearchHit FindNext(TvqxCustomPreviewPages& pages);
+  // The next hit after the last one, or a hit that is not Found() after the last page (of
+  // the first `pageCount` pages when given: those finished while a report is built).
+  TvqxSearchHit FindNext(TvqxCustomPreviewPages& pages, int pageCount = -1);
 
   bool Active() const noexcept { return !FText.empty(); }
   const std::string& Text() const noexcept { return FText; }
