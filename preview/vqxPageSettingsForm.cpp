@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "output/vqxPrinters.h"
-#include "preview/vqxPreviewQt.h"
+#include "platform/vqxQtPrivate.h"
 #include "report/vqxPage.h"
 #include "report/vqxPaper.h"
 

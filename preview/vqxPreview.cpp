@@ -28,7 +28,7 @@
 #include "platform/vqxUiService.h"
 #include "preview/vqxPageSettingsForm.h"
 #include "preview/vqxPreviewCursor.h"
-#include "preview/vqxPreviewQt.h"
+#include "platform/vqxQtPrivate.h"
 #include "preview/vqxPreviewTexts.h"
 #include "preview/vqxPreviewWorkspace.h"
 #include "preview/vqxSearchDialog.h"
@@ -46,6 +46,7 @@ namespace vqx {
 
 namespace {
 constexpr double kMinZoom = 0.25, kMinWheelZoom = 0.3;
+constexpr double kZoomStep = 0.25;  // the zoom buttons and Ctrl with plus or minus
 constexpr int kLayoutAtOnce = 50;  // while preparing, the first pages join the layout one by one
 constexpr int kHitMargin = 20;     // pixels kept around a search hit scrolled into view
 constexpr int kThumbnailZoomTenths = 1;
@@ -138,7 +139,7 @@ bool TvqxPreview::InitPreview(TvqxReport* report, TvqxCustomPreviewPages* pages)
   tab->Pages = pages;
   tab->Name = report->Name();
   const std::string file = report->FileName();
-  tab->Caption = !file.empty() ? ToUtf8(QFileInfo(ToQString(file)).fileName())
+  tab->Caption = !file.empty() ? FromQString(QFileInfo(ToQString(file)).fileName())
                  : !report->Name().empty() ? report->Name()
                                            : report->GetDescription();
   InsertTab(std::move(tab), false);
@@ -439,6 +440,9 @@ void TvqxPreview::SetZoomMode(TvqxZoomMode mode) {
   SetPageNo(page);
 }
 
+void TvqxPreview::ZoomIn() { SetZoom(FZoom + kZoomStep); }
+void TvqxPreview::ZoomOut() { SetZoom(FZoom - kZoomStep); }
+
 void TvqxPreview::WheelZoom(double notches) {
   const double zoom = FZoom + 0.1 * notches;
   if (zoom < kMinWheelZoom) return;
@@ -447,10 +451,16 @@ void TvqxPreview::WheelZoom(double notches) {
 
 // ---- side panels and colours ------------------------------------------------------------------
 
+bool TvqxPreview::HasOutline() const {
+  TvqxPreviewPages* store = Store();
+  return store && !store->OutlineTree().Root().Children().empty();
+}
+
 void TvqxPreview::UpdateSidePanels() {
-  FOutline->setVisible(FOutlineVisible);
+  const bool outline = FOutlineVisible && HasOutline();
+  FOutline->setVisible(outline);
   FThumbnail->setVisible(FThumbnailVisible);
-  FSidePanel->setVisible(FOutlineVisible || FThumbnailVisible);
+  FSidePanel->setVisible(outline || FThumbnailVisible);
   QPalette palette = FOutline->palette();
   palette.setColor(QPalette::Base, ToQColor(FOutlineColor));
   FOutline->setPalette(palette);
@@ -512,6 +522,7 @@ void TvqxPreview::UpdateOutline() {
   };
   add(add, store->OutlineTree().Root(), nullptr);
   if (FReport && FReport->PreviewOptions().OutlineExpand) FOutline->expandAll();
+  UpdateSidePanels();
 }
 
 void TvqxPreview::OutlineItemClicked(QTreeWidgetItem* item) {
@@ -597,7 +608,7 @@ void TvqxPreview::SaveToFile() {
   if (name.isEmpty()) return;
   QString file = name;
   if (QFileInfo(file).suffix().isEmpty()) file += ".vp3";
-  SaveToFile(ToUtf8(file));
+  SaveToFile(FromQString(file));
 }
 
 bool TvqxPreview::SaveToFile(const std::string& fileName) {
@@ -614,7 +625,7 @@ bool TvqxPreview::SaveToFile(const std::string& fileName) {
 void TvqxPreview::LoadFromFile() {
   if (FRunning || !FPreviewPages) return;
   const QString name = QFileDialog::getOpenFileName(this, {}, {}, PreparedReportFilter());
-  if (!name.isEmpty()) LoadFromFile(ToUtf8(name));
+  if (!name.isEmpty()) LoadFromFile(FromQString(name));
 }
 
 bool TvqxPreview::LoadFromFile(const std::string& fileName) {
@@ -1014,7 +1025,10 @@ void TvqxPreview::WorkspaceResized(TvqxPreviewWorkspace& workspace) {
     UpdatePages();
     SetPageNo(page);
   } else {
+    // Narrower or wider rows move the pages: the page in view stays in view.
+    const int page = FPageNo;
     workspace.CalcBounds();
+    if (PageCount() > 0 && workspace.PageAt(0) + 1 != page) GoToPage(page);
   }
 }
 
@@ -1038,13 +1052,14 @@ bool TvqxPreview::HandleKey(int key, Qt::KeyboardModifiers modifiers) {
     case Qt::Key_Right:
       h->setValue(h->value() + 8);
       return true;
+    // A screen at a time; a page when a whole page fills the screen.
     case Qt::Key_PageUp:
-      if (ctrl) Prior();
-      else v->setValue(v->value() - 300);
+      if (ctrl || FZoomMode == zmWholePage) Prior();
+      else v->setValue(v->value() - v->pageStep());
       return true;
     case Qt::Key_PageDown:
-      if (ctrl) Next();
-      else v->setValue(v->value() + 300);
+      if (ctrl || FZoomMode == zmWholePage) Next();
+      else v->setValue(v->value() + v->pageStep());
       return true;
     case Qt::Key_Home:
       First();
@@ -1071,6 +1086,10 @@ bool TvqxPreview::HandleKey(int key, Qt::KeyboardModifiers modifiers) {
       {Qt::Key_F, pbFind, [](TvqxPreview& p) { p.Find(); }},
       {Qt::Key_O, pbLoad, [](TvqxPreview& p) { p.LoadFromFile(); }},
       {Qt::Key_C, pbCopy, [](TvqxPreview& p) { p.CopySelection(); }},
+      {Qt::Key_Plus, pbZoom, [](TvqxPreview& p) { p.ZoomIn(); }},
+      {Qt::Key_Equal, pbZoom, [](TvqxPreview& p) { p.ZoomIn(); }},
+      {Qt::Key_Minus, pbZoom, [](TvqxPreview& p) { p.ZoomOut(); }},
+      {Qt::Key_0, pbZoom, [](TvqxPreview& p) { p.SetZoom(1); }},
   };
   for (const CtrlKey& k : kCtrlKeys) {
     if (k.Key != key) continue;

@@ -93,6 +93,9 @@ public:
   // ---- zoom ----
   double Zoom() const noexcept { return FZoom; }
   void SetZoom(double zoom);
+  // The zoom buttons and Ctrl with plus or minus: a quarter more or less.
+  void ZoomIn();
+  void ZoomOut();
   TvqxZoomMode ZoomMode() const noexcept { return FZoomMode; }
   void SetZoomMode(TvqxZoomMode mode);
   // Ctrl with the wheel: 0.1 per notch, not below 30 %.
@@ -100,6 +103,8 @@ public:
 
   // ---- side panels and colours ----
   bool OutlineVisible() const noexcept { return FOutlineVisible; }
+  // Whether the report shown has outline entries; the outline panel shows only then.
+  bool HasOutline() const;
   void SetOutlineVisible(bool value);
   bool ThumbnailVisible() const noexcept { return FThumbnailVisible; }
   void SetThumbnailVisible(bool value);

@@ -4,6 +4,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,12 +14,14 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "output/vqxExportFilter.h"
+#include "preview/vqxIcons.h"
 #include "preview/vqxPreview.h"
-#include "preview/vqxPreviewQt.h"
+#include "platform/vqxQtPrivate.h"
 #include "preview/vqxPreviewTexts.h"
 #include "preview/vqxPreviewWorkspace.h"
 #include "report/vqxReport.h"
@@ -33,6 +38,7 @@ using C = TvqxPreviewCommand;
 struct CommandInfo {
   C Command;
   const char* Text;
+  const char* Icon;
   const char* Shortcut;
   int Group;
   void (*Run)(TvqxPreviewForm& form);
@@ -42,28 +48,28 @@ struct CommandInfo {
 TvqxPreview& P(TvqxPreviewForm& f) { return f.Preview(); }
 
 constexpr CommandInfo kCommands[] = {
-    {C::Print, "pvPrint", "Ctrl+P", 0, [](TvqxPreviewForm& f) { P(f).Print(); }},
-    {C::Open, "pvOpen", "Ctrl+O", 0, [](TvqxPreviewForm& f) { P(f).LoadFromFile(); }},
-    {C::Save, "pvSave", "Ctrl+S", 0, [](TvqxPreviewForm& f) { P(f).SaveToFile(); }},
-    {C::Pdf, "pvPdf", "", 0, nullptr, true},
-    {C::Find, "pvFind", "Ctrl+F", 1, [](TvqxPreviewForm& f) { P(f).Find(); }, true},
-    {C::ZoomIn, "pvZoomIn", "", 2, [](TvqxPreviewForm& f) { P(f).SetZoom(P(f).Zoom() + 0.25); }, true},
-    {C::ZoomOut, "pvZoomOut", "", 2, [](TvqxPreviewForm& f) { P(f).SetZoom(P(f).Zoom() - 0.25); }, true},
-    {C::FullScreen, "pvFullScreen", "F11", 2, [](TvqxPreviewForm& f) { f.ToggleFullScreen(); }, true},
-    {C::Outline, "pvOutline", "", 3, [](TvqxPreviewForm& f) { P(f).SetOutlineVisible(!P(f).OutlineVisible()); }, true},
-    {C::Thumbnails, "pvThumbnails", "", 3,
+    {C::Print, "pvPrint", "print", "Ctrl+P", 0, [](TvqxPreviewForm& f) { P(f).Print(); }},
+    {C::Open, "pvOpen", "open", "Ctrl+O", 0, [](TvqxPreviewForm& f) { P(f).LoadFromFile(); }},
+    {C::Save, "pvSave", "save", "Ctrl+S", 0, [](TvqxPreviewForm& f) { P(f).SaveToFile(); }},
+    {C::Pdf, "pvPdf", "pdf", "", 0, nullptr, true},
+    {C::Find, "pvFind", "find", "Ctrl+F", 1, [](TvqxPreviewForm& f) { P(f).Find(); }, true},
+    {C::ZoomIn, "pvZoomIn", "zoomin", "", 2, [](TvqxPreviewForm& f) { P(f).ZoomIn(); }, true},
+    {C::ZoomOut, "pvZoomOut", "zoomout", "", 2, [](TvqxPreviewForm& f) { P(f).ZoomOut(); }, true},
+    {C::FullScreen, "pvFullScreen", "fullscreen", "F11", 2, [](TvqxPreviewForm& f) { f.ToggleFullScreen(); }, true},
+    {C::Outline, "pvOutline", "outline", "", 3, [](TvqxPreviewForm& f) { P(f).SetOutlineVisible(!P(f).OutlineVisible()); }, true},
+    {C::Thumbnails, "pvThumbnails", "thumbnails", "", 3,
      [](TvqxPreviewForm& f) { P(f).SetThumbnailVisible(!P(f).ThumbnailVisible()); }, true},
-    {C::PageSettings, "pvPageSettings", "", 4, [](TvqxPreviewForm& f) { P(f).PageSetupDlg(); }},
-    {C::EditPage, "pvEditPage", "", 4, [](TvqxPreviewForm& f) { P(f).Edit(); }},
-    {C::First, "pvFirst", "", 5, [](TvqxPreviewForm& f) { P(f).First(); }, true},
-    {C::Prior, "pvPrior", "", 5, [](TvqxPreviewForm& f) { P(f).Prior(); }, true},
-    {C::Next, "pvNext", "", 5, [](TvqxPreviewForm& f) { P(f).Next(); }, true},
-    {C::Last, "pvLast", "", 5, [](TvqxPreviewForm& f) { P(f).Last(); }, true},
-    {C::HighlightEditable, "pvHighlight", "", 4,
+    {C::PageSettings, "pvPageSettings", "pagesettings", "", 4, [](TvqxPreviewForm& f) { P(f).PageSetupDlg(); }},
+    {C::EditPage, "pvEditPage", "editpage", "", 4, [](TvqxPreviewForm& f) { P(f).Edit(); }},
+    {C::First, "pvFirst", "first", "", 5, [](TvqxPreviewForm& f) { P(f).First(); }, true},
+    {C::Prior, "pvPrior", "prior", "", 5, [](TvqxPreviewForm& f) { P(f).Prior(); }, true},
+    {C::Next, "pvNext", "next", "", 5, [](TvqxPreviewForm& f) { P(f).Next(); }, true},
+    {C::Last, "pvLast", "last", "", 5, [](TvqxPreviewForm& f) { P(f).Last(); }, true},
+    {C::HighlightEditable, "pvHighlight", "highlight", "", 4,
      [](TvqxPreviewForm& f) { P(f).SetHighlightEditable(!P(f).HighlightEditable()); }},
-    {C::ExpandAll, "pvExpandAll", "", 3, [](TvqxPreviewForm& f) { P(f).SetAllDrillDown(true); }},
-    {C::CollapseAll, "pvCollapseAll", "", 3, [](TvqxPreviewForm& f) { P(f).SetAllDrillDown(false); }},
-    {C::Close, "pvClose", "", 6, [](TvqxPreviewForm& f) { f.close(); }},
+    {C::ExpandAll, "pvExpandAll", "expandall", "", 3, [](TvqxPreviewForm& f) { P(f).SetAllDrillDown(true); }},
+    {C::CollapseAll, "pvCollapseAll", "collapseall", "", 3, [](TvqxPreviewForm& f) { P(f).SetAllDrillDown(false); }},
+    {C::Close, "pvClose", "close", "", 6, [](TvqxPreviewForm& f) { f.close(); }},
 };
 constexpr int kGroups = 7;
 
@@ -116,6 +122,17 @@ bool Shown(C command, TvqxPreviewButtons b, const TvqxPreviewOptions& o, const s
 
 }  // namespace
 
+QString vqxExportExtension(const QString& filterName) {
+  const QString name = filterName.toLower();
+  return name == "text" ? "txt" : name;
+}
+
+QString vqxExportFileName(const TvqxReport& report, const QString& filterName) {
+  const QString file = ToQString(report.FileName());
+  const QString base = file.isEmpty() ? ToQString(report.Name().empty() ? "report" : report.Name()) : QFileInfo(file).completeBaseName();
+  return base + "." + vqxExportExtension(filterName);
+}
+
 TvqxPreviewForm::TvqxPreviewForm(QWidget* parent) : QMainWindow(parent) {
   setWindowTitle(PreviewText("pvCaption"));
   FPreview = new TvqxPreview(this);
@@ -154,6 +171,12 @@ TvqxPreviewForm::TvqxPreviewForm(QWidget* parent) : QMainWindow(parent) {
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
   });
   UpdateCommands();
+  // A sensible size of its own: with no window manager nobody else chooses one.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    resize(std::max(640, area.width() * 3 / 4), std::max(480, area.height() * 7 / 8));
+    move(area.center() - rect().center());
+  }
 }
 
 TvqxPreviewForm::~TvqxPreviewForm() = default;
@@ -168,7 +191,7 @@ void TvqxPreviewForm::BuildTools() {
       tools->addSeparator()->setObjectName(QString("Separator%1").arg(info.Group));
       group = info.Group;
     }
-    auto* action = new QAction(PreviewText(info.Text), this);
+    auto* action = new QAction(vqxIcon(info.Icon), PreviewText(info.Text), this);
     action->setObjectName(QString("Command%1").arg(static_cast<int>(info.Command)));
     if (*info.Shortcut) {
       action->setShortcut(QKeySequence(info.Shortcut));
@@ -250,6 +273,7 @@ void TvqxPreviewForm::UpdateCommands() {
   Action(C::Close).setEnabled(true);
   Action(C::Open).setEnabled(!FPreview->Running() && FReport);
   Action(C::EditPage).setEnabled(enabled && FReport && FReport->PreviewOptions().AllowEdit);
+  Action(C::Outline).setEnabled(browse && FPreview->HasOutline());
   FZoomBox->setEnabled(browse);
   FPageBox->setEnabled(browse);
 }
@@ -263,7 +287,15 @@ void TvqxPreviewForm::PageChanged(int pageNo, int pageCount) {
 }
 
 void TvqxPreviewForm::ZoomChanged(double zoom) {
-  FZoomBox->setEditText(QString::number(static_cast<int>(std::nearbyint(zoom * 100))) + "%");
+  // A fitting mode shows its name; its zoom changes with the window.
+  switch (FPreview->ZoomMode()) {
+    case zmPageWidth:
+      return FZoomBox->setEditText(PreviewText(kZoomItems[kPageWidthItem]));
+    case zmWholePage:
+      return FZoomBox->setEditText(PreviewText(kZoomItems[kWholePageItem]));
+    default:
+      FZoomBox->setEditText(QString::number(static_cast<int>(std::nearbyint(zoom * 100))) + "%");
+  }
 }
 
 void TvqxPreviewForm::ApplyZoomText(const QString& text) {
@@ -299,18 +331,27 @@ void TvqxPreviewForm::ToggleFullScreen() {
 }
 
 void TvqxPreviewForm::Export(const QString& filterName) {
-  std::unique_ptr<TvqxExportFilter> filter = vqxCreateExportFilter(ToUtf8(filterName));
-  if (!filter || !FPreview->BrowseEnabled()) return;
+  std::unique_ptr<TvqxExportFilter> filter = vqxCreateExportFilter(FromQString(filterName));
+  if (!filter || !FReport || !FPreview->BrowseEnabled()) return;
   const bool folder = filterName == "png";
-  const QString file = folder ? QFileDialog::getExistingDirectory(this, PreviewText("pvExport"))
-                              : QFileDialog::getSaveFileName(this, PreviewText("pvExport"), {}, "*." + filterName.toLower());
-  if (!file.isEmpty()) FPreview->Export(*filter, ToUtf8(file));
+  if (folder) {
+    const QString dir = QFileDialog::getExistingDirectory(this, PreviewText("pvExport"));
+    if (!dir.isEmpty()) FPreview->Export(*filter, FromQString(dir));
+    return;
+  }
+  const QString extension = vqxExportExtension(filterName);
+  QString file = QFileDialog::getSaveFileName(this, PreviewText("pvExport"), vqxExportFileName(*FReport, filterName),
+                                              filterName.toUpper() + " (*." + extension + ")");
+  if (file.isEmpty()) return;
+  if (QFileInfo(file).suffix().isEmpty()) file += "." + extension;
+  FPreview->Export(*filter, FromQString(file));
 }
 
 void TvqxPreviewForm::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Escape:
       if (FPreview->Running()) FPreview->Cancel();
+      else if (FFullScreen) ToggleFullScreen();
       else close();
       return;
     case Qt::Key_F11:

@@ -4,6 +4,7 @@
 // shown and is not being prepared.
 
 #include <QMainWindow>
+#include <QString>
 #include <array>
 
 class QAction;
@@ -16,6 +17,11 @@ namespace vqx {
 
 class TvqxPreview;
 class TvqxReport;
+
+// The extension of the files an export filter writes ("pdf", "txt"), and the name the export
+// dialog suggests: the report's file name with it.
+QString vqxExportExtension(const QString& filterName);
+QString vqxExportFileName(const TvqxReport& report, const QString& filterName);
 
 // The window's commands, in tool bar order.
 enum class TvqxPreviewCommand {

@@ -13,7 +13,7 @@
 #include "base/vqxNumbers.h"
 #include "output/vqxPrintDialogModel.h"
 #include "output/vqxPrinters.h"
-#include "preview/vqxPreviewQt.h"
+#include "platform/vqxQtPrivate.h"
 #include "report/vqxReport.h"
 #include "report/vqxReportOptions.h"
 
@@ -73,7 +73,7 @@ TvqxPrintDialog::TvqxPrintDialog(TvqxReport& report, int currentPage, QWidget* p
     FromModel();
   });
   connect(FPageNumbers, &QLineEdit::textEdited, this, [this](const QString& text) {
-    FModel->TypePages(ToUtf8(text));
+    FModel->TypePages(FromQString(text));
     FPages->setChecked(true);
   });
 }
@@ -104,7 +104,7 @@ void TvqxPrintDialog::ToModel() {
   TvqxPrintDialogModel& m = *FModel;
   m.PrintToFile = FToFile->isChecked();
   m.Range = FAll->isChecked() ? TvqxPageRange::All : FCurrent->isChecked() ? TvqxPageRange::Current : TvqxPageRange::Pages;
-  m.Pages = ToUtf8(FPageNumbers->text());
+  m.Pages = FromQString(FPageNumbers->text());
   m.Copies = IntToStr(FCopies->value());
   m.Collate = FCollate->isChecked();
   m.Which = static_cast<TvqxPrintPages>(FWhich->currentIndex());
@@ -130,7 +130,7 @@ bool TvqxPrintDialog::Execute(TvqxReport& report, int currentPage, QWidget* pare
     return false;
   }
   std::string file;
-  if (dialog.FToFile->isChecked()) file = ToUtf8(QFileDialog::getSaveFileName(&dialog, "Print to file", {}, "*.prn"));
+  if (dialog.FToFile->isChecked()) file = FromQString(QFileDialog::getSaveFileName(&dialog, "Print to file", {}, "*.prn"));
   return dialog.AcceptChoices(file);
 }
 

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "preview/vqxPreviewQt.h"
+#include "platform/vqxQtPrivate.h"
 
 namespace vqx {
 
@@ -26,7 +26,7 @@ TvqxSearchDialog::TvqxSearchDialog(QWidget* parent) : QDialog(parent) {
   layout->addWidget(buttons);
 }
 
-std::string TvqxSearchDialog::Text() const { return ToUtf8(FText->text()); }
+std::string TvqxSearchDialog::Text() const { return FromQString(FText->text()); }
 void TvqxSearchDialog::SetText(const std::string& text) {
   FText->setText(ToQString(text));
   FText->selectAll();

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QToolBar>
 #include <QThread>
 #include <QTreeWidget>
 #include <QWheelEvent>
@@ -25,7 +26,7 @@
 #include "preview/vqxPreview.h"
 #include "preview/vqxPreviewForm.h"
 #include "preview/vqxPreviewRegistration.h"
-#include "preview/vqxPreviewQt.h"
+#include "platform/vqxQtPrivate.h"
 #include "preview/vqxPreviewWorkspace.h"
 #include "preview/vqxPrintDialog.h"
 #include "report/vqxVariables.h"
@@ -185,6 +186,78 @@ TEST_F(PreviewWindow, NavigatesByCommandsKeysAndThePageBox) {
   }
   // The current page's top sits 10 pixels below the top of the view.
   EXPECT_EQ(P().Workspace().Offset().y(), P().Workspace().PageBounds(1).Top - 10);
+}
+
+TEST_F(PreviewWindow, KeysZoomPageByAScreenAndLeaveFullScreen) {
+  BuildReport();
+  Open();
+  QWidget& ws = P().Workspace();
+  struct Zoom {
+    int Key;
+    double Expected;
+  };
+  for (const Zoom z : {Zoom{Qt::Key_Plus, 1.25}, Zoom{Qt::Key_Minus, 1.0}, Zoom{Qt::Key_Minus, 0.75},
+                       Zoom{Qt::Key_Equal, 1.0}, Zoom{Qt::Key_Minus, 0.75}, Zoom{Qt::Key_0, 1.0}}) {
+    Key(ws, z.Key, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(P().Zoom(), z.Expected) << z.Key;
+  }
+  const int before = P().Workspace().Offset().y();
+  Key(ws, Qt::Key_PageDown);
+  EXPECT_EQ(P().Workspace().Offset().y() - before, P().Workspace().viewport()->height()) << "a screen down";
+  Key(ws, Qt::Key_PageUp);
+  EXPECT_EQ(P().Workspace().Offset().y(), before);
+
+  form->ZoomBox().activated(7);  // "Whole page"
+  EXPECT_EQ(form->ZoomBox().currentText(), "Whole page") << "the box names the mode";
+  Key(ws, Qt::Key_PageDown);
+  EXPECT_EQ(P().PageNo(), 2) << "a whole page at a time";
+
+  form->ToggleFullScreen();
+  Key(ws, Qt::Key_Escape);
+  EXPECT_FALSE(form->FullScreen());
+  EXPECT_TRUE(form->isVisible()) << "Esc left full screen, not the window";
+}
+
+TEST_F(PreviewWindow, OpeningTheSidePanelKeepsThePage) {
+  BuildReport();
+  Open();
+  P().SetZoom(0.58);  // two pages a row, one once the panel takes its part
+  P().SetPageNo(3);
+  form->Action(TvqxPreviewCommand::Thumbnails).trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(P().PageNo(), 3);
+  EXPECT_EQ(P().Workspace().PageAt(0), 2);
+}
+
+TEST_F(PreviewWindow, TheOutlinePanelShowsOnlyWhenTheReportHasAnOutline) {
+  Memo(Band<TvqxReportTitle>("Title", 0, 40), "Plain", "no outline here");
+  report.PreviewOptions().OutlineVisible = true;
+  Open();
+  EXPECT_FALSE(P().OutlineTree().isVisible());
+  EXPECT_FALSE(form->Action(TvqxPreviewCommand::Outline).isEnabled());
+}
+
+TEST_F(PreviewWindow, EveryToolHasAnIcon) {
+  BuildReport();
+  Open();
+  for (int c = 0; c < kPreviewCommandCount; ++c)
+    EXPECT_FALSE(form->Action(static_cast<TvqxPreviewCommand>(c)).icon().isNull()) << c;
+  SaveScreenshot(*form->findChild<QToolBar*>("PreviewTools"), "preview-toolbar");
+}
+
+TEST(PreviewExport, SuggestsTheReportsNameWithTheFiltersExtension) {
+  TvqxReport named;
+  named.SetName("Sales");
+  TvqxReport loaded;
+  loaded.SetFileName("/reports/monthly.sales.vq3");
+  struct Case {
+    const TvqxReport& Report;
+    const char* Filter;
+    const char* Suggested;
+  };
+  for (const Case& c : {Case{loaded, "pdf", "monthly.sales.pdf"}, Case{loaded, "text", "monthly.sales.txt"},
+                        Case{named, "PDF", "Sales.pdf"}})
+    EXPECT_EQ(vqxExportFileName(c.Report, c.Filter), QString(c.Suggested)) << c.Suggested;
 }
 
 TEST_F(PreviewWindow, ScrollingMakesThePageInViewCurrent) {
@@ -681,7 +754,7 @@ protected:
 
   // Page box, page count and status bar, as the user reads them.
   static std::string PagePlace(TvqxPreviewForm& form) {
-    return ToUtf8(form.PageBox().text() + " " + form.PageCountLabel().text() + " | " + form.StatusPage().text());
+    return FromQString(form.PageBox().text() + " " + form.PageCountLabel().text() + " | " + form.StatusPage().text());
   }
 
   RecordingUi ui;
