@@ -343,6 +343,16 @@ double TvqxPreview::FitZoom() const {
   }
 }
 
+double TvqxPreview::ThumbnailZoom() const {
+  // A tenth, or less for a page too wide for the panel at a tenth (landscape).
+  constexpr double kZoom = kThumbnailZoomTenths / 10.0;
+  int widest = 0;
+  for (int i = 0; i < PageCount(); ++i) widest = std::max(widest, FPreviewPages->GetPageSize(i).Width);
+  const int available =
+      FThumbnail->width() - 2 * FThumbnail->frameWidth() - FThumbnail->ScrollBarWidth() - 2 * TvqxPageList::kGap;
+  return widest * kZoom > available && widest > 0 ? std::max(0.02, double(available) / widest) : kZoom;
+}
+
 void TvqxPreview::FillPageList(TvqxPreviewWorkspace& workspace, double zoom) {
   TvqxPageList& list = workspace.PageList();
   list.Clear();
@@ -365,7 +375,7 @@ void TvqxPreview::UpdatePages() {
   }
   FZoom = FitZoom();
   FillPageList(*FWorkspace, FZoom);
-  if (FThumbnailVisible) FillPageList(*FThumbnail, kThumbnailZoomTenths / 10.0);
+  if (FThumbnailVisible) FillPageList(*FThumbnail, ThumbnailZoom());
   FNavigating = true;
   if (FZoomMode == zmWholePage) FWorkspace->ScrollToPage(FPageNo - 1);
   FNavigating = false;

@@ -221,6 +221,7 @@ private:
   void LayoutMessagePanel();
   void UpdateSidePanels();
   double FitZoom() const;
+  double ThumbnailZoom() const;
   void FillPageList(TvqxPreviewWorkspace& workspace, double zoom);
   void AnnouncePage();
   void GoToPage(int pageNo);

@@ -554,6 +554,19 @@ TEST_F(PreviewWindow, ThumbnailsShowEveryPageSmallAndAClickGoesThere) {
   EXPECT_EQ(P().PageNo(), 3);
 }
 
+TEST_F(PreviewWindow, LandscapeThumbnailsFitTheirPanel) {
+  page->SetOrientation(poLandscape);
+  BuildReport();
+  Open();
+  form->Action(TvqxPreviewCommand::Thumbnails).trigger();
+  QApplication::processEvents();
+  TvqxPreviewWorkspace& thumbs = P().Thumbnail();
+  ASSERT_EQ(thumbs.PageList().Count(), P().PageCount());
+  const TvqxPageRect first = thumbs.PageBounds(0);
+  EXPECT_GT(first.Width(), first.Height()) << "landscape";
+  EXPECT_LE(first.Right, thumbs.viewport()->width()) << "the whole page is in the panel";
+}
+
 TEST_F(PreviewWindow, ToolsFollowThePreviewButtons) {
   BuildReport();
   TvqxPreviewButtons buttons = kDefaultPreviewButtons;
