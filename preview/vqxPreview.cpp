@@ -5,12 +5,17 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QCheckBox>
 #include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTabBar>
+#include <QToolButton>
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QUrl>
@@ -26,12 +31,12 @@
 #include "output/vqxPreviewPages.h"
 #include "platform/vqxClipboard.h"
 #include "platform/vqxUiService.h"
+#include "preview/vqxIcons.h"
 #include "preview/vqxPageSettingsForm.h"
 #include "preview/vqxPreviewCursor.h"
 #include "platform/vqxQtPrivate.h"
 #include "preview/vqxPreviewTexts.h"
 #include "preview/vqxPreviewWorkspace.h"
-#include "preview/vqxSearchDialog.h"
 #include "report/vqxBand.h"
 #include "report/vqxPage.h"
 #include "report/res/vqxRes.h"
@@ -112,6 +117,8 @@ void TvqxPreview::BuildLayout() {
   FSplitter->addWidget(FWorkspace);
   FSplitter->setStretchFactor(1, 1);
   layout->addWidget(FSplitter, 1);
+  BuildFindBar();
+  layout->addWidget(FFindBar);
 
   FMessagePanel = new QFrame(this);
   FMessagePanel->setObjectName("PreviewMessage");
@@ -542,12 +549,61 @@ void TvqxPreview::OutlineItemClicked(QTreeWidgetItem* item) {
 
 // ---- search -----------------------------------------------------------------------------------
 
+void TvqxPreview::BuildFindBar() {
+  FFindBar = new QFrame(this);
+  FFindBar->setObjectName("PreviewFindBar");
+  auto* row = new QHBoxLayout(FFindBar);
+  row->setContentsMargins(6, 3, 6, 3);
+  FFindText = new QLineEdit(FFindBar);
+  FFindText->setPlaceholderText(PreviewText("pvFind"));
+  FFindText->setClearButtonEnabled(true);
+  FFindText->setMinimumWidth(220);
+  FFindCase = new QCheckBox(PreviewText("pvCaseSensitive"), FFindBar);
+  const auto button = [this](const char* icon, const char* hint) {
+    auto* b = new QToolButton(FFindBar);
+    b->setIcon(vqxIcon(icon));
+    b->setToolTip(PreviewText(hint));
+    b->setAutoRaise(true);
+    return b;
+  };
+  QToolButton* previous = button("prior", "pvFindPrevious");
+  QToolButton* next = button("next", "pvFindNext");
+  QToolButton* stop = button("close", "pvStopFind");
+  FStopButton = stop;
+  FFindStatus = new QLabel(FFindBar);
+  row->addWidget(FFindText);
+  row->addWidget(previous);
+  row->addWidget(next);
+  row->addWidget(FFindCase);
+  row->addWidget(FFindStatus, 1);
+  row->addWidget(stop);
+  connect(FFindText, &QLineEdit::returnPressed, this, [this] { FindFromBar(true); });
+  connect(next, &QToolButton::clicked, this, [this] { FindFromBar(true); });
+  connect(previous, &QToolButton::clicked, this, [this] { FindFromBar(false); });
+  // Stops a search in progress; else closes the bar.
+  connect(stop, &QToolButton::clicked, this, [this] {
+    if (FSearching) StopFind();
+    else FFindBar->hide();
+  });
+  FFindBar->hide();
+}
+
 void TvqxPreview::Find() {
   if (!BrowseEnabled()) return;
-  TvqxSearchDialog dialog(this);
-  dialog.SetText(FSearch.Text());
-  if (dialog.exec() != QDialog::Accepted || dialog.Text().empty()) return;
-  FindText(dialog.Text(), dialog.CaseSensitive(), dialog.FromBeginning());
+  FFindBar->show();
+  if (FFindText->text().isEmpty()) FFindText->setText(ToQString(FSearch.Text()));
+  FFindText->setFocus();
+  FFindText->selectAll();
+}
+
+bool TvqxPreview::FindFromBar(bool forward) {
+  const std::string text = FromQString(FFindText->text());
+  if (FSearching || text.empty() || !FPreviewPages) return false;
+  if (!FSearch.Active() || text != FSearch.Text() || FFindCase->isChecked() != FSearch.CaseSensitive()) {
+    FSearch.Start(text, FFindCase->isChecked(), FPageNo - 1);
+    FAllowF3 = true;
+  }
+  return forward ? FindNext() : FindPrevious();
 }
 
 bool TvqxPreview::FindText(const std::string& text, bool caseSensitive, bool fromBeginning) {
@@ -559,13 +615,62 @@ bool TvqxPreview::FindText(const std::string& text, bool caseSensitive, bool fro
 
 bool TvqxPreview::FindNext() {
   if (!FPreviewPages || !FSearch.Active()) return false;
-  const TvqxSearchHit hit = FSearch.FindNext(*FPreviewPages, FinishedPageCount());
+  return RunSearch([this] { return FSearch.FindNext(*FPreviewPages, FinishedPageCount()); });
+}
+
+bool TvqxPreview::FindPrevious() {
+  if (!FPreviewPages || !FSearch.Active()) return false;
+  return RunSearch([this] { return FSearch.FindPrevious(*FPreviewPages, FinishedPageCount()); });
+}
+
+bool TvqxPreview::RunSearch(const std::function<TvqxSearchHit()>& search) {
+  if (FSearching) return false;
+  FSearching = true;
+  FStopFind = false;
+  const int count = FinishedPageCount();
+  // The window stays live while a long search goes on: it shows where it is and can stop it.
+  FSearch.OnPage = [this, count](int page) {
+    if (OnSearchPage) OnSearchPage(page);
+    if (FFindBar->isVisible() && page % 10 == 0) {
+      FFindStatus->setText(PreviewText("pvSearching", page + 1, count));
+      GetUiService().ProcessMessages();
+    }
+    return !FStopFind;
+  };
+  TvqxSearchHit hit;
+  try {
+    hit = search();
+  } catch (const std::exception& e) {
+    GetUiService().MessageDlg(e.what(), mtError, {mbOK});
+  }
+  FSearch.OnPage = nullptr;
+  FSearching = false;
+  FFindStatus->clear();
+  if (FSearch.Cancelled()) {
+    FFindStatus->setText(PreviewText("pvFindStopped"));
+    return false;
+  }
   ShowHit(hit);
   if (!hit.Found()) ShowNotFound();
   return hit.Found();
 }
 
-void TvqxPreview::ShowNotFound() { GetUiService().MessageDlg(vqxPreviewText("pvNotFound"), mtInformation, {mbOK}); }
+void TvqxPreview::ShowNotFound() {
+  // With the bar open it says so there; no box stops the user.
+  if (FFindBar->isVisible()) FFindStatus->setText(PreviewText("pvNotFound"));
+  else GetUiService().MessageDlg(vqxPreviewText("pvNotFound"), mtInformation, {mbOK});
+}
+
+void TvqxPreview::keyPressEvent(QKeyEvent* event) {
+  // Esc in the find bar stops the search or closes the bar, not the window.
+  if (event->key() == Qt::Key_Escape && FFindBar->isVisible()) {
+    if (FSearching) StopFind();
+    else FFindBar->hide();
+    FWorkspace->setFocus();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
 
 void TvqxPreview::ShowHit(const TvqxSearchHit& hit) {
   FWorkspace->SetHit(hit.Page, hit.Rect);

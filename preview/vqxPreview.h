@@ -17,7 +17,9 @@
 #include "report/vqxReportOptions.h"
 #include "report/vqxReportSlots.h"
 
+class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QSplitter;
 class QTabBar;
@@ -124,13 +126,26 @@ public:
   void SetUseReportHints(bool value) noexcept { FUseReportHints = value; }
 
   // ---- search ----
-  // Asks for the text in the search dialog, then searches.
+  // Opens the find bar under the pages: the text, "Case sensitive", next and previous, and
+  // the search's progress with a button that stops it.
   void Find();
+  QWidget& FindBar() const noexcept { return *FFindBar; }
+  QLineEdit& FindBox() const noexcept { return *FFindText; }
+  QLabel& FindStatus() const noexcept { return *FFindStatus; }
+  // What the bar's buttons do: the next or previous hit of the bar's text; a changed text or
+  // case starts a new search from the current page.
+  bool FindFromBar(bool forward);
+  // Stops a search in progress (the bar's stop button, Esc).
+  void StopFind() noexcept { FStopFind = true; }
+  bool Searching() const noexcept { return FSearching; }
+  // Called for each page a search examines; the test's seam for a search that takes long.
+  std::function<void(int page)> OnSearchPage;
   // Searches for `text` from page 1 or from the current page; false after the last page
   // ("Text not found" is shown).
   bool FindText(const std::string& text, bool caseSensitive, bool fromBeginning);
   // F3: the next hit of the last search.
   bool FindNext();
+  bool FindPrevious();
   const TvqxPreviewSearch& Search() const noexcept { return FSearch; }
 
   // ---- printing, exporting, files ----
@@ -204,6 +219,9 @@ public:
   // Host callback: the page shown changed.
   std::function<void(TvqxPreview& preview, int pageNo)> OnPageChanged;
 
+protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
 signals:
   void PageChanged(int pageNo, int pageCount);
   void ZoomChanged(double zoom);
@@ -244,6 +262,9 @@ private:
   void OutlineItemClicked(QTreeWidgetItem* item);
   TvqxPreviewPages* Store() const;
   void ShowNotFound();
+  void BuildFindBar();
+  // Runs `search` with the bar's progress and stop button; the hit is shown.
+  bool RunSearch(const std::function<TvqxSearchHit()>& search);
   void ToggleSelected(int pageIndex, const TvqxView& view);
   void StoreChanged();
 
@@ -258,6 +279,12 @@ private:
   QWidget* FMessagePanel = nullptr;
   QLabel* FMessageLabel = nullptr;
   QPushButton* FCancelButton = nullptr;
+  QWidget* FFindBar = nullptr;
+  QLineEdit* FFindText = nullptr;
+  QCheckBox* FFindCase = nullptr;
+  QLabel* FFindStatus = nullptr;
+  QWidget* FStopButton = nullptr;
+  bool FSearching = false, FStopFind = false;
 
   std::vector<std::unique_ptr<TvqxPreviewTab>> FTabItems;
   int FCurrentTab = -1;

@@ -332,6 +332,51 @@ TEST_F(PreviewWindow, FindsEachHitInTurnAndSaysWhenThereIsNoMore) {
   EXPECT_EQ(P().Search().LastHit().Page, 2) << "from the current page on";
 }
 
+TEST_F(PreviewWindow, TheFindBarGoesBothWaysSaysWhenThereIsNoMoreAndCanBeStopped) {
+  BuildReport();
+  Open();
+  RecordingUi ui;
+  form->Action(TvqxPreviewCommand::Find).trigger();
+  ASSERT_TRUE(P().FindBar().isVisible());
+  P().FindBox().setText("needle");
+  Key(P().FindBox(), Qt::Key_Return);
+  SaveScreenshot(*form, "preview-find-bar");
+  // Forward through the three needles, past the end, then back again.
+  struct Step {
+    bool Forward;
+    const char* Text;  // the hit's text; empty: none
+  };
+  // The title holds needles one (left) and two (right); the summary on page 3 the third.
+  const auto hitText = [&]() -> std::string {
+    const TvqxSearchHit& hit = P().Search().LastHit();
+    if (!hit.Found()) return {};
+    if (hit.Page == 2) return "needle three";
+    return hit.Rect.Left < 200 ? "needle one" : "needle two";
+  };
+  EXPECT_EQ(hitText(), "needle one");
+  for (const Step& s : {Step{true, "needle two"}, Step{true, "needle three"}, Step{true, ""}, Step{false, "needle three"},
+                        Step{false, "needle two"}, Step{false, "needle one"}}) {
+    P().FindFromBar(s.Forward);
+    EXPECT_EQ(hitText(), s.Text) << s.Forward << " " << s.Text;
+    if (!*s.Text) {
+      EXPECT_EQ(P().FindStatus().text(), "Text not found");
+    }
+  }
+  EXPECT_TRUE(ui.Messages.empty()) << "the bar says it; no box";
+
+  P().OnSearchPage = [&](int page) {
+    if (page == 1) P().StopFind();
+  };
+  P().FindBox().setText("nowhere to be found");
+  EXPECT_FALSE(P().FindFromBar(true));
+  EXPECT_EQ(P().FindStatus().text(), "Search stopped");
+  P().OnSearchPage = nullptr;
+
+  Key(P().FindBox(), Qt::Key_Escape);
+  EXPECT_FALSE(P().FindBar().isVisible());
+  EXPECT_TRUE(form->isVisible()) << "Esc closed the bar, not the window";
+}
+
 TEST_F(PreviewWindow, TheHitIsShownInverted) {
   BuildReport();
   Open();
