@@ -147,6 +147,8 @@ TvqxPreviewForm::TvqxPreviewForm(QWidget* parent) : QMainWindow(parent) {
   FPageBox->setFixedWidth(48);
   FPageCount = new QLabel(this);
   FStatusPage = new QLabel(this);
+  // Room for the longest page place, so that a growing count is never cut.
+  FStatusPage->setMinimumWidth(FStatusPage->fontMetrics().horizontalAdvance(PreviewText("pvPageOf", 888888, 888888)));
   FStatusText = new QLabel(this);
   FStatusProgress = new QLabel(this);
   statusBar()->addWidget(FStatusPage);
