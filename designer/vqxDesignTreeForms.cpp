@@ -11,7 +11,7 @@
 #include "designer/core/vqxDesignTrees.h"
 #include "designer/vqxDesignPageView.h"
 #include "designer/core/vqxDesignRegistry.h"
-#include "designer/vqxDesignerIcons.h"
+#include "preview/vqxIcons.h"
 #include "report/vqxBand.h"
 #include "report/vqxMemoView.h"
 #include "report/vqxPage.h"
@@ -68,7 +68,7 @@ const char* IconOf(const TvqxTreeNode& n) {
       if (dynamic_cast<TvqxPictureView*>(n.Object)) return "picture";
       // Objects of the palette show the icon they are inserted with.
       for (const TvqxObjectItem& item : vqxPaletteObjects())
-        if (item.Class && n.Object->ClassType().Name() == item.Class->Name() && vqxHasDesignerIcon(item.Icon))
+        if (item.Class && n.Object->ClassType().Name() == item.Class->Name() && vqxHasIcon(item.Icon))
           return item.Icon.c_str();
       return "object";
     case TvqxTreeKind::Folder:
@@ -93,7 +93,7 @@ void AddChildren(QTreeWidgetItem* parent, QTreeWidget& tree, const TvqxTreeNode&
   for (const TvqxTreeNode& child : node.Children) {
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(&tree);
     item->setText(0, QString::fromStdString(child.Text));
-    item->setIcon(0, vqxDesignerIcon(IconOf(child)));
+    item->setIcon(0, vqxIcon(IconOf(child)));
     item->setData(0, kInsertRole, QString::fromStdString(child.Insert));
     // Objects are held by name: an undo step reads the report anew behind the tree's back.
     if (child.Object) item->setData(0, kObjectRole, QString::fromStdString(child.Object->Name()));
@@ -185,7 +185,7 @@ void TvqxReportTreeForm::Reload(const TvqxReport& report) {
   FTree->clear();
   auto* root = new QTreeWidgetItem(FTree);
   root->setText(0, QString::fromStdString(tree.Text));
-  root->setIcon(0, vqxDesignerIcon("report"));
+  root->setIcon(0, vqxIcon("report"));
   root->setData(0, kObjectRole, QString());
   AddChildren(root, *FTree, tree);
   FTree->expandAll();

@@ -47,7 +47,7 @@
 #include "designer/vqxDesignPageView.h"
 #include "designer/vqxDesignRuler.h"
 #include "designer/vqxDesignTreeForms.h"
-#include "designer/vqxDesignerIcons.h"
+#include "preview/vqxIcons.h"
 #include "designer/dialogs/vqxEditorDialogs.h"
 #include "designer/vqxObjectDialogs.h"
 #include "designer/vqxObjectInspector.h"
@@ -176,7 +176,7 @@ bool AskSearch(QWidget* parent, TvqxSearchState& search, bool replace) {
 TvqxDesignerForm::TvqxDesignerForm(TvqxReport& report, bool isPreviewDesigner, QWidget* parent)
     : QMainWindow(parent), FSession(std::make_unique<TvqxDesignSession>(report, isPreviewDesigner)) {
   setObjectName("TvqxDesignerForm");
-  setWindowIcon(vqxDesignerIcon("report"));
+  setWindowIcon(vqxIcon("report"));
   setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks | QMainWindow::AllowTabbedDocks);
   FSession->SetView(this);
   FSession->SetExpressionEditor(
@@ -296,7 +296,7 @@ void TvqxDesignerForm::CreateActions() {
     action->setObjectName(QString::fromUtf8(info.Name.data(), static_cast<int>(info.Name.size())));
     if (!info.Shortcut.empty())
       action->setShortcut(QKeySequence(QString::fromUtf8(info.Shortcut.data(), static_cast<int>(info.Shortcut.size()))));
-    if (const char* icon = CommandIcon(info.Command)) action->setIcon(vqxDesignerIcon(icon));
+    if (const char* icon = CommandIcon(info.Command)) action->setIcon(vqxIcon(icon));
     const C command = info.Command;
     connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
     FActions.push_back(action);
@@ -358,7 +358,7 @@ void TvqxDesignerForm::CreateMenus() {
   FBandMenu = new QMenu(this);
   FBandMenu->setObjectName("BandMenu");
   for (int n = 0; n < kvqxBandClassCount; ++n) {
-    QAction* item = FBandMenu->addAction(vqxDesignerIcon("band"), tr(kBandCaptions[n]));
+    QAction* item = FBandMenu->addAction(vqxIcon("band"), tr(kBandCaptions[n]));
     item->setData(n);
     connect(item, &QAction::triggered, this, [this, n] { InsertBand(n); });
   }
@@ -384,7 +384,7 @@ QToolBar* TvqxDesignerForm::NewToolBar(const QString& name, Qt::ToolBarArea area
 }
 
 QAction* TvqxDesignerForm::Button(QToolBar* bar, const char* icon, const QString& hint, int number, bool checkable) {
-  QAction* action = bar->addAction(vqxDesignerIcon(icon), hint);
+  QAction* action = bar->addAction(vqxIcon(icon), hint);
   action->setCheckable(checkable);
   action->setObjectName(QString("Button%1").arg(number));
   FButtons[number] = action;
@@ -458,7 +458,7 @@ void TvqxDesignerForm::CreateToolBars() {
   Button(text, "bold", tr("Bold"), 2, true);
   Button(text, "italic", tr("Italic"), 3, true);
   Button(text, "underline", tr("Underline"), 4, true);
-  QAction* fontDialog = text->addAction(vqxDesignerIcon("font"), tr("Font..."));
+  QAction* fontDialog = text->addAction(vqxIcon("font"), tr("Font..."));
   connect(fontDialog, &QAction::triggered, this, [this] {
     TvqxComponent* first = FSession->SelectedObjects().First();
     bool ok = false;
@@ -477,14 +477,14 @@ void TvqxDesignerForm::CreateToolBars() {
     ApplyToolButton(43);
     FToolState.FontResult = nullptr;
   });
-  QAction* fontColor = text->addAction(vqxDesignerIcon("fontcolor"), tr("Font color"));
+  QAction* fontColor = text->addAction(vqxIcon("fontcolor"), tr("Font color"));
   connect(fontColor, &QAction::triggered, this, [this] {
     const QColor c = QColorDialog::getColor(Qt::black, this);
     if (!c.isValid()) return;
     FToolState.Color = ToColor(c);
     ApplyToolButton(5);
   });
-  QAction* rotation = text->addAction(vqxDesignerIcon("rotation"), tr("Rotation"));
+  QAction* rotation = text->addAction(vqxIcon("rotation"), tr("Rotation"));
   auto* rotations = new QMenu(this);
   for (int angle : {0, 45, 90, 180, 270}) {
     connect(rotations->addAction(QString("%1°").arg(angle)), &QAction::triggered, this, [this, angle] {
@@ -513,21 +513,21 @@ void TvqxDesignerForm::CreateToolBars() {
   Button(frame, "frameall", tr("All frame lines"), 24);
   Button(frame, "framenone", tr("No frame"), 25);
   frame->addSeparator();
-  QAction* fill = frame->addAction(vqxDesignerIcon("fillcolor"), tr("Background color"));
+  QAction* fill = frame->addAction(vqxIcon("fillcolor"), tr("Background color"));
   connect(fill, &QAction::triggered, this, [this] {
     const QColor c = QColorDialog::getColor(Qt::white, this);
     if (!c.isValid()) return;
     FToolState.Color = ToColor(c);
     ApplyToolButton(26);
   });
-  QAction* frameColor = frame->addAction(vqxDesignerIcon("framecolor"), tr("Frame color"));
+  QAction* frameColor = frame->addAction(vqxIcon("framecolor"), tr("Frame color"));
   connect(frameColor, &QAction::triggered, this, [this] {
     const QColor c = QColorDialog::getColor(Qt::black, this);
     if (!c.isValid()) return;
     FToolState.Color = ToColor(c);
     ApplyToolButton(27);
   });
-  QAction* style = frame->addAction(vqxDesignerIcon("framestyle"), tr("Frame style"));
+  QAction* style = frame->addAction(vqxIcon("framestyle"), tr("Frame style"));
   auto* styles = new QMenu(this);
   const char* styleNames[] = {"Solid", "Dash", "Dot", "Dash dot", "Dash dot dot", "Double"};
   for (int i = 0; i < 6; ++i) {
@@ -567,7 +567,7 @@ void TvqxDesignerForm::CreateToolBars() {
 
 void TvqxDesignerForm::CreateAlignBar() {
   QToolBar* align = NewToolBar("Alignment Palette", Qt::TopToolBarArea);
-  QAction* grid = align->addAction(vqxDesignerIcon("showgrid"), tr("Show grid"));
+  QAction* grid = align->addAction(vqxIcon("showgrid"), tr("Show grid"));
   grid->setObjectName("ShowGrid");
   grid->setCheckable(true);
   grid->setChecked(true);
@@ -575,7 +575,7 @@ void TvqxDesignerForm::CreateAlignBar() {
     FPrefs.ShowGrid = on;
     FPageView->SetShowGrid(on);
   });
-  QAction* gridAlign = align->addAction(vqxDesignerIcon("gridalign"), tr("Align to grid"));
+  QAction* gridAlign = align->addAction(vqxIcon("gridalign"), tr("Align to grid"));
   gridAlign->setObjectName("GridAlign");
   gridAlign->setCheckable(true);
   gridAlign->setChecked(true);
@@ -605,7 +605,7 @@ void TvqxDesignerForm::CreateAlignBar() {
       {"sameheight", "Same height", TvqxAlignCommand::SameHeight},
   };
   for (const AlignButton& b : buttons) {
-    QAction* a = align->addAction(vqxDesignerIcon(b.Icon), tr(b.Hint));
+    QAction* a = align->addAction(vqxIcon(b.Icon), tr(b.Hint));
     const TvqxAlignCommand command = b.Command;
     connect(a, &QAction::triggered, this, [this, command] { Align(command); });
   }
@@ -618,7 +618,7 @@ void TvqxDesignerForm::CreatePalette() {
   palette->setIconSize(QSize(22, 22));
   FPaletteGroup = new QActionGroup(this);
   const auto tool = [&](const char* icon, const QString& hint, TvqxDesignTool mode, const ClassInfo* cls) {
-    QAction* a = palette->addAction(vqxDesignerIcon(icon), hint);
+    QAction* a = palette->addAction(vqxIcon(icon), hint);
     a->setCheckable(true);
     a->setObjectName(QString("Tool_") + icon);
     FPaletteGroup->addAction(a);
@@ -635,7 +635,7 @@ void TvqxDesignerForm::CreatePalette() {
   tool("texttool", tr("Text"), TvqxDesignTool::Text, nullptr);
   tool("format", tr("Format painter"), TvqxDesignTool::Format, nullptr);
   palette->addSeparator();
-  QAction* band = palette->addAction(vqxDesignerIcon("band"), tr("Insert band"));
+  QAction* band = palette->addAction(vqxIcon("band"), tr("Insert band"));
   band->setObjectName("Tool_band");
   connect(band, &QAction::triggered, this, [this, palette, band] {
     QWidget* button = palette->widgetForAction(band);
@@ -659,7 +659,7 @@ void TvqxDesignerForm::CreatePalette() {
     auto* menu = new QMenu(this);
     for (const TvqxObjectItem& member : items) {
       if (member.Category != item.Category || !member.Class) continue;
-      QAction* entry = menu->addAction(vqxDesignerIcon(member.Icon), Q(vqxDesignerText(member.Hint)));
+      QAction* entry = menu->addAction(vqxIcon(member.Icon), Q(vqxDesignerText(member.Hint)));
       const ClassInfo* cls = member.Class;
       const std::uint16_t flags = member.Flags;
       connect(entry, &QAction::triggered, this, [this, category, cls, flags] {
@@ -722,7 +722,7 @@ void TvqxDesignerForm::CreateContextMenus() {
     QMenu menu(this);
     menu.addAction(Action(C::Edit));
     const bool band = FSession->SelectedObjects().Count() == 1 && FSession->SelectedObjects().First()->IsBand();
-    QAction* child = menu.addAction(vqxDesignerIcon("band"), Text("dsAddChildBand"));
+    QAction* child = menu.addAction(vqxIcon("band"), Text("dsAddChildBand"));
     child->setEnabled(band);
     connect(child, &QAction::triggered, this, [this] {
       FSession->AddChildBand();
@@ -1214,7 +1214,7 @@ void TvqxDesignerForm::PagesReloaded(const std::vector<std::string>& tabs, int c
     const int at = static_cast<int>(i);
     if (at < FTabs->count()) FTabs->setTabText(at, Q(tabs[i]));
     else FTabs->addTab(Q(tabs[i]));
-    FTabs->setTabIcon(at, vqxDesignerIcon(i == 0 ? "code" : "newpage"));
+    FTabs->setTabIcon(at, vqxIcon(i == 0 ? "code" : "newpage"));
   }
   FTabs->setCurrentIndex(current);
   FUpdatingControls = false;

@@ -648,6 +648,11 @@ std::uint64_t TvqxPreviewPages::CachedBytes() const noexcept {
 
 void TvqxPreviewPages::LockPage() { FLockedPage = FPageCache.empty() ? nullptr : FPageCache.front().Page.get(); }
 
+void TvqxPreviewPages::ForgetPage(int index) {
+  const auto it = std::find_if(FPageCache.begin(), FPageCache.end(), [&](const CachedPage& c) { return c.Index == index; });
+  if (it != FPageCache.end() && it->Page.get() != FLockedPage) FPageCache.erase(it);
+}
+
 void TvqxPreviewPages::EvictOverflow() {
   const int limit = std::max(1, Report().PreviewOptions().PagesInCache);
   // The page built last stays, behind the locked one.

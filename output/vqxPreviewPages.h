@@ -127,6 +127,9 @@ public:
   // Keeps the most recently used cached page from being evicted.
   void LockPage();
   void UnlockPage() noexcept { FLockedPage = nullptr; }
+  // Drops the built copy of page `index` from the cache (not the locked one), so that the next
+  // look at it builds what its element holds now: a page drawn while it was being filled.
+  void ForgetPage(int index);
 
   // ---- files ----
   // With partial loading, page elements are read from `stream` when first needed: a plain

@@ -1,6 +1,7 @@
 #pragma once
-// Conversions at the Qt boundary, shared by the platform's own sources only. Nothing
-// outside platform/ includes this header (the other headers expose no Qt type).
+// Conversions at the Qt boundary, shared by the platform's own sources and the windows built
+// on Qt (preview, designer). The core libraries never include it: their headers expose no Qt
+// type.
 
 #include <QColor>
 #include <QFont>

@@ -3,10 +3,14 @@
 // place in the scrollable area, laid out in centred rows with 10-pixel gaps. Pure geometry,
 // so the workspace only asks and paints.
 
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
 namespace vqx {
+
+// Report units at a zoom to whole screen pixels.
+inline int Pixels(double v) { return static_cast<int>(std::nearbyint(v)); }
 
 struct TvqxPageRect {
   int Left = 0, Top = 0, Right = 0, Bottom = 0;

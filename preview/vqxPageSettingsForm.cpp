@@ -10,7 +10,8 @@
 #include <QVBoxLayout>
 
 #include "output/vqxPrinters.h"
-#include "preview/vqxPreviewQt.h"
+#include "platform/vqxQtPrivate.h"
+#include "preview/vqxPreviewTexts.h"
 #include "report/vqxPage.h"
 #include "report/vqxPaper.h"
 
@@ -22,42 +23,42 @@ constexpr double kMmPerInch = 25.4, kMmPerCm = 10;
 
 TvqxPageSettingsForm::TvqxPageSettingsForm(const TvqxReportPage& page, QWidget* parent, bool inches)
     : QDialog(parent), FInches(inches) {
-  setWindowTitle("Page Settings");
+  setWindowTitle(PreviewText("pvPageSettingsTitle"));
   auto* layout = new QVBoxLayout(this);
-  auto* paper = new QGroupBox("Paper", this);
+  auto* paper = new QGroupBox(PreviewText("pvPaper"), this);
   auto* form = new QFormLayout(paper);
   FPaper = new QComboBox(paper);
   if (TvqxCustomPrinter* printer = vqxPrinters().GetCurrentPrinter())
     for (const auto& [name, number] : printer->Papers())
       if (number != kUserPaperSize) FPaper->addItem(ToQString(name), number);
-  FPaper->addItem("Other", kUserPaperSize);
+  FPaper->addItem(PreviewText("207"), kUserPaperSize);
   const int at = FPaper->findData(page.PaperSize());
   FPaper->setCurrentIndex(at >= 0 ? at : FPaper->count() - 1);
   FWidth = NewBox(page.PaperWidth());
   FHeight = NewBox(page.PaperHeight());
   const QString unit = inches ? " in" : " cm";
-  form->addRow("Size", FPaper);
-  form->addRow("Width" + unit, FWidth);
-  form->addRow("Height" + unit, FHeight);
-  FPortrait = new QRadioButton("Portrait", paper);
-  FLandscape = new QRadioButton("Landscape", paper);
+  form->addRow(PreviewText("pvSize"), FPaper);
+  form->addRow(PreviewText("pvWidth") + unit, FWidth);
+  form->addRow(PreviewText("pvHeight") + unit, FHeight);
+  FPortrait = new QRadioButton(PreviewText("pvPortrait"), paper);
+  FLandscape = new QRadioButton(PreviewText("pvLandscape"), paper);
   (page.Orientation() == poPortrait ? FPortrait : FLandscape)->setChecked(true);
   form->addRow(FPortrait);
   form->addRow(FLandscape);
   layout->addWidget(paper);
 
-  auto* margins = new QGroupBox("Margins", this);
+  auto* margins = new QGroupBox(PreviewText("pvMargins"), this);
   auto* marginForm = new QFormLayout(margins);
   const double values[4] = {page.LeftMargin(), page.TopMargin(), page.RightMargin(), page.BottomMargin()};
-  const char* names[4] = {"Left", "Top", "Right", "Bottom"};
+  const char* names[4] = {"pvLeft", "pvTop", "pvRight", "pvBottom"};
   for (int i = 0; i < 4; ++i) {
     FMargins[i] = NewBox(values[i]);
-    marginForm->addRow(QString(names[i]) + unit, FMargins[i]);
+    marginForm->addRow(PreviewText(names[i]) + unit, FMargins[i]);
   }
   layout->addWidget(margins);
 
-  FCurrent = new QRadioButton("Apply to the current page", this);
-  FAll = new QRadioButton("Apply to all pages", this);
+  FCurrent = new QRadioButton(PreviewText("pvApplyCurrent"), this);
+  FAll = new QRadioButton(PreviewText("pvApplyAll"), this);
   FCurrent->setChecked(true);
   layout->addWidget(FCurrent);
   layout->addWidget(FAll);

@@ -5,12 +5,17 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QCheckBox>
 #include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTabBar>
+#include <QToolButton>
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QUrl>
@@ -26,13 +31,15 @@
 #include "output/vqxPreviewPages.h"
 #include "platform/vqxClipboard.h"
 #include "platform/vqxUiService.h"
+#include "preview/vqxIcons.h"
 #include "preview/vqxPageSettingsForm.h"
 #include "preview/vqxPreviewCursor.h"
-#include "preview/vqxPreviewQt.h"
+#include "platform/vqxQtPrivate.h"
+#include "preview/vqxPreviewTexts.h"
 #include "preview/vqxPreviewWorkspace.h"
-#include "preview/vqxSearchDialog.h"
 #include "report/vqxBand.h"
 #include "report/vqxPage.h"
+#include "report/res/vqxRes.h"
 #include "report/vqxReport.h"
 #include "report/vqxReportSlots.h"
 #include "report/vqxTypes.h"
@@ -44,6 +51,7 @@ namespace vqx {
 
 namespace {
 constexpr double kMinZoom = 0.25, kMinWheelZoom = 0.3;
+constexpr double kZoomStep = 0.25;  // the zoom buttons and Ctrl with plus or minus
 constexpr int kLayoutAtOnce = 50;  // while preparing, the first pages join the layout one by one
 constexpr int kHitMargin = 20;     // pixels kept around a search hit scrolled into view
 constexpr int kThumbnailZoomTenths = 1;
@@ -51,6 +59,8 @@ constexpr int kMessageWidth = 260, kMessageHeight = 75;
 
 // The schemes a click on a link may hand to the desktop's opener: pages and mail. Local
 // files and other schemes could start programs, and a prepared report comes from outside.
+QString PreparedReportFilter() { return PreviewText("pvPrepared") + " (*.vp3)"; }
+
 bool OpenableUrl(const QUrl& url) {
   static const QStringList kSchemes{"http", "https", "mailto", "ftp"};
   return url.isValid() && kSchemes.contains(url.scheme().toLower());
@@ -90,8 +100,8 @@ void TvqxPreview::BuildLayout() {
   FOutline->setObjectName("PreviewOutline");
   FOutline->setHeaderHidden(true);
   FOutline->setContextMenuPolicy(Qt::ActionsContextMenu);
-  auto* collapse = new QAction("Collapse all", FOutline);
-  auto* expand = new QAction("Expand all", FOutline);
+  auto* collapse = new QAction(PreviewText("pvCollapseAll"), FOutline);
+  auto* expand = new QAction(PreviewText("pvExpandAll"), FOutline);
   connect(collapse, &QAction::triggered, FOutline, &QTreeWidget::collapseAll);
   connect(expand, &QAction::triggered, FOutline, &QTreeWidget::expandAll);
   FOutline->addAction(collapse);
@@ -107,6 +117,8 @@ void TvqxPreview::BuildLayout() {
   FSplitter->addWidget(FWorkspace);
   FSplitter->setStretchFactor(1, 1);
   layout->addWidget(FSplitter, 1);
+  BuildFindBar();
+  layout->addWidget(FFindBar);
 
   FMessagePanel = new QFrame(this);
   FMessagePanel->setObjectName("PreviewMessage");
@@ -116,7 +128,7 @@ void TvqxPreview::BuildLayout() {
   auto* message = new QVBoxLayout(FMessagePanel);
   FMessageLabel = new QLabel(FMessagePanel);
   FMessageLabel->setAlignment(Qt::AlignCenter);
-  FCancelButton = new QPushButton("Cancel", FMessagePanel);
+  FCancelButton = new QPushButton(ToQString(vqxGet(2)), FMessagePanel);
   connect(FCancelButton, &QPushButton::clicked, this, [this] { Cancel(); });
   message->addWidget(FMessageLabel);
   message->addWidget(FCancelButton, 0, Qt::AlignCenter);
@@ -134,7 +146,7 @@ bool TvqxPreview::InitPreview(TvqxReport* report, TvqxCustomPreviewPages* pages)
   tab->Pages = pages;
   tab->Name = report->Name();
   const std::string file = report->FileName();
-  tab->Caption = !file.empty() ? ToUtf8(QFileInfo(ToQString(file)).fileName())
+  tab->Caption = !file.empty() ? FromQString(QFileInfo(ToQString(file)).fileName())
                  : !report->Name().empty() ? report->Name()
                                            : report->GetDescription();
   InsertTab(std::move(tab), false);
@@ -207,6 +219,10 @@ void TvqxPreview::Clear() {
 
 bool TvqxPreview::CommandsEnabled() const { return FReport && FPreviewPages && !FRunning && PageCount() > 0; }
 
+bool TvqxPreview::BrowseEnabled() const { return FReport && FPreviewPages && FinishedPageCount() > 0; }
+
+int TvqxPreview::FinishedPageCount() const { return FRunning ? std::max(0, PageCount() - 1) : PageCount(); }
+
 TvqxPreviewButtons TvqxPreview::Buttons() const {
   return FReport ? FReport->PreviewOptions().Buttons : TvqxPreviewButtons::FromBits(~0u);
 }
@@ -225,10 +241,13 @@ void TvqxPreview::PreparingStarted() {
     if (FReport) FReport->DrillState().Clear();
   }
   FRunning = true;
+  FIncomplete = false;
+  FSavedPageNo = -1;
   FTick = 5;
   FMessageLabel->setText({});
-  FCancelButton->setText("Cancel");
+  FCancelButton->setText(ToQString(vqxGet(2)));
   ShowMessagePanel(!FRefreshing);
+  emit ProgressText({});
   emit RunningChanged(true);
 }
 
@@ -241,26 +260,55 @@ void TvqxPreview::PreparingProgress(int pageIndex) {
     const qint64 took = QDateTime::currentMSecsSinceEpoch() - FStartTime;
     FTick = took < 5 ? 50 : took < 10 ? 20 : 5;
   }
+  // The page before the new one is complete: what was drawn of it while it was filled goes.
+  if (pageIndex > 0) {
+    if (TvqxPreviewPages* store = Store()) store->ForgetPage(pageIndex - 1);
+    RepaintPage(pageIndex - 1);
+  }
   if (n <= kLayoutAtOnce || n % FTick == 0) {
+    // A second pass starts the pages over: the user's page is shown again once it exists.
+    if (FPageNo > n && FSavedPageNo < 0) FSavedPageNo = FPageNo;
     UpdatePages();
-    if (n == 1) SetPageNo(1);
+    if (FSavedPageNo > 0 && FSavedPageNo <= n) {
+      GoToPage(FSavedPageNo);
+      FSavedPageNo = -1;
+    } else if (FPageNo > n || n == 1) {
+      GoToPage(std::min(FPageNo, n));
+    } else {
+      AnnouncePage();
+    }
   }
   const bool firstPass = FReport && FReport->Engine() && !FReport->Engine()->IsFinalPass();
-  const QString text = firstPass ? QString("First pass: page %1").arg(n) : QString("Page %1 of %2").arg(FPageNo).arg(n);
+  const QString text = ToQString(vqxGetFormatted(firstPass ? "prRunningFirst" : "prRunning", std::to_string(n)));
   FMessageLabel->setText(text);
   emit ProgressText(text);
 }
 
+void TvqxPreview::RepaintPage(int index) {
+  for (TvqxPreviewWorkspace* w : {FWorkspace, FThumbnail}) {
+    if (!w->isVisible() || index >= w->PageList().Count()) continue;
+    const TvqxPageRect b = w->PageBounds(index);
+    const QPoint o = w->Offset();
+    w->viewport()->update(QRect(b.Left - o.x(), b.Top - o.y(), b.Width(), b.Height()));
+  }
+}
+
 void TvqxPreview::PreparingStopped() {
   FRunning = false;
+  FIncomplete = FReport && FReport->Terminated();
   ShowMessagePanel(false);
-  FCancelButton->setText("Close");
+  FCancelButton->setText(PreviewText("pvClose"));
   if (!FRefreshing) {
     UpdatePages();
     UpdateOutline();
-    AnnouncePage();
+    // The page the user is on stays, unless the pages now end before it.
+    if (FSavedPageNo > 0 || FPageNo > PageCount()) GoToPage(FSavedPageNo > 0 ? FSavedPageNo : FPageNo);
+    else AnnouncePage();
+    FSavedPageNo = -1;
+    FWorkspace->viewport()->update();
+    FThumbnail->viewport()->update();
   }
-  emit ProgressText({});
+  emit ProgressText(FIncomplete ? PreviewText("pvIncomplete", PageCount()) : QString());
   emit RunningChanged(false);
 }
 
@@ -302,6 +350,16 @@ double TvqxPreview::FitZoom() const {
   }
 }
 
+double TvqxPreview::ThumbnailZoom() const {
+  // A tenth, or less for a page too wide for the panel at a tenth (landscape).
+  constexpr double kZoom = kThumbnailZoomTenths / 10.0;
+  int widest = 0;
+  for (int i = 0; i < PageCount(); ++i) widest = std::max(widest, FPreviewPages->GetPageSize(i).Width);
+  const int available =
+      FThumbnail->width() - 2 * FThumbnail->frameWidth() - FThumbnail->ScrollBarWidth() - 2 * TvqxPageList::kGap;
+  return widest * kZoom > available && widest > 0 ? std::max(0.02, double(available) / widest) : kZoom;
+}
+
 void TvqxPreview::FillPageList(TvqxPreviewWorkspace& workspace, double zoom) {
   TvqxPageList& list = workspace.PageList();
   list.Clear();
@@ -324,7 +382,7 @@ void TvqxPreview::UpdatePages() {
   }
   FZoom = FitZoom();
   FillPageList(*FWorkspace, FZoom);
-  if (FThumbnailVisible) FillPageList(*FThumbnail, kThumbnailZoomTenths / 10.0);
+  if (FThumbnailVisible) FillPageList(*FThumbnail, ThumbnailZoom());
   FNavigating = true;
   if (FZoomMode == zmWholePage) FWorkspace->ScrollToPage(FPageNo - 1);
   FNavigating = false;
@@ -332,7 +390,14 @@ void TvqxPreview::UpdatePages() {
 }
 
 void TvqxPreview::SetPageNo(int pageNo) {
+  FSavedPageNo = -1;
+  GoToPage(pageNo);
+}
+
+void TvqxPreview::GoToPage(int pageNo) {
   const int count = PageCount();
+  // While the report is built the layout catches up with the pages between its updates.
+  if (FRunning && std::min(pageNo, count) > FWorkspace->PageList().Count()) UpdatePages();
   pageNo = std::clamp(pageNo, 1, std::max(1, count));
   FPageNo = pageNo;
   FWorkspace->SetPageNo(pageNo);
@@ -392,6 +457,9 @@ void TvqxPreview::SetZoomMode(TvqxZoomMode mode) {
   SetPageNo(page);
 }
 
+void TvqxPreview::ZoomIn() { SetZoom(FZoom + kZoomStep); }
+void TvqxPreview::ZoomOut() { SetZoom(FZoom - kZoomStep); }
+
 void TvqxPreview::WheelZoom(double notches) {
   const double zoom = FZoom + 0.1 * notches;
   if (zoom < kMinWheelZoom) return;
@@ -400,10 +468,16 @@ void TvqxPreview::WheelZoom(double notches) {
 
 // ---- side panels and colours ------------------------------------------------------------------
 
+bool TvqxPreview::HasOutline() const {
+  TvqxPreviewPages* store = Store();
+  return store && !store->OutlineTree().Root().Children().empty();
+}
+
 void TvqxPreview::UpdateSidePanels() {
-  FOutline->setVisible(FOutlineVisible);
+  const bool outline = FOutlineVisible && HasOutline();
+  FOutline->setVisible(outline);
   FThumbnail->setVisible(FThumbnailVisible);
-  FSidePanel->setVisible(FOutlineVisible || FThumbnailVisible);
+  FSidePanel->setVisible(outline || FThumbnailVisible);
   QPalette palette = FOutline->palette();
   palette.setColor(QPalette::Base, ToQColor(FOutlineColor));
   FOutline->setPalette(palette);
@@ -465,6 +539,7 @@ void TvqxPreview::UpdateOutline() {
   };
   add(add, store->OutlineTree().Root(), nullptr);
   if (FReport && FReport->PreviewOptions().OutlineExpand) FOutline->expandAll();
+  UpdateSidePanels();
 }
 
 void TvqxPreview::OutlineItemClicked(QTreeWidgetItem* item) {
@@ -474,12 +549,61 @@ void TvqxPreview::OutlineItemClicked(QTreeWidgetItem* item) {
 
 // ---- search -----------------------------------------------------------------------------------
 
+void TvqxPreview::BuildFindBar() {
+  FFindBar = new QFrame(this);
+  FFindBar->setObjectName("PreviewFindBar");
+  auto* row = new QHBoxLayout(FFindBar);
+  row->setContentsMargins(6, 3, 6, 3);
+  FFindText = new QLineEdit(FFindBar);
+  FFindText->setPlaceholderText(PreviewText("pvFind"));
+  FFindText->setClearButtonEnabled(true);
+  FFindText->setMinimumWidth(220);
+  FFindCase = new QCheckBox(PreviewText("pvCaseSensitive"), FFindBar);
+  const auto button = [this](const char* icon, const char* hint) {
+    auto* b = new QToolButton(FFindBar);
+    b->setIcon(vqxIcon(icon));
+    b->setToolTip(PreviewText(hint));
+    b->setAutoRaise(true);
+    return b;
+  };
+  QToolButton* previous = button("prior", "pvFindPrevious");
+  QToolButton* next = button("next", "pvFindNext");
+  QToolButton* stop = button("close", "pvStopFind");
+  FStopButton = stop;
+  FFindStatus = new QLabel(FFindBar);
+  row->addWidget(FFindText);
+  row->addWidget(previous);
+  row->addWidget(next);
+  row->addWidget(FFindCase);
+  row->addWidget(FFindStatus, 1);
+  row->addWidget(stop);
+  connect(FFindText, &QLineEdit::returnPressed, this, [this] { FindFromBar(true); });
+  connect(next, &QToolButton::clicked, this, [this] { FindFromBar(true); });
+  connect(previous, &QToolButton::clicked, this, [this] { FindFromBar(false); });
+  // Stops a search in progress; else closes the bar.
+  connect(stop, &QToolButton::clicked, this, [this] {
+    if (FSearching) StopFind();
+    else FFindBar->hide();
+  });
+  FFindBar->hide();
+}
+
 void TvqxPreview::Find() {
-  if (!CommandsEnabled()) return;
-  TvqxSearchDialog dialog(this);
-  dialog.SetText(FSearch.Text());
-  if (dialog.exec() != QDialog::Accepted || dialog.Text().empty()) return;
-  FindText(dialog.Text(), dialog.CaseSensitive(), dialog.FromBeginning());
+  if (!BrowseEnabled()) return;
+  FFindBar->show();
+  if (FFindText->text().isEmpty()) FFindText->setText(ToQString(FSearch.Text()));
+  FFindText->setFocus();
+  FFindText->selectAll();
+}
+
+bool TvqxPreview::FindFromBar(bool forward) {
+  const std::string text = FromQString(FFindText->text());
+  if (FSearching || text.empty() || !FPreviewPages) return false;
+  if (!FSearch.Active() || text != FSearch.Text() || FFindCase->isChecked() != FSearch.CaseSensitive()) {
+    FSearch.Start(text, FFindCase->isChecked(), FPageNo - 1);
+    FAllowF3 = true;
+  }
+  return forward ? FindNext() : FindPrevious();
 }
 
 bool TvqxPreview::FindText(const std::string& text, bool caseSensitive, bool fromBeginning) {
@@ -491,13 +615,62 @@ bool TvqxPreview::FindText(const std::string& text, bool caseSensitive, bool fro
 
 bool TvqxPreview::FindNext() {
   if (!FPreviewPages || !FSearch.Active()) return false;
-  const TvqxSearchHit hit = FSearch.FindNext(*FPreviewPages);
+  return RunSearch([this] { return FSearch.FindNext(*FPreviewPages, FinishedPageCount()); });
+}
+
+bool TvqxPreview::FindPrevious() {
+  if (!FPreviewPages || !FSearch.Active()) return false;
+  return RunSearch([this] { return FSearch.FindPrevious(*FPreviewPages, FinishedPageCount()); });
+}
+
+bool TvqxPreview::RunSearch(const std::function<TvqxSearchHit()>& search) {
+  if (FSearching) return false;
+  FSearching = true;
+  FStopFind = false;
+  const int count = FinishedPageCount();
+  // The window stays live while a long search goes on: it shows where it is and can stop it.
+  FSearch.OnPage = [this, count](int page) {
+    if (OnSearchPage) OnSearchPage(page);
+    if (FFindBar->isVisible() && page % 10 == 0) {
+      FFindStatus->setText(PreviewText("pvSearching", page + 1, count));
+      GetUiService().ProcessMessages();
+    }
+    return !FStopFind;
+  };
+  TvqxSearchHit hit;
+  try {
+    hit = search();
+  } catch (const std::exception& e) {
+    GetUiService().MessageDlg(e.what(), mtError, {mbOK});
+  }
+  FSearch.OnPage = nullptr;
+  FSearching = false;
+  FFindStatus->clear();
+  if (FSearch.Cancelled()) {
+    FFindStatus->setText(PreviewText("pvFindStopped"));
+    return false;
+  }
   ShowHit(hit);
   if (!hit.Found()) ShowNotFound();
   return hit.Found();
 }
 
-void TvqxPreview::ShowNotFound() { GetUiService().MessageDlg("Text not found", mtInformation, {mbOK}); }
+void TvqxPreview::ShowNotFound() {
+  // With the bar open it says so there; no box stops the user.
+  if (FFindBar->isVisible()) FFindStatus->setText(PreviewText("pvNotFound"));
+  else GetUiService().MessageDlg(vqxPreviewText("pvNotFound"), mtInformation, {mbOK});
+}
+
+void TvqxPreview::keyPressEvent(QKeyEvent* event) {
+  // Esc in the find bar stops the search or closes the bar, not the window.
+  if (event->key() == Qt::Key_Escape && FFindBar->isVisible()) {
+    if (FSearching) StopFind();
+    else FFindBar->hide();
+    FWorkspace->setFocus();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
 
 void TvqxPreview::ShowHit(const TvqxSearchHit& hit) {
   FWorkspace->SetHit(hit.Page, hit.Rect);
@@ -533,22 +706,24 @@ bool TvqxPreview::Print() {
 
 bool TvqxPreview::Export(TvqxExportFilter& filter, const std::string& fileName) {
   TvqxPreviewPages* store = Store();
-  if (!CommandsEnabled() || !store) return false;
+  if (!BrowseEnabled() || !store) return false;
   store->SetCurPreviewPage(FPageNo);
   filter.SetFileName(fileName);
+  // While the report is built, the pages finished so far.
+  const std::string pages = FRunning ? "1-" + std::to_string(FinishedPageCount()) : std::string();
   Lock();
-  const bool done = store->Export(filter);
+  const bool done = store->Export(filter, pages);
   Unlock();
   return done;
 }
 
 void TvqxPreview::SaveToFile() {
   if (!CommandsEnabled()) return;
-  const QString name = QFileDialog::getSaveFileName(this, {}, {}, "Prepared Report (*.vp3)");
+  const QString name = QFileDialog::getSaveFileName(this, {}, {}, PreparedReportFilter());
   if (name.isEmpty()) return;
   QString file = name;
   if (QFileInfo(file).suffix().isEmpty()) file += ".vp3";
-  SaveToFile(ToUtf8(file));
+  SaveToFile(FromQString(file));
 }
 
 bool TvqxPreview::SaveToFile(const std::string& fileName) {
@@ -564,13 +739,13 @@ bool TvqxPreview::SaveToFile(const std::string& fileName) {
 
 void TvqxPreview::LoadFromFile() {
   if (FRunning || !FPreviewPages) return;
-  const QString name = QFileDialog::getOpenFileName(this, {}, {}, "Prepared Report (*.vp3)");
-  if (!name.isEmpty()) LoadFromFile(ToUtf8(name));
+  const QString name = QFileDialog::getOpenFileName(this, {}, {}, PreparedReportFilter());
+  if (!name.isEmpty()) LoadFromFile(FromQString(name));
 }
 
 bool TvqxPreview::LoadFromFile(const std::string& fileName) {
   if (FRunning || !FPreviewPages) return false;
-  emit ProgressText("Loading file...");
+  emit ProgressText(PreviewText("pvLoading"));
   bool loaded = false;
   StoreChanged();
   try {
@@ -903,7 +1078,7 @@ void TvqxPreview::OpenDetailReport(const TvqxHyperlink& link) {
     // The name comes from the file: only a template in the linking report's folder opens.
     const std::string file = FileInFolder(LinkFolder(), link.DetailReport);
     if (file.empty() || !report->LoadFromFile(file)) {
-      GetUiService().MessageDlg("File not found: " + link.DetailReport, mtError, {mbOK});
+      GetUiService().MessageDlg(vqxPreviewText("pvFileNotFound", {link.DetailReport}), mtError, {mbOK});
       return;
     }
   }
@@ -965,7 +1140,10 @@ void TvqxPreview::WorkspaceResized(TvqxPreviewWorkspace& workspace) {
     UpdatePages();
     SetPageNo(page);
   } else {
+    // Narrower or wider rows move the pages: the page in view stays in view.
+    const int page = FPageNo;
     workspace.CalcBounds();
+    if (PageCount() > 0 && workspace.PageAt(0) + 1 != page) GoToPage(page);
   }
 }
 
@@ -989,13 +1167,14 @@ bool TvqxPreview::HandleKey(int key, Qt::KeyboardModifiers modifiers) {
     case Qt::Key_Right:
       h->setValue(h->value() + 8);
       return true;
+    // A screen at a time; a page when a whole page fills the screen.
     case Qt::Key_PageUp:
-      if (ctrl) Prior();
-      else v->setValue(v->value() - 300);
+      if (ctrl || FZoomMode == zmWholePage) Prior();
+      else v->setValue(v->value() - v->pageStep());
       return true;
     case Qt::Key_PageDown:
-      if (ctrl) Next();
-      else v->setValue(v->value() + 300);
+      if (ctrl || FZoomMode == zmWholePage) Next();
+      else v->setValue(v->value() + v->pageStep());
       return true;
     case Qt::Key_Home:
       First();
@@ -1022,6 +1201,10 @@ bool TvqxPreview::HandleKey(int key, Qt::KeyboardModifiers modifiers) {
       {Qt::Key_F, pbFind, [](TvqxPreview& p) { p.Find(); }},
       {Qt::Key_O, pbLoad, [](TvqxPreview& p) { p.LoadFromFile(); }},
       {Qt::Key_C, pbCopy, [](TvqxPreview& p) { p.CopySelection(); }},
+      {Qt::Key_Plus, pbZoom, [](TvqxPreview& p) { p.ZoomIn(); }},
+      {Qt::Key_Equal, pbZoom, [](TvqxPreview& p) { p.ZoomIn(); }},
+      {Qt::Key_Minus, pbZoom, [](TvqxPreview& p) { p.ZoomOut(); }},
+      {Qt::Key_0, pbZoom, [](TvqxPreview& p) { p.SetZoom(1); }},
   };
   for (const CtrlKey& k : kCtrlKeys) {
     if (k.Key != key) continue;

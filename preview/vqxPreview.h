@@ -17,7 +17,9 @@
 #include "report/vqxReportOptions.h"
 #include "report/vqxReportSlots.h"
 
+class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QSplitter;
 class QTabBar;
@@ -57,6 +59,13 @@ public:
   bool Running() const noexcept { return FRunning; }
   // Commands that need pages: a report attached, not being prepared, at least one page.
   bool CommandsEnabled() const;
+  // Looking at pages (paging, zoom, find, export) needs only a page, even while the report is
+  // built; it then works on the pages finished so far.
+  bool BrowseEnabled() const;
+  // The pages complete: all but the one being filled while the report is built.
+  int FinishedPageCount() const;
+  // The last build was stopped before the end (cancelled, the window closed).
+  bool Incomplete() const noexcept { return FIncomplete; }
 
   // ---- TvqxPreviewLink: the report tells its preview ----
   void Init(TvqxReport& report, TvqxCustomPreviewPages& pages) override;
@@ -67,6 +76,8 @@ public:
 
   // ---- pages ----
   int PageNo() const noexcept { return FPageNo; }
+  // The user's choice of page: kept while the report is built, also when a second pass
+  // starts the pages over.
   void SetPageNo(int pageNo);
   int PageCount() const;
   void First();
@@ -84,6 +95,9 @@ public:
   // ---- zoom ----
   double Zoom() const noexcept { return FZoom; }
   void SetZoom(double zoom);
+  // The zoom buttons and Ctrl with plus or minus: a quarter more or less.
+  void ZoomIn();
+  void ZoomOut();
   TvqxZoomMode ZoomMode() const noexcept { return FZoomMode; }
   void SetZoomMode(TvqxZoomMode mode);
   // Ctrl with the wheel: 0.1 per notch, not below 30 %.
@@ -91,6 +105,8 @@ public:
 
   // ---- side panels and colours ----
   bool OutlineVisible() const noexcept { return FOutlineVisible; }
+  // Whether the report shown has outline entries; the outline panel shows only then.
+  bool HasOutline() const;
   void SetOutlineVisible(bool value);
   bool ThumbnailVisible() const noexcept { return FThumbnailVisible; }
   void SetThumbnailVisible(bool value);
@@ -110,13 +126,26 @@ public:
   void SetUseReportHints(bool value) noexcept { FUseReportHints = value; }
 
   // ---- search ----
-  // Asks for the text in the search dialog, then searches.
+  // Opens the find bar under the pages: the text, "Case sensitive", next and previous, and
+  // the search's progress with a button that stops it.
   void Find();
+  QWidget& FindBar() const noexcept { return *FFindBar; }
+  QLineEdit& FindBox() const noexcept { return *FFindText; }
+  QLabel& FindStatus() const noexcept { return *FFindStatus; }
+  // What the bar's buttons do: the next or previous hit of the bar's text; a changed text or
+  // case starts a new search from the current page.
+  bool FindFromBar(bool forward);
+  // Stops a search in progress (the bar's stop button, Esc).
+  void StopFind() noexcept { FStopFind = true; }
+  bool Searching() const noexcept { return FSearching; }
+  // Called for each page a search examines; the test's seam for a search that takes long.
+  std::function<void(int page)> OnSearchPage;
   // Searches for `text` from page 1 or from the current page; false after the last page
   // ("Text not found" is shown).
   bool FindText(const std::string& text, bool caseSensitive, bool fromBeginning);
   // F3: the next hit of the last search.
   bool FindNext();
+  bool FindPrevious();
   const TvqxPreviewSearch& Search() const noexcept { return FSearch; }
 
   // ---- printing, exporting, files ----
@@ -190,6 +219,9 @@ public:
   // Host callback: the page shown changed.
   std::function<void(TvqxPreview& preview, int pageNo)> OnPageChanged;
 
+protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
 signals:
   void PageChanged(int pageNo, int pageCount);
   void ZoomChanged(double zoom);
@@ -207,8 +239,12 @@ private:
   void LayoutMessagePanel();
   void UpdateSidePanels();
   double FitZoom() const;
+  double ThumbnailZoom() const;
   void FillPageList(TvqxPreviewWorkspace& workspace, double zoom);
   void AnnouncePage();
+  void GoToPage(int pageNo);
+  // Repaints both workspaces where they show page `index` (0-based).
+  void RepaintPage(int index);
   void ShowHit(const TvqxSearchHit& hit);
   void FollowLink(const TvqxHyperlink& link);
   // The folder a detail report named by a link must lie in: that of the prepared report's
@@ -226,6 +262,9 @@ private:
   void OutlineItemClicked(QTreeWidgetItem* item);
   TvqxPreviewPages* Store() const;
   void ShowNotFound();
+  void BuildFindBar();
+  // Runs `search` with the bar's progress and stop button; the hit is shown.
+  bool RunSearch(const std::function<TvqxSearchHit()>& search);
   void ToggleSelected(int pageIndex, const TvqxView& view);
   void StoreChanged();
 
@@ -240,6 +279,12 @@ private:
   QWidget* FMessagePanel = nullptr;
   QLabel* FMessageLabel = nullptr;
   QPushButton* FCancelButton = nullptr;
+  QWidget* FFindBar = nullptr;
+  QLineEdit* FFindText = nullptr;
+  QCheckBox* FFindCase = nullptr;
+  QLabel* FFindStatus = nullptr;
+  QWidget* FStopButton = nullptr;
+  bool FSearching = false, FStopFind = false;
 
   std::vector<std::unique_ptr<TvqxPreviewTab>> FTabItems;
   int FCurrentTab = -1;
@@ -253,6 +298,7 @@ private:
   bool FUseReportHints = true;
   bool FRunning = false, FRefreshing = false, FLocked = false, FNavigating = false;
   bool FAllowF3 = false;
+  bool FIncomplete = false;
   int FTick = 5;          // while preparing: refresh the page count every FTick pages
   qint64 FStartTime = 0;  // when the first page was started
   TvqxPreviewSearch FSearch;

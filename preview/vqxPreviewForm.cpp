@@ -4,6 +4,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,12 +14,15 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "output/vqxExportFilter.h"
+#include "preview/vqxIcons.h"
 #include "preview/vqxPreview.h"
-#include "preview/vqxPreviewQt.h"
+#include "platform/vqxQtPrivate.h"
+#include "preview/vqxPreviewTexts.h"
 #include "preview/vqxPreviewWorkspace.h"
 #include "report/vqxReport.h"
 #include "report/vqxReportOptions.h"
@@ -27,45 +33,48 @@ namespace {
 
 using C = TvqxPreviewCommand;
 
-// A command: its caption, shortcut, tool bar group and what it does.
+// A command: its caption's key, shortcut, tool bar group, what it does, and whether it works
+// on the finished pages while the report is built.
 struct CommandInfo {
   C Command;
   const char* Text;
+  const char* Icon;
   const char* Shortcut;
   int Group;
   void (*Run)(TvqxPreviewForm& form);
+  bool WhileBuilt = false;
 };
 
 TvqxPreview& P(TvqxPreviewForm& f) { return f.Preview(); }
 
 constexpr CommandInfo kCommands[] = {
-    {C::Print, "Print", "Ctrl+P", 0, [](TvqxPreviewForm& f) { P(f).Print(); }},
-    {C::Open, "Open", "Ctrl+O", 0, [](TvqxPreviewForm& f) { P(f).LoadFromFile(); }},
-    {C::Save, "Save", "Ctrl+S", 0, [](TvqxPreviewForm& f) { P(f).SaveToFile(); }},
-    {C::Pdf, "PDF", "", 0, nullptr},
-    {C::Find, "Find", "Ctrl+F", 1, [](TvqxPreviewForm& f) { P(f).Find(); }},
-    {C::ZoomIn, "Zoom in", "", 2, [](TvqxPreviewForm& f) { P(f).SetZoom(P(f).Zoom() + 0.25); }},
-    {C::ZoomOut, "Zoom out", "", 2, [](TvqxPreviewForm& f) { P(f).SetZoom(P(f).Zoom() - 0.25); }},
-    {C::FullScreen, "Full screen", "F11", 2, [](TvqxPreviewForm& f) { f.ToggleFullScreen(); }},
-    {C::Outline, "Outline", "", 3, [](TvqxPreviewForm& f) { P(f).SetOutlineVisible(!P(f).OutlineVisible()); }},
-    {C::Thumbnails, "Thumbnails", "", 3,
-     [](TvqxPreviewForm& f) { P(f).SetThumbnailVisible(!P(f).ThumbnailVisible()); }},
-    {C::PageSettings, "Page settings", "", 4, [](TvqxPreviewForm& f) { P(f).PageSetupDlg(); }},
-    {C::EditPage, "Edit page", "", 4, [](TvqxPreviewForm& f) { P(f).Edit(); }},
-    {C::First, "First page", "", 5, [](TvqxPreviewForm& f) { P(f).First(); }},
-    {C::Prior, "Previous page", "", 5, [](TvqxPreviewForm& f) { P(f).Prior(); }},
-    {C::Next, "Next page", "", 5, [](TvqxPreviewForm& f) { P(f).Next(); }},
-    {C::Last, "Last page", "", 5, [](TvqxPreviewForm& f) { P(f).Last(); }},
-    {C::HighlightEditable, "Highlight editable text", "", 4,
+    {C::Print, "pvPrint", "print", "Ctrl+P", 0, [](TvqxPreviewForm& f) { P(f).Print(); }},
+    {C::Open, "pvOpen", "open", "Ctrl+O", 0, [](TvqxPreviewForm& f) { P(f).LoadFromFile(); }},
+    {C::Save, "pvSave", "save", "Ctrl+S", 0, [](TvqxPreviewForm& f) { P(f).SaveToFile(); }},
+    {C::Pdf, "pvPdf", "pdf", "", 0, nullptr, true},
+    {C::Find, "pvFind", "find", "Ctrl+F", 1, [](TvqxPreviewForm& f) { P(f).Find(); }, true},
+    {C::ZoomIn, "pvZoomIn", "zoomin", "", 2, [](TvqxPreviewForm& f) { P(f).ZoomIn(); }, true},
+    {C::ZoomOut, "pvZoomOut", "zoomout", "", 2, [](TvqxPreviewForm& f) { P(f).ZoomOut(); }, true},
+    {C::FullScreen, "pvFullScreen", "fullscreen", "F11", 2, [](TvqxPreviewForm& f) { f.ToggleFullScreen(); }, true},
+    {C::Outline, "pvOutline", "outline", "", 3, [](TvqxPreviewForm& f) { P(f).SetOutlineVisible(!P(f).OutlineVisible()); }, true},
+    {C::Thumbnails, "pvThumbnails", "thumbnails", "", 3,
+     [](TvqxPreviewForm& f) { P(f).SetThumbnailVisible(!P(f).ThumbnailVisible()); }, true},
+    {C::PageSettings, "pvPageSettings", "pagesettings", "", 4, [](TvqxPreviewForm& f) { P(f).PageSetupDlg(); }},
+    {C::EditPage, "pvEditPage", "editpage", "", 4, [](TvqxPreviewForm& f) { P(f).Edit(); }},
+    {C::First, "pvFirst", "first", "", 5, [](TvqxPreviewForm& f) { P(f).First(); }, true},
+    {C::Prior, "pvPrior", "prior", "", 5, [](TvqxPreviewForm& f) { P(f).Prior(); }, true},
+    {C::Next, "pvNext", "next", "", 5, [](TvqxPreviewForm& f) { P(f).Next(); }, true},
+    {C::Last, "pvLast", "last", "", 5, [](TvqxPreviewForm& f) { P(f).Last(); }, true},
+    {C::HighlightEditable, "pvHighlight", "highlight", "", 4,
      [](TvqxPreviewForm& f) { P(f).SetHighlightEditable(!P(f).HighlightEditable()); }},
-    {C::ExpandAll, "Expand all", "", 3, [](TvqxPreviewForm& f) { P(f).SetAllDrillDown(true); }},
-    {C::CollapseAll, "Collapse all", "", 3, [](TvqxPreviewForm& f) { P(f).SetAllDrillDown(false); }},
-    {C::Close, "Close", "", 6, [](TvqxPreviewForm& f) { f.close(); }},
+    {C::ExpandAll, "pvExpandAll", "expandall", "", 3, [](TvqxPreviewForm& f) { P(f).SetAllDrillDown(true); }},
+    {C::CollapseAll, "pvCollapseAll", "collapseall", "", 3, [](TvqxPreviewForm& f) { P(f).SetAllDrillDown(false); }},
+    {C::Close, "pvClose", "close", "", 6, [](TvqxPreviewForm& f) { f.close(); }},
 };
 constexpr int kGroups = 7;
 
 // The zoom box's fixed entries; the last two are the fitting modes.
-const char* const kZoomItems[] = {"25%", "50%", "75%", "100%", "150%", "200%", "Page width", "Whole page"};
+const char* const kZoomItems[] = {"25%", "50%", "75%", "100%", "150%", "200%", "pvPageWidth", "pvWholePage"};
 constexpr int kPageWidthItem = 6, kWholePageItem = 7;
 
 // Whether the report's buttons show the command (`filters`: the registered export filters).
@@ -113,20 +122,33 @@ bool Shown(C command, TvqxPreviewButtons b, const TvqxPreviewOptions& o, const s
 
 }  // namespace
 
+QString vqxExportExtension(const QString& filterName) {
+  const QString name = filterName.toLower();
+  return name == "text" ? "txt" : name;
+}
+
+QString vqxExportFileName(const TvqxReport& report, const QString& filterName) {
+  const QString file = ToQString(report.FileName());
+  const QString base = file.isEmpty() ? ToQString(report.Name().empty() ? "report" : report.Name()) : QFileInfo(file).completeBaseName();
+  return base + "." + vqxExportExtension(filterName);
+}
+
 TvqxPreviewForm::TvqxPreviewForm(QWidget* parent) : QMainWindow(parent) {
-  setWindowTitle("Preview");
+  setWindowTitle(PreviewText("pvCaption"));
   FPreview = new TvqxPreview(this);
   FPreview->setObjectName("Preview");
   setCentralWidget(FPreview);
   FZoomBox = new QComboBox(this);
   FZoomBox->setObjectName("ZoomBox");
   FZoomBox->setEditable(true);
-  for (const char* item : kZoomItems) FZoomBox->addItem(item);
+  for (const char* item : kZoomItems) FZoomBox->addItem(PreviewText(item));
   FPageBox = new QLineEdit(this);
   FPageBox->setObjectName("PageBox");
   FPageBox->setFixedWidth(48);
   FPageCount = new QLabel(this);
   FStatusPage = new QLabel(this);
+  // Room for the longest page place, so that a growing count is never cut.
+  FStatusPage->setMinimumWidth(FStatusPage->fontMetrics().horizontalAdvance(PreviewText("pvPageOf", 888888, 888888)));
   FStatusText = new QLabel(this);
   FStatusProgress = new QLabel(this);
   statusBar()->addWidget(FStatusPage);
@@ -151,12 +173,18 @@ TvqxPreviewForm::TvqxPreviewForm(QWidget* parent) : QMainWindow(parent) {
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
   });
   UpdateCommands();
+  // A sensible size of its own: with no window manager nobody else chooses one.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    resize(std::max(640, area.width() * 3 / 4), std::max(480, area.height() * 7 / 8));
+    move(area.center() - rect().center());
+  }
 }
 
 TvqxPreviewForm::~TvqxPreviewForm() = default;
 
 void TvqxPreviewForm::BuildTools() {
-  QToolBar* tools = addToolBar("Preview");
+  QToolBar* tools = addToolBar(PreviewText("pvCaption"));
   tools->setObjectName("PreviewTools");
   tools->setMovable(false);
   int group = 0;
@@ -165,7 +193,7 @@ void TvqxPreviewForm::BuildTools() {
       tools->addSeparator()->setObjectName(QString("Separator%1").arg(info.Group));
       group = info.Group;
     }
-    auto* action = new QAction(info.Text, this);
+    auto* action = new QAction(vqxIcon(info.Icon), PreviewText(info.Text), this);
     action->setObjectName(QString("Command%1").arg(static_cast<int>(info.Command)));
     if (*info.Shortcut) {
       action->setShortcut(QKeySequence(info.Shortcut));
@@ -204,7 +232,7 @@ void TvqxPreviewForm::Init(TvqxReport& report) {
   if (options.ZoomMode != zmDefault) FPreview->SetZoomMode(options.ZoomMode);
   else FPreview->SetZoom(options.Zoom);
   const std::string& name = report.ReportOptions().Name;
-  setWindowTitle(name.empty() ? "Preview" : ToQString(name));
+  setWindowTitle(name.empty() ? PreviewText("pvCaption") : ToQString(name));
   if (options.Maximized) setWindowState(windowState() | Qt::WindowMaximized);
   ShowButtons();
   UpdateCommands();
@@ -242,28 +270,39 @@ void TvqxPreviewForm::ShowButtons() {
 
 void TvqxPreviewForm::UpdateCommands() {
   const bool enabled = FPreview->CommandsEnabled();
-  for (const CommandInfo& info : kCommands) Action(info.Command).setEnabled(enabled);
+  const bool browse = FPreview->BrowseEnabled();
+  for (const CommandInfo& info : kCommands) Action(info.Command).setEnabled(enabled || (browse && info.WhileBuilt));
   Action(C::Close).setEnabled(true);
   Action(C::Open).setEnabled(!FPreview->Running() && FReport);
   Action(C::EditPage).setEnabled(enabled && FReport && FReport->PreviewOptions().AllowEdit);
-  FZoomBox->setEnabled(enabled);
-  FPageBox->setEnabled(enabled);
+  Action(C::Outline).setEnabled(browse && FPreview->HasOutline());
+  FZoomBox->setEnabled(browse);
+  FPageBox->setEnabled(browse);
 }
 
 void TvqxPreviewForm::PageChanged(int pageNo, int pageCount) {
+  // Page box and status bar say the same: the page and the pages laid out so far.
   FPageBox->setText(QString::number(pageNo));
-  FPageCount->setText(QString("of %1").arg(pageCount));
-  FStatusPage->setText(QString("Page %1 of %2").arg(pageNo).arg(pageCount));
+  FPageCount->setText(PreviewText("pvOf", pageCount));
+  FStatusPage->setText(PreviewText("pvPageOf", pageNo, pageCount));
   UpdateCommands();
 }
 
 void TvqxPreviewForm::ZoomChanged(double zoom) {
-  FZoomBox->setEditText(QString::number(static_cast<int>(std::nearbyint(zoom * 100))) + "%");
+  // A fitting mode shows its name; its zoom changes with the window.
+  switch (FPreview->ZoomMode()) {
+    case zmPageWidth:
+      return FZoomBox->setEditText(PreviewText(kZoomItems[kPageWidthItem]));
+    case zmWholePage:
+      return FZoomBox->setEditText(PreviewText(kZoomItems[kWholePageItem]));
+    default:
+      FZoomBox->setEditText(QString::number(static_cast<int>(std::nearbyint(zoom * 100))) + "%");
+  }
 }
 
 void TvqxPreviewForm::ApplyZoomText(const QString& text) {
-  if (text == kZoomItems[kPageWidthItem]) return FPreview->SetZoomMode(zmPageWidth);
-  if (text == kZoomItems[kWholePageItem]) return FPreview->SetZoomMode(zmWholePage);
+  if (text == PreviewText(kZoomItems[kPageWidthItem])) return FPreview->SetZoomMode(zmPageWidth);
+  if (text == PreviewText(kZoomItems[kWholePageItem])) return FPreview->SetZoomMode(zmWholePage);
   QString number = text;
   number.remove('%').remove(' ');
   bool ok = false;
@@ -294,18 +333,27 @@ void TvqxPreviewForm::ToggleFullScreen() {
 }
 
 void TvqxPreviewForm::Export(const QString& filterName) {
-  std::unique_ptr<TvqxExportFilter> filter = vqxCreateExportFilter(ToUtf8(filterName));
-  if (!filter || !FPreview->CommandsEnabled()) return;
+  std::unique_ptr<TvqxExportFilter> filter = vqxCreateExportFilter(FromQString(filterName));
+  if (!filter || !FReport || !FPreview->BrowseEnabled()) return;
   const bool folder = filterName == "png";
-  const QString file = folder ? QFileDialog::getExistingDirectory(this, "Export")
-                              : QFileDialog::getSaveFileName(this, "Export", {}, "*." + filterName.toLower());
-  if (!file.isEmpty()) FPreview->Export(*filter, ToUtf8(file));
+  if (folder) {
+    const QString dir = QFileDialog::getExistingDirectory(this, PreviewText("pvExport"));
+    if (!dir.isEmpty()) FPreview->Export(*filter, FromQString(dir));
+    return;
+  }
+  const QString extension = vqxExportExtension(filterName);
+  QString file = QFileDialog::getSaveFileName(this, PreviewText("pvExport"), vqxExportFileName(*FReport, filterName),
+                                              filterName.toUpper() + " (*." + extension + ")");
+  if (file.isEmpty()) return;
+  if (QFileInfo(file).suffix().isEmpty()) file += "." + extension;
+  FPreview->Export(*filter, FromQString(file));
 }
 
 void TvqxPreviewForm::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Escape:
       if (FPreview->Running()) FPreview->Cancel();
+      else if (FFullScreen) ToggleFullScreen();
       else close();
       return;
     case Qt::Key_F11:

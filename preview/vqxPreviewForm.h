@@ -4,6 +4,7 @@
 // shown and is not being prepared.
 
 #include <QMainWindow>
+#include <QString>
 #include <array>
 
 class QAction;
@@ -16,6 +17,11 @@ namespace vqx {
 
 class TvqxPreview;
 class TvqxReport;
+
+// The extension of the files an export filter writes ("pdf", "txt"), and the name the export
+// dialog suggests: the report's file name with it.
+QString vqxExportExtension(const QString& filterName);
+QString vqxExportFileName(const TvqxReport& report, const QString& filterName);
 
 // The window's commands, in tool bar order.
 enum class TvqxPreviewCommand {
@@ -59,6 +65,7 @@ public:
   QLabel& PageCountLabel() const noexcept { return *FPageCount; }
   QLabel& StatusPage() const noexcept { return *FStatusPage; }
   QLabel& StatusText() const noexcept { return *FStatusText; }
+  QLabel& StatusProgress() const noexcept { return *FStatusProgress; }
 
   // The zoom box's text applied: "Page width", "Whole page" or a percentage.
   void ApplyZoomText(const QString& text);

@@ -1,5 +1,6 @@
 #include "preview/vqxPreviewSearch.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "base/vqxUtf8.h"
@@ -22,7 +23,8 @@ bool TvqxPreviewSearch::Matches(std::string_view text) const {
   return UpperCase(text).find(FKey) != std::string::npos;
 }
 
-TvqxSearchHit TvqxPreviewSearch::SearchPage(TvqxCustomPreviewPages& pages, int page, int afterOutput) const {
+TvqxSearchHit TvqxPreviewSearch::SearchPage(TvqxCustomPreviewPages& pages, int page, int after, int before,
+                                            bool last) const {
   const TvqxPageSize size = pages.GetPageSize(page);
   RecordingCanvas rec(size.Width, size.Height);
   pages.DrawPage(page, rec, 1, 1, 0, 0);
@@ -33,6 +35,7 @@ TvqxSearchHit TvqxPreviewSearch::SearchPage(TvqxCustomPreviewPages& pages, int p
   std::vector<Origin> saved;
   Origin origin;
   int output = -1;
+  TvqxSearchHit found;
   for (size_t i = 0; i < rec.Count(); ++i) {
     const RecordingCanvas::Command c = rec.At(i);
     switch (c.Kind()) {
@@ -51,7 +54,7 @@ TvqxSearchHit TvqxPreviewSearch::SearchPage(TvqxCustomPreviewPages& pages, int p
         break;
       case RecordKind::TextOut: {
         ++output;
-        if (output <= afterOutput || !Matches(c.Text())) break;
+        if (output <= after || (before >= 0 && output >= before) || !Matches(c.Text())) break;
         double width = 0;
         for (double a : c.Advances()) width += a;
         rec.Font() = c.Font();
@@ -61,20 +64,29 @@ TvqxSearchHit TvqxPreviewSearch::SearchPage(TvqxCustomPreviewPages& pages, int p
         hit.Page = page;
         hit.Output = output;
         hit.Rect = RectD{x, y, x + width, y + rec.TextHeight(c.Text())};
-        return hit;
+        if (!last) return hit;
+        found = hit;
+        break;
       }
       default:
         break;
     }
   }
-  return {};
+  return found;
 }
 
-TvqxSearchHit TvqxPreviewSearch::FindNext(TvqxCustomPreviewPages& pages) {
+bool TvqxPreviewSearch::GoOn(int page) {
+  FCancelled = OnPage && !OnPage(page);
+  return !FCancelled;
+}
+
+TvqxSearchHit TvqxPreviewSearch::FindNext(TvqxCustomPreviewPages& pages, int pageCount) {
   if (FText.empty()) return {};
-  const int count = pages.GetCount();
+  const int count = pageCount < 0 ? pages.GetCount() : std::min(pageCount, pages.GetCount());
+  FCancelled = false;
   for (; FPage < count; ++FPage) {
-    TvqxSearchHit hit = SearchPage(pages, FPage, FAfterOutput);
+    if (!GoOn(FPage)) return {};
+    TvqxSearchHit hit = SearchPage(pages, FPage, FAfterOutput, -1, false);
     if (hit.Found()) {
       FAfterOutput = hit.Output;
       FLast = hit;
@@ -82,6 +94,29 @@ TvqxSearchHit TvqxPreviewSearch::FindNext(TvqxCustomPreviewPages& pages) {
     }
     FAfterOutput = -1;
   }
+  FLast = {};
+  return {};
+}
+
+TvqxSearchHit TvqxPreviewSearch::FindPrevious(TvqxCustomPreviewPages& pages, int pageCount) {
+  if (FText.empty()) return {};
+  const int count = pageCount < 0 ? pages.GetCount() : std::min(pageCount, pages.GetCount());
+  FCancelled = false;
+  // From the last hit backwards; without one, from the end of the page the search is at.
+  int page = std::min(FLast.Found() ? FLast.Page : FPage, count - 1);
+  int before = FLast.Found() ? FLast.Output : -1;
+  for (; page >= 0; --page, before = -1) {
+    if (!GoOn(page)) return {};
+    TvqxSearchHit hit = SearchPage(pages, page, -1, before, true);
+    if (hit.Found()) {
+      FPage = page;
+      FAfterOutput = hit.Output;
+      FLast = hit;
+      return hit;
+    }
+  }
+  FPage = 0;
+  FAfterOutput = -1;
   FLast = {};
   return {};
 }

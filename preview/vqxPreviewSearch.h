@@ -3,6 +3,7 @@
 // texts it drew are examined in drawing order. A hit is the page and the rectangle of the
 // text output (page pixels at 100 %); the next search goes on after it.
 
+#include <functional>
 #include <string>
 
 #include "platform/vqxCanvas.h"
@@ -22,8 +23,15 @@ class TvqxPreviewSearch {
 public:
   // Starts a new search for `text` at page `startPage` (0-based), before its first output.
   void Start(std::string text, bool caseSensitive, int startPage);
-  // The next hit after the last one, or a hit that is not Found() after the last page.
-  TvqxSearchHit FindNext(TvqxCustomPreviewPages& pages);
+  // The next hit after the last one, or a hit that is not Found() after the last page (of
+  // the first `pageCount` pages when given: those finished while a report is built).
+  TvqxSearchHit FindNext(TvqxCustomPreviewPages& pages, int pageCount = -1);
+  // The hit before the last one, going back page by page to page 1.
+  TvqxSearchHit FindPrevious(TvqxCustomPreviewPages& pages, int pageCount = -1);
+  // Asked before each page is examined; answering false stops the search there (Cancelled()
+  // then tells it from a search that found nothing, and the next search starts over).
+  std::function<bool(int page)> OnPage;
+  bool Cancelled() const noexcept { return FCancelled; }
 
   bool Active() const noexcept { return !FText.empty(); }
   const std::string& Text() const noexcept { return FText; }
@@ -31,7 +39,9 @@ public:
   const TvqxSearchHit& LastHit() const noexcept { return FLast; }
 
 private:
-  TvqxSearchHit SearchPage(TvqxCustomPreviewPages& pages, int page, int afterOutput) const;
+  // The first hit after output `after` on `page`, or with `last` the last one before `before`.
+  TvqxSearchHit SearchPage(TvqxCustomPreviewPages& pages, int page, int after, int before, bool last) const;
+  bool GoOn(int page);
   bool Matches(std::string_view text) const;
 
   std::string FText, FKey;
@@ -39,6 +49,7 @@ private:
   int FPage = 0;
   int FAfterOutput = -1;
   TvqxSearchHit FLast;
+  bool FCancelled = false;
 };
 
 }  // namespace vqx

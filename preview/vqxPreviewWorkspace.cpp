@@ -14,7 +14,7 @@
 #include "output/vqxPreviewMouse.h"
 #include "platform/vqxQtCanvas.h"
 #include "preview/vqxPreview.h"
-#include "preview/vqxPreviewQt.h"
+#include "platform/vqxQtPrivate.h"
 #include "report/vqxCustomPreviewPages.h"
 
 namespace vqx {

@@ -13,49 +13,53 @@
 #include "base/vqxNumbers.h"
 #include "output/vqxPrintDialogModel.h"
 #include "output/vqxPrinters.h"
-#include "preview/vqxPreviewQt.h"
+#include "preview/vqxPreviewTexts.h"
+#include "platform/vqxQtPrivate.h"
 #include "report/vqxReport.h"
 #include "report/vqxReportOptions.h"
 
 namespace vqx {
+namespace {
+QString T(std::string_view key) { return PreviewText(key); }
+}  // namespace
 
 TvqxPrintDialog::TvqxPrintDialog(TvqxReport& report, int currentPage, QWidget* parent)
     : QDialog(parent), FReport(report), FCurrentPage(currentPage) {
-  setWindowTitle("Print");
+  setWindowTitle(T("200"));
   const TvqxPrintOptions& options = report.PrintOptions();
   FModel = std::make_unique<TvqxPrintDialogModel>(vqxPrinters(), options, options.Duplex);
   auto* layout = new QVBoxLayout(this);
   auto* form = new QFormLayout();
   FPrinter = new QComboBox(this);
   for (const std::string& name : vqxPrinters().Printers()) FPrinter->addItem(ToQString(name));
-  FToFile = new QCheckBox("Print to file", this);
-  form->addRow("Printer", FPrinter);
+  FToFile = new QCheckBox(T("210"), this);
+  form->addRow(T("201"), FPrinter);
   form->addRow(FToFile);
-  FAll = new QRadioButton("All", this);
-  FCurrent = new QRadioButton("Current page", this);
-  FPages = new QRadioButton("Pages:", this);
+  FAll = new QRadioButton(T("3"), this);
+  FCurrent = new QRadioButton(T("4"), this);
+  FPages = new QRadioButton(T("5"), this);
   FPageNumbers = new QLineEdit(this);
   form->addRow(FAll);
   form->addRow(FCurrent);
   form->addRow(FPages, FPageNumbers);
   FCopies = new QSpinBox(this);
   FCopies->setRange(1, 9999);
-  FCollate = new QCheckBox("Collate", this);
-  form->addRow("Copies", FCopies);
+  FCollate = new QCheckBox(T("204"), this);
+  form->addRow(T("205"), FCopies);
   form->addRow(FCollate);
   FWhich = new QComboBox(this);
-  FWhich->addItems({"All pages", "Odd pages", "Even pages"});
-  FReverse = new QCheckBox("Reverse pages", this);
-  form->addRow("Print", FWhich);
+  FWhich->addItems({T("ppAll"), T("ppOdd"), T("ppEven")});
+  FReverse = new QCheckBox(T("pvReverse"), this);
+  form->addRow(T("206"), FWhich);
   form->addRow(FReverse);
   FDuplex = new QComboBox(this);
-  FDuplex->addItems({"Default", "Vertical", "Horizontal", "Simplex"});
-  form->addRow("Duplex", FDuplex);
+  FDuplex->addItems({T("dupDefault"), T("dupVert"), T("dupHorz"), T("dupSimpl")});
+  form->addRow(T("216"), FDuplex);
   FMode = new QComboBox(this);
-  FMode->addItems({"Default", "Split big pages", "Join small pages", "Scale"});
+  FMode->addItems({T("pmDefault"), T("pmSplit"), T("pmJoin"), T("pmScale")});
   FSheet = new QComboBox(this);
-  form->addRow("Mode", FMode);
-  form->addRow("Print on sheet", FSheet);
+  form->addRow(T("213"), FMode);
+  form->addRow(T("214"), FSheet);
   layout->addLayout(form);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -73,7 +77,7 @@ TvqxPrintDialog::TvqxPrintDialog(TvqxReport& report, int currentPage, QWidget* p
     FromModel();
   });
   connect(FPageNumbers, &QLineEdit::textEdited, this, [this](const QString& text) {
-    FModel->TypePages(ToUtf8(text));
+    FModel->TypePages(FromQString(text));
     FPages->setChecked(true);
   });
 }
@@ -104,7 +108,7 @@ void TvqxPrintDialog::ToModel() {
   TvqxPrintDialogModel& m = *FModel;
   m.PrintToFile = FToFile->isChecked();
   m.Range = FAll->isChecked() ? TvqxPageRange::All : FCurrent->isChecked() ? TvqxPageRange::Current : TvqxPageRange::Pages;
-  m.Pages = ToUtf8(FPageNumbers->text());
+  m.Pages = FromQString(FPageNumbers->text());
   m.Copies = IntToStr(FCopies->value());
   m.Collate = FCollate->isChecked();
   m.Which = static_cast<TvqxPrintPages>(FWhich->currentIndex());
@@ -130,7 +134,7 @@ bool TvqxPrintDialog::Execute(TvqxReport& report, int currentPage, QWidget* pare
     return false;
   }
   std::string file;
-  if (dialog.FToFile->isChecked()) file = ToUtf8(QFileDialog::getSaveFileName(&dialog, "Print to file", {}, "*.prn"));
+  if (dialog.FToFile->isChecked()) file = FromQString(QFileDialog::getSaveFileName(&dialog, T("210"), {}, "*.prn"));
   return dialog.AcceptChoices(file);
 }
 

@@ -6,17 +6,18 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "preview/vqxPreviewQt.h"
+#include "platform/vqxQtPrivate.h"
+#include "preview/vqxPreviewTexts.h"
 
 namespace vqx {
 
 TvqxSearchDialog::TvqxSearchDialog(QWidget* parent) : QDialog(parent) {
-  setWindowTitle("Find");
+  setWindowTitle(PreviewText("pvFind"));
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel("Text to find:", this));
+  layout->addWidget(new QLabel(PreviewText("pvTextToFind"), this));
   FText = new QLineEdit(this);
-  FCase = new QCheckBox("Case sensitive", this);
-  FTop = new QCheckBox("Search from beginning", this);
+  FCase = new QCheckBox(PreviewText("pvCaseSensitive"), this);
+  FTop = new QCheckBox(PreviewText("pvFromBeginning"), this);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -26,7 +27,7 @@ TvqxSearchDialog::TvqxSearchDialog(QWidget* parent) : QDialog(parent) {
   layout->addWidget(buttons);
 }
 
-std::string TvqxSearchDialog::Text() const { return ToUtf8(FText->text()); }
+std::string TvqxSearchDialog::Text() const { return FromQString(FText->text()); }
 void TvqxSearchDialog::SetText(const std::string& text) {
   FText->setText(ToQString(text));
   FText->selectAll();

@@ -31,7 +31,7 @@
 #include "designer/core/vqxDesignerStatus.h"
 #include "designer/core/vqxEditorForms.h"
 #include "designer/vqxDesignTreeForms.h"
-#include "designer/vqxDesignerIcons.h"
+#include "preview/vqxIcons.h"
 #include "report/data/vqxDBSet.h"
 #include "report/data/vqxReportDataSets.h"
 #include "platform/vqxFont.h"
@@ -92,7 +92,7 @@ TvqxStyleEditorForm::TvqxStyleEditorForm(TvqxReport& report, QWidget* parent)
   auto* bar = new QToolBar(this);
   bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   const auto button = [&](const char* icon, const QString& caption, auto slot) {
-    connect(bar->addAction(vqxDesignerIcon(icon), caption), &QAction::triggered, this, slot);
+    connect(bar->addAction(vqxIcon(icon), caption), &QAction::triggered, this, slot);
   };
   button("new", tr("Add"), [this] { AddStyle(); });
   button("deletepage", tr("Delete"), [this] { DeleteStyle(); });
@@ -416,28 +416,28 @@ TvqxMemoEditorForm::TvqxMemoEditorForm(TvqxDesignSession& session, TvqxCustomMem
   setObjectName("MemoEditor");
   auto* layout = new QVBoxLayout(this);
   auto* tools = new QToolBar(this);
-  QAction* insert = tools->addAction(vqxDesignerIcon("function"), tr("Insert Expression"));
+  QAction* insert = tools->addAction(vqxIcon("function"), tr("Insert Expression"));
   connect(insert, &QAction::triggered, this, [this] {
     const std::string e = FSession.InsertExpression({});
     if (!e.empty()) InsertExpression(e);
   });
-  QAction* aggregate = tools->addAction(vqxDesignerIcon("data"), tr("Insert Aggregate"));
+  QAction* aggregate = tools->addAction(vqxIcon("data"), tr("Insert Aggregate"));
   connect(aggregate, &QAction::triggered, this, [this] {
     TvqxSystemMemoForm dialog(FSession, {}, true, this);
     if (dialog.exec() == QDialog::Accepted) InsertExpression(dialog.Result());
   });
-  QAction* wrap = tools->addAction(vqxDesignerIcon("alignblock"), tr("Word Wrap"));
+  QAction* wrap = tools->addAction(vqxIcon("alignblock"), tr("Word Wrap"));
   wrap->setCheckable(true);
   wrap->setChecked(true);
   connect(wrap, &QAction::toggled, this, [this](bool on) {
     FText->setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
   });
-  QAction* format = tools->addAction(vqxDesignerIcon("field"), tr("Format..."));
+  QAction* format = tools->addAction(vqxIcon("field"), tr("Format..."));
   connect(format, &QAction::triggered, this, [this] {
     FMemo.SetText(FText->toPlainText().toStdString());  // the format follows the text's expressions
     TvqxDisplayFormatForm(FMemo, this).exec();
   });
-  QAction* highlight = tools->addAction(vqxDesignerIcon("highlight"), tr("Highlight..."));
+  QAction* highlight = tools->addAction(vqxIcon("highlight"), tr("Highlight..."));
   connect(highlight, &QAction::triggered, this, [this] { TvqxHighlightForm(FSession, FMemo, this).exec(); });
   layout->addWidget(tools);
   layout->addWidget(FText, 1);
@@ -1139,7 +1139,7 @@ void TvqxVariablesEditorForm::Fill() {
     const bool isCategory = name.starts_with(' ');
     auto* item = new QTreeWidgetItem(isCategory ? root : category, {Q(isCategory ? name.substr(1) : name)});
     item->setData(0, Qt::UserRole, Q(name));
-    item->setIcon(0, vqxDesignerIcon(isCategory ? "open" : "variable"));
+    item->setIcon(0, vqxIcon(isCategory ? "open" : "variable"));
     if (isCategory) category = item;
   }
   FTree->expandAll();

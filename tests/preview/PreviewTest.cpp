@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QToolBar>
 #include <QThread>
 #include <QTreeWidget>
 #include <QWheelEvent>
@@ -25,6 +26,7 @@
 #include "preview/vqxPreview.h"
 #include "preview/vqxPreviewForm.h"
 #include "preview/vqxPreviewRegistration.h"
+#include "platform/vqxQtPrivate.h"
 #include "preview/vqxPreviewWorkspace.h"
 #include "preview/vqxPrintDialog.h"
 #include "report/vqxVariables.h"
@@ -186,6 +188,78 @@ TEST_F(PreviewWindow, NavigatesByCommandsKeysAndThePageBox) {
   EXPECT_EQ(P().Workspace().Offset().y(), P().Workspace().PageBounds(1).Top - 10);
 }
 
+TEST_F(PreviewWindow, KeysZoomPageByAScreenAndLeaveFullScreen) {
+  BuildReport();
+  Open();
+  QWidget& ws = P().Workspace();
+  struct Zoom {
+    int Key;
+    double Expected;
+  };
+  for (const Zoom z : {Zoom{Qt::Key_Plus, 1.25}, Zoom{Qt::Key_Minus, 1.0}, Zoom{Qt::Key_Minus, 0.75},
+                       Zoom{Qt::Key_Equal, 1.0}, Zoom{Qt::Key_Minus, 0.75}, Zoom{Qt::Key_0, 1.0}}) {
+    Key(ws, z.Key, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(P().Zoom(), z.Expected) << z.Key;
+  }
+  const int before = P().Workspace().Offset().y();
+  Key(ws, Qt::Key_PageDown);
+  EXPECT_EQ(P().Workspace().Offset().y() - before, P().Workspace().viewport()->height()) << "a screen down";
+  Key(ws, Qt::Key_PageUp);
+  EXPECT_EQ(P().Workspace().Offset().y(), before);
+
+  form->ZoomBox().activated(7);  // "Whole page"
+  EXPECT_EQ(form->ZoomBox().currentText(), "Whole page") << "the box names the mode";
+  Key(ws, Qt::Key_PageDown);
+  EXPECT_EQ(P().PageNo(), 2) << "a whole page at a time";
+
+  form->ToggleFullScreen();
+  Key(ws, Qt::Key_Escape);
+  EXPECT_FALSE(form->FullScreen());
+  EXPECT_TRUE(form->isVisible()) << "Esc left full screen, not the window";
+}
+
+TEST_F(PreviewWindow, OpeningTheSidePanelKeepsThePage) {
+  BuildReport();
+  Open();
+  P().SetZoom(0.58);  // two pages a row, one once the panel takes its part
+  P().SetPageNo(3);
+  form->Action(TvqxPreviewCommand::Thumbnails).trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(P().PageNo(), 3);
+  EXPECT_EQ(P().Workspace().PageAt(0), 2);
+}
+
+TEST_F(PreviewWindow, TheOutlinePanelShowsOnlyWhenTheReportHasAnOutline) {
+  Memo(Band<TvqxReportTitle>("Title", 0, 40), "Plain", "no outline here");
+  report.PreviewOptions().OutlineVisible = true;
+  Open();
+  EXPECT_FALSE(P().OutlineTree().isVisible());
+  EXPECT_FALSE(form->Action(TvqxPreviewCommand::Outline).isEnabled());
+}
+
+TEST_F(PreviewWindow, EveryToolHasAnIcon) {
+  BuildReport();
+  Open();
+  for (int c = 0; c < kPreviewCommandCount; ++c)
+    EXPECT_FALSE(form->Action(static_cast<TvqxPreviewCommand>(c)).icon().isNull()) << c;
+  SaveScreenshot(*form->findChild<QToolBar*>("PreviewTools"), "preview-toolbar");
+}
+
+TEST(PreviewExport, SuggestsTheReportsNameWithTheFiltersExtension) {
+  TvqxReport named;
+  named.SetName("Sales");
+  TvqxReport loaded;
+  loaded.SetFileName("/reports/monthly.sales.vq3");
+  struct Case {
+    const TvqxReport& Report;
+    const char* Filter;
+    const char* Suggested;
+  };
+  for (const Case& c : {Case{loaded, "pdf", "monthly.sales.pdf"}, Case{loaded, "text", "monthly.sales.txt"},
+                        Case{named, "PDF", "Sales.pdf"}})
+    EXPECT_EQ(vqxExportFileName(c.Report, c.Filter), QString(c.Suggested)) << c.Suggested;
+}
+
 TEST_F(PreviewWindow, ScrollingMakesThePageInViewCurrent) {
   BuildReport();
   Open();
@@ -256,6 +330,51 @@ TEST_F(PreviewWindow, FindsEachHitInTurnAndSaysWhenThereIsNoMore) {
   P().SetPageNo(2);
   ASSERT_TRUE(P().FindText("needle", true, false));
   EXPECT_EQ(P().Search().LastHit().Page, 2) << "from the current page on";
+}
+
+TEST_F(PreviewWindow, TheFindBarGoesBothWaysSaysWhenThereIsNoMoreAndCanBeStopped) {
+  BuildReport();
+  Open();
+  RecordingUi ui;
+  form->Action(TvqxPreviewCommand::Find).trigger();
+  ASSERT_TRUE(P().FindBar().isVisible());
+  P().FindBox().setText("needle");
+  Key(P().FindBox(), Qt::Key_Return);
+  SaveScreenshot(*form, "preview-find-bar");
+  // Forward through the three needles, past the end, then back again.
+  struct Step {
+    bool Forward;
+    const char* Text;  // the hit's text; empty: none
+  };
+  // The title holds needles one (left) and two (right); the summary on page 3 the third.
+  const auto hitText = [&]() -> std::string {
+    const TvqxSearchHit& hit = P().Search().LastHit();
+    if (!hit.Found()) return {};
+    if (hit.Page == 2) return "needle three";
+    return hit.Rect.Left < 200 ? "needle one" : "needle two";
+  };
+  EXPECT_EQ(hitText(), "needle one");
+  for (const Step& s : {Step{true, "needle two"}, Step{true, "needle three"}, Step{true, ""}, Step{false, "needle three"},
+                        Step{false, "needle two"}, Step{false, "needle one"}}) {
+    P().FindFromBar(s.Forward);
+    EXPECT_EQ(hitText(), s.Text) << s.Forward << " " << s.Text;
+    if (!*s.Text) {
+      EXPECT_EQ(P().FindStatus().text(), "Text not found");
+    }
+  }
+  EXPECT_TRUE(ui.Messages.empty()) << "the bar says it; no box";
+
+  P().OnSearchPage = [&](int page) {
+    if (page == 1) P().StopFind();
+  };
+  P().FindBox().setText("nowhere to be found");
+  EXPECT_FALSE(P().FindFromBar(true));
+  EXPECT_EQ(P().FindStatus().text(), "Search stopped");
+  P().OnSearchPage = nullptr;
+
+  Key(P().FindBox(), Qt::Key_Escape);
+  EXPECT_FALSE(P().FindBar().isVisible());
+  EXPECT_TRUE(form->isVisible()) << "Esc closed the bar, not the window";
 }
 
 TEST_F(PreviewWindow, TheHitIsShownInverted) {
@@ -480,6 +599,19 @@ TEST_F(PreviewWindow, ThumbnailsShowEveryPageSmallAndAClickGoesThere) {
   EXPECT_EQ(P().PageNo(), 3);
 }
 
+TEST_F(PreviewWindow, LandscapeThumbnailsFitTheirPanel) {
+  page->SetOrientation(poLandscape);
+  BuildReport();
+  Open();
+  form->Action(TvqxPreviewCommand::Thumbnails).trigger();
+  QApplication::processEvents();
+  TvqxPreviewWorkspace& thumbs = P().Thumbnail();
+  ASSERT_EQ(thumbs.PageList().Count(), P().PageCount());
+  const TvqxPageRect first = thumbs.PageBounds(0);
+  EXPECT_GT(first.Width(), first.Height()) << "landscape";
+  EXPECT_LE(first.Right, thumbs.viewport()->width()) << "the whole page is in the panel";
+}
+
 TEST_F(PreviewWindow, ToolsFollowThePreviewButtons) {
   BuildReport();
   TvqxPreviewButtons buttons = kDefaultPreviewButtons;
@@ -637,6 +769,142 @@ TEST_F(PreviewWindow, PagesAppearWhileTheReportIsBuilt) {
 
 namespace vqx::test {
 namespace {
+
+// The report built into its window; `step` runs at each progress step n (the pages before
+// the n-th are in the store; the preview has seen n - 1 of them).
+class BuildingPreview : public PreviewWindow {
+protected:
+  using Step = std::function<void(TvqxPreview& preview, TvqxPreviewForm& form, int n)>;
+
+  TvqxPreview& BuildInWindow(const Step& step) {
+    vqxRegisterPreview();
+    SetUiService(&ui);  // the registration installed the Qt service; messages come here again
+    report.PreviewOptions().Modal = false;
+    report.Handlers().OnProgress = [step](TvqxReport& r, TvqxProgressType kind, int n) {
+      auto* preview = dynamic_cast<TvqxPreview*>(r.Preview());
+      if (kind == ptRunning && preview) step(*preview, *static_cast<TvqxPreviewForm*>(preview->window()), n);
+    };
+    report.ShowReport();
+    auto* preview = dynamic_cast<TvqxPreview*>(report.Preview());
+    EXPECT_NE(preview, nullptr);
+    for (int i = 0; i < 500 && preview && (preview->Running() || preview->PageCount() == 0); ++i) {
+      QApplication::processEvents();
+      QThread::msleep(10);
+    }
+    EXPECT_FALSE(preview->Running());
+    return *preview;
+  }
+
+  void TearDown() override {
+    if (auto* preview = dynamic_cast<TvqxPreview*>(report.Preview())) {
+      preview->window()->close();
+      QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    vqxUnregisterPreview();
+    PreviewWindow::TearDown();
+  }
+
+  static int RowsOn(TvqxPreview& preview, int pageIndex) {
+    int rows = 0;
+    for (TvqxComponent* c : preview.PreviewPages()->GetPage(pageIndex)->AllObjects()) rows += c->Name() == "Row";
+    return rows;
+  }
+
+  // Page box, page count and status bar, as the user reads them.
+  static std::string PagePlace(TvqxPreviewForm& form) {
+    return FromQString(form.PageBox().text() + " " + form.PageCountLabel().text() + " | " + form.StatusPage().text());
+  }
+
+  RecordingUi ui;
+};
+
+TEST_F(BuildingPreview, APageDrawnWhileItWasFilledIsDrawnAgainOnceComplete) {
+  BuildReport(2000);
+  int rowsOnFirst = -1, rowsOnFourth = -1, inkOnFourth = -1;
+  TvqxPreview& preview = BuildInWindow([&](TvqxPreview& p, TvqxPreviewForm&, int n) {
+    if (n == 2) p.Workspace().viewport()->repaint();  // page 1 drawn while it is still filled
+    if (n == 4) {
+      p.Last();  // the page being filled comes into view
+      p.Workspace().viewport()->repaint();
+    }
+    if (n == 6) {
+      rowsOnFirst = RowsOn(p, 0);
+      rowsOnFourth = RowsOn(p, 3);
+      // Page 4, seen at n == 4 while it was filled, is in view: its rows are drawn now.
+      const QImage view = p.Workspace().viewport()->grab().toImage();
+      inkOnFourth = 0;
+      for (int y = 0; y < view.height(); ++y)
+        for (int x = 0; x < view.width() / 2; ++x) inkOnFourth += qGray(view.pixel(x, y)) < 100;
+      SaveScreenshot(*p.window(), "preview-while-built");
+    }
+  });
+  EXPECT_GT(rowsOnFirst, 10) << "page 1 shows its rows as soon as it is complete";
+  EXPECT_GT(rowsOnFourth, 10) << "so does a page first seen half filled";
+  EXPECT_GT(inkOnFourth, 500) << "and the view draws it so";
+  EXPECT_GT(preview.PageCount(), 50);
+}
+
+TEST_F(BuildingPreview, TheUsersPageAndCommandsWorkWhileBuiltAndThePageStaysAtTheEnd) {
+  BuildReport(2000);
+  const std::string out = folder.File("finished.txt");
+  std::string during;
+  int pageDuring = 0, finishedDuring = 0;
+  bool printEnabled = true, nextEnabled = false, findAndBoxesEnabled = false;
+  bool foundRow = false, foundSummary = true;
+  double zoomDuring = 0;
+  TvqxPreview& preview = BuildInWindow([&](TvqxPreview& p, TvqxPreviewForm& f, int n) {
+    if (n == 12) {
+      Key(p.Workspace(), Qt::Key_End);
+      f.Action(TvqxPreviewCommand::Prior).trigger();
+      f.Action(TvqxPreviewCommand::ZoomIn).trigger();
+      zoomDuring = p.Zoom();
+      pageDuring = p.PageNo();
+      during = PagePlace(f);
+      printEnabled = f.Action(TvqxPreviewCommand::Print).isEnabled();
+      nextEnabled = f.Action(TvqxPreviewCommand::Next).isEnabled();
+      findAndBoxesEnabled = f.Action(TvqxPreviewCommand::Find).isEnabled() && f.ZoomBox().isEnabled() && f.PageBox().isEnabled();
+      foundRow = p.FindText("row 3", false, true);
+      foundSummary = p.FindText("needle three", false, true);
+      p.SetPageNo(pageDuring);
+      TvqxTextExport text;
+      finishedDuring = p.FinishedPageCount();
+      EXPECT_TRUE(p.Export(text, out));
+    }
+  });
+  EXPECT_EQ(pageDuring, 11) << "End went to the page being built, Prior one back";
+  EXPECT_EQ(during, "11 of 12 | Page 11 of 12") << "page box and status bar agree while built";
+  EXPECT_DOUBLE_EQ(zoomDuring, 1.25);
+  EXPECT_FALSE(printEnabled);
+  EXPECT_TRUE(nextEnabled);
+  EXPECT_TRUE(findAndBoxesEnabled);
+  EXPECT_TRUE(foundRow);
+  EXPECT_FALSE(foundSummary) << "the summary is not built yet";
+  EXPECT_EQ(finishedDuring, 11);
+  const std::string exported = ReadFileBytes(out);
+  EXPECT_NE(exported.find("row 1"), std::string::npos);
+  EXPECT_EQ(exported.find("needle three"), std::string::npos) << "only the finished pages";
+
+  const int count = preview.PageCount();
+  EXPECT_EQ(preview.PageNo(), 11) << "the view keeps the user's page when the build ends";
+  EXPECT_EQ(preview.Workspace().PageAt(0), 10);
+  auto& form = *static_cast<TvqxPreviewForm*>(preview.window());
+  EXPECT_EQ(PagePlace(form), "11 of " + std::to_string(count) + " | Page 11 of " + std::to_string(count));
+  EXPECT_TRUE(form.StatusProgress().text().isEmpty());
+  EXPECT_FALSE(preview.Incomplete());
+}
+
+TEST_F(BuildingPreview, ACancelledBuildSaysTheReportIsIncomplete) {
+  BuildReport(2000);
+  TvqxPreview& preview = BuildInWindow([](TvqxPreview& p, TvqxPreviewForm&, int n) {
+    if (n == 5) p.Cancel();
+  });
+  auto& form = *static_cast<TvqxPreviewForm*>(preview.window());
+  EXPECT_TRUE(preview.Incomplete());
+  EXPECT_LT(preview.PageCount(), 10);
+  EXPECT_EQ(form.StatusProgress().text(),
+            QString("Incomplete: building was cancelled after page %1").arg(preview.PageCount()));
+  EXPECT_TRUE(form.Action(TvqxPreviewCommand::Print).isEnabled()) << "what was built can be printed";
+}
 
 TEST_F(PreviewWindow, ClosingTheWindowWhileTheReportIsBuiltStopsItThenCloses) {
   BuildReport(4000);

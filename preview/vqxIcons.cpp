@@ -1,9 +1,10 @@
-#include "designer/vqxDesignerIcons.h"
+#include "preview/vqxIcons.h"
 
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <array>
 #include <map>
 #include <string>
 
@@ -203,6 +204,41 @@ void Grid(QPainter& p) {
     p.drawLine(QPointF(i, 1), QPointF(i, 15));
     p.drawLine(QPointF(1, i), QPointF(15, i));
   }
+}
+
+// A paging arrow: a triangle pointing left or right, with a bar at its tip for first and last.
+void Nav(QPainter& p, bool right, bool bar) {
+  p.setPen(Pen(kInk, 1));
+  p.setBrush(kBlue);
+  const double tip = right ? 11.5 : 4.5, base = right ? 5.5 : 10.5;
+  p.drawPolygon(QPolygonF({QPointF(base, 3), QPointF(tip, 8), QPointF(base, 13)}));
+  if (bar) p.drawRect(QRectF(right ? 12.5 : 2, 3, 1.5, 10));
+}
+
+// A magnifier with a plus, a minus or nothing in its glass.
+void Magnifier(QPainter& p, int sign) {
+  p.setPen(Pen(kInk, 1.6));
+  p.setBrush(QColor(0xd8, 0xe6, 0xf8));
+  p.drawEllipse(QPointF(6.5, 6.5), 4.5, 4.5);
+  p.drawLine(QPointF(10, 10), QPointF(14.5, 14.5));
+  p.setPen(Pen(kInk, 1.2));
+  if (sign != 0) p.drawLine(QPointF(4.5, 6.5), QPointF(8.5, 6.5));
+  if (sign > 0) p.drawLine(QPointF(6.5, 4.5), QPointF(6.5, 8.5));
+}
+
+// A tree of three rows, its branches open or closed.
+void Tree(QPainter& p, bool open) {
+  p.setPen(Pen(kInk, 1));
+  p.setBrush(kPaper);
+  p.drawRect(QRectF(1.5, 2, 4, 4));
+  p.drawLine(QPointF(2.5, 4), QPointF(4.5, 4));
+  if (!open) p.drawLine(QPointF(3.5, 3), QPointF(3.5, 5));
+  p.setPen(Pen(kGrey, 1));
+  p.drawLine(QPointF(3.5, 6), QPointF(3.5, 12));
+  p.drawLine(QPointF(3.5, 9), QPointF(6.5, 9));
+  p.drawLine(QPointF(3.5, 12), QPointF(6.5, 12));
+  Lines(p, 7.5, 4, 7, 1);
+  if (open) Lines(p, 8, 9, 6, 2, 3);
 }
 
 const std::map<std::string, Painter, std::less<>>& Painters() {
@@ -407,17 +443,72 @@ const std::map<std::string, Painter, std::less<>>& Painters() {
          p.drawRoundedRect(QRectF(3.5, 6.5, 9, 8), 3, 3);
          for (double x : {4.0, 6.5, 9.0, 11.5}) p.drawRoundedRect(QRectF(x - 1, 2, 2.2, 7), 1, 1);
        }},
-      {"zoom",
-       [](QPainter& p) {
-         p.setPen(Pen(kInk, 1.6));
-         p.setBrush(QColor(0xd8, 0xe6, 0xf8));
-         p.drawEllipse(QPointF(6.5, 6.5), 4.5, 4.5);
-         p.drawLine(QPointF(10, 10), QPointF(14.5, 14.5));
-         p.setPen(Pen(kInk, 1.2));
-         p.drawLine(QPointF(4.5, 6.5), QPointF(8.5, 6.5));
-         p.drawLine(QPointF(6.5, 4.5), QPointF(6.5, 8.5));
-       }},
+      {"zoom", [](QPainter& p) { Magnifier(p, 1); }},
       {"texttool", [](QPainter& p) { Letter(p, "T", true, false, false); }},
+      {"print",
+       [](QPainter& p) {
+         Sheet(p, 4, 1.5, 8, 5);
+         p.setPen(Pen(kInk));
+         p.setBrush(kGrey);
+         p.drawRoundedRect(QRectF(1.5, 6, 13, 6), 1.5, 1.5);
+         p.setBrush(kPaper);
+         p.drawRect(QRectF(4, 10, 8, 4.5));
+         p.setPen(Pen(kGreen, 1.4));
+         p.drawPoint(QPointF(12.5, 8));
+       }},
+      {"pdf",
+       [](QPainter& p) {
+         Sheet(p, 2.5, 1.5, 11, 13);
+         p.setPen(Qt::NoPen);
+         p.setBrush(kRed);
+         p.drawRect(QRectF(1, 8, 14, 5.5));
+         p.setPen(kPaper);
+         QFont font("DejaVu Sans");
+         font.setPixelSize(5);
+         font.setBold(true);
+         p.setFont(font);
+         p.drawText(QRectF(1, 8, 14, 5.5), Qt::AlignCenter, "PDF");
+       }},
+      {"find", [](QPainter& p) { Magnifier(p, 0); }},
+      {"zoomin", [](QPainter& p) { Magnifier(p, 1); }},
+      {"zoomout", [](QPainter& p) { Magnifier(p, -1); }},
+      {"fullscreen",
+       [](QPainter& p) {
+         p.setPen(Pen(kInk, 1.4));
+         for (const auto& [x, y, dx, dy] : {std::array{2.0, 2.0, 1.0, 1.0}, std::array{14.0, 2.0, -1.0, 1.0},
+                                            std::array{2.0, 14.0, 1.0, -1.0}, std::array{14.0, 14.0, -1.0, -1.0}}) {
+           p.drawLine(QPointF(x, y), QPointF(x + 4 * dx, y));
+           p.drawLine(QPointF(x, y), QPointF(x, y + 4 * dy));
+         }
+         p.setPen(Pen(kBlue, 1));
+         p.setBrush(QColor(0xd8, 0xe6, 0xf8));
+         p.drawRect(QRectF(5, 5, 6, 6));
+       }},
+      {"outline", [](QPainter& p) { Tree(p, true); }},
+      {"expandall", [](QPainter& p) { Tree(p, true); Badge(p, kGreen, true); }},
+      {"collapseall", [](QPainter& p) { Tree(p, false); Badge(p, kRed, false); }},
+      {"thumbnails",
+       [](QPainter& p) {
+         for (double y : {1.5, 8.5})
+           for (double x : {1.5, 8.5}) Sheet(p, x, y, 6, 6);
+       }},
+      {"editpage",
+       [](QPainter& p) {
+         Sheet(p, 1.5, 1.5, 10, 13);
+         p.setPen(Pen(kInk, 1));
+         p.setBrush(kAmber);
+         p.drawPolygon(QPolygonF({QPointF(13, 3), QPointF(15, 5), QPointF(8, 12), QPointF(5.5, 12.5), QPointF(6, 10)}));
+       }},
+      {"first", [](QPainter& p) { Nav(p, false, true); }},
+      {"prior", [](QPainter& p) { Nav(p, false, false); }},
+      {"next", [](QPainter& p) { Nav(p, true, false); }},
+      {"last", [](QPainter& p) { Nav(p, true, true); }},
+      {"close",
+       [](QPainter& p) {
+         p.setPen(Pen(kRed, 2));
+         p.drawLine(QPointF(4, 4), QPointF(12, 12));
+         p.drawLine(QPointF(12, 4), QPointF(4, 12));
+       }},
       {"format",
        [](QPainter& p) {
          p.setPen(Pen(kInk, 1));
@@ -554,7 +645,7 @@ QPixmap Render(Painter paint, int size) {
 
 }  // namespace
 
-QIcon vqxDesignerIcon(std::string_view name) {
+QIcon vqxIcon(std::string_view name) {
   static std::map<std::string, QIcon, std::less<>> cache;
   if (const auto it = cache.find(name); it != cache.end()) return it->second;
   const auto& painters = Painters();
@@ -566,6 +657,6 @@ QIcon vqxDesignerIcon(std::string_view name) {
   return icon;
 }
 
-bool vqxHasDesignerIcon(std::string_view name) { return Painters().contains(name); }
+bool vqxHasIcon(std::string_view name) { return Painters().contains(name); }
 
 }  // namespace vqx

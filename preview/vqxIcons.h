@@ -1,5 +1,5 @@
 #pragma once
-// The designer's tool button icons, drawn by code as small vector pictures so they stay
+// The tool button icons of the preview and the designer, drawn by code as small vector pictures so they stay
 // sharp at every size; looked up by name ("save", "alignleft", "band").
 
 #include <QIcon>
@@ -8,7 +8,7 @@
 namespace vqx {
 
 // The icon of `name`; a neutral object icon for a name without one.
-QIcon vqxDesignerIcon(std::string_view name);
-bool vqxHasDesignerIcon(std::string_view name);
+QIcon vqxIcon(std::string_view name);
+bool vqxHasIcon(std::string_view name);
 
 }  // namespace vqx
