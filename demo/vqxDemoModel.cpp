@@ -12,7 +12,7 @@
 #include "designer/core/vqxDesigner.h"
 #include "objects/barcode/design/vqxBarcodeDesign.h"
 #include "objects/crosstab/design/vqxCrossDesign.h"
-#include "objects/table/vqxTableRegistration.h"
+#include "objects/table/design/vqxTableDesign.h"
 #include "engine/vqxEngine.h"
 #include "output/vqxExportFilter.h"
 #include "output/vqxOutputRegistration.h"
@@ -57,7 +57,7 @@ void vqxDemoRegisterClasses() {
   vqxRegisterEngine();
   vqxRegisterCrossTabDesign();
   vqxRegisterBarcodeDesign();
-  vqxRegisterTableObjects();
+  vqxRegisterTableDesign();
 }
 
 TvqxDemoModel::TvqxDemoModel(std::string folder)

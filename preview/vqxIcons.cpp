@@ -573,6 +573,16 @@ const std::map<std::string, Painter, std::less<>>& Painters() {
          p.drawLine(QPointF(10, 2.5), QPointF(10, 13.5));
          p.drawLine(QPointF(5.5, 9.75), QPointF(14.5, 9.75));
        }},
+      {"table",
+       [](QPainter& p) {
+         p.setPen(Pen(kInk, 1));
+         p.setBrush(kPaper);
+         p.drawRect(QRectF(1.5, 2.5, 13, 11));
+         p.setBrush(QColor(0xd8, 0xe6, 0xf8));
+         p.drawRect(QRectF(1.5, 2.5, 13, 3.5));
+         for (double x : {5.8, 10.2}) p.drawLine(QPointF(x, 2.5), QPointF(x, 13.5));
+         p.drawLine(QPointF(1.5, 9.75), QPointF(14.5, 9.75));
+       }},
       {"line",
        [](QPainter& p) {
          p.setPen(Pen(kInk, 1.6));

@@ -10,7 +10,7 @@
 #include "objects/barcode/design/vqxBarcodeEditorForm.h"
 #include "objects/crosstab/design/vqxCrossDesign.h"
 #include "objects/crosstab/design/vqxDBCrossEditorForm.h"
-#include "objects/table/vqxTableRegistration.h"
+#include "objects/table/design/vqxTableDesign.h"
 #include "output/vqxOutputRegistration.h"
 #include "preview/vqxPreviewRegistration.h"
 #include "report/data/vqxDataSetRegistration.h"
@@ -48,7 +48,7 @@ GuiApp::GuiApp() {
   vqx::vqxRegisterCrossTabDesign();
   vqx::vqxRegisterDataSetClasses();
   vqx::vqxRegisterBarcodeDesign();
-  vqx::vqxRegisterTableObjects();
+  vqx::vqxRegisterTableDesign();
   vqx::vqxRegisterOutput();
   vqx::vqxRegisterPreview();
   vqx::vqxRegisterDesigner();
