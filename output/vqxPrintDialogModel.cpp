@@ -82,7 +82,12 @@ bool TvqxPrintDialogModel::Accept(TvqxPrintOptions& options, TvqxDuplexMode& dup
       Cancel();
       return false;
     }
-    if (p) p->SetFileName(WithExtension(fileName, ".prn"));
+    // A printer's file holds its own data; with none installed the file is a PDF, written by
+    // the job's own file printer, which takes the name from the options.
+    const bool physical = FPrinters.HasPhysicalPrinters();
+    const std::string file = WithExtension(fileName, physical ? ".prn" : ".pdf");
+    if (p) p->SetFileName(file);
+    if (!physical) options.PrnOutFileName = file;
   }
   std::int32_t copies = 1;
   options.Copies = TryStrToInt(Copies, copies) && copies > 0 ? copies : 1;

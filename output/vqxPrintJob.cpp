@@ -313,7 +313,9 @@ bool vqxPrintPreparedPages(TvqxPreviewPages& pages) {
   // A job for a file needs no installed printer.
   std::unique_ptr<TvqxFilePrinter> filePrinter;
   if (!printers.HasPhysicalPrinters()) {
-    if (report.PrintOptions().PrnOutFileName.empty()) {
+    // A window's print dialog can still ask for the file; without one there is nowhere to go.
+    const bool dialogAsks = report.PrintOptions().ShowDialog && vqxReportWindowsSlot();
+    if (report.PrintOptions().PrnOutFileName.empty() && !dialogAsks) {
       GetUiService().MessageDlg(vqxResources().Get("clNoPrinters"), mtError, {mbOK});
       return false;
     }

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -22,6 +23,13 @@ namespace vqx {
 namespace {
 QString T(std::string_view key) { return PreviewText(key); }
 }  // namespace
+
+// A print file holds PDF: a name the user gave without an extension gets ".pdf".
+std::string PdfFileName(const QString& chosen) {
+  if (chosen.isEmpty()) return {};
+  const QFileInfo info(chosen);
+  return FromQString(info.suffix().isEmpty() ? chosen + ".pdf" : chosen);
+}
 
 TvqxPrintDialog::TvqxPrintDialog(TvqxReport& report, int currentPage, QWidget* parent)
     : QDialog(parent), FReport(report), FCurrentPage(currentPage) {
@@ -65,6 +73,9 @@ TvqxPrintDialog::TvqxPrintDialog(TvqxReport& report, int currentPage, QWidget* p
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
+  // With no printer installed the job can only go to a PDF file.
+  FNoPrinter = !vqxPrinters().HasPhysicalPrinters();
+  if (FNoPrinter) FModel->PrintToFile = true;
   FromModel();
   connect(FPrinter, &QComboBox::activated, this, [this](int index) {
     ToModel();
@@ -87,7 +98,8 @@ TvqxPrintDialog::~TvqxPrintDialog() = default;
 void TvqxPrintDialog::FromModel() {
   const TvqxPrintDialogModel& m = *FModel;
   FPrinter->setCurrentIndex(m.PrinterIndex());
-  FToFile->setChecked(m.PrintToFile);
+  FToFile->setChecked(m.PrintToFile || FNoPrinter);
+  FToFile->setEnabled(!FNoPrinter);
   (m.Range == TvqxPageRange::All ? FAll : m.Range == TvqxPageRange::Current ? FCurrent : FPages)->setChecked(true);
   FPageNumbers->setText(ToQString(m.Pages));
   std::int32_t copies = 1;
@@ -134,7 +146,10 @@ bool TvqxPrintDialog::Execute(TvqxReport& report, int currentPage, QWidget* pare
     return false;
   }
   std::string file;
-  if (dialog.FToFile->isChecked()) file = FromQString(QFileDialog::getSaveFileName(&dialog, T("210"), {}, "*.prn"));
+  if (dialog.FToFile->isChecked()) {
+    const QString chosen = QFileDialog::getSaveFileName(&dialog, T("210"), {}, dialog.FNoPrinter ? "PDF (*.pdf)" : "*.prn");
+    file = dialog.FNoPrinter ? PdfFileName(chosen) : FromQString(chosen);
+  }
   return dialog.AcceptChoices(file);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <memory>
+#include <string>
 
 class QCheckBox;
 class QComboBox;
@@ -15,6 +16,9 @@ namespace vqx {
 
 class TvqxPrintDialogModel;
 class TvqxReport;
+
+// The name a print to file is written under, from what the file dialog gave.
+std::string PdfFileName(const QString& chosen);
 
 class TvqxPrintDialog : public QDialog {
   Q_OBJECT
@@ -37,6 +41,7 @@ private:
 
   TvqxReport& FReport;
   int FCurrentPage;
+  bool FNoPrinter = false;
   std::unique_ptr<TvqxPrintDialogModel> FModel;
   QComboBox* FPrinter;
   QCheckBox* FToFile;

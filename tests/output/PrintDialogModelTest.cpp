@@ -65,7 +65,10 @@ TEST_F(PrintDialog, OkWritesTheChoicesBack) {
   EXPECT_EQ(options.PrintPages, ppEven);
   EXPECT_EQ(duplex, dmVertical);
   EXPECT_EQ(options.PrintOnSheet, kUserPaperSize);  // "Default": the printer's own paper
-  EXPECT_EQ(printers.GetCurrentPrinter()->FileName(), "/tmp/out.prn");
+  // A printer's file is ".prn"; with none installed the job writes a PDF under that name.
+  const std::string file = printers.HasPhysicalPrinters() ? "/tmp/out.prn" : "/tmp/out.pdf";
+  EXPECT_EQ(printers.GetCurrentPrinter()->FileName(), file);
+  EXPECT_EQ(options.PrnOutFileName, printers.HasPhysicalPrinters() ? "" : file);
 
   model.TypePages("1,3");
   EXPECT_EQ(model.Range, TvqxPageRange::Pages);

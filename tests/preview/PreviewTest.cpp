@@ -21,6 +21,8 @@
 #include <functional>
 #include <memory>
 
+#include "output/vqxPrintJob.h"
+#include "output/vqxPrinters.h"
 #include "platform/vqxClipboard.h"
 #include "platform/vqxUiService.h"
 #include "preview/vqxPreview.h"
@@ -32,6 +34,7 @@
 #include "report/vqxVariables.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/support/ModalBoxes.h"
+#include "tests/support/ToolRunner.h"
 
 namespace vqx::test {
 namespace {
@@ -719,7 +722,8 @@ TEST_F(PreviewWindow, ThePrintDialogWritesItsControlsIntoThePrintOptions) {
   for (QCheckBox* box : dialog.findChildren<QCheckBox*>())
     if (box->text() == "Reverse pages") box->setChecked(true);
   SaveScreenshot(dialog, "print-dialog");
-  ASSERT_TRUE(dialog.AcceptChoices());
+  // Without a printer the job can only go to a file, so one is named.
+  ASSERT_TRUE(dialog.AcceptChoices(vqxPrinters().HasPhysicalPrinters() ? "" : folder.File("choices.pdf")));
   const TvqxPrintOptions& o = report.PrintOptions();
   EXPECT_EQ(o.PageNumbers, "1,3");
   EXPECT_EQ(o.Copies, 3);
@@ -729,6 +733,27 @@ TEST_F(PreviewWindow, ThePrintDialogWritesItsControlsIntoThePrintOptions) {
   for (QCheckBox* box : dialog.findChildren<QCheckBox*>())
     if (box->text() == "Print to file") box->setChecked(true);
   EXPECT_FALSE(dialog.AcceptChoices()) << "printing to a file with no file chosen prints nothing";
+}
+
+TEST_F(PreviewWindow, WithoutAPrinterThePrintDialogWritesAPdfFile) {
+  if (vqxPrinters().HasPhysicalPrinters()) GTEST_SKIP() << "a printer is installed here";
+  BuildReport();
+  ASSERT_TRUE(Prepare()) << Errors();
+  TvqxPrintDialog dialog(report, 1);
+  QCheckBox* toFile = nullptr;
+  for (QCheckBox* box : dialog.findChildren<QCheckBox*>())
+    if (box->text() == "Print to file") toFile = box;
+  ASSERT_NE(toFile, nullptr);
+  EXPECT_TRUE(toFile->isChecked());
+  EXPECT_FALSE(toFile->isEnabled()) << "a file is the only place the job can go";
+  EXPECT_FALSE(dialog.AcceptChoices()) << "no file chosen";
+  const std::string file = PdfFileName(QString::fromStdString(folder.File("printed")));
+  EXPECT_EQ(file, folder.File("printed") + ".pdf");
+  ASSERT_TRUE(dialog.AcceptChoices(file));
+  report.PrintOptions().ShowDialog = false;  // the dialog's choices stand
+  ASSERT_TRUE(vqxPrintPreparedPages(Store()));
+  const test::ToolResult text = test::RunTool("pdftotext", {file, "-"});
+  EXPECT_NE(text.Output.find("needle one"), std::string::npos) << text.Output;
 }
 
 TEST_F(PreviewWindow, PagesAppearWhileTheReportIsBuilt) {
