@@ -50,7 +50,7 @@
 #include "preview/vqxIcons.h"
 #include "designer/dialogs/vqxEditorDialogs.h"
 #include "designer/vqxObjectDialogs.h"
-#include "designer/vqxObjectInspector.h"
+#include "designer/vqxObjectProperties.h"
 #include "designer/core/vqxPropertyEditors.h"
 #include "platform/vqxFont.h"
 #include "platform/vqxSettings.h"

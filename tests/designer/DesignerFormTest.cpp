@@ -36,7 +36,7 @@
 #include "designer/vqxDesignTreeForms.h"
 #include "designer/vqxDesignerForm.h"
 #include "designer/dialogs/vqxEditorDialogs.h"
-#include "designer/vqxObjectInspector.h"
+#include "designer/vqxObjectProperties.h"
 #include "designer/vqxDesignerRegistration.h"
 #include "output/vqxInPlaceEditors.h"
 #include "preview/vqxInPlaceHostWidget.h"

@@ -1,4 +1,4 @@
-#include "designer/vqxObjectInspector.h"
+#include "designer/vqxObjectProperties.h"
 
 #include <QColorDialog>
 #include <QComboBox>
