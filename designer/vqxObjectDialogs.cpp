@@ -1,5 +1,7 @@
 #include "designer/vqxObjectDialogs.h"
 
+#include <QLabel>
+#include <QPushButton>
 #include <vector>
 
 #include "base/vqxReflection.h"
@@ -34,6 +36,19 @@ const TvqxObjectDialog* vqxFindObjectDialog(const TvqxComponent& object) {
   for (const Entry& e : Dialogs())
     if (object.InheritsFrom(*e.Class) && (!best || e.Class->InheritsFrom(*best->Class))) best = &e;
   return best ? &best->Dialog : nullptr;
+}
+
+QLabel* vqxRefusalLabel(QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setWordWrap(true);
+  label->setStyleSheet("color: #b3261e");
+  return label;
+}
+
+void vqxShowRefusal(QLabel& label, QPushButton& ok, const std::string& why) {
+  label.setText(QString::fromStdString(why));
+  label.setVisible(!why.empty());
+  ok.setEnabled(why.empty());
 }
 
 }  // namespace vqx

@@ -81,6 +81,9 @@ public:
 }  // namespace
 
 void vqxRegisterPaletteCategory(std::string_view name, std::string_view icon, std::string_view hint) {
+  // A family registered again keeps its one header.
+  for (const TvqxObjectItem& i : Palette())
+    if (!i.Class && i.Category == name) return;
   TvqxObjectItem item;
   item.Icon = icon;
   item.Hint = hint;

@@ -31,6 +31,7 @@ struct TvqxObjectItem {
   TvqxObjectCategories Categories{ctReport};
 };
 
+// A category header; registering a name already there changes nothing.
 void vqxRegisterPaletteCategory(std::string_view name, std::string_view icon, std::string_view hint);
 void vqxRegisterPaletteObject(const ClassInfo& cls, std::string_view icon, std::string_view hint,
                               std::string_view category = {}, std::uint16_t flags = 0,

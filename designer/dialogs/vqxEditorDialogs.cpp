@@ -43,6 +43,7 @@
 #include "report/vqxDisplayFormat.h"
 #include "designer/core/vqxDesignerCommands.h"
 #include "designer/vqxCodeEditor.h"
+#include "designer/vqxObjectDialogs.h"
 #include "output/vqxInPlaceEditors.h"
 #include "report/vqxHighlight.h"
 #include "report/vqxMemoView.h"
@@ -84,7 +85,7 @@ TvqxStyleEditorForm::TvqxStyleEditorForm(TvqxReport& report, QWidget* parent)
       FList(new QListWidget(this)),
       FName(new QLineEdit(this)),
       FSample(new QLabel(tr("AaBbYyZz 123"), this)),
-      FMessage(new QLabel(this)) {
+      FMessage(vqxRefusalLabel(this)) {
   setWindowTitle(tr("Style Editor"));
   setObjectName("StyleEditor");
   FWorking->Assign(report.Styles());
@@ -121,7 +122,6 @@ TvqxStyleEditorForm::TvqxStyleEditorForm(TvqxReport& report, QWidget* parent)
   right->addRow(tr("Sample:"), FSample);
   body->addLayout(right, 1);
   layout->addLayout(body, 1);
-  FMessage->setStyleSheet("color: #b3261e");
   layout->addWidget(FMessage);
   layout->addWidget(Buttons(*this));
   connect(FList, &QListWidget::currentRowChanged, this, [this] { ShowCurrent(); });

@@ -1,6 +1,5 @@
 #include "objects/barcode/design/vqxBarcodeDesign.h"
 
-#include <algorithm>
 #include <array>
 
 #include "designer/core/vqxDesignRegistry.h"
@@ -44,10 +43,7 @@ void vqxRegisterBarcodeDesign() {
   // Registering twice must not double the palette's entries.
   vqxUnregisterPaletteObject(TvqxBarCodeView::StaticClass());
   vqxUnregisterPaletteObject(TvqxBarcode2DView::StaticClass());
-  const auto& items = vqxPaletteObjects();
-  const bool hasCategory = std::any_of(items.begin(), items.end(),
-                                       [](const TvqxObjectItem& i) { return !i.Class && i.Category == "Barcode"; });
-  if (!hasCategory) vqxRegisterPaletteCategory("Barcode", "barcode", "Barcode");
+  vqxRegisterPaletteCategory("Barcode", "barcode", "Barcode");
   for (const TvqxBarcodePaletteItem& item : Palette())
     vqxRegisterPaletteObject(item.Class(), "barcode", item.Caption, "Barcode", item.Flags);
 }

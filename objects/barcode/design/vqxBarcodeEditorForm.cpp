@@ -48,9 +48,7 @@ TvqxBarcodeEditorForm::TvqxBarcodeEditorForm(TvqxDesignSession& session, TvqxBar
   FZoom->setValue(FModel.Zoom);
   form->addRow(tr("Zoom:"), FZoom);
   layout->addLayout(form);
-  FMessage = new QLabel(this);
-  FMessage->setWordWrap(true);
-  FMessage->setStyleSheet("color: #b3261e");
+  FMessage = vqxRefusalLabel(this);
   layout->addWidget(FMessage);
   auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   FOk = box->button(QDialogButtonBox::Ok);
@@ -72,9 +70,7 @@ void TvqxBarcodeEditorForm::Update() {
   FModel.Rotation = FRotation->currentText().toInt();
   FModel.Zoom = FZoom->value();
   const std::string message = FModel.Check();
-  FMessage->setText(QString::fromStdString(message));
-  FMessage->setVisible(!message.empty());
-  FOk->setEnabled(message.empty());
+  vqxShowRefusal(*FMessage, *FOk, message);
 }
 
 void TvqxBarcodeEditorForm::accept() {
@@ -83,13 +79,6 @@ void TvqxBarcodeEditorForm::accept() {
   QDialog::accept();
 }
 
-void vqxRegisterBarcodeForms() {
-  vqxRegisterObjectDialog(TvqxBarCodeView::StaticClass(), [](TvqxDesignSession& s, TvqxComponent& c, QWidget* parent) {
-    auto* view = dynamic_cast<TvqxBarCodeView*>(&c);
-    if (!view) return false;
-    TvqxBarcodeEditorForm dialog(s, *view, parent);
-    return dialog.exec() == QDialog::Accepted;
-  });
-}
+void vqxRegisterBarcodeForms() { vqxRegisterObjectDialogOf<TvqxBarCodeView, TvqxBarcodeEditorForm>(); }
 
 }  // namespace vqx

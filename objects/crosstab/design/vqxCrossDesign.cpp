@@ -1,6 +1,5 @@
 #include "objects/crosstab/design/vqxCrossDesign.h"
 
-#include <algorithm>
 
 #include "designer/core/vqxDesignRegistry.h"
 #include "objects/crosstab/vqxCross.h"
@@ -12,10 +11,7 @@ void vqxRegisterCrossTabDesign() {
   vqxRegisterCrossTabObjects();
   vqxUnregisterPaletteObject(TvqxCrossView::StaticClass());
   vqxUnregisterPaletteObject(TvqxDBCrossView::StaticClass());
-  const auto& items = vqxPaletteObjects();
-  const bool hasCategory = std::any_of(items.begin(), items.end(),
-                                       [](const TvqxObjectItem& i) { return !i.Class && i.Category == "Cross-tab"; });
-  if (!hasCategory) vqxRegisterPaletteCategory("Cross-tab", "crosstab", "Cross-tab");
+  vqxRegisterPaletteCategory("Cross-tab", "crosstab", "Cross-tab");
   vqxRegisterPaletteObject(TvqxCrossView::StaticClass(), "crosstab", "Cross-tab", "Cross-tab");
   vqxRegisterPaletteObject(TvqxDBCrossView::StaticClass(), "crosstab", "DB Cross-tab", "Cross-tab");
 }

@@ -3,12 +3,10 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "designer/core/vqxDesignSession.h"
 #include "designer/vqxObjectDialogs.h"
@@ -72,9 +70,7 @@ TvqxDBCrossEditorForm::TvqxDBCrossEditorForm(TvqxDesignSession& session, TvqxDBC
   grid->addWidget(FChoiceLabel, 5, 2);
   grid->addWidget(FChoice, 5, 3);
   layout->addLayout(grid);
-  FMessage = new QLabel(this);
-  FMessage->setWordWrap(true);
-  FMessage->setStyleSheet("color: #b3261e");
+  FMessage = vqxRefusalLabel(this);
   layout->addWidget(FMessage);
   auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   FOk = box->button(QDialogButtonBox::Ok);
@@ -135,11 +131,9 @@ void TvqxDBCrossEditorForm::ChoiceMade(int index) {
   else levels[static_cast<size_t>(row)].Sort = static_cast<TvqxCrossSortOrder>(index);
 }
 
-void TvqxDBCrossEditorForm::AddTo(TvqxCrossList which, const QString& text) {
-  QString field = text;
-  if (field.isEmpty() && FFields->currentItem()) field = FFields->currentItem()->text();
-  if (field.isEmpty()) return;
-  Levels(which).push_back({field.toStdString(), cfSum, soAscending});
+void TvqxDBCrossEditorForm::AddTo(TvqxCrossList which) {
+  if (!FFields->currentItem()) return;
+  Levels(which).push_back({FFields->currentItem()->text().toStdString(), cfSum, soAscending});
   ShowLists();
   FLists[which]->setCurrentRow(FLists[which]->count() - 1);
   Update();
@@ -157,9 +151,7 @@ void TvqxDBCrossEditorForm::RemoveFrom(TvqxCrossList which) {
 
 void TvqxDBCrossEditorForm::Update() {
   const std::string message = FModel.Check();
-  FMessage->setText(Q(message));
-  FMessage->setVisible(!message.empty());
-  FOk->setEnabled(message.empty());
+  vqxShowRefusal(*FMessage, *FOk, message);
 }
 
 void TvqxDBCrossEditorForm::accept() {
@@ -167,13 +159,6 @@ void TvqxDBCrossEditorForm::accept() {
   QDialog::accept();
 }
 
-void vqxRegisterCrossTabForms() {
-  vqxRegisterObjectDialog(TvqxDBCrossView::StaticClass(), [](TvqxDesignSession& s, TvqxComponent& c, QWidget* parent) {
-    auto* view = dynamic_cast<TvqxDBCrossView*>(&c);
-    if (!view) return false;
-    TvqxDBCrossEditorForm dialog(s, *view, parent);
-    return dialog.exec() == QDialog::Accepted;
-  });
-}
+void vqxRegisterCrossTabForms() { vqxRegisterObjectDialogOf<TvqxDBCrossView, TvqxDBCrossEditorForm>(); }
 
 }  // namespace vqx

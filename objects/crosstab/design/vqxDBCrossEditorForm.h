@@ -1,6 +1,6 @@
 #pragma once
 // "Cross-tab editor" of a DB cross-tab: the data set and its fields on the left; the row,
-// column and cell levels on the right, filled from the fields (or typed as expressions), with
+// column and cell levels on the right, filled from the fields, with
 // each cell's function and each header's sort. The model decides; the dialog forwards.
 
 #include <QDialog>
@@ -29,8 +29,8 @@ public:
   QComboBox& Choice() const noexcept { return *FChoice; }
   QLabel& Message() const noexcept { return *FMessage; }
   QPushButton& Ok() const noexcept { return *FOk; }
-  // Adds the selected field (or a typed expression) to a list; removes a list's selected line.
-  void AddTo(TvqxCrossList which, const QString& text = {});
+  // Adds the selected field to a list; removes a list's selected line.
+  void AddTo(TvqxCrossList which);
   void RemoveFrom(TvqxCrossList which);
   const TvqxDBCrossEditor& Model() const noexcept { return FModel; }
   void accept() override;
