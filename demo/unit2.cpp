@@ -161,8 +161,8 @@ void TReportData::AddReportDataSet(const std::string& name, const std::string& u
   StringList lines;
   lines.SetText(aliases);
   ds->SetFieldAliases(lines);
-  ds->FCloseDataSource = false;
-  ds->FBCDToCurrency = false;
+  ds->SetCloseDataSource(false);
+  ds->SetBCDToCurrency(false);
   FReportDataSets.push_back(ds);
 }
 

@@ -68,18 +68,20 @@ TvqxDemoModel::TvqxDemoModel(std::string folder)
   LoadStartTemplate(*FReport);
 
   FDesigner = new TvqxDesigner(FOwner.get());
-  FDesigner->FDefaultScriptLanguage = "PascalScript";
+  FDesigner->SetDefaultScriptLanguage("PascalScript");
   TFont font;
   font.SetName("Arial");
   font.SetHeight(-13);
   FDesigner->SetDefaultFont(font);
-  FDesigner->FDefaultLeftMargin = FDesigner->FDefaultRightMargin = 10;
-  FDesigner->FDefaultTopMargin = FDesigner->FDefaultBottomMargin = 10;
-  FDesigner->FDefaultPaperSize = 9;
-  FDesigner->FDefaultOrientation = poPortrait;
-  FDesigner->FTemplatesExt = "vq3";
-  FDesigner->FRTLLanguage = false;
-  FDesigner->FMemoParentFont = false;
+  FDesigner->SetDefaultLeftMargin(10);
+  FDesigner->SetDefaultRightMargin(10);
+  FDesigner->SetDefaultTopMargin(10);
+  FDesigner->SetDefaultBottomMargin(10);
+  FDesigner->SetDefaultPaperSize(9);
+  FDesigner->SetDefaultOrientation(poPortrait);
+  FDesigner->SetTemplatesExt("vq3");
+  FDesigner->SetRTLLanguage(false);
+  FDesigner->SetMemoParentFont(false);
 
   // The families that exist: the DBF and SQLite data components and the crypter, which makes
   // templates with a password load and save encrypted.

@@ -859,10 +859,10 @@ bool TvqxDesignerForm::RunWindowCommand(C command) {
       std::vector<std::string> templates;
       if (designer && designer->Handlers().OnGetTemplateList) {
         designer->Handlers().OnGetTemplateList(templates);
-      } else if (designer && !designer->FTemplateDir.empty()) {
+      } else if (designer && !designer->TemplateDir().empty()) {
         std::error_code ec;
-        for (const auto& e : std::filesystem::directory_iterator(designer->FTemplateDir, ec))
-          if (e.path().extension() == "." + designer->FTemplatesExt) templates.push_back(e.path().string());
+        for (const auto& e : std::filesystem::directory_iterator(designer->TemplateDir(), ec))
+          if (e.path().extension() == "." + designer->TemplatesExt()) templates.push_back(e.path().string());
       }
       for (const std::string& t : templates) items << Q(t);
       bool ok = false;
@@ -1082,7 +1082,7 @@ bool TvqxDesignerForm::OpenFile(const std::string& fileName) {
 
 bool TvqxDesignerForm::Open() {
   const TvqxDesigner* designer = TvqxDesigner::Current();
-  const QString folder = designer ? Q(designer->FOpenDir) : QString();
+  const QString folder = designer ? Q(designer->OpenDir()) : QString();
   const QString file = QFileDialog::getOpenFileName(this, Text("OpenCmd"), folder, tr("Report (*.vq3);;All files (*)"));
   return !file.isEmpty() && OpenFile(file.toStdString());
 }
@@ -1094,7 +1094,7 @@ bool TvqxDesignerForm::SaveAs() {
   } else {
     const TvqxDesigner* designer = TvqxDesigner::Current();
     const std::string& current = FSession->Report().FileName();
-    const QString start = current.empty() ? (designer ? Q(designer->FSaveDir) + "/" : QString()) + Q(vqxUntitledName())
+    const QString start = current.empty() ? (designer ? Q(designer->SaveDir()) + "/" : QString()) + Q(vqxUntitledName())
                                           : Q(current);
     target = QFileDialog::getSaveFileName(this, Text("SaveAsCmd"), start, tr("Report (*.vq3)")).toStdString();
     if (!target.empty() && std::filesystem::path(target).extension().empty()) target += ".vq3";
@@ -1366,7 +1366,7 @@ void TvqxDesignerForm::closeEvent(QCloseEvent* event) {
   TvqxReport& report = FSession->Report();
   report.SetScriptText(CodeText());
   const TvqxDesigner* designer = TvqxDesigner::Current();
-  const bool ask = FSession->Modified() && !(designer && !designer->FCloseQuery) &&
+  const bool ask = FSession->Modified() && !(designer && !designer->CloseQuery()) &&
                    vqxDesignerAllows(drDontSaveReport);
   if (ask) {
     const std::string& file = report.FileName();

@@ -339,7 +339,7 @@ void TvqxAggregateList::AddItems(TvqxReportPage& page) {
     if (run.Group)
       for (TvqxBand* header : run.Group->RunState().SubBands) fromBand(header->RunState().Footer, d);
     for (TvqxBand* detail : run.SubBands) self(self, detail, depth + 1);
-    if (d->FVertical) fromBand(d, d);
+    if (d->Vertical()) fromBand(d, d);
   };
   for (TvqxBand* d : page.SubBands()) walk(walk, d, 0);
   for (TvqxBand* d : page.VSubBands()) walk(walk, d, 0);

@@ -28,7 +28,7 @@ void ResetBand(TvqxBand& band) {
   run.DataSet = nullptr;
   if (auto* data = dynamic_cast<TvqxDataBand*>(&band)) {
     run.DataSet = data->DataSet();
-    if (!run.DataSet && data->FRowCount > 0) run.DataSet = data->VirtualDataSet();
+    if (!run.DataSet && data->RowCount() > 0) run.DataSet = data->VirtualDataSet();
     if (run.DataSet) run.DataSet->Initialize();
   }
 }
@@ -125,7 +125,7 @@ void MakeTree(std::vector<TvqxBand*>& list, size_t from, TvqxBand& parent) {
 // The objects of horizontal bands that lie within a vertical band's extent move into it.
 void MoveCells(const std::vector<TvqxBand*>& all, const std::vector<TvqxBand*>& vertical, std::vector<TvqxCell>& cells) {
   for (TvqxBand* h : all) {
-    if (h->FVertical || dynamic_cast<TvqxOverlay*>(h)) continue;
+    if (h->Vertical() || dynamic_cast<TvqxOverlay*>(h)) continue;
     const std::vector<TvqxComponent*> objects(h->Objects().begin(), h->Objects().end());
     for (TvqxComponent* o : objects)
       for (TvqxBand* v : vertical) {
@@ -147,7 +147,7 @@ void vqxBuildBandTree(TvqxReportPage& page, bool vertical, StringList& errors, s
   top.clear();
   std::vector<TvqxBand*> bands;
   for (TvqxComponent* c : page.Objects())
-    if (c->IsBand() && static_cast<TvqxBand*>(c)->FVertical == vertical) bands.push_back(static_cast<TvqxBand*>(c));
+    if (c->IsBand() && static_cast<TvqxBand*>(c)->Vertical() == vertical) bands.push_back(static_cast<TvqxBand*>(c));
   for (TvqxBand* b : bands) ResetBand(*b);
   if (vertical && !bands.empty()) {
     std::vector<TvqxBand*> all;

@@ -134,7 +134,7 @@ bool TvqxEngine::Initialize() {
     FPage = page;
     vqxBuildBandTree(*page, false, errors, FCells);
     for (TvqxComponent* c : page->Objects())
-      if (auto* band = dynamic_cast<TvqxBand*>(c); band && !band->FVertical) PrepareShiftTree(*band);
+      if (auto* band = dynamic_cast<TvqxBand*>(c); band && !band->Vertical()) PrepareShiftTree(*band);
     vqxBuildBandTree(*page, true, errors, FCells);
   }
   TvqxDataSet* reportSet = report.DataSet();
@@ -342,7 +342,7 @@ void TvqxEngine::AddPage() {
   FPrevFooterHeight = 0;
   FPreviewPages->AddPage(FPage);
   FCurY = 0;
-  if (TvqxBand* overlay = Find<TvqxOverlay>(FPage); overlay && !overlay->FPrintOnTop) {
+  if (TvqxBand* overlay = Find<TvqxOverlay>(FPage); overlay && !overlay->PrintOnTop()) {
     ShowBand(overlay);
     FCurY = 0;
   }
@@ -354,8 +354,8 @@ void TvqxEngine::AddPage() {
     TvqxBand* band = item.Band;
     if (!band || band == FStartNewPageBand) continue;
     const bool isPageHeader = dynamic_cast<TvqxPageHeader*>(band) != nullptr;
-    if (isPageHeader && FIsFirstPage && !band->FPrintOnFirstPage) {
-      if (!band->FPrintChildIfInvisible || !band->Child()) continue;
+    if (isPageHeader && FIsFirstPage && !band->PrintOnFirstPage()) {
+      if (!band->PrintChildIfInvisible() || !band->Child()) continue;
       band = band->Child();
     }
     const bool isHeader = dynamic_cast<TvqxHeader*>(band) != nullptr;
@@ -364,7 +364,7 @@ void TvqxEngine::AddPage() {
     if (isHeader && (FDontShowHeaders || band == FLastBandOnPage)) continue;
     if (isGroupHeader && FDontShowHeaders) continue;
     const bool isTitle = dynamic_cast<TvqxReportTitle*>(band) != nullptr;
-    band->FOverflow = true;
+    band->SetOverflow(true);
     const std::int32_t line = FCurLine, lineThrough = FCurLineThrough;
     FCurLine = band->RunState().LineN;
     FCurLineThrough = band->RunState().LineThrough;
@@ -377,7 +377,7 @@ void TvqxEngine::AddPage() {
       std::int32_t Line, Through;
       ~Reset() {
         E.FCallFromAddPage = E.FCallFromPHeader = false;
-        B->FOverflow = false;
+        B->SetOverflow(false);
         E.FCurLine = Line;
         E.FCurLineThrough = Through;
       }
@@ -417,10 +417,10 @@ void TvqxEngine::EndPage() {
   if (TvqxBand* footer = Find<TvqxPageFooter>(FPage)) {
     FCurY = GetPageHeight() - footer->Height();
     FPrevFooterHeight =
-        FIsLastPage && footer->FPrintOnLastPage && !FCallFromEndPage ? footer->Height() : 0;
+        FIsLastPage && footer->PrintOnLastPage() && !FCallFromEndPage ? footer->Height() : 0;
     PrintAtPageEnd(footer);
   }
-  if (TvqxBand* overlay = Find<TvqxOverlay>(FPage); overlay && overlay->FPrintOnTop) {
+  if (TvqxBand* overlay = Find<TvqxOverlay>(FPage); overlay && overlay->PrintOnTop()) {
     FCurY = 0;
     PrintAtPageEnd(overlay);
   }
@@ -435,8 +435,8 @@ void TvqxEngine::PrintAtPageEnd(TvqxBand* band) {
       band->SetLeft(0);
       band->SetTop(FCurY);
       const bool isFooter = dynamic_cast<TvqxPageFooter*>(band) != nullptr;
-      const bool skip = isFooter && ((FIsFirstPage && !band->FPrintOnFirstPage) ||
-                                     (FIsLastPage && !band->FPrintOnLastPage && !FCallFromEndPage));
+      const bool skip = isFooter && ((FIsFirstPage && !band->PrintOnFirstPage()) ||
+                                     (FIsLastPage && !band->PrintOnLastPage() && !FCallFromEndPage));
       if (!skip) {
         if (FFinalPass) band->CreateFillMemo();
         if (!FPreviewPages->BandExists(band)) FPreviewPages->AddObject(band);
@@ -464,7 +464,7 @@ void TvqxEngine::AddColumn() {
     if (!band || dynamic_cast<TvqxPageHeader*>(band) || band == FLastBandOnPage || item.IsInKeepList || FKeepHeader)
       continue;
     for (int guard = 0; band && guard < 64; band = band->Child(), ++guard) {
-      band->FOverflow = true;
+      band->SetOverflow(true);
       Stretch(*band);
       const bool visible = band->Visible();
       if (visible) {
@@ -475,8 +475,8 @@ void TvqxEngine::AddColumn() {
         FCurY += band->Height();
       }
       UnStretch(*band);
-      band->FOverflow = false;
-      if (!visible && !band->FPrintChildIfInvisible) break;
+      band->SetOverflow(false);
+      if (!visible && !band->PrintChildIfInvisible()) break;
     }
   }
   FCurX = FPageCurX + x;
@@ -518,7 +518,7 @@ void TvqxEngine::NewPage() {
     if (FKeepFooter && !FKeepHeader) FAggregates->DeleteValue(FKeepBand);
     FPreviewPages->CutObjects(FKeepPosition);
     auto* data = dynamic_cast<TvqxDataBand*>(FCurBand);
-    if (std::abs(FPreviewPages->GetLastY(0) - FCurY) >= 0.0001 && data && data->FKeepHeader &&
+    if (std::abs(FPreviewPages->GetLastY(0) - FCurY) >= 0.0001 && data && data->KeepHeader() &&
         data->RunState().Header) {
       travelling = data->RunState().Header;
       FHeaderList.RemoveItem(travelling);
@@ -638,17 +638,17 @@ void TvqxEngine::AddPageOutline() {
 }
 
 void TvqxEngine::AddBandOutline(TvqxBand& band) {
-  if (band.FOutlineText.empty()) return;
+  if (band.OutlineText().empty()) return;
   TvqxReport& report = Report();
   report.SetCurObject(band.Name());
-  const double height = band.FStretched ? band.RunState().StretchedHeight : band.Height();
+  const double height = band.Stretched() ? band.RunState().StretchedHeight : band.Height();
   if (band.Visible())
-    FPreviewPages->Outline().AddItem(report.Calc(band.FOutlineText).ToString(),
+    FPreviewPages->Outline().AddItem(report.Calc(band.OutlineText()).ToString(),
                                      static_cast<int>(std::lround(FCurY - height)));
 }
 
 void TvqxEngine::OutlineUp(TvqxBand& band) {
-  if (!band.FOutlineText.empty()) FPreviewPages->Outline().LevelUp();
+  if (!band.OutlineText().empty()) FPreviewPages->Outline().LevelUp();
 }
 
 TvqxPostProcessor& TvqxEngine::PostProcessor() const { return FPreviewPages->PostProcessor(); }

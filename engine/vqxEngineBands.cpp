@@ -56,9 +56,9 @@ void TvqxEngine::ShowBandTree(TvqxComponent& parent) {
 }
 
 bool TvqxEngine::RowPasses(TvqxDataBand& band) {
-  const std::string_view filter = TrimView(band.FFilter);
+  const std::string_view filter = TrimView(band.Filter());
   if (!filter.empty() && !IsTrue(Report().Calc(filter))) return false;
-  return CanShow(band, band.FPrintIfDetailEmpty);
+  return CanShow(band, band.PrintIfDetailEmpty());
 }
 
 void TvqxEngine::ShowDataBand(TvqxDataBand& band) {
@@ -76,17 +76,17 @@ void TvqxEngine::ShowDataBand(TvqxDataBand& band) {
   bool firstRow = true, headerKept = false;
   int footerPos = 0;
   ColumnRow columns;
-  const bool multiColumn = band.FColumns > 1;
+  const bool multiColumn = band.Columns() > 1;
   TvqxBand* child = nullptr;
   PostProcessor().EnterData();
   while (!data.Eof()) {
-    if (headerKept && band.FKeepHeader && header) {
+    if (headerKept && band.KeepHeader() && header) {
       EndKeep(&band);
       headerKept = false;
     }
     if (RowPasses(band)) {
       if (firstRow) {
-        if (band.FKeepHeader && header) {
+        if (band.KeepHeader() && header) {
           if (FIsFirstBand) FIsFirstBand = !FTitlePrinted;
           FKeepHeader = !FIsFirstBand;
           if (multiColumn && band.CurColumn() == 1) {
@@ -98,15 +98,15 @@ void TvqxEngine::ShowDataBand(TvqxDataBand& band) {
         }
         AddToHeaderList(header);
         ShowBand(header);
-        if (band.FKeepTogether && !headerKept) StartKeep(&band);
-      } else if (!hasGroup && band.FKeepTogether && !headerKept) {
+        if (band.KeepTogether() && !headerKept) StartKeep(&band);
+      } else if (!hasGroup && band.KeepTogether() && !headerKept) {
         StartKeep(&band);
       }
       if (hasGroup) {
         if (firstRow) InitGroups(band, 0, true);
         else CheckGroups(band);
       }
-      if (band.FKeepFooter) footerPos = FPreviewPages->GetCurPosition();
+      if (band.KeepFooter()) footerPos = FPreviewPages->GetCurPosition();
       if (multiColumn && band.CurColumn() == 1) columns.RowPos = FPreviewPages->GetCurPosition();
       columns.RowY = FCurY;
       FCurLine = run.LineN;
@@ -114,7 +114,7 @@ void TvqxEngine::ShowDataBand(TvqxDataBand& band) {
       child = ShowBand(&band);
       FKeepHeader = false;
       NotifyObjects(band);
-      if (firstRow && (!band.FKeepFooter || !footer) && band.FKeepHeader && header) {
+      if (firstRow && (!band.KeepFooter() || !footer) && band.KeepHeader() && header) {
         EndKeep(&band);
         headerKept = false;
       }
@@ -128,8 +128,8 @@ void TvqxEngine::ShowDataBand(TvqxDataBand& band) {
       FHBandNamesTree.pop_back();
       OutlineUp(band);
       FIsFirstBand = false;
-      if (band.FFooterAfterEach) {
-        if (band.FKeepFooter) {
+      if (band.FooterAfterEach()) {
+        if (band.KeepFooter()) {
           StartKeep(&band, footerPos);
           FKeepFooter = true;
           ShowBand(footer);
@@ -140,14 +140,14 @@ void TvqxEngine::ShowDataBand(TvqxDataBand& band) {
         }
       }
     }
-    if (!hasGroup && band.FKeepTogether && !headerKept) EndKeep(&band);
+    if (!hasGroup && band.KeepTogether() && !headerKept) EndKeep(&band);
     data.Next();
-    if ((band.FRowCount != 0 && band.FRowCount < run.LineN) || report.Terminated()) break;
+    if ((band.RowCount() != 0 && band.RowCount() < run.LineN) || report.Terminated()) break;
   }
   if (multiColumn) {
-    band.SetCurColumn(band.FColumns);
+    band.SetCurColumn(band.Columns());
     CheckBandColumns(band, columns);
-    if (!band.Visible() && FCurY < band.FMaxY) FCurY = band.FMaxY;
+    if (!band.Visible() && FCurY < band.MaxY()) FCurY = band.MaxY();
   }
   FillerStart filler;
   if (child) {
@@ -164,15 +164,15 @@ void TvqxEngine::ShowDataBand(TvqxDataBand& band) {
   if (!firstRow) {
     if (hasGroup) ShowGroupFooters(band, 0);
     if (FKeeping) RemoveFromHeaderList(header);
-    if (!band.FFooterAfterEach) {
-      if (band.FKeepFooter && !headerKept) StartKeep(&band, footerPos);
+    if (!band.FooterAfterEach()) {
+      if (band.KeepFooter() && !headerKept) StartKeep(&band, footerPos);
       FKeepFooter = true;
       ShowBand(footer);
-      if (band.FKeepFooter) EndKeep(&band);
+      if (band.KeepFooter()) EndKeep(&band);
       FKeepFooter = false;
     }
     RemoveFromHeaderList(header);
-    if (hasGroup && band.FKeepTogether) EndKeep(&band);
+    if (hasGroup && band.KeepTogether()) EndKeep(&band);
   }
   if (child && !FOutputTo) DoTonRowsBand(filler, true);
   PostProcessor().LeaveData();
@@ -190,9 +190,9 @@ bool TvqxEngine::CanShow(TvqxComponent& parent, bool printIfDetailEmpty, int dep
     auto* sub = dynamic_cast<TvqxDataBand*>(b);
     if (!sub || !sub->RunState().DataSet) continue;
     TvqxDataSet& data = *sub->RunState().DataSet;
-    Report().DoNotifyEvent(sub, sub->FOnMasterDetail);
+    Report().DoNotifyEvent(sub, sub->OnMasterDetail());
     for (data.First(); !data.Eof(); data.Next())
-      if (CanShow(*sub, sub->FPrintIfDetailEmpty, depth + 1)) return true;
+      if (CanShow(*sub, sub->PrintIfDetailEmpty(), depth + 1)) return true;
   }
   return false;
 }
@@ -221,12 +221,12 @@ void TvqxEngine::InitGroups(TvqxDataBand& band, std::size_t from, bool first) {
     FCurLine = header.RunState().LineN;
     FCurLineThrough = header.RunState().LineThrough;
     report.SetCurObject(header.Name());
-    header.FLastValue = report.Calc(header.FCondition);
-    if (header.FKeepTogether) StartKeep(&header);
+    header.SetLastValue(report.Calc(header.Condition()));
+    if (header.KeepTogether()) StartKeep(&header);
     PostProcessor().EnterGroup();
     ShowBand(&header);
     AddBandOutline(header);
-    if (header.FVertical) AddToVHeaderList(&header);
+    if (header.Vertical()) AddToVHeaderList(&header);
     else AddToHeaderList(&header);
   }
 }
@@ -238,12 +238,12 @@ bool TvqxEngine::CheckGroups(TvqxDataBand& band) {
   for (size_t i = 0; i < chain.size(); ++i) {
     auto& header = static_cast<TvqxGroupHeader&>(*chain[i]);
     report.SetCurObject(header.Name());
-    if (report.Calc(header.FCondition) == header.FLastValue) continue;
-    band.SetCurColumn(band.FColumns);
+    if (report.Calc(header.Condition()) == header.LastValue()) continue;
+    band.SetCurColumn(band.Columns());
     // The footers see the last row of the group that ends.
     TvqxDataSet& data = *band.RunState().DataSet;
     data.Prior();
-    if (band.FColumns > 1) {
+    if (band.Columns() > 1) {
       ColumnRow row{0, 0, FCurY, 0};
       CheckBandColumns(band, row);
     }
@@ -262,36 +262,36 @@ void TvqxEngine::ShowGroupFooters(TvqxDataBand& band, std::size_t from) {
   for (size_t i = chain.size(); i-- > from;) {
     auto& header = static_cast<TvqxGroupHeader&>(*chain[i]);
     if (TvqxBand* footer = header.RunState().Footer) {
-      if (footer->FHideIfSingleDataRecord && band.RunState().LineN < 3) DoProcessState(footer, paGroupFinished);
+      if (footer->HideIfSingleDataRecord() && band.RunState().LineN < 3) DoProcessState(footer, paGroupFinished);
       else ShowBand(footer);
     }
     OutlineUp(header);
-    if (header.FVertical) RemoveFromVHeaderList(&header);
+    if (header.Vertical()) RemoveFromVHeaderList(&header);
     else FHeaderList.RemoveItem(&header);
-    if (header.FKeepTogether) EndKeep(&header);
+    if (header.KeepTogether()) EndKeep(&header);
   }
 }
 
 void TvqxEngine::CheckDrill(TvqxDataBand& band) {
   std::vector<TvqxBand*>& chain = GroupChain(band);
   if (chain.empty()) return;
-  const bool showChild = static_cast<TvqxGroupHeader&>(*chain.front()).FShowChildIfDrillDown;
+  const bool showChild = static_cast<TvqxGroupHeader&>(*chain.front()).ShowChildIfDrillDown();
   for (size_t i = 0; i < chain.size(); ++i) {
     auto& header = static_cast<TvqxGroupHeader&>(*chain[i]);
-    if (!header.FDrillDown) continue;
+    if (!header.DrillDown()) continue;
     std::string name;
     for (const auto& [bandName, line] : FHBandNamesTree) name += bandName + "." + IntToStr(line) + ".";
     name += header.Name() + "." + IntToStr(header.RunState().LineThrough);
-    header.FDrillName = name;
+    header.SetDrillName(name);
     bool expanded = Report().DrillState().IndexOf(name) >= 0;
-    if (header.FExpandDrillDown) expanded = !expanded;
+    if (header.ExpandDrillDown()) expanded = !expanded;
     if (header.Child() && !showChild) header.Child()->SetVisible(expanded);
     for (size_t j = i + 1; j < chain.size(); ++j) {
       chain[j]->SetVisible(expanded);
       if (TvqxBand* footer = chain[j]->RunState().Footer) footer->SetVisible(expanded);
     }
     band.SetVisible(expanded);
-    if (TvqxBand* footer = header.RunState().Footer; footer && !header.FShowFooterIfDrillDown)
+    if (TvqxBand* footer = header.RunState().Footer; footer && !header.ShowFooterIfDrillDown())
       footer->SetVisible(expanded);
     if (!expanded) break;
   }
@@ -309,13 +309,13 @@ TvqxBand* TvqxEngine::ShowBand(TvqxBand* band) {
     int& Depth;
     ~Leave() { --Depth; }
   } leave{FShowBandDepth};
-  if (band->FKeepChild) StartKeep(band);
+  if (band->KeepChild()) StartKeep(band);
   DoShow(*band);
   TvqxBand* result = nullptr;
   if (TvqxBand* child = band->Child()) {
-    if (child->FToNRowsMode != rmTillPageEnds && child->FToNRows <= 0) {
+    if (child->ToNRowsMode() != rmTillPageEnds && child->ToNRows() <= 0) {
       auto* data = dynamic_cast<TvqxDataBand*>(band);
-      if ((band->Visible() || band->FPrintChildIfInvisible) && (!data || data->CurColumn() <= 1)) {
+      if ((band->Visible() || band->PrintChildIfInvisible()) && (!data || data->CurColumn() <= 1)) {
         FIsFirstBand = false;
         ShowBand(child);
       }
@@ -323,7 +323,7 @@ TvqxBand* TvqxEngine::ShowBand(TvqxBand* band) {
       result = band;
     }
   }
-  if (band->FKeepChild) EndKeep(band);
+  if (band->KeepChild()) EndKeep(band);
   if (dynamic_cast<TvqxDataBand*>(band)) FAggregates->AddValue(band, 0);
   return result;
 }
@@ -349,16 +349,16 @@ void TvqxEngine::DoShow(TvqxBand& band) {
     vPageList = FVPageList;
     vMaster = FVMasterBand;
   }
-  if (band.FVertical) {
+  if (band.Vertical()) {
     AddVBand(band);
     return;
   }
   const bool isData = dynamic_cast<TvqxDataBand*>(&band) != nullptr;
   const bool isGroupHeader = dynamic_cast<TvqxGroupHeader*>(&band) != nullptr;
-  if (!FCallFromAddPage && band.Visible() && band.FStartNewPage && !FOutputTo &&
+  if (!FCallFromAddPage && band.Visible() && band.StartNewPage() && !FOutputTo &&
       (!(isData || isGroupHeader) || band.RunState().LineN != 1)) {
     FStartNewPageBand = &band;
-    if (isGroupHeader && static_cast<TvqxGroupHeader&>(band).FResetPageNumbers)
+    if (isGroupHeader && static_cast<TvqxGroupHeader&>(band).ResetPageNumbers())
       FPreviewPages->ResetLogicalPageNumber();
     NewPage();
     FStartNewPageBand = nullptr;
@@ -371,19 +371,19 @@ void TvqxEngine::DoShow(TvqxBand& band) {
     } else {
       bool split = false;
       auto* data = dynamic_cast<TvqxDataBand*>(&band);
-      const bool multiColumn = data && data->FColumns > 1;
+      const bool multiColumn = data && data->Columns() > 1;
       const bool fitTested = !band.IsNullBand() && !dynamic_cast<TvqxOverlay*>(&band) && !multiColumn;
       if (fitTested && FreeSpace() < band.Height()) {
-        const bool tillPageEnds = dynamic_cast<TvqxChild*>(&band) && band.FToNRowsMode == rmTillPageEnds;
+        const bool tillPageEnds = dynamic_cast<TvqxChild*>(&band) && band.ToNRowsMode() == rmTillPageEnds;
         const double usable = GetPageHeight() - HeaderHeight() - FooterHeight();
         if (tillPageEnds) {
           FBreakShowBandTree = true;
           return;
         } else if (FOutputTo) {
           // printed into its parent band where it is
-        } else if ((band.FAllowSplit && (!FKeeping || FCurY - FKeepCurY + band.Height() > usable)) ||
+        } else if ((band.AllowSplit() && (!FKeeping || FCurY - FKeepCurY + band.Height() > usable)) ||
                    (GetPageHeight() - FooterHeight() < band.Height() && !band.RunState().HasVBands)) {
-          if (!band.FAllowSplit && band.RunState().LineThrough > 1 && !band.FStartNewPage) {
+          if (!band.AllowSplit() && band.RunState().LineThrough > 1 && !band.StartNewPage()) {
             FCurBand = &band;
             NewColumn();
           }
@@ -428,7 +428,7 @@ void TvqxEngine::AddToStore(TvqxBand& band) {
 }
 
 void TvqxEngine::AddToHeaderList(TvqxBand* band) {
-  if (!band || !band->FReprintOnNewPage) return;
+  if (!band || !band->ReprintOnNewPage()) return;
   const bool isHeader = dynamic_cast<TvqxHeader*>(band) != nullptr;
   if (!isHeader && !dynamic_cast<TvqxGroupHeader*>(band)) return;
   FHeaderList.AddItem(band, FPageCurX, FKeeping && !isHeader);

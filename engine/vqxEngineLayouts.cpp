@@ -19,11 +19,11 @@ namespace vqx {
 // the row of columns is complete, below the tallest; a row that does not fit moves whole.
 void TvqxEngine::CheckBandColumns(TvqxDataBand& band, ColumnRow& row) {
   if (!band.Visible()) return;
-  band.FMaxY = std::max(band.FMaxY, FCurY);
-  if (band.CurColumn() < band.FColumns) {
+  band.SetMaxY(std::max(band.MaxY(), FCurY));
+  if (band.CurColumn() < band.Columns()) {
     FCurY = row.RowY;
-  } else if (GetPageHeight() - FooterHeight() - band.FMaxY > 0.0001 || FPage->EndlessHeight() || FOutputTo) {
-    FCurY = band.FMaxY;
+  } else if (GetPageHeight() - FooterHeight() - band.MaxY() > 0.0001 || FPage->EndlessHeight() || FOutputTo) {
+    FCurY = band.MaxY();
   } else {
     if (FKeeping && FCurY - FKeepCurY > GetPageHeight() - FooterHeight() - HeaderHeight()) EndKeep(FKeepBand);
     if (FKeeping) {
@@ -31,14 +31,14 @@ void TvqxEngine::CheckBandColumns(TvqxDataBand& band, ColumnRow& row) {
     } else {
       int start = row.RowPos;
       double top = row.RowY;
-      if (row.HeaderPos > 0 && band.FMaxY - row.HeaderY < GetPageHeight() - FooterHeight()) {
+      if (row.HeaderPos > 0 && band.MaxY() - row.HeaderY < GetPageHeight() - FooterHeight()) {
         start = row.HeaderPos;
         top = row.HeaderY;
       }
       FPreviewPages->CutObjects(start);
       NewColumn();
       FPreviewPages->PasteObjects(FCurX, FCurY);
-      FCurY += band.FMaxY - top;
+      FCurY += band.MaxY() - top;
     }
     row.HeaderPos = 0;
   }
@@ -57,11 +57,11 @@ void TvqxEngine::DoTonRowsBand(const FillerStart& start, bool last) {
     if (last) FCurY = FPreviewPages->GetLastY(0);
     FBreakShowBandTree = false;
     TvqxBandRunState& run = band.RunState();
-    std::int32_t count = child->FToNRowsMode == rmAddToCount ? 1 : run.LineN;
+    std::int32_t count = child->ToNRowsMode() == rmAddToCount ? 1 : run.LineN;
     child->RunState().LineN = 1;
     // A filler that never stops (no room is ever used up) ends at the page's worth of rows.
     for (int guard = 0; guard < 100000; ++guard) {
-      if (child->FToNRows < count && (FBreakShowBandTree || child->FToNRowsMode != rmTillPageEnds)) {
+      if (child->ToNRows() < count && (FBreakShowBandTree || child->ToNRowsMode() != rmTillPageEnds)) {
         if (last) {
           FPreviewPages->PasteObjects(FCurX, FCurY);
           FPreviewPages->Outline().ShiftItems(start.Outline, static_cast<int>(std::lround(FCurY)));
@@ -103,7 +103,7 @@ void TvqxEngine::CheckSubReports(TvqxBand& band) {
   bool any = false;
   for (TvqxComponent* c : band.Objects()) {
     auto* sub = dynamic_cast<TvqxSubreport*>(c);
-    if (!sub || !sub->Visible() || sub->FPrintOnParent || !sub->Page()) continue;
+    if (!sub || !sub->Visible() || sub->PrintOnParent() || !sub->Page()) continue;
     any = true;
     FSubSavePageN = -1;
     FSubSaveCurY = -1;

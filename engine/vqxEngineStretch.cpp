@@ -23,7 +23,7 @@ TvqxStretcheable* AsStretchable(TvqxComponent* c) { return dynamic_cast<TvqxStre
 
 bool IsPrintOnParent(const TvqxComponent* c) {
   const auto* sub = dynamic_cast<const TvqxSubreport*>(c);
-  return sub && sub->Visible() && sub->FPrintOnParent && sub->Page();
+  return sub && sub->Visible() && sub->PrintOnParent() && sub->Page();
 }
 
 // The container's printable objects by index, so a script that changes the list while an object
@@ -61,8 +61,8 @@ void TvqxEngine::PrepareShiftTree(TvqxReportComponent& container) { FShiftEngine
 // Where the objects added to the host of vertical bands for this printing begin; every other
 // container's objects are all its own.
 size_t TvqxEngine::FirstAddedObject(const TvqxReportComponent& container) const {
-  if (&container == FVMasterBand && container.FOriginalObjectsCount >= 0)
-    return static_cast<size_t>(container.FOriginalObjectsCount);
+  if (&container == FVMasterBand && container.OriginalObjectsCount() >= 0)
+    return static_cast<size_t>(container.OriginalObjectsCount());
   return container.Objects().Count();
 }
 
@@ -91,11 +91,11 @@ void TvqxEngine::Stretch(TvqxReportComponent& container) {
   if (changed) FShiftEngine->ShiftObjects(container);
   if (printOnParent) PrintSubreportsOnParent(container);
   const double bottom = LowestBottom(container);
-  if (!band || band->FStretched) container.SetHeight(bottom);
+  if (!band || band->Stretched()) container.SetHeight(bottom);
   report.SetCurObject(container.Name());
-  if (band && !band->FOnAfterCalcHeight.empty()) report.DoNotifyEvent(band, band->FOnAfterCalcHeight);
+  if (band && !band->OnAfterCalcHeight().empty()) report.DoNotifyEvent(band, band->OnAfterCalcHeight());
   ForEachPrintable(container, [&](TvqxReportComponent& obj) {
-    if (TvqxStretcheable* s = AsStretchable(&obj); s && s->FStretchMode == smMaxHeight) obj.SetHeight(bottom - obj.Top());
+    if (TvqxStretcheable* s = AsStretchable(&obj); s && s->StretchMode() == smMaxHeight) obj.SetHeight(bottom - obj.Top());
   });
 }
 
@@ -109,15 +109,15 @@ void TvqxEngine::StretchObject(TvqxReportComponent& obj, bool containerVisible, 
     auto* view = dynamic_cast<TvqxView*>(&obj);
     if (obj.Visible() && (!view || view->Processing().ProcessAt == paDefault)) {
       obj.GetData();
-      if (!obj.FOnAfterData.empty()) report.DoNotifyEvent(&obj, obj.FOnAfterData);
+      if (!obj.OnAfterData().empty()) report.DoNotifyEvent(&obj, obj.OnAfterData());
     }
   }
   TvqxShiftEngine::InitShiftAmount(obj, 0);
   TvqxStretcheable* s = AsStretchable(&obj);
-  if (!containerVisible || !obj.Visible() || !s || (s->FStretchMode == smDontStretch && !s->FCanShrink)) return;
+  if (!containerVisible || !obj.Visible() || !s || (s->StretchMode() == smDontStretch && !s->CanShrink())) return;
   const double old = obj.Height();
   const double now = s->CalcHeight();
-  if ((s->FStretchMode != smDontStretch && now > old) || (s->FCanShrink && now < old)) {
+  if ((s->StretchMode() != smDontStretch && now > old) || (s->CanShrink() && now < old)) {
     TvqxShiftEngine::InitShiftAmount(obj, now - old);
     if (std::abs(now - obj.Height()) > 0.0001) obj.SetHeight(now);
     changed = true;
@@ -166,9 +166,9 @@ void TvqxEngine::UnStretch(TvqxReportComponent& container) {
 
 // Objects added while printing (a subreport's output) live until their container is done.
 void TvqxEngine::DestroyAddedObjects(TvqxReportComponent& container) {
-  if (container.FOriginalObjectsCount == -1) return;
-  const size_t keep = static_cast<size_t>(std::max(0, container.FOriginalObjectsCount));
-  container.FOriginalObjectsCount = -1;
+  if (container.OriginalObjectsCount() == -1) return;
+  const size_t keep = static_cast<size_t>(std::max(0, container.OriginalObjectsCount()));
+  container.SetOriginalObjectsCount(-1);
   while (container.Objects().Count() > keep) delete container.Objects()[container.Objects().Count() - 1];
 }
 
@@ -180,7 +180,7 @@ void TvqxEngine::DestroyAddedObjects(TvqxReportComponent& container) {
 // copied into the outer output with what it took in. (A subreport that contains itself ends at
 // the band depth limit.)
 void TvqxEngine::PrintSubreportsOnParent(TvqxReportComponent& container) {
-  container.FOriginalObjectsCount = static_cast<std::int32_t>(container.Objects().Count());
+  container.SetOriginalObjectsCount(static_cast<std::int32_t>(container.Objects().Count()));
   std::unique_ptr<TvqxNullBand> output(new TvqxNullBand(nullptr));
   struct Reset {
     TvqxNullBand*& Out;
@@ -223,7 +223,7 @@ void TvqxEngine::PrintSubreportsOnParent(TvqxReportComponent& container) {
     view->SetParentFont(false);
     if (!container.IsBand()) view->SetName({});
     view->SetParent(&container);
-    if (TvqxStretcheable* s = AsStretchable(view)) s->FStretchMode = smDontStretch;
+    if (TvqxStretcheable* s = AsStretchable(view)) s->SetStretchMode(smDontStretch);
   }
 }
 
@@ -289,7 +289,7 @@ void TvqxEngine::DrawSplit(TvqxBand& band) {
     rest.push_back(rc);
     if (TvqxStretcheable* s = AsStretchable(c)) {
       s->InitPart();
-      s->FSaveHeight = s->Height();
+      s->SetSaveHeight(s->Height());
     }
   }
   // A band repeated on every new page must not print itself again while it is being split.
@@ -326,7 +326,7 @@ void TvqxEngine::DrawSplit(TvqxBand& band) {
       double part = 0, h = o.Height();
       bool fits = free >= o.Top() + h;
       if (s) {
-        s->FSavedTop = o.Top();
+        s->SetSavedTop(o.Top());
         if (o.Top() < free) {
           o.SetHeight(free - o.Top());
           part = s->DrawPart();
@@ -334,7 +334,7 @@ void TvqxEngine::DrawSplit(TvqxBand& band) {
         } else {
           fits = false;
         }
-        h = s->FSaveHeight;
+        h = s->SaveHeight();
       }
       if (fits || giveUp) {
         o.SetHeight(h);
@@ -345,11 +345,11 @@ void TvqxEngine::DrawSplit(TvqxBand& band) {
         ShiftBelow(o, part, rest, moved);
         if (std::abs(part - o.Height()) >= 0.0001) {
           objects.Add(o.GetSaveToComponent());
-          s->FSaveHeight = s->FSaveHeight - o.Height() + part;
+          s->SetSaveHeight(s->SaveHeight() - o.Height() + part);
           progress = true;
         } else {
           o.SetTop(free);
-          o.SetHeight(s->FSaveHeight);
+          o.SetHeight(s->SaveHeight());
         }
         ++i;
       } else if (s) {
@@ -375,7 +375,7 @@ void TvqxEngine::DrawSplit(TvqxBand& band) {
       for (TvqxComponent* c : band.Objects()) {
         auto* view = dynamic_cast<TvqxView*>(c);
         if (view && view->Align() == baBottom) view->SetTop(band.Height() - view->Height());
-        if (TvqxStretcheable* st = AsStretchable(c); st && st->FStretchMode == smMaxHeight)
+        if (TvqxStretcheable* st = AsStretchable(c); st && st->StretchMode() == smMaxHeight)
           st->SetHeight(band.Height() - st->Top());
       }
     if (fill && !band.Objects().Empty()) {
@@ -394,9 +394,9 @@ void TvqxEngine::DrawSplit(TvqxBand& band) {
     for (TvqxReportComponent* o : rest) {
       o->SetTop(o->Top() - free);
       TvqxStretcheable* s = AsStretchable(o);
-      if (s && untouched) o->SetTop(s->FSavedTop);
+      if (s && untouched) o->SetTop(s->SavedTop());
       if (o->Top() < 0) o->SetTop(0);
-      if (s) o->SetHeight(s->FSaveHeight);
+      if (s) o->SetHeight(s->SaveHeight());
     }
     if (FFinalPass) band.CreateFillMemo();
     free = FreeSpace();

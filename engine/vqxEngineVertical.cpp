@@ -16,8 +16,8 @@ namespace vqx {
 
 void TvqxEngine::ShowVBands(TvqxBand& host) {
   FVMasterBand = &host;
-  host.FOriginalObjectsCount = static_cast<std::int32_t>(host.Objects().Count());
-  host.FAllowSplit = false;
+  host.SetOriginalObjectsCount(static_cast<std::int32_t>(host.Objects().Count()));
+  host.SetAllowSplit(false);
   const int page = FPreviewPages->CurPage();
   FVHeaderList.Clear();
   FVPageList.assign(1, 0);
@@ -56,19 +56,19 @@ void TvqxEngine::ShowVDataBand(TvqxDataBand& band) {
     ++run.LineThrough;
     for (TvqxBand* detail : run.SubBands)
       if (auto* d = dynamic_cast<TvqxDataBand*>(detail); d && d->RunState().DataSet) ShowVDataBand(*d);
-    if (band.FFooterAfterEach) ShowBand(run.Footer);
+    if (band.FooterAfterEach()) ShowBand(run.Footer);
     data.Next();
-    if ((band.FRowCount != 0 && band.FRowCount < run.LineN) || report.Terminated()) break;
+    if ((band.RowCount() != 0 && band.RowCount() < run.LineN) || report.Terminated()) break;
   }
   if (run.Group) ShowGroupFooters(band, 0);
   if (!firstRow) {
     RemoveFromVHeaderList(run.Header);
-    if (!band.FFooterAfterEach) ShowBand(run.Footer);
+    if (!band.FooterAfterEach()) ShowBand(run.Footer);
   }
 }
 
 void TvqxEngine::AddToVHeaderList(TvqxBand* band) {
-  if (!band || !band->FReprintOnNewPage) return;
+  if (!band || !band->ReprintOnNewPage()) return;
   if (!dynamic_cast<TvqxHeader*>(band) && !dynamic_cast<TvqxGroupHeader*>(band)) return;
   FVHeaderList.AddItem(band, FPageCurX, false);
 }
@@ -89,7 +89,7 @@ void TvqxEngine::AddVBand(TvqxBand& band) {
   report.DoBeforePrint(band);
   TvqxBand& host = *FVMasterBand;
   if (band.Visible()) {
-    const bool forced = band.FStartNewPage && band.RunState().LineThrough > 1;
+    const bool forced = band.StartNewPage() && band.RunState().LineThrough > 1;
     if (FCurX + band.Width() > FPageWidth || forced) {
       if (!FPage->EndlessWidth() || forced) {
         if (FPage->EndlessWidth()) {
@@ -119,7 +119,7 @@ void TvqxEngine::AddVBand(TvqxBand& band) {
       view->BeforePrint();
       report.DoBeforePrint(*view);
       view->GetData();
-      if (!view->FOnAfterData.empty()) report.DoNotifyEvent(view, view->FOnAfterData);
+      if (!view->OnAfterData().empty()) report.DoNotifyEvent(view, view->OnAfterData());
       auto* copy = static_cast<TvqxComponent*>(view->ClassType().Create(nullptr));
       copy->SetParent(&host);
       copy->AssignAll(*view);

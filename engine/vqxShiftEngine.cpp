@@ -10,7 +10,7 @@ namespace {
 
 TvqxShiftMode ShiftModeOf(const TvqxReportComponent& object) {
   const auto* view = dynamic_cast<const TvqxView*>(&object);
-  return view ? view->FShiftMode : smAlways;
+  return view ? view->ShiftMode() : smAlways;
 }
 
 double Bottom(const TvqxComponent& c) { return c.Top() + c.Height(); }
@@ -125,7 +125,7 @@ void TvqxShiftEngine::PrepareShiftTree(TvqxReportComponent& container) {
   FreeDestroyQueue();
   if (container.ShiftObject()) return;
   const auto* band = dynamic_cast<const TvqxBand*>(&container);
-  const TvqxShiftEngineMode mode = band ? band->FShiftEngine : seTree;
+  const TvqxShiftEngineMode mode = band ? band->ShiftEngine() : seTree;
   if (mode == seDontShift) return;
   auto list = std::make_unique<TvqxShiftedObjectList>(*this, &container);
   const double height = container.Height();

@@ -76,7 +76,7 @@ public:
       return true;
     }
     std::vector<std::string> items(fields.begin(), fields.end());
-    const int current = static_cast<int>(std::find(items.begin(), items.end(), view->FDataField) - items.begin());
+    const int current = static_cast<int>(std::find(items.begin(), items.end(), view->DataField()) - items.begin());
     TvqxInPlaceHost* host = k.Host;
     const double width = std::nearbyint(140.0 * k.DevicePPI / 96), height = std::nearbyint(162.0 * k.DevicePPI / 96);
     const double left = std::max(0.0, r.Right - width), top = r.Top + size + 2;
@@ -84,7 +84,7 @@ public:
                      [view, ds, items, host](int chosen) {
                        if (chosen < 0 || static_cast<size_t>(chosen) >= items.size()) return;
                        view->SetDataSet(ds);
-                       view->FDataField = items[static_cast<size_t>(chosen)];
+                       view->SetDataField(items[static_cast<size_t>(chosen)]);
                        host->Changed(*view);
                      });
     return true;
@@ -97,7 +97,7 @@ public:
     auto* memo = dynamic_cast<TvqxCustomMemoView*>(view);
     const auto bind = [&](const TvqxDroppedTreeField& f) {
       view->SetDataSet(report->GetDataset(f.Alias));
-      view->FDataField = f.Field;
+      view->SetDataField(f.Field);
     };
     if (fields.size() == 1 && !fields[0].Alias.empty()) {
       bind(fields[0]);
@@ -107,8 +107,8 @@ public:
       for (auto it = fields.rbegin(); it != fields.rend(); ++it)
         text += it->Alias.empty() ? "[" + it->Field + "]" : "[" + it->Alias + ".\"" + it->Field + "\"]";
       view->SetDataSet(nullptr);
-      view->FDataField.clear();
-      view->FDataSetName.clear();
+      view->SetDataField({});
+      view->SetDataSetName({});
       memo->SetText(text);
     } else {
       const auto first = std::find_if(fields.rbegin(), fields.rend(), [](const auto& f) { return !f.Alias.empty(); });
@@ -133,7 +133,7 @@ public:
         auto* view = dynamic_cast<TvqxView*>(child);
         if (!view || child->IndexTag() != static_cast<std::int64_t>(n + 1)) continue;
         view->SetDataSet(band.Report() ? band.Report()->GetDataset(fields[n].Alias) : nullptr);
-        view->FDataField = fields[n].Field;
+        view->SetDataField(fields[n].Field);
         any = true;
       }
     }

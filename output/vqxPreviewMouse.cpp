@@ -31,7 +31,7 @@ int OrdinalOf(TvqxReportPage& page, const TvqxComponent* c) {
 // The drill-down group header the view is or lies in.
 TvqxGroupHeader* DrillHeaderOf(TvqxComponent* c) {
   for (; c; c = c->Parent())
-    if (auto* header = dynamic_cast<TvqxGroupHeader*>(c); header && header->FDrillDown) return header;
+    if (auto* header = dynamic_cast<TvqxGroupHeader*>(c); header && header->DrillDown()) return header;
   return nullptr;
 }
 
@@ -79,11 +79,11 @@ bool TvqxPreviewMouse::Leave(TvqxCustomPreviewPages& pages, TvqxReport& report) 
 
 bool TvqxPreviewMouse::ToggleDrill(TvqxReport& report, TvqxView& view) {
   TvqxGroupHeader* header = DrillHeaderOf(&view);
-  if (!header || header->FDrillName.empty()) return false;
+  if (!header || header->DrillName().empty()) return false;
   StringList& state = report.DrillState();
-  const std::ptrdiff_t at = state.IndexOf(header->FDrillName);
+  const std::ptrdiff_t at = state.IndexOf(header->DrillName());
   if (at >= 0) state.Delete(static_cast<size_t>(at));
-  else state.Add(header->FDrillName);
+  else state.Add(header->DrillName());
   return true;
 }
 
@@ -101,12 +101,12 @@ TvqxMouseAnswer TvqxPreviewMouse::ObjectOver(TvqxCustomPreviewPages& pages, Tvqx
   if (!view) return answer;
 
   answer.View = view;
-  answer.Cursor = view->FCursor;
+  answer.Cursor = view->Cursor();
   if (HasLink(*view)) {
     answer.Status = view->Hyperlink().Value;
     answer.Cursor = crHandPoint;
-  } else if (useHints && view->FShowHint) {
-    SplitHint(view->FHint, answer.Hint, answer.Status);
+  } else if (useHints && view->ShowHint()) {
+    SplitHint(view->Hint(), answer.Hint, answer.Status);
   }
   if (DrillHeaderOf(view)) answer.Cursor = crHandPoint;
 

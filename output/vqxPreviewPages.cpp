@@ -268,7 +268,7 @@ TvqxComponent* TvqxPreviewPages::CopyForSource(TvqxComponent& obj, TvqxComponent
   if (auto* view = dynamic_cast<TvqxView*>(copy)) {
     if (dynamic_cast<TvqxCustomMemoView*>(copy)) {
       view->SetDataSet(nullptr);
-      view->FDataField.clear();
+      view->SetDataField({});
     }
   }
   // Pictures travel through the picture cache, not with the source page.
@@ -364,7 +364,7 @@ std::string TvqxPreviewPages::RecordOf(TvqxComponent& obj, TvqxComponent*& sourc
 }
 
 std::string TvqxPreviewPages::RecordAgainst(TvqxComponent& obj, TvqxComponent* source) {
-  if (auto* picture = As<TvqxPictureView>(&obj); picture && picture->FPictureChanged) AddPicture(picture);
+  if (auto* picture = As<TvqxPictureView>(&obj); picture && picture->PictureChanged()) AddPicture(picture);
   if (!source) {
     TvqxXMLSerializer s;
     s.SetOwner(obj.ReportNode());
@@ -457,8 +457,8 @@ int TvqxPreviewPages::GetCurPosition() {
 
 void TvqxPreviewPages::AddPicture(TvqxPictureView* picture) {
   if (!picture) return;
-  picture->FImageIndex = picture->GetPicture().Empty() ? 0 : FPictureCache.Add(picture->GetPicture());
-  picture->FPictureChanged = false;
+  picture->SetImageIndex(picture->GetPicture().Empty() ? 0 : FPictureCache.Add(picture->GetPicture()));
+  picture->SetPictureChanged(false);
 }
 
 bool TvqxPreviewPages::BandExists(TvqxBand* band) {
@@ -784,7 +784,7 @@ void TvqxPreviewPages::BuildObjects(const TvqxXMLItem& item, TvqxComponent& pare
 }
 
 void TvqxPreviewPages::BuildPicture(TvqxPictureView& picture, PageBuild& build) {
-  const int n = picture.FImageIndex;
+  const int n = picture.ImageIndex();
   if (n < 0 || n > FPictureCache.Count())
     BadFile(build.Page() + " shows picture " + IntToStr(n) + ", but the file holds " + IntToStr(FPictureCache.Count()));
   if (n == 0) return;
@@ -846,8 +846,8 @@ void DrawBackground(TvqxReportPage& page, Canvas& canvas, double scaleX, double 
   if (!(width > 0 && height > 0)) return;
   if (picture) {
     back.SetBounds(0, 0, width, height);
-    back.FStretched = page.BackPictureStretched();
-    back.FKeepAspectRatio = false;
+    back.SetStretched(page.BackPictureStretched());
+    back.SetKeepAspectRatio(false);
     back.Draw(canvas, scaleX, scaleY, ox, oy);
     return;
   }

@@ -852,7 +852,7 @@ void TvqxPreview::RefreshReport() {
 bool TvqxPreview::HasDrillDown() const {
   if (!FReport) return false;
   for (TvqxComponent* c : FReport->AllObjects())
-    if (auto* header = dynamic_cast<TvqxGroupHeader*>(c); header && header->FDrillDown) return true;
+    if (auto* header = dynamic_cast<TvqxGroupHeader*>(c); header && header->DrillDown()) return true;
   return false;
 }
 
@@ -869,11 +869,11 @@ void TvqxPreview::SetAllDrillDown(bool expanded) {
       if (!page) continue;
       for (TvqxComponent* c : page->AllObjects()) {
         auto* header = dynamic_cast<TvqxGroupHeader*>(c);
-        if (!header || !header->FDrillDown || header->FDrillName.empty()) continue;
-        const std::ptrdiff_t at = state.IndexOf(header->FDrillName);
-        if (((at >= 0) != header->FExpandDrillDown) == expanded) continue;
+        if (!header || !header->DrillDown() || header->DrillName().empty()) continue;
+        const std::ptrdiff_t at = state.IndexOf(header->DrillName());
+        if (((at >= 0) != header->ExpandDrillDown()) == expanded) continue;
         if (at >= 0) state.Delete(static_cast<size_t>(at));
-        else state.Add(header->FDrillName);
+        else state.Add(header->DrillName());
         changed = true;
       }
     }

@@ -21,39 +21,45 @@ namespace {
 constexpr std::string_view kShiftEngines[] = {"seLinear", "seTree", "seDontShift"};
 constexpr std::string_view kToNRowsModes[] = {"rmCount", "rmAddToCount", "rmTillPageEnds"};
 
+}  // namespace
+
 // The properties bands publish beyond the band base, by name, with their defaults. Each band
 // class lists the names it publishes, in its template order.
-template <class T, class B>
-void BandProps(ClassDef<T, B>& d, const std::vector<std::string_view>& names) {
-  for (std::string_view n : names) {
-    if (n == "AllowSplit") d.template Prop<&TvqxBand::FAllowSplit>("AllowSplit").Default(false);
-    else if (n == "Child") d.template Prop<&TvqxBand::Child, &TvqxBand::SetChild>("Child");
-    else if (n == "KeepChild") d.template Prop<&TvqxBand::FKeepChild>("KeepChild").Default(false);
-    else if (n == "PrintChildIfInvisible")
-      d.template Prop<&TvqxBand::FPrintChildIfInvisible>("PrintChildIfInvisible").Default(false);
-    else if (n == "StartNewPage") d.template Prop<&TvqxBand::FStartNewPage>("StartNewPage").Default(false);
-    else if (n == "Stretched") d.template Prop<&TvqxBand::FStretched>("Stretched").Default(false);
-    else if (n == "ShiftEngine")
-      d.template Prop<&TvqxBand::FShiftEngine>("ShiftEngine").Enum(kShiftEngineInfo).Default(seTree);
-    else if (n == "OutlineText") d.template Prop<&TvqxBand::FOutlineText>("OutlineText");
-    else if (n == "PrintOnFirstPage") d.template Prop<&TvqxBand::FPrintOnFirstPage>("PrintOnFirstPage").Default(true);
-    else if (n == "PrintOnLastPage") d.template Prop<&TvqxBand::FPrintOnLastPage>("PrintOnLastPage").Default(true);
-    else if (n == "ReprintOnNewPage")
-      d.template Prop<&TvqxBand::FReprintOnNewPage>("ReprintOnNewPage").Default(false);
-    else if (n == "HideIfSingleDataRecord")
-      d.template Prop<&TvqxBand::FHideIfSingleDataRecord>("HideIfSingleDataRecord").Default(false);
-    else if (n == "ToNRows") d.template Prop<&TvqxBand::FToNRows>("ToNRows").Default(0);
-    else if (n == "ToNRowsMode")
-      d.template Prop<&TvqxBand::FToNRowsMode>("ToNRowsMode").Enum(kToNRowsModeInfo).Default(rmCount);
-    else if (n == "PrintOnTop") d.template Prop<&TvqxBand::FPrintOnTop>("PrintOnTop").Default(false);
-    else throw std::logic_error("unknown band property " + std::string(n));
+struct TvqxBandPublished {
+  template <class T, class B>
+  static void Add(ClassDef<T, B>& d, const std::vector<std::string_view>& names) {
+    for (std::string_view n : names) {
+      if (n == "AllowSplit") d.template Prop<&TvqxBand::FAllowSplit>("AllowSplit").Default(false);
+      else if (n == "Child") d.template Prop<&TvqxBand::Child, &TvqxBand::SetChild>("Child");
+      else if (n == "KeepChild") d.template Prop<&TvqxBand::FKeepChild>("KeepChild").Default(false);
+      else if (n == "PrintChildIfInvisible")
+        d.template Prop<&TvqxBand::FPrintChildIfInvisible>("PrintChildIfInvisible").Default(false);
+      else if (n == "StartNewPage") d.template Prop<&TvqxBand::FStartNewPage>("StartNewPage").Default(false);
+      else if (n == "Stretched") d.template Prop<&TvqxBand::FStretched>("Stretched").Default(false);
+      else if (n == "ShiftEngine")
+        d.template Prop<&TvqxBand::FShiftEngine>("ShiftEngine").Enum(kShiftEngineInfo).Default(seTree);
+      else if (n == "OutlineText") d.template Prop<&TvqxBand::FOutlineText>("OutlineText");
+      else if (n == "PrintOnFirstPage") d.template Prop<&TvqxBand::FPrintOnFirstPage>("PrintOnFirstPage").Default(true);
+      else if (n == "PrintOnLastPage") d.template Prop<&TvqxBand::FPrintOnLastPage>("PrintOnLastPage").Default(true);
+      else if (n == "ReprintOnNewPage")
+        d.template Prop<&TvqxBand::FReprintOnNewPage>("ReprintOnNewPage").Default(false);
+      else if (n == "HideIfSingleDataRecord")
+        d.template Prop<&TvqxBand::FHideIfSingleDataRecord>("HideIfSingleDataRecord").Default(false);
+      else if (n == "ToNRows") d.template Prop<&TvqxBand::FToNRows>("ToNRows").Default(0);
+      else if (n == "ToNRowsMode")
+        d.template Prop<&TvqxBand::FToNRowsMode>("ToNRowsMode").Enum(kToNRowsModeInfo).Default(rmCount);
+      else if (n == "PrintOnTop") d.template Prop<&TvqxBand::FPrintOnTop>("PrintOnTop").Default(false);
+      else throw std::logic_error("unknown band property " + std::string(n));
+    }
   }
-}
+};
+
+namespace {
 
 template <class T, class B = TvqxBand>
 ClassInfo BandClass(std::string_view name, const std::vector<std::string_view>& props) {
   ClassDef<T, B> d(name);
-  BandProps(d, props);
+  TvqxBandPublished::Add(d, props);
   return d.Build();
 }
 
@@ -167,7 +173,7 @@ void TvqxBand::SetFillType(TvqxFillType type) { vqxSetFillType(FFill, type); }
 
 bool TvqxBand::HasOwnAppearance() const noexcept {
   const auto* brush = dynamic_cast<const TvqxBrushFill*>(FFill.get());
-  const bool plainFill = brush && brush->FBackColor == clNone && brush->FForeColor == clBlack && brush->FStyle == bsSolid;
+  const bool plainFill = brush && brush->BackColor() == clNone && brush->ForeColor() == clBlack && brush->Style() == bsSolid;
   return !plainFill || !FFrame->Typ().Empty();
 }
 
@@ -197,7 +203,7 @@ void TvqxBand::Draw(Canvas& canvas, double scaleX, double scaleY, double offsetX
 const ClassInfo& TvqxDataBand::StaticClass() {
   static const ClassInfo info = [] {
     ClassDef<TvqxDataBand, TvqxBand> d("TvqxDataBand");
-    BandProps(d, {"AllowSplit", "Child"});
+    TvqxBandPublished::Add(d, {"AllowSplit", "Child"});
     d.Prop<&TvqxDataBand::FColumns>("Columns").Default(0)
         .Prop<&TvqxDataBand::FColumnWidth>("ColumnWidth")
         .Prop<&TvqxDataBand::FColumnGap>("ColumnGap")
@@ -205,14 +211,14 @@ const ClassInfo& TvqxDataBand::StaticClass() {
         .Prop<&TvqxDataBand::FDataSetName>("DataSetName")
         .Prop<&TvqxDataBand::FFooterAfterEach>("FooterAfterEach").Default(false)
         .Prop<&TvqxDataBand::FFilter>("Filter");
-    BandProps(d, {"KeepChild"});
+    TvqxBandPublished::Add(d, {"KeepChild"});
     d.Prop<&TvqxDataBand::FKeepFooter>("KeepFooter").Default(false)
         .Prop<&TvqxDataBand::FKeepHeader>("KeepHeader").Default(false)
         .Prop<&TvqxDataBand::FKeepTogether>("KeepTogether").Default(false);
-    BandProps(d, {"OutlineText", "PrintChildIfInvisible"});
+    TvqxBandPublished::Add(d, {"OutlineText", "PrintChildIfInvisible"});
     d.Prop<&TvqxDataBand::FPrintIfDetailEmpty>("PrintIfDetailEmpty").Default(false)
         .Prop<&TvqxDataBand::FRowCount>("RowCount");
-    BandProps(d, {"StartNewPage", "Stretched", "ShiftEngine"});
+    TvqxBandPublished::Add(d, {"StartNewPage", "Stretched", "ShiftEngine"});
     d.Prop<&TvqxDataBand::FOnMasterDetail>("OnMasterDetail").Event();
     return d.Build();
   }();
@@ -225,9 +231,9 @@ TvqxDataBand::~TvqxDataBand() = default;
 TvqxDataSet* TvqxDataBand::VirtualDataSet() {
   if (!FVirtualDataSet) {
     FVirtualDataSet = std::make_unique<TvqxUserDataSet>(nullptr);
-    FVirtualDataSet->FRangeEnd = reCount;
+    FVirtualDataSet->SetRangeEnd(reCount);
   }
-  FVirtualDataSet->FRangeEndCount = FRowCount;
+  FVirtualDataSet->SetRangeEndCount(FRowCount);
   return FVirtualDataSet.get();
 }
 
@@ -251,17 +257,17 @@ void TvqxDataBand::SetCurColumn(std::int32_t column) {
 const ClassInfo& TvqxGroupHeader::StaticClass() {
   static const ClassInfo info = [] {
     ClassDef<TvqxGroupHeader, TvqxBand> d("TvqxGroupHeader");
-    BandProps(d, {"AllowSplit", "Child"});
+    TvqxBandPublished::Add(d, {"AllowSplit", "Child"});
     d.Prop<&TvqxGroupHeader::FCondition>("Condition")
         .Prop<&TvqxGroupHeader::FDrillDown>("DrillDown").Default(false)
         .Prop<&TvqxGroupHeader::FExpandDrillDown>("ExpandDrillDown").Default(false);
-    BandProps(d, {"KeepChild"});
+    TvqxBandPublished::Add(d, {"KeepChild"});
     d.Prop<&TvqxGroupHeader::FKeepTogether>("KeepTogether").Default(false);
-    BandProps(d, {"ReprintOnNewPage", "OutlineText", "PrintChildIfInvisible"});
+    TvqxBandPublished::Add(d, {"ReprintOnNewPage", "OutlineText", "PrintChildIfInvisible"});
     d.Prop<&TvqxGroupHeader::FResetPageNumbers>("ResetPageNumbers").Default(false)
         .Prop<&TvqxGroupHeader::FShowFooterIfDrillDown>("ShowFooterIfDrillDown").Default(false)
         .Prop<&TvqxGroupHeader::FShowChildIfDrillDown>("ShowChildIfDrillDown").Default(false);
-    BandProps(d, {"StartNewPage", "Stretched", "ShiftEngine"});
+    TvqxBandPublished::Add(d, {"StartNewPage", "Stretched", "ShiftEngine"});
     d.Prop<&TvqxGroupHeader::FDrillName>("DrillName");
     return d.Build();
   }();

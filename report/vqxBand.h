@@ -48,6 +48,7 @@ struct TvqxBandRunState {
 
 class TvqxBand : public TvqxReportComponent {
   VQX_CLASS(TvqxBand)
+  friend struct TvqxBandPublished;
   explicit TvqxBand(TComponent* owner);
   ~TvqxBand() override;
 
@@ -84,6 +85,42 @@ class TvqxBand : public TvqxReportComponent {
   TvqxBandRunState& RunState() noexcept { return FRunState; }
   const TvqxBandRunState& RunState() const noexcept { return FRunState; }
 
+  bool AllowSplit() const noexcept { return FAllowSplit; }
+  void SetAllowSplit(bool v) noexcept { FAllowSplit = v; }
+  bool HideIfSingleDataRecord() const noexcept { return FHideIfSingleDataRecord; }
+  void SetHideIfSingleDataRecord(bool v) noexcept { FHideIfSingleDataRecord = v; }
+  bool KeepChild() const noexcept { return FKeepChild; }
+  void SetKeepChild(bool v) noexcept { FKeepChild = v; }
+  const std::string& OnAfterCalcHeight() const noexcept { return FOnAfterCalcHeight; }
+  void SetOnAfterCalcHeight(std::string v) { FOnAfterCalcHeight = std::move(v); }
+  const std::string& OutlineText() const noexcept { return FOutlineText; }
+  void SetOutlineText(std::string v) { FOutlineText = std::move(v); }
+  bool Overflow() const noexcept { return FOverflow; }
+  void SetOverflow(bool v) noexcept { FOverflow = v; }
+  bool PrintChildIfInvisible() const noexcept { return FPrintChildIfInvisible; }
+  void SetPrintChildIfInvisible(bool v) noexcept { FPrintChildIfInvisible = v; }
+  bool PrintOnFirstPage() const noexcept { return FPrintOnFirstPage; }
+  void SetPrintOnFirstPage(bool v) noexcept { FPrintOnFirstPage = v; }
+  bool PrintOnLastPage() const noexcept { return FPrintOnLastPage; }
+  void SetPrintOnLastPage(bool v) noexcept { FPrintOnLastPage = v; }
+  bool PrintOnTop() const noexcept { return FPrintOnTop; }
+  void SetPrintOnTop(bool v) noexcept { FPrintOnTop = v; }
+  bool ReprintOnNewPage() const noexcept { return FReprintOnNewPage; }
+  void SetReprintOnNewPage(bool v) noexcept { FReprintOnNewPage = v; }
+  TvqxShiftEngineMode ShiftEngine() const noexcept { return FShiftEngine; }
+  void SetShiftEngine(TvqxShiftEngineMode v) noexcept { FShiftEngine = v; }
+  bool StartNewPage() const noexcept { return FStartNewPage; }
+  void SetStartNewPage(bool v) noexcept { FStartNewPage = v; }
+  bool Stretched() const noexcept { return FStretched; }
+  void SetStretched(bool v) noexcept { FStretched = v; }
+  std::int32_t ToNRows() const noexcept { return FToNRows; }
+  void SetToNRows(std::int32_t v) noexcept { FToNRows = v; }
+  TvqxToNRowsMode ToNRowsMode() const noexcept { return FToNRowsMode; }
+  void SetToNRowsMode(TvqxToNRowsMode v) noexcept { FToNRowsMode = v; }
+  bool Vertical() const noexcept { return FVertical; }
+  void SetVertical(bool v) noexcept { FVertical = v; }
+
+protected:
   bool FAllowSplit = false;
   bool FKeepChild = false;
   std::string FOnAfterCalcHeight;
@@ -128,6 +165,32 @@ class TvqxDataBand : public TvqxBand {
   // The band's own row counter of RowCount rows, for a band without a data set.
   TvqxDataSet* VirtualDataSet();
 
+  double ColumnWidth() const noexcept { return FColumnWidth; }
+  void SetColumnWidth(double v) noexcept { FColumnWidth = v; }
+  std::int32_t Columns() const noexcept { return FColumns; }
+  void SetColumns(std::int32_t v) noexcept { FColumns = v; }
+  const std::string& DataSetName() const noexcept { return FDataSetName; }
+  void SetDataSetName(std::string v) { FDataSetName = std::move(v); }
+  const std::string& Filter() const noexcept { return FFilter; }
+  void SetFilter(std::string v) { FFilter = std::move(v); }
+  bool FooterAfterEach() const noexcept { return FFooterAfterEach; }
+  void SetFooterAfterEach(bool v) noexcept { FFooterAfterEach = v; }
+  bool KeepFooter() const noexcept { return FKeepFooter; }
+  void SetKeepFooter(bool v) noexcept { FKeepFooter = v; }
+  bool KeepHeader() const noexcept { return FKeepHeader; }
+  void SetKeepHeader(bool v) noexcept { FKeepHeader = v; }
+  bool KeepTogether() const noexcept { return FKeepTogether; }
+  void SetKeepTogether(bool v) noexcept { FKeepTogether = v; }
+  double MaxY() const noexcept { return FMaxY; }
+  void SetMaxY(double v) noexcept { FMaxY = v; }
+  const std::string& OnMasterDetail() const noexcept { return FOnMasterDetail; }
+  void SetOnMasterDetail(std::string v) { FOnMasterDetail = std::move(v); }
+  bool PrintIfDetailEmpty() const noexcept { return FPrintIfDetailEmpty; }
+  void SetPrintIfDetailEmpty(bool v) noexcept { FPrintIfDetailEmpty = v; }
+  std::int32_t RowCount() const noexcept { return FRowCount; }
+  void SetRowCount(std::int32_t v) noexcept { FRowCount = v; }
+
+protected:
   double FColumnGap = 0, FColumnWidth = 0;
   std::int32_t FColumns = 0;
   std::string FDataSetName;
@@ -151,6 +214,26 @@ class TvqxGroupHeader : public TvqxBand {
   VQX_CLASS(TvqxGroupHeader)
   using TvqxBand::TvqxBand;
   int BandNumber() const noexcept override { return 12; }
+  const std::string& Condition() const noexcept { return FCondition; }
+  void SetCondition(std::string v) { FCondition = std::move(v); }
+  bool DrillDown() const noexcept { return FDrillDown; }
+  void SetDrillDown(bool v) noexcept { FDrillDown = v; }
+  const std::string& DrillName() const noexcept { return FDrillName; }
+  void SetDrillName(std::string v) { FDrillName = std::move(v); }
+  bool ExpandDrillDown() const noexcept { return FExpandDrillDown; }
+  void SetExpandDrillDown(bool v) noexcept { FExpandDrillDown = v; }
+  bool KeepTogether() const noexcept { return FKeepTogether; }
+  void SetKeepTogether(bool v) noexcept { FKeepTogether = v; }
+  const Variant& LastValue() const noexcept { return FLastValue; }
+  void SetLastValue(Variant v) { FLastValue = std::move(v); }
+  bool ResetPageNumbers() const noexcept { return FResetPageNumbers; }
+  void SetResetPageNumbers(bool v) noexcept { FResetPageNumbers = v; }
+  bool ShowChildIfDrillDown() const noexcept { return FShowChildIfDrillDown; }
+  void SetShowChildIfDrillDown(bool v) noexcept { FShowChildIfDrillDown = v; }
+  bool ShowFooterIfDrillDown() const noexcept { return FShowFooterIfDrillDown; }
+  void SetShowFooterIfDrillDown(bool v) noexcept { FShowFooterIfDrillDown = v; }
+
+private:
   std::string FCondition;
   std::string FDrillName;
   bool FDrillDown = false, FExpandDrillDown = false, FShowFooterIfDrillDown = false, FShowChildIfDrillDown = false;
@@ -201,6 +284,10 @@ class TvqxSubreport : public TvqxView {
   TvqxReportPage* Page() const noexcept { return FPage; }
   // The page learns that this subreport uses it.
   void SetPage(TvqxReportPage* page);
+  bool PrintOnParent() const noexcept { return FPrintOnParent; }
+  void SetPrintOnParent(bool v) noexcept { FPrintOnParent = v; }
+
+private:
   bool FPrintOnParent = false;
 
 protected:

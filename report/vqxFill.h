@@ -47,6 +47,14 @@ class TvqxBrushFill : public TvqxCustomFill {
   std::string Diff(const TvqxCustomFill* other, std::string_view prefix) const override;
   void Assign(const Persistent& source) override;
 
+  TColor BackColor() const noexcept { return FBackColor; }
+  void SetBackColor(TColor v) noexcept { FBackColor = v; }
+  TColor ForeColor() const noexcept { return FForeColor; }
+  void SetForeColor(TColor v) noexcept { FForeColor = v; }
+  TBrushStyle Style() const noexcept { return FStyle; }
+  void SetStyle(TBrushStyle v) noexcept { FStyle = v; }
+
+private:
   TColor FBackColor = clNone;
   TColor FForeColor = clBlack;
   TBrushStyle FStyle = bsSolid;
@@ -63,6 +71,14 @@ class TvqxGradientFill : public TvqxCustomFill {
   // Colour step i of n from StartColor to EndColor, channel by channel.
   TColor StepColor(int i, int n) const noexcept;
 
+  TColor EndColor() const noexcept { return FEndColor; }
+  void SetEndColor(TColor v) noexcept { FEndColor = v; }
+  TvqxGradientStyle GradientStyle() const noexcept { return FGradientStyle; }
+  void SetGradientStyle(TvqxGradientStyle v) noexcept { FGradientStyle = v; }
+  TColor StartColor() const noexcept { return FStartColor; }
+  void SetStartColor(TColor v) noexcept { FStartColor = v; }
+
+private:
   TColor FStartColor = clWhite;
   TColor FEndColor = clBlack;
   TvqxGradientStyle FGradientStyle = gsHorizontal;
@@ -78,6 +94,12 @@ class TvqxGlassFill : public TvqxCustomFill {
   TColor BlendColor() const noexcept;
   TColor HatchColor() const noexcept;
 
+  double Blend() const noexcept { return FBlend; }
+  void SetBlend(double v) noexcept { FBlend = v; }
+  TColor Color() const noexcept { return FColor; }
+  void SetColor(TColor v) noexcept { FColor = v; }
+
+private:
   TColor FColor = clGray;
   double FBlend = 0.5;
   bool FHatch = false;

@@ -59,11 +59,11 @@ void TvqxHighlight::SetFrame(const TvqxFrame& frame) { FFrame->Assign(frame); }
 
 TColor TvqxHighlight::Color() const noexcept {
   const auto* brush = dynamic_cast<const TvqxBrushFill*>(FFill.get());
-  return brush ? brush->FBackColor : clNone;
+  return brush ? brush->BackColor() : clNone;
 }
 
 void TvqxHighlight::SetColor(TColor color) {
-  if (auto* brush = dynamic_cast<TvqxBrushFill*>(FFill.get())) brush->FBackColor = color;
+  if (auto* brush = dynamic_cast<TvqxBrushFill*>(FFill.get())) brush->SetBackColor(color);
 }
 
 }  // namespace vqx

@@ -17,15 +17,15 @@ const ClassInfo& TvqxCustomLineView::StaticClass() {
 const ClassInfo& TvqxLineView::StaticClass() {
   // A new line is black; the colour is left out exactly when it holds that value.
   static const ClassInfo info = ClassDef<TvqxLineView, TvqxCustomLineView>("TvqxLineView")
-                                    .Prop<&TvqxCustomLineView::FColor>("Color").Type("TColor").Default(0)
-                                    .Prop<&TvqxView::FTagStr>("TagStr")
-                                    .Prop<&TvqxCustomLineView::FArrowEnd>("ArrowEnd").Default(false)
-                                    .Prop<&TvqxCustomLineView::FArrowLength>("ArrowLength").Default(20)
-                                    .Prop<&TvqxCustomLineView::FArrowSolid>("ArrowSolid").Default(false)
-                                    .Prop<&TvqxCustomLineView::FArrowStart>("ArrowStart").Default(false)
-                                    .Prop<&TvqxCustomLineView::FArrowWidth>("ArrowWidth").Default(5)
+                                    .Prop<&TvqxLineView::FColor>("Color").Type("TColor").Default(0)
+                                    .Prop<&TvqxLineView::FTagStr>("TagStr")
+                                    .Prop<&TvqxLineView::FArrowEnd>("ArrowEnd").Default(false)
+                                    .Prop<&TvqxLineView::FArrowLength>("ArrowLength").Default(20)
+                                    .Prop<&TvqxLineView::FArrowSolid>("ArrowSolid").Default(false)
+                                    .Prop<&TvqxLineView::FArrowStart>("ArrowStart").Default(false)
+                                    .Prop<&TvqxLineView::FArrowWidth>("ArrowWidth").Default(5)
                                     .Prop<&TvqxView::Frame, &TvqxView::SetFrame>("Frame")
-                                    .Prop<&TvqxCustomLineView::FDiagonal>("Diagonal").Default(false)
+                                    .Prop<&TvqxLineView::FDiagonal>("Diagonal").Default(false)
                                     .Build();
   return info;
 }

@@ -19,6 +19,20 @@ class TvqxCustomLineView : public TvqxStretcheable {
     FArrowStart = flags == 3 || flags == 4;
   }
 
+  bool Diagonal() const noexcept { return FDiagonal; }
+  void SetDiagonal(bool v) noexcept { FDiagonal = v; }
+  bool ArrowEnd() const noexcept { return FArrowEnd; }
+  void SetArrowEnd(bool v) noexcept { FArrowEnd = v; }
+  bool ArrowStart() const noexcept { return FArrowStart; }
+  void SetArrowStart(bool v) noexcept { FArrowStart = v; }
+  std::int32_t ArrowLength() const noexcept { return FArrowLength; }
+  void SetArrowLength(std::int32_t v) noexcept { FArrowLength = v; }
+  bool ArrowSolid() const noexcept { return FArrowSolid; }
+  void SetArrowSolid(bool v) noexcept { FArrowSolid = v; }
+  std::int32_t ArrowWidth() const noexcept { return FArrowWidth; }
+  void SetArrowWidth(std::int32_t v) noexcept { FArrowWidth = v; }
+
+protected:
   TColor FColor = clBlack;  // the brush while a diagonal is drawn
   bool FDiagonal = false;
   bool FArrowEnd = false;

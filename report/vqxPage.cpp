@@ -186,7 +186,7 @@ void TvqxReportPage::AlignChildren(bool ignoreInvisible, TvqxMirrorControlModes 
   for (TvqxComponent* c : Objects()) {
     auto* band = dynamic_cast<TvqxBand*>(c);
     if (!band) continue;
-    if (band->FVertical) {
+    if (band->Vertical()) {
       band->SetHeight(printableHeight - band->Top());
     } else {
       const int n = band->BandNumber();

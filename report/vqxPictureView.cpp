@@ -12,12 +12,12 @@ namespace vqx {
 const ClassInfo& TvqxPictureView::StaticClass() {
   static const ClassInfo info =
       ClassDef<TvqxPictureView, TvqxView>("TvqxPictureView")
-          .Prop<&TvqxView::FCursor>("Cursor").Type("TCursor").Default(0)
+          .Prop<&TvqxPictureView::FCursor>("Cursor").Type("TCursor").Default(0)
           .Prop<&TvqxPictureView::AutoSize, &TvqxPictureView::SetAutoSize>("AutoSize").Default(false)
           .Prop<&TvqxPictureView::FCenter>("Center").Default(false)
-          .Prop<&TvqxView::FDataField>("DataField")
+          .Prop<&TvqxPictureView::FDataField>("DataField")
           .Prop<&TvqxView::DataSet, &TvqxView::SetDataSet>("DataSet")
-          .Prop<&TvqxView::FDataSetName>("DataSetName")
+          .Prop<&TvqxPictureView::FDataSetName>("DataSetName")
           .Prop<&TvqxView::Frame, &TvqxView::SetFrame>("Frame")
           .Prop<&TvqxView::FillType, &TvqxView::SetFillType>("FillType").Enum(kFillTypeInfo).Default(ftBrush)
           .Prop<&TvqxView::Fill, &TvqxView::SetFill>("Fill")
@@ -27,7 +27,7 @@ const ClassInfo& TvqxPictureView::StaticClass() {
           .Prop<&TvqxPictureView::PictureProperty, &TvqxPictureView::SetPictureProperty>("Picture")
               .Stored<&TvqxPictureView::IsPictureStored>()
           .Prop<&TvqxPictureView::FStretched>("Stretched").Default(true)
-          .Prop<&TvqxView::FTagStr>("TagStr")
+          .Prop<&TvqxPictureView::FTagStr>("TagStr")
           .Prop<&TvqxView::URL, &TvqxView::SetURL>("URL").NotStored()
           .Prop<&TvqxPictureView::FHightQuality>("HightQuality").Default(false)
           .Prop<&TvqxPictureView::FTransparent>("Transparent").Default(false)
@@ -38,10 +38,10 @@ const ClassInfo& TvqxPictureView::StaticClass() {
 
 TvqxPictureView::TvqxPictureView(TComponent* owner) : TvqxView(owner) {
   FComponentStyle.Exclude(cstFullDiff);
-  FPicture.SetOnChange([this] { PictureChanged(); });
+  FPicture.SetOnChange([this] { OnPictureChanged(); });
 }
 
-void TvqxPictureView::PictureChanged() {
+void TvqxPictureView::OnPictureChanged() {
   SetAutoSize(FAutoSize);
   FPictureChanged = true;
 }

@@ -37,6 +37,25 @@ class TvqxPictureView : public TvqxView {
   // The target rectangle the picture is drawn into for the current device rectangle.
   RectD PictureRect() const;
 
+  bool Center() const noexcept { return FCenter; }
+  void SetCenter(bool v) noexcept { FCenter = v; }
+  std::int32_t ImageIndex() const noexcept { return FImageIndex; }
+  void SetImageIndex(std::int32_t v) noexcept { FImageIndex = v; }
+  bool KeepAspectRatio() const noexcept { return FKeepAspectRatio; }
+  void SetKeepAspectRatio(bool v) noexcept { FKeepAspectRatio = v; }
+  bool Stretched() const noexcept { return FStretched; }
+  void SetStretched(bool v) noexcept { FStretched = v; }
+  // Where the template keeps the picture: as an index into the report's picture store, or in
+  // the object itself.
+  bool IsImageIndexStored() const noexcept { return FIsImageIndexStored; }
+  void SetIsImageIndexStored(bool v) noexcept { FIsImageIndexStored = v; }
+  bool IsPictureStored() const noexcept { return FIsPictureStored; }
+  void SetIsPictureStored(bool v) noexcept { FIsPictureStored = v; }
+  // Whether the picture changed since the prepared pages last stored it.
+  bool PictureChanged() const noexcept { return FPictureChanged; }
+  void SetPictureChanged(bool v) noexcept { FPictureChanged = v; }
+
+private:
   bool FAutoSize = false;
   bool FCenter = false;
   std::string FFileLink;
@@ -50,10 +69,7 @@ class TvqxPictureView : public TvqxView {
   bool FTransparent = false;
   TColor FTransparentColor = clWhite;
 
-private:
-  void PictureChanged();
-  bool IsImageIndexStored() const noexcept { return FIsImageIndexStored; }
-  bool IsPictureStored() const noexcept { return FIsPictureStored; }
+  void OnPictureChanged();
 
   TPicture FPicture;
 };

@@ -36,14 +36,14 @@ const EnumInfo kShapeKindInfo{"TvqxShapeKind", kShapeKinds};
 const ClassInfo& TvqxShapeView::StaticClass() {
   static const ClassInfo info = ClassDef<TvqxShapeView, TvqxView>("TvqxShapeView")
                                     .Prop<&TvqxView::Color, &TvqxView::SetColor>("Color").Type("TColor").NotStored()
-                                    .Prop<&TvqxView::FCursor>("Cursor").Type("TCursor").Default(0)
+                                    .Prop<&TvqxShapeView::FCursor>("Cursor").Type("TCursor").Default(0)
                                     .Prop<&TvqxShapeView::FCurve>("Curve").Default(0)
                                     .Prop<&TvqxView::FillType, &TvqxView::SetFillType>("FillType").Enum(kFillTypeInfo)
                                         .Default(ftBrush)
                                     .Prop<&TvqxView::Fill, &TvqxView::SetFill>("Fill")
                                     .Prop<&TvqxView::Frame, &TvqxView::SetFrame>("Frame")
                                     .Prop<&TvqxShapeView::FShape>("Shape").Enum(kShapeKindInfo).Default(skRectangle)
-                                    .Prop<&TvqxView::FTagStr>("TagStr")
+                                    .Prop<&TvqxShapeView::FTagStr>("TagStr")
                                     .Prop<&TvqxView::URL, &TvqxView::SetURL>("URL").NotStored()
                                     .Build();
   return info;

@@ -30,7 +30,12 @@ class TvqxShapeView : public TvqxView {
   void Draw(Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) override;
   std::string Diff(const TvqxComponent& other) override;
   bool DiffRuleCovers(std::string_view property) const override;
+  TvqxShapeKind Shape() const noexcept { return FShape; }
+  void SetShape(TvqxShapeKind v) noexcept { FShape = v; }
+  std::int32_t Curve() const noexcept { return FCurve; }
+  void SetCurve(std::int32_t v) noexcept { FCurve = v; }
 
+private:
   std::int32_t FCurve = 0;
   TvqxShapeKind FShape = skRectangle;
 

@@ -86,13 +86,13 @@ void TvqxStyleItem::SetFill(const TvqxCustomFill& fill) { vqxAssignFill(FFill, f
 void TvqxStyleItem::SetFillType(TvqxFillType type) { vqxSetFillType(FFill, type); }
 
 TColor TvqxStyleItem::Color() const noexcept {
-  if (const auto* brush = dynamic_cast<const TvqxBrushFill*>(FFill.get())) return brush->FBackColor;
-  if (const auto* gradient = dynamic_cast<const TvqxGradientFill*>(FFill.get())) return gradient->FStartColor;
+  if (const auto* brush = dynamic_cast<const TvqxBrushFill*>(FFill.get())) return brush->BackColor();
+  if (const auto* gradient = dynamic_cast<const TvqxGradientFill*>(FFill.get())) return gradient->StartColor();
   return clNone;
 }
 
 void TvqxStyleItem::SetColor(TColor color) {
-  if (auto* brush = dynamic_cast<TvqxBrushFill*>(FFill.get())) brush->FBackColor = color;
+  if (auto* brush = dynamic_cast<TvqxBrushFill*>(FFill.get())) brush->SetBackColor(color);
 }
 
 // ---- style sets ---------------------------------------------------------------------------------

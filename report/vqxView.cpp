@@ -176,16 +176,16 @@ void TvqxView::SetFill(const TvqxCustomFill& fill) { vqxAssignFill(FFill, fill);
 void TvqxView::SetFillType(TvqxFillType type) { vqxSetFillType(FFill, type); }
 
 void TvqxView::SetColor(TColor color) {
-  if (auto* brush = dynamic_cast<TvqxBrushFill*>(FFill.get())) brush->FBackColor = color;
+  if (auto* brush = dynamic_cast<TvqxBrushFill*>(FFill.get())) brush->SetBackColor(color);
 }
 
 TBrushStyle TvqxView::BrushStyle() const noexcept {
   const auto* brush = dynamic_cast<const TvqxBrushFill*>(FFill.get());
-  return brush ? brush->FStyle : bsClear;
+  return brush ? brush->Style() : bsClear;
 }
 
 void TvqxView::SetBrushStyle(TBrushStyle style) {
-  if (auto* brush = dynamic_cast<TvqxBrushFill*>(FFill.get())) brush->FStyle = style;
+  if (auto* brush = dynamic_cast<TvqxBrushFill*>(FFill.get())) brush->SetStyle(style);
 }
 
 std::string TvqxView::URL() const {

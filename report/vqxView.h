@@ -53,6 +53,20 @@ class TvqxReportComponent : public TvqxComponent {
   TvqxShiftLink* ShiftObject() const noexcept { return FShiftObject; }
   void SetShiftObject(TvqxShiftLink* link) noexcept { FShiftObject = link; }
 
+  const std::string& OnAfterData() const noexcept { return FOnAfterData; }
+  void SetOnAfterData(std::string v) { FOnAfterData = std::move(v); }
+  const std::string& OnAfterPrint() const noexcept { return FOnAfterPrint; }
+  void SetOnAfterPrint(std::string v) { FOnAfterPrint = std::move(v); }
+  const std::string& OnBeforePrint() const noexcept { return FOnBeforePrint; }
+  void SetOnBeforePrint(std::string v) { FOnBeforePrint = std::move(v); }
+  const std::string& OnPreviewClick() const noexcept { return FOnPreviewClick; }
+  void SetOnPreviewClick(std::string v) { FOnPreviewClick = std::move(v); }
+  const std::string& OnPreviewDblClick() const noexcept { return FOnPreviewDblClick; }
+  void SetOnPreviewDblClick(std::string v) { FOnPreviewDblClick = std::move(v); }
+  std::int32_t OriginalObjectsCount() const noexcept { return FOriginalObjectsCount; }
+  void SetOriginalObjectsCount(std::int32_t v) noexcept { FOriginalObjectsCount = v; }
+
+protected:
   // Script events: names of script routines, empty for none.
   std::string FOnAfterData, FOnAfterPrint, FOnBeforePrint, FOnPreviewClick, FOnPreviewDblClick, FOnContentChanged;
   TvqxPrintOnTypes FPrintOn;
@@ -76,6 +90,8 @@ class TvqxDialogComponent : public TvqxReportComponent {
   // Its place on the page, "pLeft" and "pTop" in whole units.
   void WriteDefinedProperties(PropWriter& writer) const override;
   bool ReadDefinedProperty(std::string_view name, PropReader& reader) override;
+
+private:
   std::int32_t FImageIndex = 0;
 };
 
@@ -158,6 +174,28 @@ class TvqxView : public TvqxReportComponent {
   // computed again.
   virtual void ProcessDictionary(TvqxCustomMacrosItem&, TvqxReport&, TvqxCustomPostProcessor&) {}
 
+  std::int32_t Cursor() const noexcept { return FCursor; }
+  void SetCursor(std::int32_t v) noexcept { FCursor = v; }
+  const std::string& DataField() const noexcept { return FDataField; }
+  void SetDataField(std::string v) { FDataField = std::move(v); }
+  const std::string& DataSetName() const noexcept { return FDataSetName; }
+  void SetDataSetName(std::string v) { FDataSetName = std::move(v); }
+  const std::string& Hint() const noexcept { return FHint; }
+  void SetHint(std::string v) { FHint = std::move(v); }
+  const std::string& OnMouseEnter() const noexcept { return FOnMouseEnter; }
+  void SetOnMouseEnter(std::string v) { FOnMouseEnter = std::move(v); }
+  const std::string& OnMouseLeave() const noexcept { return FOnMouseLeave; }
+  void SetOnMouseLeave(std::string v) { FOnMouseLeave = std::move(v); }
+  const std::string& OnMouseUp() const noexcept { return FOnMouseUp; }
+  void SetOnMouseUp(std::string v) { FOnMouseUp = std::move(v); }
+  TvqxShiftMode ShiftMode() const noexcept { return FShiftMode; }
+  void SetShiftMode(TvqxShiftMode v) noexcept { FShiftMode = v; }
+  bool ShowHint() const noexcept { return FShowHint; }
+  void SetShowHint(bool v) noexcept { FShowHint = v; }
+  const std::string& TagStr() const noexcept { return FTagStr; }
+  void SetTagStr(std::string v) { FTagStr = std::move(v); }
+
+protected:
   // Published members that descendants publish as their own.
   TvqxAlign FAlign = baNone;
   std::int32_t FCursor = 0;
@@ -203,6 +241,16 @@ class TvqxStretcheable : public TvqxView {
   // saved before splitting reaches beyond it.
   virtual bool HasNextDataPart(double freeSpace) { return freeSpace < Top() + FSaveHeight; }
 
+  bool CanShrink() const noexcept { return FCanShrink; }
+  void SetCanShrink(bool v) noexcept { FCanShrink = v; }
+  double SaveHeight() const noexcept { return FSaveHeight; }
+  void SetSaveHeight(double v) noexcept { FSaveHeight = v; }
+  double SavedTop() const noexcept { return FSavedTop; }
+  void SetSavedTop(double v) noexcept { FSavedTop = v; }
+  TvqxStretchMode StretchMode() const noexcept { return FStretchMode; }
+  void SetStretchMode(TvqxStretchMode v) noexcept { FStretchMode = v; }
+
+protected:
   TvqxStretchMode FStretchMode = smDontStretch;
   bool FCanShrink = false;
   double FSaveHeight = 0;

@@ -117,7 +117,7 @@ void WarnUnboundData(const vqx::TvqxReport& report, const std::string& file) {
     std::string name;
     if (auto* band = dynamic_cast<vqx::TvqxDataBand*>(c); band && !band->DataSet()) {
       kind = "band";
-      name = band->FDataSetName;
+      name = band->DataSetName();
     } else if (auto* page = dynamic_cast<vqx::TvqxReportPage*>(c); page && !page->DataSet()) {
       kind = "page";
       name = page->DataSetName();
@@ -212,7 +212,7 @@ void FeedData(vqx::TvqxReport& report, const std::string& spec, const std::strin
   fed->CreateUniqueName();
   fed->SetUserName(name);
   // Opened by the host: the template's data rules leave it alone, and it stays open.
-  fed->FCloseDataSource = false;
+  fed->SetCloseDataSource(false);
   try {
     fed->Open();
   } catch (const std::exception& e) {

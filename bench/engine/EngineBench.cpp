@@ -103,8 +103,8 @@ public:
       memo->SetHeight(fiveLines);
     }
     if (stretching) {
-      data->FStretched = true;
-      memo->FStretchMode = smActualHeight;
+      data->SetStretched(true);
+      memo->SetStretchMode(smActualHeight);
     }
   }
 };

@@ -134,7 +134,7 @@ SalesReport::SalesReport(const std::string& file) {
   query->SetName("Sales");
   query->SetDatabase(database);
   query->SetSQL("SELECT * FROM sales ORDER BY id");
-  query->FCloseDataSource = false;
+  query->SetCloseDataSource(false);
   query->Open();
   report.DataSets().AddDataSet(query);
   page = new TvqxReportPage(&report);

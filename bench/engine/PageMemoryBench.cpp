@@ -103,8 +103,8 @@ TvqxUserDataSet& Rows(TvqxReport& report, int count) {
   auto* rows = new TvqxUserDataSet(&report);
   rows->SetName("Rows");
   if (count > 0) {
-    rows->FRangeEnd = reCount;
-    rows->FRangeEndCount = count;
+    rows->SetRangeEnd(reCount);
+    rows->SetRangeEndCount(count);
   }
   return *rows;
 }

@@ -46,7 +46,7 @@ const std::string& Template() {
           memo->SetName("Memo" + std::to_string(++n));
           memo->SetBounds(m * 14, 0, 14, 18);
           memo->SetDataSet(sets[n % 5]);
-          memo->FDataField = "Field" + std::to_string(m);
+          memo->SetDataField("Field" + std::to_string(m));
           memo->SetText("[Set" + std::to_string(n % 5) + ".\"Field" + std::to_string(m) + "\"]");
         }
       }

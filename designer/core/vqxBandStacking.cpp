@@ -47,7 +47,7 @@ const TvqxBand* OwnerOf(const TvqxBand* child, const std::vector<TvqxBand*>& ban
 void vqxAdjustBands(TvqxReportPage& page, const TvqxBandStacking& s) {
   std::vector<TvqxBand*> bands;
   for (TvqxComponent* c : page.Objects())
-    if (auto* b = dynamic_cast<TvqxBand*>(c); b && !b->FVertical && !b->IsNullBand()) bands.push_back(b);
+    if (auto* b = dynamic_cast<TvqxBand*>(c); b && !b->Vertical() && !b->IsNullBand()) bands.push_back(b);
   const bool titleFirst = page.TitleBeforeHeader();
   std::vector<std::pair<std::string, TvqxBand*>> keyed;
   for (TvqxBand* b : bands) keyed.emplace_back(SortKey(*b, titleFirst), b);

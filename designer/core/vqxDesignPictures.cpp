@@ -26,9 +26,9 @@ const Picture& TvqxDesignPictures::Get(int index) const noexcept {
 }
 
 void TvqxDesignPictures::StoreIndex(TvqxPictureView& view) {
-  view.FImageIndex = Add(view.GetPicture());
-  view.FIsImageIndexStored = true;
-  view.FIsPictureStored = false;
+  view.SetImageIndex(Add(view.GetPicture()));
+  view.SetIsImageIndexStored(true);
+  view.SetIsPictureStored(false);
 }
 
 std::vector<TvqxPictureView*> TvqxDesignPictures::SwitchToIndexes(TvqxComponent& root) {
@@ -39,16 +39,16 @@ std::vector<TvqxPictureView*> TvqxDesignPictures::SwitchToIndexes(TvqxComponent&
 
 void TvqxDesignPictures::SwitchToPictures(const std::vector<TvqxPictureView*>& views) noexcept {
   for (TvqxPictureView* v : views) {
-    v->FIsImageIndexStored = false;
-    v->FIsPictureStored = true;
+    v->SetIsImageIndexStored(false);
+    v->SetIsPictureStored(true);
   }
 }
 
 void TvqxDesignPictures::RestorePictures(TvqxComponent& root) const {
   for (TvqxPictureView* v : vqxPictureViewsOf(root)) {
-    if (v->FImageIndex > 0) v->SetPicture(Get(v->FImageIndex));
-    v->FIsImageIndexStored = false;
-    v->FIsPictureStored = true;
+    if (v->ImageIndex() > 0) v->SetPicture(Get(v->ImageIndex()));
+    v->SetIsImageIndexStored(false);
+    v->SetIsPictureStored(true);
   }
 }
 

@@ -194,12 +194,12 @@ void TvqxDesignSession::AddPageDefaults(TvqxReportPage& page) const {
   page.SetDefaults();
   const TvqxDesigner* designer = TvqxDesigner::Current();
   if (!designer) return;
-  page.SetPaperSize(designer->FDefaultPaperSize);
-  page.SetOrientation(designer->FDefaultOrientation);
-  page.SetLeftMargin(designer->FDefaultLeftMargin);
-  page.SetRightMargin(designer->FDefaultRightMargin);
-  page.SetTopMargin(designer->FDefaultTopMargin);
-  page.SetBottomMargin(designer->FDefaultBottomMargin);
+  page.SetPaperSize(designer->DefaultPaperSize());
+  page.SetOrientation(designer->DefaultOrientation());
+  page.SetLeftMargin(designer->DefaultLeftMargin());
+  page.SetRightMargin(designer->DefaultRightMargin());
+  page.SetTopMargin(designer->DefaultTopMargin());
+  page.SetBottomMargin(designer->DefaultBottomMargin());
 }
 
 TvqxReportPage* TvqxDesignSession::NewPage() {
@@ -269,7 +269,7 @@ void TvqxDesignSession::NewReport() {
   page->SetName("Page1");
   AddPageDefaults(*page);
   const TvqxDesigner* designer = TvqxDesigner::Current();
-  report.SetScriptLanguage(designer ? designer->FDefaultScriptLanguage : "PascalScript");
+  report.SetScriptLanguage(designer ? designer->DefaultScriptLanguage() : "PascalScript");
   report.SetScriptText(vqxEmptyCode(report.ScriptLanguage()));
   const auto addBand = [&](const ClassInfo& cls, const char* name, double top) {
     auto* band = static_cast<TvqxBand*>(cls.Create(&report));
@@ -403,9 +403,9 @@ TvqxBand* TvqxDesignSession::InsertBand(int number) {
   auto* band = static_cast<TvqxBand*>(TvqxComponent::DesignCreate(*cls, &Report(), 0));
   band->SetParent(page);
   band->CreateUniqueName();
-  band->FVertical = number > 99;
+  band->SetVertical(number > 99);
   const double size = BandSize();
-  if (band->FVertical) {
+  if (band->Vertical()) {
     band->SetLeft(size);
     band->SetWidth(size);
   } else {
@@ -413,7 +413,7 @@ TvqxBand* TvqxDesignSession::InsertBand(int number) {
     if (FFreeBands) {
       double lowest = 0;
       for (TvqxComponent* c : page->Objects())
-        if (auto* b = dynamic_cast<TvqxBand*>(c); b && b != band && !b->FVertical)
+        if (auto* b = dynamic_cast<TvqxBand*>(c); b && b != band && !b->Vertical())
           lowest = std::max(lowest, b->Top() + b->Height());
       const double step = GridStepY();
       top = lowest + BandCaptionHeight() + 4;
@@ -432,7 +432,7 @@ TvqxBand* TvqxDesignSession::InsertBand(int number) {
 
 TvqxBand* TvqxDesignSession::AddChildBand() {
   auto* parent = dynamic_cast<TvqxBand*>(SelectedObjects().Count() == 1 ? SelectedObjects().First() : nullptr);
-  if (!parent || parent->FVertical || !dynamic_cast<TvqxReportPage*>(Page())) return nullptr;
+  if (!parent || parent->Vertical() || !dynamic_cast<TvqxReportPage*>(Page())) return nullptr;
   auto* child = static_cast<TvqxBand*>(TvqxComponent::DesignCreate(TvqxChild::StaticClass(), &Report(), 0));
   child->SetParent(Page());
   child->CreateUniqueName();

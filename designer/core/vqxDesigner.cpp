@@ -58,7 +58,7 @@ TvqxDesigner* TvqxDesigner::Current() noexcept { return gCurrent; }
 void TvqxDesigner::SetDefaultFont(const TFont& font) { FDefaultFont->Assign(font); }
 
 bool vqxDesignerAllows(TvqxDesignerRestriction restriction) noexcept {
-  return !gCurrent || !gCurrent->FRestrictions.Contains(restriction);
+  return !gCurrent || !gCurrent->Restrictions().Contains(restriction);
 }
 
 }  // namespace vqx

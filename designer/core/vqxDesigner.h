@@ -63,6 +63,39 @@ class TvqxDesigner : public TComponent {
   // The last designer component created that still exists, or null.
   static TvqxDesigner* Current() noexcept;
 
+  double DefaultBottomMargin() const noexcept { return FDefaultBottomMargin; }
+  void SetDefaultBottomMargin(double v) noexcept { FDefaultBottomMargin = v; }
+  double DefaultLeftMargin() const noexcept { return FDefaultLeftMargin; }
+  void SetDefaultLeftMargin(double v) noexcept { FDefaultLeftMargin = v; }
+  TPrinterOrientation DefaultOrientation() const noexcept { return FDefaultOrientation; }
+  void SetDefaultOrientation(TPrinterOrientation v) noexcept { FDefaultOrientation = v; }
+  std::int32_t DefaultPaperSize() const noexcept { return FDefaultPaperSize; }
+  void SetDefaultPaperSize(std::int32_t v) noexcept { FDefaultPaperSize = v; }
+  double DefaultRightMargin() const noexcept { return FDefaultRightMargin; }
+  void SetDefaultRightMargin(double v) noexcept { FDefaultRightMargin = v; }
+  const std::string& DefaultScriptLanguage() const noexcept { return FDefaultScriptLanguage; }
+  void SetDefaultScriptLanguage(std::string v) { FDefaultScriptLanguage = std::move(v); }
+  double DefaultTopMargin() const noexcept { return FDefaultTopMargin; }
+  void SetDefaultTopMargin(double v) noexcept { FDefaultTopMargin = v; }
+  bool MemoParentFont() const noexcept { return FMemoParentFont; }
+  void SetMemoParentFont(bool v) noexcept { FMemoParentFont = v; }
+  bool RTLLanguage() const noexcept { return FRTLLanguage; }
+  void SetRTLLanguage(bool v) noexcept { FRTLLanguage = v; }
+  TvqxDesignerRestrictions Restrictions() const noexcept { return FRestrictions; }
+  void SetRestrictions(TvqxDesignerRestrictions v) noexcept { FRestrictions = v; }
+  const std::string& TemplatesExt() const noexcept { return FTemplatesExt; }
+  void SetTemplatesExt(std::string v) { FTemplatesExt = std::move(v); }
+
+  bool CloseQuery() const noexcept { return FCloseQuery; }
+  void SetCloseQuery(bool v) noexcept { FCloseQuery = v; }
+  const std::string& OpenDir() const noexcept { return FOpenDir; }
+  void SetOpenDir(std::string v) { FOpenDir = std::move(v); }
+  const std::string& SaveDir() const noexcept { return FSaveDir; }
+  void SetSaveDir(std::string v) { FSaveDir = std::move(v); }
+  const std::string& TemplateDir() const noexcept { return FTemplateDir; }
+  void SetTemplateDir(std::string v) { FTemplateDir = std::move(v); }
+
+private:
   bool FCloseQuery = true;
   std::string FDefaultScriptLanguage = "PascalScript";
   double FDefaultLeftMargin = 10, FDefaultRightMargin = 10, FDefaultTopMargin = 10, FDefaultBottomMargin = 10;
@@ -76,6 +109,7 @@ class TvqxDesigner : public TComponent {
   bool FRTLLanguage = false;
   bool FMemoParentFont = false;
 
+public:
   TFont& DefaultFont() const noexcept { return *FDefaultFont; }
   void SetDefaultFont(const TFont& font);
   TvqxDesignerHandlers& Handlers() noexcept { return FHandlers; }

@@ -41,7 +41,7 @@ std::string vqxPairText(double x, double y, TvqxDesignerUnits units) {
 std::string vqxSelectionText(const TvqxReport& report, const TvqxComponent& object) {
   std::string text = object.Name() + ": ";
   if (const auto* view = dynamic_cast<const TvqxView*>(&object); view && view->IsDataField())
-    return text + report.GetAlias(view->DataSet()) + ".\"" + view->FDataField + "\"";
+    return text + report.GetAlias(view->DataSet()) + ".\"" + view->DataField() + "\"";
   if (const auto* memo = dynamic_cast<const TvqxCustomMemoView*>(&object)) {
     // One line in the status bar: line ends show as blanks, the last one not at all.
     std::string shown = utf8::Copy(memo->GetMemo().JoinedText(), 1, 128);
@@ -50,7 +50,7 @@ std::string vqxSelectionText(const TvqxReport& report, const TvqxComponent& obje
     return text + shown;
   }
   if (const auto* band = dynamic_cast<const TvqxDataBand*>(&object)) return text + report.GetAlias(band->DataSet());
-  if (const auto* group = dynamic_cast<const TvqxGroupHeader*>(&object)) return text + group->FCondition;
+  if (const auto* group = dynamic_cast<const TvqxGroupHeader*>(&object)) return text + group->Condition();
   return text;
 }
 

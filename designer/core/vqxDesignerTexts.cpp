@@ -61,7 +61,7 @@ std::string vqxFormatDesignerText(std::string_view key, std::string_view argumen
 
 std::string vqxUntitledName() {
   const TvqxDesigner* designer = TvqxDesigner::Current();
-  return vqxDesignerText("dsUntitled") + (designer ? designer->FTemplatesExt : std::string("vq3"));
+  return vqxDesignerText("dsUntitled") + (designer ? designer->TemplatesExt() : std::string("vq3"));
 }
 
 

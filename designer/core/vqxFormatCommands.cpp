@@ -110,7 +110,7 @@ bool Apply(TvqxDesignSession& session, TvqxComponent& c, int n, const State& s) 
     case 26:
       if (view) {
         view->SetFillType(ftBrush);
-        if (auto* brush = dynamic_cast<TvqxBrushFill*>(&view->Fill())) brush->FStyle = bsSolid;
+        if (auto* brush = dynamic_cast<TvqxBrushFill*>(&view->Fill())) brush->SetStyle(bsSolid);
         view->SetColor(s.Color);
         return true;
       }

@@ -30,8 +30,8 @@ void TSampleFormat::Clear() {
   FMemo = std::make_unique<TvqxMemoView>(nullptr);
   if (const TvqxDesigner* designer = TvqxDesigner::Current()) {
     FMemo->SetFont(designer->DefaultFont());
-    FMemo->SetRTLReading(designer->FRTLLanguage);
-    FMemo->SetParentFont(designer->FMemoParentFont);
+    FMemo->SetRTLReading(designer->RTLLanguage());
+    FMemo->SetParentFont(designer->MemoParentFont());
   } else {
     FMemo->SetParentFont(false);
   }

@@ -28,7 +28,7 @@ constexpr double kGuideDropEdge = 3;  // a guide dropped this near the page's ed
 bool IsLine(const TvqxComponent& c) { return dynamic_cast<const TvqxCustomLineView*>(&c) != nullptr; }
 bool IsDiagonal(const TvqxComponent& c) {
   const auto* line = dynamic_cast<const TvqxCustomLineView*>(&c);
-  return line && line->FDiagonal;
+  return line && line->Diagonal();
 }
 bool IsPart(const TvqxComponent& c) { return c.ComponentStyle().Contains(cstInsideContainer); }
 
@@ -143,7 +143,7 @@ TvqxBand* TvqxWorkspaceModel::BandEdgeAt(double x, double y) const {
     auto* band = dynamic_cast<TvqxBand*>(c);
     if (!band || band->IsNullBand()) continue;
     const double l = band->AbsLeft(), t = band->AbsTop();
-    if (band->FVertical) {
+    if (band->Vertical()) {
       if (std::fabs(x - (l + band->Width())) <= kBandEdge && y >= t && y <= t + band->Height()) return band;
     } else if (std::fabs(y - (t + band->Height())) <= kBandEdge && x >= l && x <= l + band->Width()) {
       return band;
@@ -366,7 +366,7 @@ void TvqxWorkspaceModel::MouseMove(const TvqxMouse& m) {
 void TvqxWorkspaceModel::MoveSelection(double dx, double dy) {
   TvqxSelectedObjectsList& selection = FSession.SelectedObjects();
   // A vertical band dragged alone takes the views lying across it along, the first time.
-  if (auto* band = dynamic_cast<TvqxBand*>(SingleSelected()); band && band->FVertical && !FVerticalBandJoined) {
+  if (auto* band = dynamic_cast<TvqxBand*>(SingleSelected()); band && band->Vertical() && !FVerticalBandJoined) {
     FVerticalBandJoined = true;
     const double l = band->AbsLeft(), r = l + band->Width();
     for (TvqxComponent* c : FSession.Page()->AllObjects())
@@ -377,8 +377,8 @@ void TvqxWorkspaceModel::MoveSelection(double dx, double dy) {
     if (c->AsPage() || c->AsReport() || c->Restrictions().Contains(rfDontMove)) continue;
     // Horizontal bands move up and down only, vertical ones across only.
     const auto* band = dynamic_cast<const TvqxBand*>(c);
-    if (!band || band->FVertical) c->SetLeft(c->Left() + dx);
-    if (band && band->FVertical) continue;
+    if (!band || band->Vertical()) c->SetLeft(c->Left() + dx);
+    if (band && band->Vertical()) continue;
     TvqxComponent* parent = c->Parent();
     if (parent && selection.Contains(parent)) continue;
     const double top = c->Top() + dy;
@@ -426,7 +426,7 @@ void TvqxWorkspaceModel::SizeSelection(double dx, double dy) {
 
 void TvqxWorkspaceModel::SizeBand(double dx, double dy) {
   if (!FSizedBand) return;
-  if (FSizedBand->FVertical) FSizedBand->SetWidth(std::max(0.0, FSizedBand->Width() + dx));
+  if (FSizedBand->Vertical()) FSizedBand->SetWidth(std::max(0.0, FSizedBand->Width() + dx));
   else FSizedBand->SetHeight(std::max(0.0, FSizedBand->Height() + dy));
   vqxAdjustBandHeight(*FSizedBand);
   AdjustBands();
@@ -929,8 +929,8 @@ std::vector<TvqxComponent*> TvqxWorkspaceModel::DropFields(const std::vector<Tvq
       memo->SetText("[" + f.Field + "]");
     } else {
       memo->SetDataSet(report.GetDataset(f.DataSet));
-      memo->FDataField = f.Field;
-      memo->FDataSetName = f.DataSet;
+      memo->SetDataField(f.Field);
+      memo->SetDataSetName(f.DataSet);
     }
     FSession.SampleFormat().ApplySample(*memo);
     made.push_back(memo);

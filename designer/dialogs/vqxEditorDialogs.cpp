@@ -896,8 +896,8 @@ TvqxFillEditorForm::TvqxFillEditorForm(TvqxView& view, QWidget* parent)
   FFirst = view.Color();
   FSecond = clBlack;
   if (const auto* g = dynamic_cast<const TvqxGradientFill*>(&view.Fill())) {
-    FFirst = g->FStartColor;
-    FSecond = g->FEndColor;
+    FFirst = g->StartColor();
+    FSecond = g->EndColor();
   }
   auto* layout = new QFormLayout(this);
   layout->addRow(tr("Kind:"), FKind);
@@ -914,12 +914,12 @@ void TvqxFillEditorForm::SetColors(std::uint32_t first, std::uint32_t second) {
 void TvqxFillEditorForm::accept() {
   FView.SetFillType(static_cast<TvqxFillType>(std::max(0, FKind->currentIndex())));
   if (auto* g = dynamic_cast<TvqxGradientFill*>(&FView.Fill())) {
-    g->FStartColor = static_cast<TColor>(FFirst);
-    g->FEndColor = static_cast<TColor>(FSecond);
+    g->SetStartColor(static_cast<TColor>(FFirst));
+    g->SetEndColor(static_cast<TColor>(FSecond));
   } else if (auto* glass = dynamic_cast<TvqxGlassFill*>(&FView.Fill())) {
-    glass->FColor = static_cast<TColor>(FFirst);
+    glass->SetColor(static_cast<TColor>(FFirst));
   } else {
-    if (auto* brush = dynamic_cast<TvqxBrushFill*>(&FView.Fill())) brush->FStyle = bsSolid;
+    if (auto* brush = dynamic_cast<TvqxBrushFill*>(&FView.Fill())) brush->SetStyle(bsSolid);
     FView.SetColor(static_cast<TColor>(FFirst));
   }
   QDialog::accept();
@@ -1000,14 +1000,14 @@ TvqxGroupEditorForm::TvqxGroupEditorForm(TvqxDesignSession& session, TvqxGroupHe
   const TvqxReport& report = session.Report();
   for (const std::string& alias : DataSetAliases(report)) FDataSets->addItem(Q(alias));
   std::string set, field;
-  if (group.FCondition.empty() || vqxSplitFieldCondition(report, group.FCondition, set, field)) {
+  if (group.Condition().empty() || vqxSplitFieldCondition(report, group.Condition(), set, field)) {
     FFieldMode->setChecked(true);
     FDataSets->setCurrentText(Q(set));
     FillFields();
     FFields->setCurrentText(Q(field));
   } else {
     FExpressionMode->setChecked(true);
-    FExpression->setText(Q(group.FCondition));
+    FExpression->setText(Q(group.Condition()));
   }
   connect(FDataSets, &QComboBox::currentTextChanged, this, [this] { FillFields(); });
   connect(pick, &QPushButton::clicked, this, [this] {
@@ -1017,11 +1017,11 @@ TvqxGroupEditorForm::TvqxGroupEditorForm(TvqxDesignSession& session, TvqxGroupHe
       FExpressionMode->setChecked(true);
     }
   });
-  FKeep->setChecked(group.FKeepTogether);
-  FNewPage->setChecked(group.FStartNewPage);
-  FOutline->setChecked(!group.FOutlineText.empty());
-  FDrill->setChecked(group.FDrillDown);
-  FResetPages->setChecked(group.FResetPageNumbers);
+  FKeep->setChecked(group.KeepTogether());
+  FNewPage->setChecked(group.StartNewPage());
+  FOutline->setChecked(!group.OutlineText().empty());
+  FDrill->setChecked(group.DrillDown());
+  FResetPages->setChecked(group.ResetPageNumbers());
 }
 
 void TvqxGroupEditorForm::FillFields() {
@@ -1038,14 +1038,14 @@ void TvqxGroupEditorForm::FillFields() {
 }
 
 void TvqxGroupEditorForm::accept() {
-  FGroup.FCondition = FFieldMode->isChecked()
+  FGroup.SetCondition(FFieldMode->isChecked()
                           ? vqxFieldCondition(FDataSets->currentText().toStdString(), FFields->currentText().toStdString())
-                          : FExpression->text().toStdString();
-  FGroup.FKeepTogether = FKeep->isChecked();
-  FGroup.FStartNewPage = FNewPage->isChecked();
-  FGroup.FOutlineText = FOutline->isChecked() ? FGroup.FCondition : std::string();
-  FGroup.FDrillDown = FDrill->isChecked();
-  FGroup.FResetPageNumbers = FResetPages->isChecked();
+                          : FExpression->text().toStdString());
+  FGroup.SetKeepTogether(FKeep->isChecked());
+  FGroup.SetStartNewPage(FNewPage->isChecked());
+  FGroup.SetOutlineText(FOutline->isChecked() ? FGroup.Condition() : std::string());
+  FGroup.SetDrillDown(FDrill->isChecked());
+  FGroup.SetResetPageNumbers(FResetPages->isChecked());
   QDialog::accept();
 }
 
@@ -1067,8 +1067,8 @@ TvqxDataBandEditorForm::TvqxDataBandEditorForm(TvqxDesignSession& session, TvqxD
   auto* form = new QFormLayout;
   FCount = new QSpinBox(this);
   FCount->setRange(0, 32767);
-  FCount->setValue(band.FRowCount);
-  FFilter = new QLineEdit(Q(band.FFilter), this);
+  FCount->setValue(band.RowCount());
+  FFilter = new QLineEdit(Q(band.Filter()), this);
   form->addRow(tr("Number of records:"), FCount);
   form->addRow(tr("Filter:"), FFilter);
   layout->addLayout(form);
@@ -1080,8 +1080,8 @@ TvqxDataBandEditorForm::TvqxDataBandEditorForm(TvqxDesignSession& session, TvqxD
 void TvqxDataBandEditorForm::accept() {
   const int row = FList->currentRow();
   FBand.SetDataSet(row <= 0 ? nullptr : FSession.Report().GetDataset(FList->item(row)->text().toStdString()));
-  FBand.FRowCount = FCount->value();
-  FBand.FFilter = FFilter->text().toStdString();
+  FBand.SetRowCount(FCount->value());
+  FBand.SetFilter(FFilter->text().toStdString());
   QDialog::accept();
 }
 

@@ -39,8 +39,8 @@ int main(int argc, char** argv) {
   vqx::TvqxUserDataSet orders(nullptr);
   orders.SetUserName("Orders");
   orders.Fields().SetText("customer\namount");
-  orders.FRangeEnd = vqx::reCount;
-  orders.FRangeEndCount = static_cast<std::int32_t>(kOrders.size());
+  orders.SetRangeEnd(vqx::reCount);
+  orders.SetRangeEndCount(static_cast<std::int32_t>(kOrders.size()));
   orders.UserHandlers().OnGetValue = [&orders](const std::string& field, vqx::Variant& value) {
     const Order& row = kOrders[static_cast<std::size_t>(orders.RecNo())];
     value = field == "customer" ? vqx::Variant(row.Customer) : vqx::Variant(row.Amount);

@@ -44,6 +44,21 @@ class TvqxBarCodeView : public TvqxView {
   TFont& GetFontRef() const { return Font(); }
   void PutFont(const TFont& f) { SetFont(f); }
 
+  bool CalcCheckSum() const noexcept { return FCalcCheckSum; }
+  void SetCalcCheckSum(bool v) noexcept { FCalcCheckSum = v; }
+  const std::string& Expression() const noexcept { return FExpression; }
+  void SetExpression(std::string v) { FExpression = std::move(v); }
+  bool ShowText() const noexcept { return FShowText; }
+  void SetShowText(bool v) noexcept { FShowText = v; }
+  double Zoom() const noexcept { return FZoom; }
+  void SetZoom(double v) noexcept { FZoom = v; }
+
+  bool AutoSize() const noexcept { return FAutoSize; }
+  void SetAutoSize(bool v) noexcept { FAutoSize = v; }
+  TvqxHAlign HAlign() const noexcept { return FHAlign; }
+  void SetHAlign(TvqxHAlign v) noexcept { FHAlign = v; }
+
+private:
   bool FAutoSize = true;
   bool FCalcCheckSum = false;
   std::string FExpression;

@@ -65,6 +65,12 @@ class TvqxBarcode2DView : public TvqxStretcheable {
   TFont& GetFontRef() const { return Font(); }
   void PutFont(const TFont& f) { SetFont(f); }
 
+  bool AutoSize() const noexcept { return FAutoSize; }
+  void SetAutoSize(bool v) noexcept { FAutoSize = v; }
+  const std::string& Expression() const noexcept { return FExpression; }
+  void SetExpression(std::string v) { FExpression = std::move(v); }
+
+private:
   bool FAutoSize = true;
   std::string FExpression;
   TvqxHAlign FHAlign = haLeft;

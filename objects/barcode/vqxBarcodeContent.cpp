@@ -10,7 +10,7 @@ namespace vqx {
 
 bool vqxBarcodeDataText(TvqxView& view, const std::string& expression, std::string& text) {
   if (view.IsDataField()) {
-    text = view.DataSet()->GetDisplayText(view.FDataField);
+    text = view.DataSet()->GetDisplayText(view.DataField());
     return true;
   }
   TvqxReport* report = view.Report();

@@ -119,7 +119,7 @@ const ClassInfo& TvqxDBCrossView::StaticClass() {
           .Prop<&C::GetColumnFields, &C::SetColumnFields>("ColumnFields")
           .Prop<&C::GetRowFields, &C::SetRowFields>("RowFields")
           .Prop<&TvqxView::DataSet, &TvqxView::SetDataSet>("DataSet")
-          .Prop<&TvqxView::FDataSetName>("DataSetName")
+          .Prop<&TvqxDBCrossView::FDataSetName>("DataSetName")
           .Build();
   return info;
 }

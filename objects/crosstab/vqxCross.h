@@ -150,6 +150,34 @@ class TvqxCustomCrossView : public TvqxView {
   std::string MemosText() const;
   void ReadMemos(std::string_view text);
 
+  bool AllowDuplicates() const noexcept { return FAllowDuplicates; }
+  void SetAllowDuplicates(bool v) noexcept { FAllowDuplicates = v; }
+  bool ClearBeforePrint() const noexcept { return FClearBeforePrint; }
+  void SetClearBeforePrint(bool v) noexcept { FClearBeforePrint = v; }
+  bool DownThenAcross() const noexcept { return FDownThenAcross; }
+  void SetDownThenAcross(bool v) noexcept { FDownThenAcross = v; }
+  bool JoinEqualCells() const noexcept { return FJoinEqualCells; }
+  void SetJoinEqualCells(bool v) noexcept { FJoinEqualCells = v; }
+  bool KeepRowsTogether() const noexcept { return FKeepRowsTogether; }
+  void SetKeepRowsTogether(bool v) noexcept { FKeepRowsTogether = v; }
+  double NextCrossGap() const noexcept { return FNextCrossGap; }
+  void SetNextCrossGap(double v) noexcept { FNextCrossGap = v; }
+  const std::string& OnPrintCell() const noexcept { return FOnPrintCell; }
+  void SetOnPrintCell(std::string v) { FOnPrintCell = std::move(v); }
+  const std::string& OnPrintColumnHeader() const noexcept { return FOnPrintColumnHeader; }
+  void SetOnPrintColumnHeader(std::string v) { FOnPrintColumnHeader = std::move(v); }
+  bool PlainCells() const noexcept { return FPlainCells; }
+  void SetPlainCells(bool v) noexcept { FPlainCells = v; }
+  bool RepeatHeaders() const noexcept { return FRepeatHeaders; }
+  void SetRepeatHeaders(bool v) noexcept { FRepeatHeaders = v; }
+  bool ShowColumnTotal() const noexcept { return FShowColumnTotal; }
+  void SetShowColumnTotal(bool v) noexcept { FShowColumnTotal = v; }
+  bool ShowRowTotal() const noexcept { return FShowRowTotal; }
+  void SetShowRowTotal(bool v) noexcept { FShowRowTotal = v; }
+  bool SuppressNullRecords() const noexcept { return FSuppressNullRecords; }
+  void SetSuppressNullRecords(bool v) noexcept { FSuppressNullRecords = v; }
+
+protected:
   // Published members.
   double FAddHeight = 0, FAddWidth = 0;
   bool FAllowDuplicates = true, FAutoSize = true, FBorder = true;

@@ -285,7 +285,7 @@ namespace {
 // A generated band: never shifts its objects, mirrors with the cross-tab.
 std::unique_ptr<TvqxNullBand> NewBand(bool mirror) {
   auto band = std::make_unique<TvqxNullBand>(nullptr);
-  band->FShiftEngine = seDontShift;
+  band->SetShiftEngine(seDontShift);
   band->SetAllowMirrorMode(mirror);
   return band;
 }
@@ -429,7 +429,7 @@ void TvqxCustomCrossView::BuildRowBands() {
   };
   // A row header reprinted on every page takes the space below it on the next page too.
   const auto* data = dynamic_cast<const TvqxDataBand*>(Parent());
-  const bool reprinted = data && data->RunState().Header && data->RunState().Header->FReprintOnNewPage;
+  const bool reprinted = data && data->RunState().Header && data->RunState().Header->ReprintOnNewPage();
   for (size_t t = 0; t < terminals.size(); ++t) {
     const TvqxCrossRect& b = terminals[t]->FBounds;
     const TvqxCrossHeader* group = nullptr;

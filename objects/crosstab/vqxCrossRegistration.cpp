@@ -66,9 +66,9 @@ public:
            [](TvqxCustomCrossView& c, Args a) { return Variant(c.IsTotalRow(a[0].ToInt())); });
     cls->AddProperty(
         "ClearBeforePrint", "Boolean",
-        TzqGetValueEvent([](Persistent* i, const ClassInfo*, const std::string&) { return Variant(Cross(i).FClearBeforePrint); }),
+        TzqGetValueEvent([](Persistent* i, const ClassInfo*, const std::string&) { return Variant(Cross(i).ClearBeforePrint()); }),
         TzqSetValueEvent([](Persistent* i, const ClassInfo*, const std::string&, const Variant& v) {
-          Cross(i).FClearBeforePrint = v.ToBool();
+          Cross(i).SetClearBeforePrint(v.ToBool());
         }));
     cls->AddIndexProperty("CellFunctions", "Integer", "TvqxCrossFunction",
                           [](Persistent* instance, const ClassInfo*, const std::string& name, Args a) {

@@ -616,7 +616,7 @@ static double MeasuredHeight(TvqxTableCell& cell) {
   for (size_t i = 0; i < cell.Objects().Count(); ++i)
     if (auto* view = dynamic_cast<TvqxView*>(cell.Objects()[i]); view && view->Visible()) {
       auto* s = dynamic_cast<TvqxStretcheable*>(view);
-      const double own = s && s->FStretchMode != smDontStretch ? std::max(s->CalcHeight(), view->Height()) : view->Height();
+      const double own = s && s->StretchMode() != smDontStretch ? std::max(s->CalcHeight(), view->Height()) : view->Height();
       h = std::max(h, view->Top() + own + cell.ContainerPadding().BottomPading);
     }
   return h;
@@ -763,7 +763,7 @@ void TvqxTableObject::GetData() {
     ForEachNested(cell, [report](TvqxView& view) {
       if (!view.Visible() || view.Processing().ProcessAt != paDefault) return;
       view.GetData();
-      if (report && !view.FOnAfterData.empty()) report->DoNotifyEvent(&view, view.FOnAfterData);
+      if (report && !view.OnAfterData().empty()) report->DoNotifyEvent(&view, view.OnAfterData());
     });
     // A covered cell keeps its text for the designer but has no place in the output.
     cell.SetVisible(!cell.Hidden());

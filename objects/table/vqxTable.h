@@ -202,6 +202,7 @@ class TvqxTableObject : public TvqxStretcheable {
   TvqxReportComponent* GetSaveToComponent() override;
   void Loaded() override;
 
+private:
   bool FCopyAppearance = false;
   double FDefaultCellWidth = kDefaultCellWidth;
   double FDefaultCellHeight = kDefaultCellHeight;

@@ -42,7 +42,7 @@ TvqxParamItem& TvqxCustomQuery::ParamByName(const std::string& name) {
 }
 
 void TvqxCustomQuery::SetIgnoreDupParams(bool on) {
-  FParams.FIgnoreDuplicates = on;
+  FParams.SetIgnoreDuplicates(on);
   FParams.UpdateParams(GetSQL());
 }
 
@@ -92,7 +92,7 @@ void TvqxCustomQuery::First() {
     if (const TvqxParamCalc calc = ParamCalc())
       for (size_t i = 0; i < FParams.Count() && !changed; ++i) {
         const TvqxParamItem& item = FParams[i];
-        changed = !TrimView(item.FExpression).empty() && !(calc(item.FExpression) == item.FValue);
+        changed = !TrimView(item.Expression()).empty() && !(calc(item.Expression()) == item.Value());
       }
     // The refresh hands the new values over.
     if (changed) ds->Refresh();

@@ -20,7 +20,7 @@ class TvqxCustomQuery : public TvqxCustomDataset {
   TvqxParams& Params() noexcept { return FParams; }
   // Raises "Parameter "<name>" not found" for a missing one.
   TvqxParamItem& ParamByName(const std::string& name);
-  bool IgnoreDupParams() const noexcept { return FParams.FIgnoreDuplicates; }
+  bool IgnoreDupParams() const noexcept { return FParams.IgnoreDuplicates(); }
   void SetIgnoreDupParams(bool on);
 
   virtual std::string GetSQL() const { return {}; }
@@ -42,6 +42,7 @@ class TvqxCustomQuery : public TvqxCustomDataset {
   // The child element "Parameters" of templates written by earlier builds.
   bool ReadNestedProperty(TvqxXMLItem& item) override;
 
+protected:
   std::string FSQLSchema;
 
 protected:

@@ -28,11 +28,11 @@ AliasLine SplitAlias(std::string_view line) {
 
 const ClassInfo& TvqxCustomDBDataSet::StaticClass() {
   static const ClassInfo info = ClassDef<TvqxCustomDBDataSet, TvqxDataSet>("TvqxCustomDBDataSet")
-                                    .Prop<&TvqxDataSet::FCloseDataSource>("CloseDataSource").Default(false)
+                                    .Prop<&TvqxCustomDBDataSet::FCloseDataSource>("CloseDataSource").Default(false)
                                     .Prop<&TvqxCustomDBDataSet::FAliases>("FieldAliases")
-                                    .Prop<&TvqxDataSet::FOpenDataSource>("OpenDataSource").Default(true)
-                                    .Prop<&TvqxDataSet::FOnClose>("OnClose").Event()
-                                    .Prop<&TvqxDataSet::FOnOpen>("OnOpen").Event()
+                                    .Prop<&TvqxCustomDBDataSet::FOpenDataSource>("OpenDataSource").Default(true)
+                                    .Prop<&TvqxCustomDBDataSet::FOnClose>("OnClose").Event()
+                                    .Prop<&TvqxCustomDBDataSet::FOnOpen>("OnOpen").Event()
                                     .Build();
   return info;
 }

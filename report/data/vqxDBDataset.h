@@ -73,6 +73,10 @@ class TvqxDBDataset : public TvqxCustomDBDataSet {
   void AssignBlobTo(const std::string& index, const TvqxBlobTarget& target) override;
   void GetFieldList(StringList& list) override;
 
+  bool BCDToCurrency() const noexcept { return FBCDToCurrency; }
+  void SetBCDToCurrency(bool v) noexcept { FBCDToCurrency = v; }
+
+protected:
   bool FBCDToCurrency = false;
 
 protected:

@@ -182,7 +182,7 @@ void vqxGetDataSetList(std::vector<TvqxDataSetEntry>& list) {
   try {
     list.clear();
     for (TvqxDataSet* ds : global.Items())
-      if (!ds->UserName().empty() && ds->FEnabled) list.emplace_back(ds->UserName(), ds);
+      if (!ds->UserName().empty() && ds->Enabled()) list.emplace_back(ds->UserName(), ds);
   } catch (...) {
     global.Unlock();
     throw;

@@ -87,6 +87,18 @@ class TvqxDataSet : public TvqxDialogComponent {
 
   TvqxDataSetHandlers& Handlers() noexcept { return FHandlers; }
 
+  bool CloseDataSource() const noexcept { return FCloseDataSource; }
+  void SetCloseDataSource(bool v) noexcept { FCloseDataSource = v; }
+  bool Enabled() const noexcept { return FEnabled; }
+  void SetEnabled(bool v) noexcept { FEnabled = v; }
+  TvqxRangeBegin RangeBegin() const noexcept { return FRangeBegin; }
+  void SetRangeBegin(TvqxRangeBegin v) noexcept { FRangeBegin = v; }
+  TvqxRangeEnd RangeEnd() const noexcept { return FRangeEnd; }
+  void SetRangeEnd(TvqxRangeEnd v) noexcept { FRangeEnd = v; }
+  std::int32_t RangeEndCount() const noexcept { return FRangeEndCount; }
+  void SetRangeEndCount(std::int32_t v) noexcept { FRangeEndCount = v; }
+
+protected:
   // Published members.
   bool FCloseDataSource = false;
   bool FEnabled = true;

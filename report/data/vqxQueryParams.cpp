@@ -37,13 +37,13 @@ TvqxParams::TvqxParams() : TvqxCollection(TvqxParamItem::StaticClass()) {}
 
 TvqxParamItem& TvqxParams::AddParam(std::string name) {
   auto& item = static_cast<TvqxParamItem&>(*Add());
-  item.FName = std::move(name);
+  item.SetName(std::move(name));
   return item;
 }
 
 std::ptrdiff_t TvqxParams::IndexOf(std::string_view name) const noexcept {
   for (size_t i = 0; i < Count(); ++i)
-    if (SameText((*this)[i].FName, name)) return static_cast<std::ptrdiff_t>(i);
+    if (SameText((*this)[i].Name(), name)) return static_cast<std::ptrdiff_t>(i);
   return -1;
 }
 
@@ -67,18 +67,18 @@ void TvqxParams::UpdateParams(std::string_view sql) {
     Fresh f;
     f.Name = std::move(name);
     if (const TvqxParamItem* old = Find(f.Name)) {
-      f.DataType = old->FDataType;
-      f.Value = old->FValue;
-      f.Expression = old->FExpression;
+      f.DataType = old->DataType();
+      f.Value = old->Value();
+      f.Expression = old->Expression();
     }
     fresh.push_back(std::move(f));
   }
   Clear();
   for (Fresh& f : fresh) {
     TvqxParamItem& item = AddParam(std::move(f.Name));
-    item.FDataType = f.DataType;
-    item.FValue = std::move(f.Value);
-    item.FExpression = std::move(f.Expression);
+    item.SetDataType(f.DataType);
+    item.SetValue(std::move(f.Value));
+    item.SetExpression(std::move(f.Expression));
   }
 }
 
@@ -88,17 +88,17 @@ void vqxParamsToTParams(TvqxParams& items, TParams& params, bool designing, cons
     TvqxParamItem* item = items.Find(p.Name());
     if (!item) continue;
     p.Clear();
-    p.SetDataType(item->FDataType);
+    p.SetDataType(item->DataType());
     if (designing) {
-      if (!item->FExpression.empty()) p.SetValue(Variant(0));
+      if (!item->Expression().empty()) p.SetValue(Variant(0));
       p.SetBound(true);
     } else {
       p.SetBound(false);
-      if (!TrimView(item->FExpression).empty() && calc) item->FValue = calc(item->FExpression);
+      if (!TrimView(item->Expression()).empty() && calc) item->SetValue(calc(item->Expression()));
     }
-    if (!item->FValue.IsEmptyOrNull()) {
-      if (IsDateTimeFieldType(item->FDataType)) p.SetValue(item->FValue);
-      else p.SetText(item->FValue.ToString());
+    if (!item->Value().IsEmptyOrNull()) {
+      if (IsDateTimeFieldType(item->DataType())) p.SetValue(item->Value());
+      else p.SetText(item->Value().ToString());
       p.SetBound(true);
     }
   }

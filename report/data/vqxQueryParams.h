@@ -21,6 +21,16 @@ class TvqxParamItem : public TvqxCollectionItem {
   TvqxParamItem() = default;
   bool StoresUniqueIndex() const override { return false; }
 
+  TFieldType DataType() const noexcept { return FDataType; }
+  void SetDataType(TFieldType v) noexcept { FDataType = v; }
+  const std::string& Expression() const noexcept { return FExpression; }
+  void SetExpression(std::string v) { FExpression = std::move(v); }
+  const std::string& Name() const noexcept { return FName; }
+  void SetName(std::string v) { FName = std::move(v); }
+  const Variant& Value() const noexcept { return FValue; }
+  void SetValue(Variant v) { FValue = std::move(v); }
+
+private:
   TFieldType FDataType = ftUnknown;
   std::string FExpression;
   std::string FName;
@@ -39,6 +49,10 @@ public:
   // items of names already present keep their type, value and expression.
   void UpdateParams(std::string_view sql);
 
+  bool IgnoreDuplicates() const noexcept { return FIgnoreDuplicates; }
+  void SetIgnoreDuplicates(bool v) noexcept { FIgnoreDuplicates = v; }
+
+private:
   bool FIgnoreDuplicates = false;
 };
 

@@ -78,7 +78,7 @@ void TvqxReport::BindDataSetReferences() {
   for (size_t i = 0; i < list.Count(); ++i) {
     TvqxDataSetItem& item = list[i];
     TvqxDataSet* held = item.DataSet();
-    if (TvqxDataSet* want = wanted(held ? held->UserName() : item.FDataSetName, held); want && want != held)
+    if (TvqxDataSet* want = wanted(held ? held->UserName() : item.DataSetName(), held); want && want != held)
       item.SetDataSet(want);
   }
   // A data set listed twice now, and one of the above that the list lacks, are listed once.

@@ -28,6 +28,7 @@ class TvqxDataSetItem : public TvqxCollectionItem {
   std::string DataSetName() const;
   // Stores the name and looks the data set up through the report (none for an empty name).
   void SetDataSetName(const std::string& name);
+private:
   // The stored name; reading a template resolves it to the data set later.
   std::string FDataSetName;
 

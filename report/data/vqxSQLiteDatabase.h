@@ -36,6 +36,7 @@ class TvqxSQLiteDatabase : public TvqxCustomDatabase {
   void SetLogin(const std::string& user, const std::string& password) override;
   void ApplyDataAccess(const TvqxDataAccess& access) override;
 
+private:
   std::string FCharSet, FUserName, FOptions;
 
 private:

@@ -42,6 +42,7 @@ class TvqxUserDataSet : public TvqxDataSet {
   bool IsBlobField(const std::string& fieldName) override;
   void AssignBlobTo(const std::string& fieldName, const TvqxBlobTarget& target) override;
 
+private:
   std::string FOnGetValue, FOnNewGetValue, FOnGetBlobValue, FOnIsBlobField;
 
 private:

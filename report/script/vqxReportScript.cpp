@@ -389,17 +389,17 @@ void TvqxReport::DoParamEvent(const std::string& eventName, Variant& params, boo
 
 void TvqxReport::DoBeforePrint(TvqxReportComponent& component) {
   if (FHandlers.OnBeforePrint) FHandlers.OnBeforePrint(component);
-  DoNotifyEvent(&component, component.FOnBeforePrint);
+  DoNotifyEvent(&component, component.OnBeforePrint());
 }
 
 void TvqxReport::DoAfterPrint(TvqxReportComponent& component) {
   if (FHandlers.OnAfterPrint) FHandlers.OnAfterPrint(component);
-  DoNotifyEvent(&component, component.FOnAfterPrint);
+  DoNotifyEvent(&component, component.OnAfterPrint());
 }
 
 void TvqxReport::DoPreviewClick(TvqxView& view, int button, int shift, bool& modified, bool dblClick) {
   Variant params = Variant::ArrayOf({zqObjectValue(&view), Variant(button), Variant(shift & 0xFF), Variant(modified)});
-  DoParamEvent(dblClick ? view.FOnPreviewDblClick : view.FOnPreviewClick, params, true);
+  DoParamEvent(dblClick ? view.OnPreviewDblClick() : view.OnPreviewClick(), params, true);
   modified = params[3].ToBool();
   if (auto& host = dblClick ? FHandlers.OnDblClickObject : FHandlers.OnClickObject) host(view, button, shift, modified);
 }
@@ -414,18 +414,18 @@ void TvqxReport::DoPointerEvent(TvqxView& view, const std::function<void(TvqxVie
 }
 
 void TvqxReport::DoMouseEnter(TvqxView& view, bool& refresh) {
-  DoPointerEvent(view, FHandlers.OnMouseEnter, view.FOnMouseEnter, refresh);
+  DoPointerEvent(view, FHandlers.OnMouseEnter, view.OnMouseEnter(), refresh);
 }
 
 void TvqxReport::DoMouseLeave(TvqxView& view, bool& refresh) {
-  DoPointerEvent(view, FHandlers.OnMouseLeave, view.FOnMouseLeave, refresh);
+  DoPointerEvent(view, FHandlers.OnMouseLeave, view.OnMouseLeave(), refresh);
 }
 
 void TvqxReport::DoMouseUp(TvqxView& view, double x, double y, int button, int shift, bool& refresh) {
-  if (view.FOnMouseUp.empty()) return;
+  if (view.OnMouseUp().empty()) return;
   Variant params = Variant::ArrayOf(
       {zqObjectValue(&view), Variant(x), Variant(y), Variant(button), Variant(shift & 0xFF), Variant(refresh)});
-  DoParamEvent(view.FOnMouseUp, params, true);
+  DoParamEvent(view.OnMouseUp(), params, true);
   refresh = params[5].ToBool();
 }
 

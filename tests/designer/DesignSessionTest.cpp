@@ -277,7 +277,7 @@ TEST_F(DesignSession, BandsInsertAtTheEndOfTheStackOrBelowTheLowestInFreePlaceme
 
   TvqxBand* vertical = session.InsertBand(106);
   EXPECT_TRUE(vertical->Is<TvqxMasterData>());
-  EXPECT_TRUE(vertical->FVertical);
+  EXPECT_TRUE(vertical->Vertical());
   EXPECT_DOUBLE_EQ(vertical->Width(), 20);
 }
 
@@ -326,7 +326,7 @@ TEST_F(DesignSession, InsertedTextTakesTheSampleFormatAndTheBandUnderIt) {
   EXPECT_EQ(session.InsertObject(TvqxMemoView::StaticClass(), 300, 10, 0, 0), nullptr) << "an empty rectangle";
 
   TvqxDesigner designer;
-  designer.FRestrictions.Include(drDontInsertObject);
+  designer.SetRestrictions({drDontInsertObject});
   EXPECT_EQ(session.InsertObject(TvqxMemoView::StaticClass(), 300, 10, 80, 16), nullptr);
 }
 
@@ -357,7 +357,7 @@ TEST_F(DesignSession, PagesAreAddedAndDeletedWithinTheRules) {
   EXPECT_EQ(session.Tabs().size(), 4u);
 
   TvqxDesigner designer;
-  designer.FRestrictions.Include(drDontDeletePage);
+  designer.SetRestrictions({drDontDeletePage});
   EXPECT_FALSE(session.CanDeletePage());
   EXPECT_FALSE(Enabled(TvqxDesignerCommand::DeletePage));
 }
@@ -491,7 +491,7 @@ TEST_F(DesignSession, RestrictionsDisableWhatTheyName) {
   for (const Case& c : cases) {
     EXPECT_TRUE(Enabled(c.Command)) << vqxDesignerCommandInfo(c.Command).Name;
     TvqxDesigner designer;
-    designer.FRestrictions.Include(c.Restriction);
+    designer.SetRestrictions({c.Restriction});
     EXPECT_FALSE(Enabled(c.Command)) << vqxDesignerCommandInfo(c.Command).Name;
   }
   EXPECT_EQ(TvqxDesigner::Current(), nullptr) << "a destroyed designer component is no longer current";

@@ -254,7 +254,7 @@ TEST_F(DesignerForm, CopyAndPasteBetweenTwoWindowsAndIntoABand) {
 
 TEST_F(DesignerForm, RestrictionsDisableTheirCommandsAndTheBandMenuKeepsBandsUnique) {
   TvqxDesigner designer;
-  designer.FRestrictions = {drDontSaveReport, drDontCreatePage, drDontPreviewReport};
+  designer.SetRestrictions({drDontSaveReport, drDontCreatePage, drDontPreviewReport});
   auto form = Open();
   form->Session().SetModified(true);
   QApplication::processEvents();
@@ -533,7 +533,7 @@ TEST_F(DesignerForm, TheEditorDialogsWriteWhatTheyShow) {
   });
   form->RunCommand(C::Edit);
   EXPECT_EQ(data->DataSet(), ds);
-  EXPECT_EQ(data->FFilter, "<Orders.\"Region\"> <> ''");
+  EXPECT_EQ(data->Filter(), "<Orders.\"Region\"> <> ''");
 
   amount->SetText("[1234.5] and [Date]");
   OnDialog<TvqxDisplayFormatForm>([](TvqxDisplayFormatForm& d) {
@@ -673,7 +673,7 @@ TEST_F(DesignerForm, TextsAreEditedWhereTheyStandAndFieldsChosenFromTheirButton)
   ASSERT_EQ(host.List()->count(), 2);
   host.FinishList(1);
   EXPECT_EQ(region->DataSet(), &sales);
-  EXPECT_EQ(region->FDataField, "amount");
+  EXPECT_EQ(region->DataField(), "amount");
 
   // A field dropped on an existing text binds it instead of making a new one.
   const size_t objects = report.AllObjects().size();
@@ -681,7 +681,7 @@ TEST_F(DesignerForm, TextsAreEditedWhereTheyStandAndFieldsChosenFromTheirButton)
   data.setData(kvqxFieldsMimeType, "Sales\tregion\tregion\n");
   ASSERT_TRUE(view.DropFields(data, view.ToScreen(region->AbsLeft() + 30, region->AbsTop() + 5).toPoint()));
   region = static_cast<TvqxMemoView*>(report.FindObject("Region"));
-  EXPECT_EQ(region->FDataField, "region");
+  EXPECT_EQ(region->DataField(), "region");
   EXPECT_EQ(report.AllObjects().size(), objects);
   region->SetDataSet(nullptr);
   static_cast<TvqxMasterData*>(report.FindObject("MasterData1"))->SetDataSet(nullptr);

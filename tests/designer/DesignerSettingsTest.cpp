@@ -69,7 +69,7 @@ TEST(DesignerStatus, UnitsPositionsAndTheSelectedObject) {
   auto* group = new TvqxGroupHeader(&report);
   group->SetParent(page);
   group->SetName("GroupHeader1");
-  group->FCondition = "Sales.\"region\"";
+  group->SetCondition("Sales.\"region\"");
   auto* memo = new TvqxMemoView(&report);
   memo->SetParent(group);
   memo->SetName("Memo1");
@@ -127,7 +127,7 @@ TEST(DesignTrees, TheReportTreeHidesTheDataPageWhenItsComponentsMayNotBeEdited) 
   ASSERT_EQ(tree.Children[1].Children.size(), 1u);
   EXPECT_EQ(tree.Children[1].Children[0].Object, band);
   TvqxDesigner designer;
-  designer.FRestrictions.Include(drDontEditInternalDatasets);
+  designer.SetRestrictions({drDontEditInternalDatasets});
   EXPECT_EQ(vqxReportTree(report).Children.size(), 1u);
 
   const TvqxTreeNode vars = vqxDataTreeVariables(report);

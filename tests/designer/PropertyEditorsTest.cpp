@@ -170,7 +170,7 @@ TEST_F(PropertyEditors, ComponentEditorsOfferTheSwitchesAnObjectHas) {
   ASSERT_NE(find("Keep Together"), items.end());
   EXPECT_EQ(find("Word Wrap"), items.end()) << "a band has none";
   find("Keep Together")->Toggle();
-  EXPECT_TRUE(static_cast<TvqxDataBand*>(band)->FKeepTogether);
+  EXPECT_TRUE(static_cast<TvqxDataBand*>(band)->KeepTogether());
   EXPECT_TRUE(session.Modified());
   std::vector<TvqxComponentMenuItem> memoItems = vqxCreateComponentEditor(*memo, session)->MenuItems();
   EXPECT_TRUE(std::any_of(memoItems.begin(), memoItems.end(), [](const auto& i) { return i.Caption == "Word Wrap" && i.Checked; }));

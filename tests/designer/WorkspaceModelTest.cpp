@@ -82,7 +82,7 @@ TEST_F(WorkspaceModel, HandlesAreFoundInTheirOrderAndLinesOfferTheirEnds) {
   auto* line = new TvqxLineView(&report);
   line->SetParent(band);
   line->SetName("Line1");
-  line->FDiagonal = true;
+  line->SetDiagonal(true);
   line->SetBounds(400, 5, 50, 40);
   Select({line});
   EXPECT_EQ(ws.CursorAt(line->AbsLeft(), line->AbsTop()), crLineStart);
@@ -155,7 +155,7 @@ TEST_F(WorkspaceModel, RubberBandsSelectWhatTheyTouchAndADiagonalOnlyWhenCrossed
   auto* line = new TvqxLineView(&report);
   line->SetParent(band);
   line->SetName("Line1");
-  line->FDiagonal = true;
+  line->SetDiagonal(true);
   line->SetBounds(400, 0, 100, 50);
   session.ReloadObjects();
   TvqxMouse ctrl;
@@ -230,7 +230,7 @@ TEST_F(WorkspaceModel, AVerticalBandTakesItsViewsAlongAndAltShowsTheEditCursor) 
   auto* vertical = new TvqxMasterData(&report);
   vertical->SetParent(Page());
   vertical->SetName("Vertical1");
-  vertical->FVertical = true;
+  vertical->SetVertical(true);
   vertical->SetBounds(300, 0, 100, 500);
   auto* inside = Memo("Inside", 310, 40, 60, 20);
   inside->SetParent(Page());
@@ -311,7 +311,7 @@ TEST_F(WorkspaceModel, DroppedFieldsBecomeBoundTextsWithCaptionsAndBands) {
   auto* customer = dynamic_cast<TvqxMemoView*>(report.FindObject("customer"));
   ASSERT_NE(customer, nullptr);
   EXPECT_EQ(customer->DataSet(), ds);
-  EXPECT_EQ(customer->FDataField, "customer");
+  EXPECT_EQ(customer->DataField(), "customer");
   auto* total = dynamic_cast<TvqxMemoView*>(report.FindObject("total"));
   ASSERT_NE(total, nullptr);
   EXPECT_DOUBLE_EQ(total->AbsLeft(), customer->AbsLeft() + customer->Width()) << "left to right";

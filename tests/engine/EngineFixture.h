@@ -50,7 +50,7 @@ protected:
     table->SetName(name);
     table->SetFilePath(folder.Path().string());
     table->SetTableName(file);
-    table->FCloseDataSource = false;  // the host opened it and keeps it open across runs
+    table->SetCloseDataSource(false);  // the host opened it and keeps it open across runs
     table->Open();
     report.DataSets().AddDataSet(table);
     return table;

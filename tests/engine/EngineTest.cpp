@@ -59,7 +59,7 @@ TEST_F(EngineReport, GroupsPrintHeadersFootersAndTheirTotals) {
                             "Paris,5\n"
                             "Rome,1\nRome,2\n");
   auto* header = Band<TvqxGroupHeader>("CityHeader", 0, 20);
-  header->FCondition = "Sales.\"city\"";
+  header->SetCondition("Sales.\"city\"");
   Memo(header, "City", "[Sales.\"city\"]");
   auto* data = Band<TvqxMasterData>("Data", 30, 20, sales);
   Memo(data, "Amount", "amount [Sales.\"amount\"] sum here [SUM(<Sales.\"amount\">)]");
@@ -94,12 +94,12 @@ TEST_F(EngineReport, GroupsPrintHeadersFootersAndTheirTotals) {
 TEST_F(EngineReport, GroupOptionsStartPagesAndHideSingleRowFooters) {
   TvqxCSVTable* sales = Csv("Sales", "city,amount\nBerlin,1\nBerlin,2\nParis,3\nRome,4\nRome,5\n");
   auto* header = Band<TvqxGroupHeader>("CityHeader", 0, 20);
-  header->FCondition = "Sales.\"city\"";
-  header->FStartNewPage = true;
+  header->SetCondition("Sales.\"city\"");
+  header->SetStartNewPage(true);
   Memo(header, "City", "[Sales.\"city\"] page [Page#]");
   Memo(Band<TvqxMasterData>("Data", 30, 20, sales), "Amount", "[Sales.\"amount\"]");
   auto* footer = Band<TvqxGroupFooter>("CityFooter", 60, 20);
-  footer->FHideIfSingleDataRecord = true;
+  footer->SetHideIfSingleDataRecord(true);
   Memo(footer, "Total", "total [SUM(<Sales.\"amount\">)]");
   ASSERT_TRUE(Prepare()) << Errors();
 
@@ -123,7 +123,7 @@ TEST_F(EngineReport, MasterAndDetailSkipMastersWithoutDetailRows) {
   ASSERT_TRUE(Prepare()) << Errors();
   EXPECT_EQ(Pages(), std::vector<std::string>{"Ann\n- apple\n- pear\nitems 2\nCid\n- plum\nitems 1"});
 
-  master->FPrintIfDetailEmpty = true;
+  master->SetPrintIfDetailEmpty(true);
   ASSERT_TRUE(Prepare()) << Errors();
   EXPECT_EQ(Pages(), std::vector<std::string>{"Ann\n- apple\n- pear\nitems 2\nBob\nCid\n- plum\nitems 1"});
 }
@@ -150,8 +150,8 @@ TEST_F(EngineReport, QueryParametersTakeTheValuesOfTheirExpressions) {
     q->SetName(name);
     q->SetDatabase(db);
     q->SetSQL(sql);
-    q->Params()[0].FDataType = ftInteger;
-    q->Params()[0].FExpression = expression;
+    q->Params()[0].SetDataType(ftInteger);
+    q->Params()[0].SetExpression(expression);
     report.DataSets().AddDataSet(q);
     return q;
   };
@@ -192,14 +192,14 @@ TEST_F(EngineReport, KeepTogetherMovesAMasterRowWithItsDetails) {
   auto* master = Band<TvqxMasterData>("Master", 0, 20, masters);
   Memo(master, "Id", "master [M.\"id\"]");
   Memo(Band<TvqxDetailData>("Detail", 30, 100, details), "N", "detail [M.\"id\"][D.\"n\"]");
-  master->FKeepTogether = true;
+  master->SetKeepTogether(true);
   ASSERT_TRUE(Prepare()) << Errors();
   std::vector<std::string> pages = Pages();
   ASSERT_EQ(pages.size(), 2u);
   EXPECT_EQ(Count(pages[0], "master"), 3);
   EXPECT_EQ(Lines(pages[1]), (std::vector<std::string>{"master 4", "detail 4a", "detail 4b", "detail 4c"}));
 
-  master->FKeepTogether = false;
+  master->SetKeepTogether(false);
   ASSERT_TRUE(Prepare()) << Errors();
   pages = Pages();
   ASSERT_EQ(pages.size(), 2u);
@@ -262,7 +262,7 @@ TEST_F(EngineReport, AnApplicationsDataSetIsFoundByEveryReferenceThatNamesIt) {
       supplied->SetFilePath(folder.Path().string());
       supplied->SetTableName("supplied.csv");
       supplied->SetUserName("Customers");
-      supplied->FCloseDataSource = false;
+      supplied->SetCloseDataSource(false);
       supplied->Open();
       if (c.Supplied != AfterLoadUnbound) r.BindDataSet(*supplied);
     };
@@ -282,7 +282,7 @@ TEST_F(EngineReport, AnApplicationsDataSetIsFoundByEveryReferenceThatNamesIt) {
 
 TEST_F(EngineReport, RowCountFilterAndEmptyPages) {
   auto* counted = Band<TvqxMasterData>("Counted", 0, 20);
-  counted->FRowCount = 3;
+  counted->SetRowCount(3);
   Memo(counted, "Line", "line [Line]");
   ASSERT_TRUE(Prepare()) << Errors();
   EXPECT_EQ(Pages(), std::vector<std::string>{"line 1\nline 2\nline 3"});
@@ -290,20 +290,20 @@ TEST_F(EngineReport, RowCountFilterAndEmptyPages) {
   // Rejected rows do not count as lines; RowCount bounds a real data set too.
   TvqxCSVTable* rows = Csv("Rows", Numbers(9));
   counted->SetDataSet(rows);
-  counted->FFilter = "<Rows.\"id\"> mod 2 = 1";
+  counted->SetFilter("<Rows.\"id\"> mod 2 = 1");
   Memo(counted, "Id", "id [Rows.\"id\"]", 300);
   ASSERT_TRUE(Prepare()) << Errors();
   EXPECT_EQ(Pages(), std::vector<std::string>{"line 1\tid 1\nline 2\tid 3\nline 3\tid 5"});
 
   // No rows: a page with its title, unless the page is not to be printed empty.
-  counted->FFilter = "False";
+  counted->SetFilter("False");
   Memo(Band<TvqxReportTitle>("Title", 0, 20), "T", "title");
   ASSERT_TRUE(Prepare()) << Errors();
   EXPECT_EQ(Pages(), std::vector<std::string>{"title"});
   page->SetPrintIfEmpty(false);
   ASSERT_TRUE(Prepare()) << Errors();
   EXPECT_EQ(Pages(), std::vector<std::string>{"title"}) << "filters are not seen by the emptiness test";
-  counted->FRowCount = 0;
+  counted->SetRowCount(0);
   counted->SetDataSet(Csv("None", "id\n"));
   ASSERT_TRUE(Prepare()) << Errors();
   EXPECT_TRUE(Pages().empty());
@@ -314,7 +314,7 @@ TEST_F(EngineReport, LayoutFaultsAreCollectedAndNothingIsPrinted) {
   Band<TvqxFooter>("LonelyFooter", 0, 20);
   Band<TvqxDetailData>("Orphan", 30, 20, rows);
   Band<TvqxGroupFooter>("LonelyGroupFooter", 60, 20);
-  Band<TvqxGroupHeader>("LonelyGroup", 90, 20)->FCondition = "1";
+  Band<TvqxGroupHeader>("LonelyGroup", 90, 20)->SetCondition("1");
   EXPECT_FALSE(Prepare());
   EXPECT_NE(Errors().find("No data band for the group LonelyGroup"), std::string::npos) << Errors();
   EXPECT_NE(Errors().find("Unconnected header/footer LonelyFooter"), std::string::npos) << Errors();
@@ -347,8 +347,8 @@ TEST_F(EngineReport, ScriptEventsRunInOrder) {
   TvqxMemoView* memo = Memo(data, "Id", "[Rows.\"id\"]");
   report.SetOnStartReport("Start");
   report.SetOnStopReport("Stop");
-  data->FOnBeforePrint = "BandBefore";
-  memo->FOnAfterData = "AfterData";
+  data->SetOnBeforePrint("BandBefore");
+  memo->SetOnAfterData("AfterData");
   report.ScriptText().SetText(
       "var Log: String;\n"
       "procedure Start(Sender: TvqxComponent); begin Log := 'start'; end;\n"
@@ -365,8 +365,8 @@ TEST_F(EngineReport, AScriptFailingAfterABandEndsTheRunWithItsError) {
   TvqxCSVTable* rows = Csv("Rows", Numbers(3));
   auto* data = Band<TvqxMasterData>("Data", 0, 20, rows);
   Memo(data, "Id", "[Rows.\"id\"]");
-  Memo(Band<TvqxPageFooter>("Footer", 100, 20), "Foot", "foot")->FOnAfterPrint = "Fail";
-  data->FOnAfterPrint = "Fail";
+  Memo(Band<TvqxPageFooter>("Footer", 100, 20), "Foot", "foot")->SetOnAfterPrint("Fail");
+  data->SetOnAfterPrint("Fail");
   report.ScriptText().SetText(
       "procedure Fail(Sender: TvqxComponent); begin if <Rows.\"id\"> = 2 then RaiseException('row two'); end;\n"
       "begin end.");
@@ -404,7 +404,7 @@ TEST_F(EngineReport, ACallLimitEndsRunawayEventsAndQueriesAlone) {
   TvqxCSVTable* rows = Csv("Rows", Numbers(12));
   auto* data = Band<TvqxMasterData>("Data", 0, 20, rows);
   Memo(data, "Id", "[Rows.\"id\"]");
-  data->FOnBeforePrint = "Wait";
+  data->SetOnBeforePrint("Wait");
   auto* db = new TvqxSQLiteDatabase(&report);
   db->SetName("Db");
   db->SetDatabaseName(":memory:");

@@ -33,8 +33,8 @@ protected:
 
 TEST_F(Layouts, ColumnsPutRowsSideBySideAndContinueBelowTheTallest) {
   auto* data = Band<TvqxMasterData>("Data", 0, 20, Csv("Rows", Numbers(7)));
-  data->FColumns = 3;
-  data->FColumnWidth = 200;
+  data->SetColumns(3);
+  data->SetColumnWidth(200);
   Memo(data, "Id", "r[Rows.\"id\"]", 0, 150);
   Memo(Band<TvqxReportSummary>("Summary", 60, 20), "End", "end");
   ASSERT_TRUE(Prepare()) << Errors();
@@ -51,8 +51,8 @@ TEST_F(Layouts, ColumnsPutRowsSideBySideAndContinueBelowTheTallest) {
 TEST_F(Layouts, AColumnRowThatDoesNotFitMovesToTheNextPageWhole) {
   // 2 columns of 100-unit rows: ten rows of columns fill a page of 1046.9.
   auto* data = Band<TvqxMasterData>("Data", 0, 100, Csv("Rows", Numbers(24)));
-  data->FColumns = 2;
-  data->FColumnWidth = 300;
+  data->SetColumns(2);
+  data->SetColumnWidth(300);
   Memo(data, "Id", "r[Rows.\"id\"]");
   ASSERT_TRUE(Prepare()) << Errors();
   std::map<std::string, Place> at = Places();
@@ -76,16 +76,16 @@ TEST_F(Layouts, ChildBandsFillRowsBelowTheList) {
     int Fillers;
   };
   for (const Case& c : {Case{rmCount, 10, 7}, Case{rmAddToCount, 4, 4}}) {
-    filler->FToNRowsMode = c.Mode;
-    filler->FToNRows = c.Rows;
+    filler->SetToNRowsMode(c.Mode);
+    filler->SetToNRows(c.Rows);
     ASSERT_TRUE(Prepare()) << Errors();
     const std::vector<std::string> lines = Lines(Pages().at(0));
     ASSERT_EQ(lines.size(), 3u + c.Fillers + 1) << Pages()[0];
     EXPECT_EQ(lines[3], "filler 4");
     EXPECT_EQ(lines.back(), "count 3") << "the footer follows the filler rows and counts only data rows";
   }
-  filler->FToNRowsMode = rmTillPageEnds;
-  filler->FToNRows = 0;
+  filler->SetToNRowsMode(rmTillPageEnds);
+  filler->SetToNRows(0);
   ASSERT_TRUE(Prepare()) << Errors();
   ASSERT_EQ(Pages().size(), 1u);
   // 1046.9 units hold 52 rows of 20 with the footer: 3 data rows, 48 fillers.
@@ -124,7 +124,7 @@ TEST_F(Layouts, SubreportsPrintSideBySideAndTheReportContinuesBelowTheLonger) {
 
 TEST_F(Layouts, ASubreportPrintedOnItsBandGrowsTheBand) {
   auto* host = Band<TvqxMasterData>("Host", 0, 40, Csv("One", Numbers(1)));
-  host->FStretched = true;
+  host->SetStretched(true);
   Memo(host, "HostText", "host", 0, 100)->SetHeight(20);
   auto* page2 = new TvqxReportPage(&report);
   page2->SetName("InnerPage");
@@ -137,7 +137,7 @@ TEST_F(Layouts, ASubreportPrintedOnItsBandGrowsTheBand) {
   auto* sub = new TvqxSubreport(host);
   sub->SetName("Sub");
   sub->SetBounds(100, 20, 300, 20);
-  sub->FPrintOnParent = true;
+  sub->SetPrintOnParent(true);
   sub->SetPage(page2);
   Memo(Band<TvqxReportSummary>("Summary", 80, 20), "End", "end");
   ASSERT_TRUE(Prepare()) << Errors();
@@ -161,7 +161,7 @@ TEST_F(Layouts, SubreportsPrintedOnTheirBandNestEveryLevel) {
     page->SetName("Page1");
     page->SetDefaults();
     auto* host = Band<TvqxMasterData>("Host", 0, 40, Csv("One", Numbers(1)));
-    host->FStretched = true;
+    host->SetStretched(true);
     Memo(host, "HostText", "host", 0, 100)->SetHeight(20);
     TvqxBand* parent = host;
     for (int level = 1; level <= depth; ++level) {
@@ -172,13 +172,13 @@ TEST_F(Layouts, SubreportsPrintedOnTheirBandNestEveryLevel) {
       auto* data = new TvqxMasterData(levelPage);
       data->SetName("Level" + n + "Data");
       data->SetBounds(0, 0, 300, 40);
-      data->FStretched = true;
+      data->SetStretched(true);
       data->SetDataSet(Csv("L" + n, Numbers(2)));
       Memo(data, "Level" + n + "Id", "L" + n + " [L" + n + ".\"id\"]", 0, 200)->SetHeight(20);
       auto* sub = new TvqxSubreport(parent);
       sub->SetName("Sub" + n);
       sub->SetBounds(10, 20, 300, 20);
-      sub->FPrintOnParent = true;
+      sub->SetPrintOnParent(true);
       sub->SetPage(levelPage);
       parent = data;
     }
@@ -215,7 +215,8 @@ TEST_F(Layouts, ASubreportThatContainsItselfFailsClearly) {
   loop->SetPage(page);
   for (const bool onParent : {false, true}) {
     SCOPED_TRACE(onParent);
-    outer->FPrintOnParent = loop->FPrintOnParent = onParent;
+    outer->SetPrintOnParent(onParent);
+    loop->SetPrintOnParent(onParent);
     EXPECT_FALSE(Prepare());
     EXPECT_NE(Errors().find("nest deeper than"), std::string::npos) << Errors();
   }
@@ -227,11 +228,11 @@ TEST_F(Layouts, VerticalBandsPrintTheirRowsAcrossTheHost) {
   Memo(rows, "Cell", "[R.\"id\"]x[C.\"id\"]", 210, 80);
   // Row captions in a vertical header at the left, then one column per row of C.
   auto* captions = Band<TvqxHeader>("Captions", 0, 1000);
-  captions->FVertical = true;
-  captions->FReprintOnNewPage = true;
+  captions->SetVertical(true);
+  captions->SetReprintOnNewPage(true);
   captions->SetBounds(0, 0, 200, 1000);
   auto* columns = Band<TvqxMasterData>("Columns", 0, 1000, Csv("C", Numbers(3)));
-  columns->FVertical = true;
+  columns->SetVertical(true);
   columns->SetBounds(200, 0, 100, 1000);
   ASSERT_TRUE(Prepare()) << Errors();
   EXPECT_EQ(Pages(), std::vector<std::string>{"row 1\t1x1\t1x2\t1x3\nrow 2\t2x1\t2x2\t2x3"});

@@ -59,14 +59,14 @@ protected:
     auto* memo = Memo(band, name, text, left, width);
     memo->SetTop(top);
     memo->SetHeight(height);
-    memo->FStretchMode = mode;
+    memo->SetStretchMode(mode);
     return memo;
   }
 
   // A one-row data band at the top of the page.
   TvqxMasterData* Row(double height, bool stretched = true) {
     auto* band = Band<TvqxMasterData>("Data", 20, height, Csv("One", Numbers(1)));
-    band->FStretched = stretched;
+    band->SetStretched(stretched);
     return band;
   }
 };
@@ -77,10 +77,10 @@ class ShiftModes : public StretchReport, public ::testing::WithParamInterface<Tv
 
 TEST_P(ShiftModes, AnObjectBelowAGrownObjectMovesDownByTheGrowth) {
   TvqxMasterData* band = Row(40);
-  band->FShiftEngine = GetParam();
+  band->SetShiftEngine(GetParam());
   Text(band, "Upper", NumberedLines(1, 4), 0, 0, 300, 20);
   Text(band, "Lower", "below", 0, 20, 300, 20, smDontStretch);
-  Text(band, "Beside", "beside", 400, 20, 200, 20, smDontStretch)->FShiftMode = smWhenOverlapped;
+  Text(band, "Beside", "beside", 400, 20, 200, 20, smDontStretch)->SetShiftMode(smWhenOverlapped);
   ASSERT_TRUE(Prepare()) << Errors();
   const Printed upper = One("Upper"), lower = One("Lower"), beside = One("Beside");
   EXPECT_GT(upper.Height, 40);
@@ -123,8 +123,8 @@ TEST_F(StretchReport, AnObjectUnderTwoGrownObjectsFollowsTheOneThatEndsLower) {
 TEST_F(StretchReport, ShrinkingPullsUpWhateverTheShiftMode) {
   TvqxMasterData* band = Row(140);
   auto* shrinking = Text(band, "Shrinks", "one line", 0, 0, 300, 100, smDontStretch);
-  shrinking->FCanShrink = true;
-  Text(band, "Pulled", "pulled", 0, 110, 300, 20, smDontStretch)->FShiftMode = smDontShift;
+  shrinking->SetCanShrink(true);
+  Text(band, "Pulled", "pulled", 0, 110, 300, 20, smDontStretch)->SetShiftMode(smDontShift);
   ASSERT_TRUE(Prepare()) << Errors();
   const Printed s = One("Shrinks"), pulled = One("Pulled");
   EXPECT_LT(s.Height, 100);
@@ -155,7 +155,7 @@ TEST_F(StretchReport, MaxHeightObjectReachesTheBandBottom) {
 TEST_F(StretchReport, ShiftStructuresAreBuiltOncePerBandAndFreedAtTheEnd) {
   TvqxCSVTable* rows = Csv("Rows", Numbers(30));
   auto* band = Band<TvqxMasterData>("Data", 20, 20, rows);
-  band->FStretched = true;
+  band->SetStretched(true);
   Text(band, "Grows", "[Rows.\"id\"]\nsecond", 0, 0, 300, 20);
   Text(band, "Next", "next", 0, 20, 300, 20, smDontStretch);
   ASSERT_TRUE(Prepare()) << Errors();
@@ -193,8 +193,8 @@ TEST_F(StretchReport, AFreedObjectLeavesNoDanglingShiftItem) {
 
 TEST_F(StretchReport, ALongTextIsSplitOverPagesWithNothingLostOrRepeated) {
   auto* band = Band<TvqxReportTitle>("Title", 0, 20);
-  band->FAllowSplit = true;
-  band->FStretched = true;
+  band->SetAllowSplit(true);
+  band->SetStretched(true);
   Text(band, "Long", NumberedLines(1, 150), 0, 0, 300, 20);
   Text(band, "Beside", "beside", 400, 0, 200, 20, smDontStretch);
   ASSERT_TRUE(Prepare()) << Errors();
@@ -221,7 +221,7 @@ TEST_F(StretchReport, ALongTextIsSplitOverPagesWithNothingLostOrRepeated) {
 TEST_F(StretchReport, ObjectsBelowTheCutMoveWholeToTheNextPage) {
   Band<TvqxPageHeader>("Header", 0, 1000);  // leaves about 47 units on every page
   auto* band = Band<TvqxReportSummary>("Summary", 1010, 80);
-  band->FAllowSplit = true;
+  band->SetAllowSplit(true);
   Text(band, "Top", "top", 0, 0, 300, 20, smDontStretch);
   Text(band, "Bottom", "bottom", 0, 50, 300, 20, smDontStretch);
   ASSERT_TRUE(Prepare()) << Errors();
@@ -247,8 +247,8 @@ class SplitTable : public StretchReport, public ::testing::WithParamInterface<Sp
 TEST_P(SplitTable, EndsWithEverythingPrintedOrCut) {
   const SplitCase& c = GetParam();
   auto* band = Band<TvqxReportSummary>("Summary", 0, c.Height);
-  band->FAllowSplit = c.AllowSplit;
-  band->FStretched = true;
+  band->SetAllowSplit(c.AllowSplit);
+  band->SetStretched(true);
   auto* memo = Text(band, "Body", c.Stretching ? NumberedLines(1, 3) : "fixed", 0, 0, 300, c.Height,
                     c.Stretching ? smActualHeight : smDontStretch);
   if (c.Stretching) {
@@ -273,10 +273,10 @@ INSTANTIATE_TEST_SUITE_P(Stretch, SplitTable,
 TEST_F(StretchReport, AGroupHeaderRepeatedOnEveryPageThatMustBeSplitPrintsOnce) {
   TvqxCSVTable* rows = Csv("Rows", Numbers(2));
   auto* header = Band<TvqxGroupHeader>("Group", 0, 20);
-  header->FCondition = "1";
-  header->FReprintOnNewPage = true;
-  header->FAllowSplit = true;
-  header->FStretched = true;
+  header->SetCondition("1");
+  header->SetReprintOnNewPage(true);
+  header->SetAllowSplit(true);
+  header->SetStretched(true);
   Text(header, "Heading", NumberedLines(1, 120), 0, 0, 300, 20);
   Memo(Band<TvqxMasterData>("Data", 30, 20, rows), "Row", "row [Rows.\"id\"]");
   ASSERT_TRUE(Prepare()) << Errors();

@@ -26,7 +26,7 @@ protected:
   void SetUp() override {
     PreparedPages::SetUp();
     TvqxBrushFill fill;
-    fill.FBackColor = clRed;
+    fill.SetBackColor(clRed);
     heading->SetFill(fill);
     heading->SetText("Customers of [TotalPages#] pages");
   }

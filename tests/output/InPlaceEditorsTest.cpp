@@ -131,7 +131,7 @@ TEST_F(InPlaceEditors, TheFieldButtonOffersTheBandsFields) {
   ASSERT_TRUE(editors.MouseDown(*memo, right - 3, top + 3, context));
   EXPECT_EQ(host.Offered, (std::vector<std::string>{"Region", "Amount"}));
   EXPECT_EQ(memo->DataSet(), ds.get());
-  EXPECT_EQ(memo->FDataField, "Amount");
+  EXPECT_EQ(memo->DataField(), "Amount");
   EXPECT_FALSE(editors.MouseDown(*memo, right - 40, top + 3, context)) << "outside the button";
 }
 
@@ -139,13 +139,13 @@ TEST_F(InPlaceEditors, DroppedFieldsBindOneOrWriteTheReferencesOfSeveral) {
   TvqxInPlaceEditors editors(evDesigner);
   ASSERT_TRUE(editors.DropFields(*memo, {{"Orders", "Region"}}, context));
   EXPECT_EQ(memo->DataSet(), ds.get());
-  EXPECT_EQ(memo->FDataField, "Region");
+  EXPECT_EQ(memo->DataField(), "Region");
   ASSERT_TRUE(editors.DropFields(*memo, {{"Orders", "A"}, {"Orders", "B"}, {"", "C"}}, context));
   EXPECT_EQ(memo->Text(), "[C][Orders.\"B\"][Orders.\"A\"]\r\n");
   EXPECT_EQ(memo->DataSet(), nullptr);
   memo->SetIndexTag(2);
   ASSERT_TRUE(editors.DropFields(*band, {{"Orders", "Region"}, {"Orders", "Amount"}}, context));
-  EXPECT_EQ(memo->FDataField, "Amount") << "the second field goes to IndexTag 2";
+  EXPECT_EQ(memo->DataField(), "Amount") << "the second field goes to IndexTag 2";
 }
 
 TEST_F(InPlaceEditors, GroupCopyAndPasteGoByRowsAndColumns) {

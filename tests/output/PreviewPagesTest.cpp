@@ -66,8 +66,8 @@ TEST_F(PreparedPages, PropertiesWithoutAHandWrittenRuleStillReachTheRecord) {
   pages->Initialize();
   pages->AddSourcePage(page);
   pages->AddPage(page);
-  line->FArrowEnd = true;
-  line->FArrowLength = 12;
+  line->SetArrowEnd(true);
+  line->SetArrowLength(12);
   memos[0]->SetText("x");
   pages->AddObject(band);
   const TvqxXMLItem& row = *PageElement(*pages, 0).Items(0);
@@ -79,9 +79,9 @@ TEST_F(PreparedPages, PropertiesWithoutAHandWrittenRuleStillReachTheRecord) {
   // Text objects keep exactly their rule.
   EXPECT_EQ(row.Items(0)->Text(), " u=\"x\"");
   const auto& rebuilt = dynamic_cast<const TvqxLineView&>(*pages->GetPage(0)->Objects()[0]->Objects()[3]);
-  EXPECT_TRUE(rebuilt.FArrowEnd);
-  EXPECT_EQ(rebuilt.FArrowLength, 12);
-  EXPECT_FALSE(rebuilt.FArrowStart);
+  EXPECT_TRUE(rebuilt.ArrowEnd());
+  EXPECT_EQ(rebuilt.ArrowLength(), 12);
+  EXPECT_FALSE(rebuilt.ArrowStart());
 }
 
 TEST_F(PreparedPages, PagesRebuildWithTheirObjectsTextsAndPlaces) {

@@ -97,8 +97,8 @@ protected:
     link.Value = "3";
     toPage->SetHyperlink(link);
     auto* group = Band<TvqxGroupHeader>("Tens", 50, 20);
-    group->FCondition = "(<Rows.\"id\"> - 1) div 10";
-    group->FOutlineText = "'From ' + IntToStr(<Rows.\"id\">)";
+    group->SetCondition("(<Rows.\"id\"> - 1) div 10");
+    group->SetOutlineText("'From ' + IntToStr(<Rows.\"id\">)");
     Memo(Band<TvqxMasterData>("RowBand", 80, 40, Csv("Rows", Numbers(rows))), "Row", "row [Rows.\"id\"]");
     Memo(Band<TvqxReportSummary>("Summary", 130, 40), "Needle3", "needle three");
   }
@@ -666,8 +666,8 @@ TEST_F(PreviewWindow, EditingAddsAndDeletesPagesOnlyWhereAllowed) {
 
 TEST_F(PreviewWindow, AClickOnADrillDownHeaderOpensItsGroupAndKeepsThePage) {
   auto* header = Band<TvqxGroupHeader>("Group", 0, 30);
-  header->FCondition = "<Rows.\"id\"> div 100";
-  header->FDrillDown = true;
+  header->SetCondition("<Rows.\"id\"> div 100");
+  header->SetDrillDown(true);
   Memo(header, "GroupName", "group [<Rows.\"id\"> div 100]");
   Memo(Band<TvqxMasterData>("RowBand", 40, 30, Csv("Rows", Numbers(250))), "Row", "row [Rows.\"id\"]");
   Open();

@@ -112,10 +112,10 @@ TEST(Bands, TemplateWithEveryBandKindRoundTrips) {
     top += 25;
   }
   auto* data = dynamic_cast<TvqxMasterData*>(page->Objects()[6]);
-  data->FRowCount = 5;
-  data->FFilter = "<Total> > 10";
+  data->SetRowCount(5);
+  data->SetFilter("<Total> > 10");
   auto* group = dynamic_cast<TvqxGroupHeader*>(page->Objects()[12]);
-  group->FCondition = "Customers.\"Company\"";
+  group->SetCondition("Customers.\"Company\"");
   group->SetChild(dynamic_cast<TvqxBand*>(page->Objects()[14]));
   auto* shape = new TvqxShapeView(data);
   shape->SetName("Shape1");
@@ -163,10 +163,10 @@ TEST(Bands, DataSetLinksFollowTheirDataSet) {
   ds->SetUserName("Customers");
   band->SetDataSet(ds);
   page->SetDataSet(ds);
-  EXPECT_EQ(band->FDataSetName, "Customers");
+  EXPECT_EQ(band->DataSetName(), "Customers");
   EXPECT_EQ(band->DataSet(), ds);
   delete ds;  // the links clear themselves; the names stay
   EXPECT_EQ(band->DataSet(), nullptr);
   EXPECT_EQ(page->DataSet(), nullptr);
-  EXPECT_EQ(band->FDataSetName, "Customers");
+  EXPECT_EQ(band->DataSetName(), "Customers");
 }

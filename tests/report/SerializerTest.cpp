@@ -101,11 +101,11 @@ TEST(Serializer, WritesNamesFirstAndOnlyWhatDiffersFromDefaults) {
   shape->SetName("Shape1");
   shape->SetBounds(10, 20.5, 100, 1.0 / 3);
   shape->Frame().SetTyp({ftLeft, ftRight, ftTop, ftBottom});
-  shape->FShape = skEllipse;
+  shape->SetShape(skEllipse);
   auto* line = new TvqxLineView(&root);
   line->SetName("Line1");
   line->SetBounds(0, 0, 50, 0);
-  line->FDiagonal = true;
+  line->SetDiagonal(true);
   EXPECT_EQ(Save(&root),
             std::string(kHead) +
                 "<TvqxTestRoot Title=\"Sales &#34;Q1&#34;\">\r\n"
@@ -134,7 +134,7 @@ TEST(Serializer, RoundTripIsByteIdentical) {
   target->SetName("Target");
   note->FLink = target;
   note->SetFillType(ftGradient);
-  dynamic_cast<TvqxGradientFill&>(note->Fill()).FEndColor = clBlue;
+  dynamic_cast<TvqxGradientFill&>(note->Fill()).SetEndColor(clBlue);
 
   const std::string first = Save(&root);
   EXPECT_NE(first.find(" Font.Name=\"Times New Roman\""), std::string::npos);
@@ -154,7 +154,7 @@ TEST(Serializer, RoundTripIsByteIdentical) {
   EXPECT_EQ(note2->FLink, back->Objects()[1]);  // the reference was resolved after the whole tree
   EXPECT_EQ(note2->FSecret, 123456789012);
   EXPECT_EQ(note2->FillType(), ftGradient);  // FillType comes before Fill, so Fill.* lands in the new fill
-  EXPECT_EQ(dynamic_cast<TvqxGradientFill&>(note2->Fill()).FEndColor, clBlue);
+  EXPECT_EQ(dynamic_cast<TvqxGradientFill&>(note2->Fill()).EndColor(), clBlue);
   EXPECT_EQ(note2->FText, "first line\r\nsecond & <third>");
   EXPECT_FALSE(note2->IsLoading());
   EXPECT_EQ(Save(back.get()), first);
@@ -176,8 +176,8 @@ TEST(Serializer, ReadsLenientlyAndReportsUnknownClasses) {
   auto* s = dynamic_cast<TvqxShapeView*>(root->Objects()[0]);
   ASSERT_NE(s, nullptr);
   EXPECT_FALSE(s->Visible());
-  EXPECT_TRUE(s->FShowHint);
-  EXPECT_EQ(s->FShape, skDiamond);
+  EXPECT_TRUE(s->ShowHint());
+  EXPECT_EQ(s->Shape(), skDiamond);
   EXPECT_EQ(s->Align(), baNone);  // an unknown name leaves the value as it was
   EXPECT_EQ(s->Width(), 12.5);
   EXPECT_EQ(s->Height(), 3);
@@ -227,14 +227,14 @@ TEST(Serializer, AssignCopiesPropertiesButNotChildrenOrPlace) {
   auto* source = new TvqxShapeView(&page);
   source->SetName("Source");
   source->SetBounds(1, 2, 3, 4);
-  source->FShape = skTriangle;
+  source->SetShape(skTriangle);
   new TvqxShapeView(source);  // a child, not copied
   auto* target = new TvqxShapeView(&other);
   target->SetName("Target");
   target->Assign(*source);
   EXPECT_EQ(target->Name(), "Target");
   EXPECT_EQ(target->Parent(), &other);
-  EXPECT_EQ(target->FShape, skTriangle);
+  EXPECT_EQ(target->Shape(), skTriangle);
   EXPECT_EQ(target->Height(), 4);
   EXPECT_EQ(target->Objects().Count(), 0u);
 }
@@ -248,7 +248,7 @@ TEST(Serializer, DifferenceTexts) {
   EXPECT_EQ(original.AllDiff(&original),
             "AllowVectorExport=\"1\" Left=\"10\" Top=\"10\" Width=\"50\" Height=\"20\" Frame.Typ=\"0\" ");
   copy.SetLeft(12.5);
-  copy.FShape = skDiamond;
+  copy.SetShape(skDiamond);
   copy.Frame().SetTyp({ftTop});
   copy.SetColor(clRed);
   EXPECT_EQ(copy.Diff(original),

@@ -105,16 +105,17 @@ TEST(Frame, StoresLinesOnlyWhereTheyDifferFromTheFrame) {
 
 TEST(Fill, GradientAndGlassColours) {
   TvqxGradientFill flat;
-  flat.FStartColor = flat.FEndColor = RGBColor(10, 200, 30);
+  flat.SetStartColor(RGBColor(10, 200, 30));
+  flat.SetEndColor(RGBColor(10, 200, 30));
   EXPECT_EQ(flat.GetColor(), RGBColor(10, 200, 30));
   TvqxGradientFill g;  // white to black
   EXPECT_EQ(g.GetColor(), RGBColor(128, 128, 128));
 
   TvqxGlassFill glass;
-  glass.FColor = clBlack;
+  glass.SetColor(clBlack);
   EXPECT_EQ(glass.BlendColor(), RGBColor(128, 128, 128));
-  glass.FColor = RGBColor(0, 255, 3);
-  glass.FBlend = 0;
+  glass.SetColor(RGBColor(0, 255, 3));
+  glass.SetBlend(0);
   // Darker by six per channel without borrowing: 0 and 3 stay at 0.
   EXPECT_EQ(glass.HatchColor(), RGBColor(0, 249, 0));
 }
@@ -122,7 +123,7 @@ TEST(Fill, GradientAndGlassColours) {
 TEST(Fill, NarrowCentredGradientsPaintWithoutDividingByZero) {
   for (TvqxGradientStyle style : {gsHorizCenter, gsVertCenter}) {
     TvqxGradientFill g;
-    g.FGradientStyle = style;
+    g.SetGradientStyle(style);
     RecordingCanvas rec;
     g.Draw(rec, 5, 5, 6, 6, 1, 1);  // one pixel square
     const auto fills = Commands(rec, RecordKind::FillRect);
@@ -175,7 +176,7 @@ TEST(Views, ShapeFillsThenPatternsAndRegistersByName) {
   shape->SetBounds(10, 10, 40, 20);
   shape->SetColor(clYellow);
   shape->SetBrushStyle(bsCross);
-  shape->FShape = skEllipse;
+  shape->SetShape(skEllipse);
   RecordingCanvas rec;
   shape->Draw(rec, 2, 2, 0, 0);
   const auto ellipses = Commands(rec, RecordKind::Ellipse);
@@ -188,8 +189,8 @@ TEST(Views, ShapeFillsThenPatternsAndRegistersByName) {
 TEST(Views, StraightLinesNormaliseAndArrowsPointAtTheirEnds) {
   TvqxLineView line(nullptr);
   line.SetBounds(0, 0, 100, 7);  // wider than high: horizontal
-  line.FArrowEnd = true;
-  line.FArrowSolid = true;
+  line.SetArrowEnd(true);
+  line.SetArrowSolid(true);
   RecordingCanvas rec;
   line.Draw(rec, 1, 1, 0, 0);
   EXPECT_EQ(line.Height(), 0);
@@ -205,7 +206,7 @@ TEST(Views, PictureKeepsItsAspectRatioAndCentres) {
   p.LoadFromBytes(Bmp(4, 2));
   view.SetPicture(p);
   view.SetBounds(0, 0, 80, 20);  // twice as wide as the picture's proportion
-  view.FCenter = true;
+  view.SetCenter(true);
   RecordingCanvas rec;
   view.Draw(rec, 1, 1, 0, 0);
   const auto draws = Commands(rec, RecordKind::StretchDraw);
@@ -243,10 +244,10 @@ TEST(Views, PicturesTravelThroughTemplatesByteForByte) {
 TEST(Views, DesignerInsertionFlags) {
   TvqxComponent page(nullptr);
   auto* shape = dynamic_cast<TvqxShapeView*>(TvqxComponent::DesignCreate(TvqxShapeView::StaticClass(), &page, 2));
-  EXPECT_EQ(shape->FShape, skEllipse);
+  EXPECT_EQ(shape->Shape(), skEllipse);
   EXPECT_TRUE(shape->IsDesigning());
   auto* line = dynamic_cast<TvqxLineView*>(TvqxComponent::DesignCreate(TvqxLineView::StaticClass(), &page, 4));
-  EXPECT_TRUE(line->FDiagonal);
-  EXPECT_TRUE(line->FArrowEnd);
-  EXPECT_TRUE(line->FArrowStart);
+  EXPECT_TRUE(line->Diagonal());
+  EXPECT_TRUE(line->ArrowEnd());
+  EXPECT_TRUE(line->ArrowStart());
 }

@@ -93,8 +93,8 @@ void BM_CrossReport(benchmark::State& state) {
     report.EngineOptions().NewSilentMode = simSilent;
     auto* rows = new TvqxUserDataSet(&report);
     rows->SetName("Rows");
-    rows->FRangeEnd = reCount;
-    rows->FRangeEndCount = count;
+    rows->SetRangeEnd(reCount);
+    rows->SetRangeEndCount(count);
     rows->Fields().SetText("customer\nyear\namount");
     rows->UserHandlers().OnGetValue = [rows](const std::string& field, Variant& value) {
       const int i = rows->RecNo();

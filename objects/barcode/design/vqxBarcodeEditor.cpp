@@ -14,11 +14,11 @@ bool IsExpression(const std::string& text) { return text.size() >= 2 && text.fro
 
 TvqxBarcodeEditor::TvqxBarcodeEditor(const TvqxBarCodeView& view)
     : BarType(view.BarType()),
-      Text(!view.FExpression.empty() ? "[" + view.FExpression + "]" : view.Text()),
-      CalcCheckSum(view.FCalcCheckSum),
-      ShowText(view.FShowText),
+      Text(!view.Expression().empty() ? "[" + view.Expression() + "]" : view.Text()),
+      CalcCheckSum(view.CalcCheckSum()),
+      ShowText(view.ShowText()),
       Rotation(view.Rotation()),
-      Zoom(view.FZoom) {}
+      Zoom(view.Zoom()) {}
 
 std::string TvqxBarcodeEditor::Check() const {
   if (IsExpression(Text)) return {};
@@ -38,15 +38,15 @@ bool TvqxBarcodeEditor::Apply(TvqxDesignSession& session, TvqxBarCodeView& view)
   if (!Check().empty()) return false;
   view.SetBarType(BarType);
   if (IsExpression(Text)) {
-    view.FExpression = Text.substr(1, Text.size() - 2);
+    view.SetExpression(Text.substr(1, Text.size() - 2));
   } else {
-    view.FExpression.clear();
+    view.SetExpression({});
     view.SetText(Text);
   }
-  view.FCalcCheckSum = CalcCheckSum;
-  view.FShowText = ShowText;
+  view.SetCalcCheckSum(CalcCheckSum);
+  view.SetShowText(ShowText);
   view.SetRotation(Rotation);
-  view.FZoom = Zoom > 0 ? Zoom : 1;
+  view.SetZoom(Zoom > 0 ? Zoom : 1);
   session.SetModified(true);
   return true;
 }

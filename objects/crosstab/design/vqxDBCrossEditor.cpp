@@ -33,7 +33,7 @@ TvqxDBCrossEditor::TvqxDBCrossEditor(const TvqxDBCrossView& view)
   if (const TvqxReport* report = view.Report(); report && view.DataSet()) {
     if (const TvqxDataSetItem* item = report->DataSets().Find(view.DataSet())) DataSet = item->DataSetName();
   }
-  if (DataSet.empty()) DataSet = view.FDataSetName;
+  if (DataSet.empty()) DataSet = view.DataSetName();
   for (size_t i = 0; i < Rows.size(); ++i) Rows[i].Sort = view.RowSort(static_cast<int>(i));
   for (size_t i = 0; i < Columns.size(); ++i) Columns[i].Sort = view.ColumnSort(static_cast<int>(i));
   for (size_t i = 0; i < Cells.size(); ++i) Cells[i].Function = view.CellFunctions(static_cast<int>(i));
@@ -54,7 +54,7 @@ bool TvqxDBCrossEditor::Apply(TvqxDesignSession& session, TvqxDBCrossView& view)
   if (!Check().empty()) return false;
   TvqxReport* report = view.Report();
   view.SetDataSet(report ? report->GetDataset(DataSet) : nullptr);
-  if (!view.DataSet()) view.FDataSetName = DataSet;
+  if (!view.DataSet()) view.SetDataSetName(DataSet);
   view.SetRowLevels(static_cast<std::int32_t>(Rows.size()));
   view.SetColumnLevels(static_cast<std::int32_t>(Columns.size()));
   view.SetCellLevels(static_cast<std::int32_t>(Cells.size()));

@@ -86,14 +86,14 @@ TEST_F(BarcodeDesign, TheEditorWritesBackOnlyWhatMakesASymbol) {
   ASSERT_TRUE(editor.Apply(session, *view));
   EXPECT_EQ(view->BarType(), bcCodeEAN13);
   EXPECT_EQ(view->Text(), "400638133393");
-  EXPECT_TRUE(view->FCalcCheckSum);
+  EXPECT_TRUE(view->CalcCheckSum());
   EXPECT_EQ(view->Rotation(), 90);
   EXPECT_EQ(session.UndoBuffer().UndoCount(), undoSteps + 1);
 
   // A text in brackets is the expression the report computes.
   editor.Text = "[<Items.\"code\">]";
   ASSERT_TRUE(editor.Apply(session, *view));
-  EXPECT_EQ(view->FExpression, "<Items.\"code\">");
+  EXPECT_EQ(view->Expression(), "<Items.\"code\">");
   EXPECT_EQ(TvqxBarcodeEditor(*view).Text, editor.Text);
 }
 

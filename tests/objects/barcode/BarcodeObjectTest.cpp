@@ -144,7 +144,7 @@ TEST(Barcode2D, RotationSnapsAndSizeFollowsTheSymbol) {
   view.SetText("a longer text that needs a larger symbol");
   EXPECT_GT(view.Width(), small);
   // Without AutoSize the object keeps its size and the zoom follows.
-  view.FAutoSize = false;
+  view.SetAutoSize(false);
   const double width = view.Width();
   view.SetText("a text much longer again, so that the symbol needs more modules still");
   EXPECT_EQ(view.Width(), width);
@@ -165,7 +165,7 @@ TEST(Barcode2D, WideGridsAreDrawnWhole) {
 TEST(Barcode1D, AutoSizeAlignmentAndFailures) {
   TvqxBarCodeView view(nullptr);
   view.SetBounds(100, 0, 50, 40);
-  view.FHAlign = haRight;
+  view.SetHAlign(haRight);
   view.SetText("1");
   RecordingCanvas canvas;
   view.Draw(canvas, 1, 1, 0, 0);
@@ -174,14 +174,14 @@ TEST(Barcode1D, AutoSizeAlignmentAndFailures) {
   view.Draw(canvas, 1, 1, 0, 0);
   EXPECT_EQ(view.Left() + view.Width(), right);
   // Without AutoSize the zoom follows the object's width.
-  view.FAutoSize = false;
+  view.SetAutoSize(false);
   view.SetWidth(view.Width() / 2);
   view.Draw(canvas, 1, 1, 0, 0);
-  EXPECT_DOUBLE_EQ(view.FZoom, 0.5);
+  EXPECT_DOUBLE_EQ(view.Zoom(), 0.5);
   // Turned, the symbol runs along the height.
   view.SetRotation(90);
-  view.FAutoSize = true;
-  view.FZoom = 1;
+  view.SetAutoSize(true);
+  view.SetZoom(1);
   view.Draw(canvas, 1, 1, 0, 0);
   EXPECT_EQ(view.Height(), view.ModulesWithQuietZones());
   // A text line wider than the symbol widens the real bounds on both sides.
@@ -189,7 +189,7 @@ TEST(Barcode1D, AutoSizeAlignmentAndFailures) {
   view.SetBarType(bcCode128C);
   view.SetText("12");
   view.SetBounds(100, 0, 10, 40);
-  view.FAutoSize = false;
+  view.SetAutoSize(false);
   const TvqxRect bounds = view.GetRealBounds();
   EXPECT_LT(bounds.Left, 100);
   EXPECT_DOUBLE_EQ(bounds.Left + bounds.Right, 2 * 100 + 10);
@@ -230,12 +230,12 @@ TEST_F(BarcodeReport, TextFromDataFieldsAndExpressions) {
   auto* linear = new TvqxBarCodeView(band);
   linear->SetName("Linear");
   linear->SetDataSet(table);
-  linear->FDataField = "code";
+  linear->SetDataField("code");
   auto* matrix = new TvqxBarcode2DView(band);
   matrix->SetName("Matrix");
   matrix->SetBarType(bcCodeQR);
   matrix->SetLeft(200);
-  matrix->FExpression = "'Item ' + <items.\"code\">";
+  matrix->SetExpression("'Item ' + <items.\"code\">");
   ASSERT_TRUE(report.PrepareReport()) << report.Errors().Text();
   EXPECT_EQ(PreparedTexts(0), (std::vector<std::string>{"A-1", "Item A-1", "B-22", "Item B-22"}));
 }
@@ -252,7 +252,7 @@ TEST_F(BarcodeReport, TemplatesKeepTypesAndNestedSettings) {
   linear->SetName("Linear");
   linear->SetBarType(bcGS1Code128);
   linear->SetText("(01)12345678901231");
-  linear->FCalcCheckSum = true;
+  linear->SetCalcCheckSum(true);
   MemoryStream m;
   report.SaveToStream(m);
   const std::string saved = m.TakeData();
@@ -274,7 +274,7 @@ TEST_F(BarcodeReport, TemplatesKeepTypesAndNestedSettings) {
   ASSERT_NE(linear2, nullptr);
   EXPECT_EQ(linear2->BarType(), bcGS1Code128);
   EXPECT_EQ(linear2->Text(), "(01)12345678901231");
-  EXPECT_TRUE(linear2->FCalcCheckSum);
+  EXPECT_TRUE(linear2->CalcCheckSum());
 }
 
 TEST_F(BarcodeReport, ATemplateWithATextItsSymbolCannotHoldLoadsAndKeepsIt) {

@@ -51,10 +51,10 @@ TEST_P(LinearScan, ReadersFindTheText) {
     TvqxBarCodeView view(nullptr);
     view.SetBarType(c.Type);
     view.SetText(c.Text);
-    view.FCalcCheckSum = c.CheckSum;
+    view.SetCalcCheckSum(c.CheckSum);
     view.SetHeight(60);
     // At screen resolution a narrow module is two pixels.
-    view.FZoom = dpi < 100 ? 2 : 1;
+    view.SetZoom(dpi < 100 ? 2 : 1);
     const std::string png = Render(view, dpi, dir.File("bar.png"));
     ASSERT_TRUE(view.DrawError().empty()) << view.DrawError();
     EXPECT_EQ(test::ReadWithLibrary(png, c.Format), c.Read) << c.Text << " at " << dpi << " dpi";

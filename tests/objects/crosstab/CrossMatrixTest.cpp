@@ -97,7 +97,7 @@ TEST_F(CrossMatrix, ValuesMeetingInOneCell) {
   };
   for (const Case& c : cases) {
     cross->SetCellFunctions(0, c.Function);
-    cross->FAllowDuplicates = c.AllowDuplicates;
+    cross->SetAllowDuplicates(c.AllowDuplicates);
     cross->BeginMatrix();
     for (const Variant& v : c.Values) Add("r", "c", v);
     EXPECT_EQ(cross->GetValue(0, 0, 0), c.Expected) << c.Name;
@@ -107,7 +107,7 @@ TEST_F(CrossMatrix, ValuesMeetingInOneCell) {
 TEST_F(CrossMatrix, AllNullTuplesAreDroppedOnlyWhenAsked) {
   Add(Variant::Null(), Variant::Null(), Variant::Null());
   EXPECT_EQ(cross->RowCount(), 0);
-  cross->FSuppressNullRecords = false;
+  cross->SetSuppressNullRecords(false);
   cross->BeginMatrix();
   Add("b", "x", 1);
   Add(Variant::Null(), Variant::Null(), Variant::Null());
@@ -168,7 +168,7 @@ TEST_F(CrossMatrix, SubtotalsCloseEachGroupAndCanBeHidden) {
   EXPECT_EQ(captions(), (std::vector<std::string>{"Q1", "Q2", "Total 2023", "Q1", "Total 2024", "Grand Total"}));
   cross->ColumnTotalMemos()[1]->SetVisible(false);
   EXPECT_EQ(captions(), (std::vector<std::string>{"Q1", "Q2", "Q1", "Grand Total"}));
-  cross->FShowColumnTotal = false;
+  cross->SetShowColumnTotal(false);
   EXPECT_EQ(captions(), (std::vector<std::string>{"Q1", "Q2", "Q1"}));
 }
 

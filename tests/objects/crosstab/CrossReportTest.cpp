@@ -165,7 +165,8 @@ TEST_F(CrossReport, CellsAndTotalsMatchTheDataForEveryFunction) {
 
 TEST_F(CrossReport, SortOrdersOfRowsAndColumns) {
   TvqxDBCrossView* cross = DBCross(SalesTable(Sales()), "region", "year", "amount");
-  cross->FShowRowTotal = cross->FShowColumnTotal = false;
+  cross->SetShowRowTotal(false);
+  cross->SetShowColumnTotal(false);
   struct Case {
     TvqxCrossSortOrder Rows, Columns;
     std::vector<std::string> RowOrder, ColumnOrder;
@@ -195,7 +196,8 @@ TEST_F(CrossReport, AWideTableContinuesOnTheNextPagesWithTheRowHeadersRepeated) 
       expected[column + "/r" + std::to_string(r)] = r * 100 + c;
     }
   TvqxDBCrossView* cross = DBCross(Csv("Wide", text), "row", "column", "value");
-  cross->FShowRowTotal = cross->FShowColumnTotal = false;
+  cross->SetShowRowTotal(false);
+  cross->SetShowColumnTotal(false);
   ASSERT_TRUE(Prepare()) << Errors();
   const std::vector<std::string> pages = Pages();
   ASSERT_GE(pages.size(), 2u) << "40 columns do not fit one page width";
@@ -256,7 +258,7 @@ TEST_F(CrossReport, WithoutRepeatedHeadersOnlyTheFirstPieceHasThem) {
   std::string text = "row,column,value\n";
   for (int r = 0; r < 120; ++r) text += "row" + std::to_string(1000 + r) + ",A," + std::to_string(r) + "\n";
   TvqxDBCrossView* cross = DBCross(Csv("Tall", text), "row", "column", "value");
-  cross->FRepeatHeaders = false;
+  cross->SetRepeatHeaders(false);
   ASSERT_TRUE(Prepare()) << Errors();
   const std::vector<std::string> pages = Pages();
   ASSERT_GE(pages.size(), 2u);
@@ -279,9 +281,9 @@ TEST_F(CrossReport, ScriptEventsChangeACellsTextAndColour) {
   auto* cross = new TvqxCrossView(title);
   cross->SetName("Cross1");
   cross->SetBounds(0, 0, 100, 20);
-  cross->FOnBeforePrint = "Fill";
-  cross->FOnPrintCell = "Cell";
-  cross->FOnPrintColumnHeader = "Header";
+  cross->SetOnBeforePrint("Fill");
+  cross->SetOnPrintCell("Cell");
+  cross->SetOnPrintColumnHeader("Header");
   report.ScriptText().SetText(
       "var Log: String;\n"
       "procedure Fill(Sender: TvqxComponent);\n"
@@ -310,8 +312,9 @@ TEST_F(CrossReport, NullAndMixedValuesPrintAsTheyMeet) {
   auto* cross = new TvqxCrossView(title);
   cross->SetName("Cross1");
   cross->SetBounds(0, 0, 100, 20);
-  cross->FOnBeforePrint = "Fill";
-  cross->FShowRowTotal = cross->FShowColumnTotal = false;
+  cross->SetOnBeforePrint("Fill");
+  cross->SetShowRowTotal(false);
+  cross->SetShowColumnTotal(false);
   report.ScriptText().SetText(
       "procedure Fill(Sender: TvqxComponent);\n"
       "begin Cross1.AddValue(['A'], ['X'], [Null]); Cross1.AddValue(['A'], ['Y'], [4]);\n"
@@ -367,7 +370,8 @@ TEST_F(CrossReport, DownThenAcrossOrdersThePiecesColumnByColumn) {
   for (int r = 0; r < 60; ++r)
     for (int c = 0; c < 30; ++c) text += "r" + std::to_string(100 + r) + ",c" + std::to_string(100 + c) + ",1\n";
   TvqxDBCrossView* cross = DBCross(Csv("Grid", text), "row", "column", "value");
-  cross->FShowRowTotal = cross->FShowColumnTotal = false;
+  cross->SetShowRowTotal(false);
+  cross->SetShowColumnTotal(false);
   // Which column and row each page begins with.
   const auto starts = [&] {
     std::vector<std::string> out;
@@ -380,7 +384,7 @@ TEST_F(CrossReport, DownThenAcrossOrdersThePiecesColumnByColumn) {
   ASSERT_TRUE(Prepare()) << Errors();
   const std::vector<std::string> across = starts();
   ASSERT_EQ(across.size(), 4u) << "two pieces across, two down";
-  cross->FDownThenAcross = true;
+  cross->SetDownThenAcross(true);
   ASSERT_TRUE(Prepare()) << Errors();
   const std::vector<std::string> down = starts();
   ASSERT_EQ(down.size(), 4u);
@@ -397,12 +401,13 @@ TEST_F(CrossReport, SideBySideCellLevelsAndJoinedEqualCells) {
     for (const char* c : {"X", "Y", "Z"}) text += std::string(r) + "," + c + ",5," + (std::string(r) == "P" ? "1" : "2") + "\n";
   TvqxDBCrossView* cross = DBCross(Csv("Two", text), "row", "column", "a\nb");
   cross->SetCellLevels(2);
-  cross->FShowRowTotal = cross->FShowColumnTotal = false;
-  cross->FPlainCells = true;
+  cross->SetShowRowTotal(false);
+  cross->SetShowColumnTotal(false);
+  cross->SetPlainCells(true);
   ASSERT_TRUE(Prepare()) << Errors();
   EXPECT_EQ(Lines(Pages().at(0)).at(1), "P\t5\t1\t5\t1\t5\t1") << "a column per cell level";
-  cross->FPlainCells = false;
-  cross->FJoinEqualCells = true;
+  cross->SetPlainCells(false);
+  cross->SetJoinEqualCells(true);
   ASSERT_TRUE(Prepare()) << Errors();
   const std::vector<std::string> lines = Lines(Pages().at(0));
   EXPECT_EQ(lines.at(1), "P\t5") << "equal neighbours become one cell";
@@ -416,10 +421,10 @@ TEST_F(CrossReport, ChainedCrossTabsPrintSideBySide) {
     crosses[i] = new TvqxCrossView(title);
     crosses[i]->SetName("Cross" + std::to_string(i + 1));
     crosses[i]->SetBounds(0, 0, 100, 20);
-    crosses[i]->FOnBeforePrint = "Fill" + std::to_string(i + 1);
+    crosses[i]->SetOnBeforePrint("Fill" + std::to_string(i + 1));
   }
   crosses[0]->SetNextCross(crosses[1]);
-  crosses[0]->FNextCrossGap = 20;
+  crosses[0]->SetNextCrossGap(20);
   report.ScriptText().SetText(
       "procedure Fill1(Sender: TvqxComponent); begin Cross1.AddValue(['A'], ['first'], [1]); end;\n"
       "procedure Fill2(Sender: TvqxComponent); begin Cross2.AddValue(['B'], ['second'], [2]); end;\n"
@@ -457,7 +462,7 @@ TEST_F(CrossReport, RowGroupsKeptTogetherMoveWholeToTheNextPage) {
   bool split = false;
   for (const auto& [group, pages] : pagesOfEachGroup()) split = split || pages.size() > 1;
   ASSERT_TRUE(split) << "without keeping, a group is cut at the page end";
-  cross->FKeepRowsTogether = true;
+  cross->SetKeepRowsTogether(true);
   ASSERT_TRUE(Prepare()) << Errors();
   for (const auto& [group, pages] : pagesOfEachGroup()) EXPECT_EQ(pages.size(), 1u) << group;
 }

@@ -179,7 +179,7 @@ TEST_F(TableReport, AutoSizedRowsGrowWithTheirTextAndColumnsKeepTheirLimits) {
 
 TEST_F(TableReport, PrintingLeavesTheTemplatesSizesAsTheyWere) {
   TvqxTableObject* t = Table(2, 2);
-  t->FStretchMode = smActualHeight;
+  t->SetStretchMode(smActualHeight);
   t->GetRow(0)->SetAutoSize(true);
   t->GetColumn(1)->SetAutoSize(true);
   t->GetColumn(1)->SetMaxWidth(400);
@@ -210,9 +210,9 @@ TEST_F(TableReport, TallTableSplitsBetweenRowsAndContinuesSpansOnTheNextPage) {
   // Rows of 20 units; the title band stretches with the table and is split over pages.
   page->SetPaperHeight(100);  // free space set below through the band
   TvqxTableObject* t = Table(2, 60, 20);
-  t->FStretchMode = smActualHeight;
-  static_cast<TvqxBand*>(t->Parent())->FStretched = true;
-  static_cast<TvqxBand*>(t->Parent())->FAllowSplit = true;
+  t->SetStretchMode(smActualHeight);
+  static_cast<TvqxBand*>(t->Parent())->SetStretched(true);
+  static_cast<TvqxBand*>(t->Parent())->SetAllowSplit(true);
   t->JoinSelection(1, 1, 1, 40);  // spans across the page break
   t->GetColumn(0)->SetWidth(40);
   t->UpdateBounds();
@@ -258,7 +258,7 @@ TEST_F(TableReport, ScriptBuildsATableBeforeItPrints) {
   auto* title = Band<TvqxReportTitle>("Title", 0, 20);
   auto* t = new TvqxTableObject(title);
   t->SetName("Table1");
-  title->FOnBeforePrint = "Build";
+  title->SetOnBeforePrint("Build");
   report.ScriptText().SetText(
       "procedure Build(Sender: TvqxComponent);\n"
       "var i: Integer;\n"

@@ -163,9 +163,9 @@ TEST(DBDataset, RangesOverTheTable) {
     table->Open();
     table->Next();  // the application's current row: 7302
     auto ds = Wrap(table.get());
-    ds->FRangeBegin = c.Begin;
-    ds->FRangeEnd = c.End;
-    ds->FRangeEndCount = c.Count;
+    ds->SetRangeBegin(c.Begin);
+    ds->SetRangeEnd(c.End);
+    ds->SetRangeEndCount(c.Count);
     ds->Initialize();
     EXPECT_EQ(Walk(*ds, "CustNo"), c.Rows);
     ds->Finalize();
@@ -182,7 +182,7 @@ TEST(DBDataset, HandlersAreChainedDuringTheRunAndRestoredAfter) {
   table->SetAfterOpen([&](TDataSet&) { calls.push_back("open"); });
   table->SetBeforeClose([&](TDataSet&) { calls.push_back("close"); });
   auto ds = Wrap(table.get());
-  ds->FCloseDataSource = true;
+  ds->SetCloseDataSource(true);
   int reportOpens = 0, reportCloses = 0;
   ds->Handlers().OnOpen = [&](TvqxDataSet&) { ++reportOpens; };
   ds->Handlers().OnClose = [&](TvqxDataSet&) { ++reportCloses; };

@@ -27,7 +27,7 @@ TEST(DBFReportTable, PassesPropertiesThroughAndClosesAfterTheRun) {
   auto t = Table("Customers", "cust3.dbf");
   EXPECT_EQ(t->DBF().FilePath(), VQX_DB_FIXTURES);
   EXPECT_EQ(t->GetTableName(), "cust3.dbf");
-  EXPECT_TRUE(t->FCloseDataSource);
+  EXPECT_TRUE(t->CloseDataSource());
   t->SetFilter("COMPANY = 'Tolvane'");
   t->SetFiltered(true);
   EXPECT_TRUE(t->DBF().Filtered());

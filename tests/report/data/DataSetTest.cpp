@@ -42,8 +42,8 @@ TEST(ReportDataSet, CountRangeIsARowCounter) {
   for (const CountCase& c : cases) {
     SCOPED_TRACE(c.Count);
     TvqxDataSet ds(nullptr);
-    ds.FRangeEnd = reCount;
-    ds.FRangeEndCount = c.Count;
+    ds.SetRangeEnd(reCount);
+    ds.SetRangeEndCount(c.Count);
     int nexts = 0;
     ds.Handlers().OnNext = [&](TvqxDataSet&) { ++nexts; };
     EXPECT_EQ(Walk(ds), c.Rows);
@@ -63,17 +63,17 @@ TEST(ReportDataSet, RecordCountOnlyForACountFromTheFirstRow) {
   for (const Case& c : {Case{rbFirst, reCount, 5}, Case{rbCurrent, reCount, 0}, Case{rbFirst, reLast, 0},
                         Case{rbFirst, reCurrent, 0}}) {
     TvqxDataSet ds(nullptr);
-    ds.FRangeBegin = c.Begin;
-    ds.FRangeEnd = c.End;
-    ds.FRangeEndCount = 5;
+    ds.SetRangeBegin(c.Begin);
+    ds.SetRangeEnd(c.End);
+    ds.SetRangeEndCount(5);
     EXPECT_EQ(ds.RecordCount(), c.Expected);
   }
 }
 
 TEST(ReportDataSet, PriorStepsBackAndCheckEofDecides) {
   TvqxDataSet ds(nullptr);
-  ds.FRangeEnd = reCount;
-  ds.FRangeEndCount = 3;
+  ds.SetRangeEnd(reCount);
+  ds.SetRangeEndCount(3);
   std::vector<std::string> calls;
   ds.Handlers().OnFirst = [&](TvqxDataSet&) { calls.push_back("first"); };
   ds.Handlers().OnPrior = [&](TvqxDataSet&) { calls.push_back("prior"); };
@@ -85,7 +85,7 @@ TEST(ReportDataSet, PriorStepsBackAndCheckEofDecides) {
   ds.Handlers().OnCheckEOF = [](TvqxDataSet& d, bool& eof) { eof = eof || d.RecNo() >= 1; };
   EXPECT_EQ(Walk(ds), (std::vector<int>{0}));
   // Without a count, only the handler ends the rows.
-  ds.FRangeEnd = reLast;
+  ds.SetRangeEnd(reLast);
   EXPECT_EQ(Walk(ds), (std::vector<int>{0}));
 }
 
@@ -134,7 +134,7 @@ TEST(ReportDataSet, GlobalListHoldsEnabledNamedDataSetsWhileTheyLive) {
   TvqxDataSet unnamed(nullptr);
   EXPECT_TRUE(has(named.get()));
   EXPECT_FALSE(has(&unnamed));
-  named->FEnabled = false;
+  named->SetEnabled(false);
   EXPECT_FALSE(has(named.get()));
   const auto all = TvqxGlobalDataSetList::Instance().Items();
   EXPECT_NE(std::find(all.begin(), all.end(), &unnamed), all.end());

@@ -21,7 +21,7 @@ TEST(ReportDataSets, FindsByObjectUserNameOrNameAndForgetsFreedOnes) {
   b.SetName("Orders");
   list.AddDataSet(a.get());
   list.AddDataSet(&b);
-  EXPECT_EQ(list[0].FDataSetName, "Clients");
+  EXPECT_EQ(list[0].DataSetName(), "Clients");
   EXPECT_EQ(list.Find(&b), &list[1]);
   EXPECT_EQ(list.Find("CLIENTS"), &list[0]);
   EXPECT_EQ(list.Find("customers"), &list[0]);

@@ -24,7 +24,7 @@ namespace {
 
 std::vector<std::string> Names(const TvqxParams& params) {
   std::vector<std::string> out;
-  for (size_t i = 0; i < params.Count(); ++i) out.push_back(params[i].FName);
+  for (size_t i = 0; i < params.Count(); ++i) out.push_back(params[i].Name());
   return out;
 }
 
@@ -34,12 +34,12 @@ TEST(QueryParams, MarkersDecideTheListAndKeepWhatWasSet) {
   EXPECT_EQ(Names(q.Params()), (std::vector<std::string>{"from", "from", "to"}));
   q.SetIgnoreDupParams(true);
   EXPECT_EQ(Names(q.Params()), (std::vector<std::string>{"from", "to"}));
-  q.ParamByName("TO").FExpression = "Date";
-  q.ParamByName("to").FDataType = ftDate;
+  q.ParamByName("TO").SetExpression("Date");
+  q.ParamByName("to").SetDataType(ftDate);
   q.SetSQL("select * from t where c < :to and d = :other");
   EXPECT_EQ(Names(q.Params()), (std::vector<std::string>{"to", "other"}));
-  EXPECT_EQ(q.ParamByName("to").FExpression, "Date");
-  EXPECT_EQ(q.ParamByName("to").FDataType, ftDate);
+  EXPECT_EQ(q.ParamByName("to").Expression(), "Date");
+  EXPECT_EQ(q.ParamByName("to").DataType(), ftDate);
   try {
     q.ParamByName("from");
     ADD_FAILURE() << "no error";
@@ -70,9 +70,9 @@ TEST(QueryParams, TransferTypesValuesAndExpressions) {
     SCOPED_TRACE(c.Label);
     TvqxParams items;
     TvqxParamItem& item = items.AddParam("p");
-    item.FDataType = c.Type;
-    item.FValue = c.Value;
-    item.FExpression = c.Expression;
+    item.SetDataType(c.Type);
+    item.SetValue(c.Value);
+    item.SetExpression(c.Expression);
     TParams params;
     params.Add("P").SetValue(Variant("stale"));
     params.Add("untouched").SetValue(Variant(1));
@@ -92,12 +92,12 @@ TEST(QueryParams, TravelThroughTemplates) {
   auto* q = new TvqxSQLiteQuery(&page);
   q->SetName("Query1");
   q->SetUserName("Orders");
-  q->FRangeEnd = reCount;
-  q->FRangeEndCount = 7;
+  q->SetRangeEnd(reCount);
+  q->SetRangeEndCount(7);
   q->FieldAliases().SetText("CUSTNO=Customer");
   q->SetSQL("select * from t\nwhere a = :a and b = :b and c = :a");
-  q->ParamByName("b").FDataType = ftDate;
-  q->ParamByName("b").FExpression = "Date - 1";
+  q->ParamByName("b").SetDataType(ftDate);
+  q->ParamByName("b").SetExpression("Date - 1");
   MemoryStream m;
   page.SaveToStream(m);
   m.SetPosition(0);
@@ -106,14 +106,14 @@ TEST(QueryParams, TravelThroughTemplates) {
   auto* q2 = dynamic_cast<TvqxSQLiteQuery*>(back.Objects()[0]);
   ASSERT_NE(q2, nullptr);
   EXPECT_EQ(q2->UserName(), "Orders");
-  EXPECT_EQ(q2->FRangeEnd, reCount);
-  EXPECT_EQ(q2->FRangeEndCount, 7);
-  EXPECT_TRUE(q2->FCloseDataSource);
+  EXPECT_EQ(q2->RangeEnd(), reCount);
+  EXPECT_EQ(q2->RangeEndCount(), 7);
+  EXPECT_TRUE(q2->CloseDataSource());
   EXPECT_EQ(q2->FieldAliases().Lines(), (std::vector<std::string>{"CUSTNO=Customer"}));
   EXPECT_EQ(q2->GetSQL(), q->GetSQL());
   EXPECT_EQ(Names(q2->Params()), (std::vector<std::string>{"a", "b", "a"}));
-  EXPECT_EQ(q2->ParamByName("b").FDataType, ftDate);
-  EXPECT_EQ(q2->ParamByName("b").FExpression, "Date - 1");
+  EXPECT_EQ(q2->ParamByName("b").DataType(), ftDate);
+  EXPECT_EQ(q2->ParamByName("b").Expression(), "Date - 1");
 }
 
 // The defined property "Parameters" as a property stream, in hexadecimal: the record's name,
@@ -181,9 +181,9 @@ TEST(QueryParams, TemplatesHoldTheSQLAsLinesAndTheParametersAsDefinedProperties)
     EXPECT_EQ(q->Query().SQL().Lines(),
               (std::vector<std::string>{"select * from orders", "where amount > :min and custno = :cust"}));
     EXPECT_EQ(Names(q->Params()), (std::vector<std::string>{"min", "cust"}));
-    EXPECT_EQ(q->ParamByName("min").FDataType, ftInteger);
-    EXPECT_EQ(q->ParamByName("min").FExpression, "<Min>");
-    EXPECT_EQ(q->ParamByName("cust").FDataType, ftString);
+    EXPECT_EQ(q->ParamByName("min").DataType(), ftInteger);
+    EXPECT_EQ(q->ParamByName("min").Expression(), "<Min>");
+    EXPECT_EQ(q->ParamByName("cust").DataType(), ftString);
 
     const std::string saved = Saved(report);
     EXPECT_NE(saved.find(" SQL.Text=\"" + sql + "\""), std::string::npos) << saved;
@@ -226,15 +226,15 @@ TEST_F(SQLiteQueryRun, ParametersReachTheQueryBeforeItOpens) {
   q.SetName("Customers");
   q.SetDatabase(&db);
   q.SetSQL("select custno, company from cust where country = :country order by custno");
-  q.ParamByName("country").FDataType = ftString;
+  q.ParamByName("country").SetDataType(ftString);
   q.SetParamCalc([](const std::string& e) { return Variant(e == "Home" ? "NO" : "IS"); });
-  q.ParamByName("country").FExpression = "Home";
+  q.ParamByName("country").SetExpression("Home");
   std::vector<std::string> rows;
   for (int run = 0; run < 2; ++run) {
     q.Initialize();
     for (q.First(); !q.Eof(); q.Next()) rows.push_back(q.GetDisplayText("company"));
     q.Finalize();
-    q.ParamByName("country").FExpression = "Away";
+    q.ParamByName("country").SetExpression("Away");
   }
   EXPECT_EQ(rows, (std::vector<std::string>{"Marlow", "Harrowgate", "Tolvane"}));
   EXPECT_FALSE(q.Query().Active());  // CloseDataSource is on for queries

@@ -274,7 +274,7 @@ TEST_F(ReportScript, EventsRunOnlyWhileTheEngineRunsUnlessAsked) {
                       "begin Modified := Sender.Name = 'Memo1' end;\r\n"
                       "begin end."));
   report.Variables().Set("Hits", Variant(0));
-  memo->FOnBeforePrint = "Hit";
+  memo->SetOnBeforePrint("Hit");
   int hostCalls = 0;
   report.Handlers().OnBeforePrint = [&](TvqxReportComponent&) { ++hostCalls; };
   report.DoBeforePrint(*memo);
@@ -284,7 +284,7 @@ TEST_F(ReportScript, EventsRunOnlyWhileTheEngineRunsUnlessAsked) {
   report.DoNotifyEvent(memo, "", true);
   report.DoNotifyEvent(memo, "NoSuchProcedure", true);
   EXPECT_EQ(report.Variables().Get("Hits").ToInt(), 1);
-  memo->FOnPreviewClick = "Click";
+  memo->SetOnPreviewClick("Click");
   bool seen = false;
   report.Handlers().OnClickObject = [&](TvqxView&, int, int, bool& modified) { seen = modified; };
   bool modified = false;

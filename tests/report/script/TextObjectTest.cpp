@@ -115,7 +115,7 @@ TEST_F(TextObject, ZerosHideAndRepeatsAreSuppressed) {
 
 TEST_F(TextObject, BoundFieldUsesTheDisplayFormatAndSetsValue) {
   memo->SetDataSet(items);
-  memo->FDataField = "Price";
+  memo->SetDataField("Price");
   AddFormat(fkNumeric, "%2.1f");
   EXPECT_EQ(Show("ignored"), "2.5");
   EXPECT_EQ(report.Calc("Value").ToDouble(), 2.5);
@@ -154,15 +154,15 @@ TEST_F(TextObject, PageMacrosAreFilledInWhenThePageIsDrawn) {
 }
 
 TEST_F(TextObject, ViewExpandsItsTagAndHyperlink) {
-  memo->FTagStr = "row [1 + 2]";
+  memo->SetTagStr("row [1 + 2]");
   memo->Hyperlink().Value = "page[2 * 2]";
   memo->BeforePrint();
   memo->GetData();
-  EXPECT_EQ(memo->FTagStr, "row 3");
+  EXPECT_EQ(memo->TagStr(), "row 3");
   EXPECT_EQ(memo->Hyperlink().Value, "page4");
   EXPECT_EQ(report.CurObject(), "Memo1");
   memo->AfterPrint();
-  EXPECT_EQ(memo->FTagStr, "row [1 + 2]");
+  EXPECT_EQ(memo->TagStr(), "row [1 + 2]");
   memo->Hyperlink().Expression = "'x' + 'y'";
   memo->GetData();
   EXPECT_EQ(memo->Hyperlink().Value, "xy");
