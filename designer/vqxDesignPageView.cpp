@@ -17,6 +17,7 @@
 #include "designer/core/vqxDesignSession.h"
 #include "designer/core/vqxWorkspaceModel.h"
 #include "output/vqxInPlaceEditors.h"
+#include "platform/vqxClipboard.h"
 #include "platform/vqxQtCanvas.h"
 #include "preview/vqxInPlaceHostWidget.h"
 #include "report/vqxBand.h"
@@ -127,6 +128,8 @@ bool TvqxDesignPageView::CopyContent() {
   std::vector<TvqxComponent*> objects;
   for (TComponent* c : FSession.SelectedObjects())
     if (auto* v = dynamic_cast<TvqxComponent*>(c); v && !v->IsBand()) objects.push_back(v);
+  std::string bytes;
+  if (objects.size() == 1 && FEditors->CopyPicture(*objects[0], bytes)) return SetClipboardPicture(bytes);
   std::string text;
   if (objects.empty() || !FEditors->CopyContent(vqxReadingOrder(objects), text)) return false;
   QGuiApplication::clipboard()->setText(QString::fromStdString(text));

@@ -160,6 +160,27 @@ public:
   }
 };
 
+// A picture's content on the clipboard: its image.
+class TvqxInPlacePictureCopyPasteEditor final : public TvqxInPlaceEditor {
+public:
+  std::string_view Name() const override { return "TvqxInPlacePictureCopyPasteEditor"; }
+  bool CopyPicture(TvqxComponent& object, std::string& bytes) override {
+    auto* view = dynamic_cast<TvqxPictureView*>(&object);
+    if (!view || view->GetPicture().Empty()) return false;
+    bytes = view->GetPicture().Bytes();
+    return true;
+  }
+  bool PastePicture(TvqxComponent& object, const std::string& bytes) override {
+    auto* view = dynamic_cast<TvqxPictureView*>(&object);
+    if (!view || object.Restrictions().Contains(rfDontModify)) return false;
+    Picture picture;
+    picture.LoadFromBytes(bytes);
+    if (picture.Empty()) return false;  // nothing a picture can show
+    view->SetPicture(std::move(picture));
+    return true;
+  }
+};
+
 template <class E>
 std::unique_ptr<TvqxInPlaceEditor> Make() {
   return std::make_unique<E>();
@@ -227,6 +248,8 @@ void vqxRegisterStandardInPlaceEditors() {
                            &Make<TvqxInPlaceMemoCopyPasteEditor>, both);
   vqxRegisterInPlaceEditor(TvqxPictureView::StaticClass(), "TvqxInPlaceDataFiledEditor",
                            &Make<TvqxInPlaceDataFieldEditor>, designer);
+  vqxRegisterInPlaceEditor(TvqxPictureView::StaticClass(), "TvqxInPlacePictureCopyPasteEditor",
+                           &Make<TvqxInPlacePictureCopyPasteEditor>, both);
   vqxRegisterInPlaceEditor(TvqxMasterData::StaticClass(), "TvqxInPlaceBandEditor", &Make<TvqxInPlaceBandEditor>, designer);
 }
 
@@ -305,6 +328,21 @@ bool TvqxInPlaceEditors::CopyContent(const std::vector<TvqxComponent*>& objects,
     text += value;
   }
   return any;
+}
+
+bool TvqxInPlaceEditors::CopyPicture(TvqxComponent& object, std::string& bytes) const {
+  bytes.clear();
+  if (!Editable(object)) return false;
+  for (TvqxInPlaceEditor* e : EditorsOf(object))
+    if (e->CopyPicture(object, bytes)) return true;
+  return false;
+}
+
+bool TvqxInPlaceEditors::PastePicture(TvqxComponent& object, const std::string& bytes) const {
+  if (!Editable(object) || bytes.empty()) return false;
+  for (TvqxInPlaceEditor* e : EditorsOf(object))
+    if (e->PastePicture(object, bytes)) return true;
+  return false;
 }
 
 bool TvqxInPlaceEditors::PasteContent(const std::vector<TvqxComponent*>& objects, const std::string& text) const {

@@ -75,6 +75,9 @@ public:
   virtual TvqxRect ActiveRect(const TvqxComponent&, const TvqxInPlaceContext&) const { return {}; }
   virtual bool CopyContent(TvqxComponent&, std::string& /*text*/) { return false; }
   virtual bool PasteContent(TvqxComponent&, const std::string& /*text*/) { return false; }
+  // Picture content as the bytes of a picture file (any format the pictures read).
+  virtual bool CopyPicture(TvqxComponent&, std::string& /*bytes*/) { return false; }
+  virtual bool PastePicture(TvqxComponent&, const std::string& /*bytes*/) { return false; }
 };
 
 // The registry: editor kinds per object class, with their visibility; process-wide, filled
@@ -110,6 +113,9 @@ public:
   // The content of one object, or of several as rows and columns (TAB and CR LF).
   bool CopyContent(const std::vector<TvqxComponent*>& objects, std::string& text) const;
   bool PasteContent(const std::vector<TvqxComponent*>& objects, const std::string& text) const;
+  // The picture of one object, as picture file bytes.
+  bool CopyPicture(TvqxComponent& object, std::string& bytes) const;
+  bool PastePicture(TvqxComponent& object, const std::string& bytes) const;
 
 private:
   std::vector<std::pair<const ClassInfo*, TvqxInPlaceEditor*>> FByClass;

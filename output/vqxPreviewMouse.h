@@ -20,6 +20,7 @@ enum TvqxMouseEventKind : std::uint8_t { meClick, meDblClick, meMove, meUp, meDo
 // The platform's left button and shift-state bit for it.
 inline constexpr int kMouseLeft = 0;
 inline constexpr int kShiftShift = 1;
+inline constexpr int kShiftAlt = 2;
 // The hand-point cursor's code in templates.
 inline constexpr std::int32_t crHandPoint = -21;
 

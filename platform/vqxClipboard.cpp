@@ -1,8 +1,12 @@
 #include "platform/vqxClipboard.h"
 
+#include <QBuffer>
 #include <QClipboard>
+#include <QImage>
+#include <QMimeData>
 #include <QGuiApplication>
 #include <QThread>
+#include <limits>
 #include <mutex>
 
 #include "platform/vqxQtPrivate.h"
@@ -19,7 +23,16 @@ QClipboard* SystemClipboard() {
 struct LocalClipboard {
   std::mutex Mutex;
   std::string Text;
+  std::string Picture;  // PNG bytes
 };
+
+std::string PngBytes(const QImage& image) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (image.isNull() || !image.save(&buffer, "PNG")) return {};
+  return bytes.toStdString();
+}
 
 LocalClipboard& Local() {
   static LocalClipboard clipboard;
@@ -41,6 +54,31 @@ void SetClipboardText(std::string_view text) {
   }
   std::lock_guard lock(Local().Mutex);
   Local().Text = text;
+}
+
+std::string GetClipboardPicture() {
+  if (QClipboard* c = SystemClipboard()) return PngBytes(c->image());
+  std::lock_guard lock(Local().Mutex);
+  return Local().Picture;
+}
+
+bool ClipboardHasPicture() {
+  if (QClipboard* c = SystemClipboard()) return c->mimeData() && c->mimeData()->hasImage();
+  std::lock_guard lock(Local().Mutex);
+  return !Local().Picture.empty();
+}
+
+bool SetClipboardPicture(std::string_view bytes) {
+  if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return false;
+  const QImage image = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
+  if (image.isNull()) return false;
+  if (QClipboard* c = SystemClipboard()) {
+    c->setImage(image);
+    return true;
+  }
+  std::lock_guard lock(Local().Mutex);
+  Local().Picture = PngBytes(image);
+  return true;
 }
 
 }  // namespace vqx

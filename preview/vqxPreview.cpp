@@ -28,10 +28,12 @@
 #include "base/vqxNumbers.h"
 #include "db/vqxDataPathPolicy.h"
 #include "output/vqxExportFilter.h"
+#include "output/vqxInPlaceEditors.h"
 #include "output/vqxPreviewPages.h"
 #include "platform/vqxClipboard.h"
 #include "platform/vqxUiService.h"
 #include "preview/vqxIcons.h"
+#include "preview/vqxInPlaceHostWidget.h"
 #include "preview/vqxPageSettingsForm.h"
 #include "preview/vqxPreviewCursor.h"
 #include "platform/vqxQtPrivate.h"
@@ -73,6 +75,8 @@ TvqxPreview::TvqxPreview(QWidget* parent) : QWidget(parent), FOutlineColor(clWhi
 
 TvqxPreview::~TvqxPreview() {
   if (FReport && FReport->Preview() == this) FReport->SetPreview(nullptr);
+  // An open edit belongs to pages that are going; nothing of it is kept.
+  if (FInPlaceHost) FInPlaceHost->FinishText(false);
   // Detail reports go before the widgets that show them.
   FTabItems.clear();
 }
@@ -113,6 +117,10 @@ void TvqxPreview::BuildLayout() {
   side->addWidget(FThumbnail);
   FWorkspace = new TvqxPreviewWorkspace(*this, false, FSplitter);
   FWorkspace->setObjectName("PreviewWorkspace");
+  vqxRegisterStandardInPlaceEditors();
+  FInPlaceEditors = std::make_unique<TvqxInPlaceEditors>(evPreview);
+  FInPlaceHost = std::make_unique<TvqxInPlaceHostWidget>(*FWorkspace->viewport(),
+                                                         [this](TvqxComponent& object) { InPlaceChanged(object); });
   FSplitter->addWidget(FSidePanel);
   FSplitter->addWidget(FWorkspace);
   FSplitter->setStretchFactor(1, 1);
@@ -892,6 +900,9 @@ void TvqxPreview::WorkspaceMouse(TvqxPreviewWorkspace& workspace, int pageIndex,
   if (!store) return;
   const TvqxMouseAnswer answer =
       store->ObjectOver(pageIndex, x, y, button, shift, FZoom, pageLeft, pageTop, kind, FUseReportHints);
+  if (kind == meUp && button == kMouseLeft && (shift & kShiftAlt) && answer.View &&
+      EditInPlace(pageIndex, *answer.View, pageLeft, pageTop))
+    return;
   FWorkspace->viewport()->setCursor(vqxCursorShape(answer.Cursor));
   if (kind == meMove) {
     emit StatusText(ToQString(answer.Status));
@@ -936,7 +947,31 @@ RectD PaperRect(const TvqxReportPage& page, const TvqxComponent& c) {
 }
 }  // namespace
 
+bool TvqxPreview::EditInPlace(int pageIndex, TvqxView& view, int pageLeft, int pageTop) {
+  if (!CommandsEnabled() || !FReport->PreviewOptions().AllowEdit) return false;
+  const TvqxReportPage* page = dynamic_cast<const TvqxReportPage*>(view.Page());
+  if (!page) return false;
+  TvqxInPlaceContext k;
+  k.Host = FInPlaceHost.get();
+  k.OffsetX = pageLeft + page->LeftMargin() * vq01cm * FZoom;
+  k.OffsetY = pageTop + page->TopMargin() * vq01cm * FZoom;
+  k.Scale = FZoom;
+  k.DevicePPI = FWorkspace->logicalDpiX();
+  k.Alt = true;
+  k.Mode = evPreview;
+  FInPlaceHost->FinishText(true);
+  FInPlacePage = pageIndex;
+  return FInPlaceEditors->MouseUp(view, 0, 0, k);
+}
+
+void TvqxPreview::InPlaceChanged(TvqxComponent& object) {
+  if (TvqxPreviewPages* store = Store()) store->ModifyObject(&object);
+  RepaintPage(FInPlacePage);
+}
+
 void TvqxPreview::StoreChanged() {
+  // An edit open on a page of the old store has nothing left to write to.
+  if (FInPlaceHost) FInPlaceHost->FinishText(false);
   // Both remember objects by their place on a page, which means nothing in other pages.
   if (TvqxPreviewPages* store = Store()) store->Mouse().Forget();
   FSelection.clear();
@@ -988,8 +1023,46 @@ std::vector<RectD> TvqxPreview::SelectedRects(int pageIndex) const {
   return rects;
 }
 
+namespace {
+// The objects of `page` the selection names there, in selection order.
+std::vector<TvqxComponent*> SelectedOn(TvqxReportPage& page, int index,
+                                       const std::vector<TvqxPreview::TvqxSelected>& selection) {
+  std::vector<TvqxComponent*> objects;
+  const std::vector<TvqxComponent*> all = page.AllObjects();
+  for (const TvqxPreview::TvqxSelected& s : selection)
+    if (s.Page == index && s.Ordinal < static_cast<int>(all.size())) objects.push_back(all[static_cast<size_t>(s.Ordinal)]);
+  return objects;
+}
+}  // namespace
+
+void TvqxPreview::PasteSelection() {
+  TvqxPreviewPages* store = Store();
+  if (FSelection.empty() || !store || !CommandsEnabled() || !FReport->PreviewOptions().AllowEdit) return;
+  const std::string text = GetClipboardText();
+  std::vector<int> pages;
+  for (const TvqxSelected& s : FSelection)
+    if (std::find(pages.begin(), pages.end(), s.Page) == pages.end()) pages.push_back(s.Page);
+  // Page by page, so that each page is in memory while its objects change.
+  for (int index : pages) {
+    TvqxReportPage* page = store->GetPage(index);
+    if (!page) continue;
+    const std::vector<TvqxComponent*> objects = SelectedOn(*page, index, FSelection);
+    const bool picture = objects.size() == 1 && ClipboardHasPicture() &&
+                         FInPlaceEditors->PastePicture(*objects[0], GetClipboardPicture());
+    if (!picture && !FInPlaceEditors->PasteContent(vqxReadingOrder(objects), text)) continue;
+    for (TvqxComponent* c : objects) store->ModifyObject(c);
+    RepaintPage(index);
+  }
+}
+
 void TvqxPreview::CopySelection() {
   if (FSelection.empty() || !FPreviewPages) return;
+  if (FSelection.size() == 1)
+    if (TvqxReportPage* page = FPreviewPages->GetPage(FSelection[0].Page)) {
+      const std::vector<TvqxComponent*> one = SelectedOn(*page, FSelection[0].Page, FSelection);
+      std::string bytes;
+      if (!one.empty() && FInPlaceEditors->CopyPicture(*one[0], bytes) && SetClipboardPicture(bytes)) return;
+    }
   std::string text;
   for (const TvqxSelected& s : FSelection) {
     TvqxReportPage* page = FPreviewPages->GetPage(s.Page);
@@ -1121,6 +1194,8 @@ void TvqxPreview::ThumbnailClicked(int pageIndex) { SetPageNo(pageIndex + 1); }
 
 void TvqxPreview::WorkspaceScrolled(TvqxPreviewWorkspace& workspace) {
   if (&workspace != FWorkspace || FNavigating || PageCount() == 0) return;
+  // The edit is kept before other pages are built and the edited one may leave the cache.
+  FInPlaceHost->FinishText(true);
   const int page = workspace.PageAt(0) + 1;
   if (page == FPageNo) return;
   FPageNo = page;
@@ -1201,6 +1276,7 @@ bool TvqxPreview::HandleKey(int key, Qt::KeyboardModifiers modifiers) {
       {Qt::Key_F, pbFind, [](TvqxPreview& p) { p.Find(); }},
       {Qt::Key_O, pbLoad, [](TvqxPreview& p) { p.LoadFromFile(); }},
       {Qt::Key_C, pbCopy, [](TvqxPreview& p) { p.CopySelection(); }},
+      {Qt::Key_V, pbPaste, [](TvqxPreview& p) { p.PasteSelection(); }},
       {Qt::Key_Plus, pbZoom, [](TvqxPreview& p) { p.ZoomIn(); }},
       {Qt::Key_Equal, pbZoom, [](TvqxPreview& p) { p.ZoomIn(); }},
       {Qt::Key_Minus, pbZoom, [](TvqxPreview& p) { p.ZoomOut(); }},

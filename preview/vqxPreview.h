@@ -29,6 +29,8 @@ class QTreeWidgetItem;
 namespace vqx {
 
 class TvqxExportFilter;
+class TvqxInPlaceEditors;
+class TvqxInPlaceHostWidget;
 class TvqxPreviewForm;
 class TvqxPreviewPages;
 class TvqxPreviewWorkspace;
@@ -186,6 +188,9 @@ public:
   std::vector<RectD> SelectedRects(int pageIndex) const;
   // With pbCopy: the selected views' texts, one per line, to the clipboard.
   void CopySelection();
+  // The clipboard's text (values by TAB and line) or image into the selected objects, where
+  // the report allows editing.
+  void PasteSelection();
 
   // ---- tabs ----
   void AddPreviewTab(TvqxReport* report, const std::string& name, const std::string& caption, bool closable,
@@ -209,6 +214,8 @@ public:
   void ThumbnailClicked(int pageIndex);
 
   TvqxPreviewWorkspace& Workspace() const noexcept { return *FWorkspace; }
+  // The window side of the editors that change prepared pages in place (Alt+click a text).
+  TvqxInPlaceHostWidget& InPlaceHost() const noexcept { return *FInPlaceHost; }
   TvqxPreviewWorkspace& Thumbnail() const noexcept { return *FThumbnail; }
   QTreeWidget& OutlineTree() const noexcept { return *FOutline; }
   QTabBar& Tabs() const noexcept { return *FTabs; }
@@ -267,6 +274,11 @@ private:
   bool RunSearch(const std::function<TvqxSearchHit()>& search);
   void ToggleSelected(int pageIndex, const TvqxView& view);
   void StoreChanged();
+  // Alt+click on an object of page `pageIndex`: its in-place editor starts where the report
+  // allows editing. Answers whether one did.
+  bool EditInPlace(int pageIndex, TvqxView& view, int pageLeft, int pageTop);
+  // The edited object goes back into the prepared pages.
+  void InPlaceChanged(TvqxComponent& object);
 
   TvqxReport* FReport = nullptr;
   TvqxCustomPreviewPages* FPreviewPages = nullptr;
@@ -287,6 +299,9 @@ private:
   bool FSearching = false, FStopFind = false;
 
   std::vector<std::unique_ptr<TvqxPreviewTab>> FTabItems;
+  std::unique_ptr<TvqxInPlaceEditors> FInPlaceEditors;
+  std::unique_ptr<TvqxInPlaceHostWidget> FInPlaceHost;
+  int FInPlacePage = -1;  // the page whose object is being edited
   int FCurrentTab = -1;
   int FPageNo = 1;
   int FSavedPageNo = -1;

@@ -27,7 +27,7 @@ constexpr TColor kSelectionBandColor = 12632256;
 
 int ShiftOf(Qt::KeyboardModifiers m) {
   return (m & Qt::ShiftModifier ? kShiftShift : 0) | (m & Qt::ControlModifier ? 4 : 0) |
-         (m & Qt::AltModifier ? 2 : 0);
+         (m & Qt::AltModifier ? kShiftAlt : 0);
 }
 
 int ButtonOf(Qt::MouseButton b) {

@@ -9,6 +9,7 @@
 #include "designer/core/vqxBandClasses.h"
 #include "designer/core/vqxCustomDesigner.h"
 #include "designer/core/vqxDesignPictures.h"
+#include "output/vqxInPlaceEditors.h"
 #include "platform/vqxClipboard.h"
 #include "report/vqxBand.h"
 #include "report/vqxPage.h"
@@ -110,14 +111,23 @@ void TvqxClipboard::Copy() {
   SetClipboardText(CopyText());
 }
 
+TvqxPictureView* TvqxClipboard::PicturePasteTarget() const {
+  if (FDesigner.SelectedObjects().Count() != 1 || !ClipboardHasPicture()) return nullptr;
+  return dynamic_cast<TvqxPictureView*>(FDesigner.SelectedObjects().First());
+}
+
 bool TvqxClipboard::PasteAvailable() const {
-  return GetClipboardText().starts_with(kPrefix) || FDesigner.InternalIsPasteAvailable();
+  return GetClipboardText().starts_with(kPrefix) || FDesigner.InternalIsPasteAvailable() || PicturePasteTarget();
 }
 
 void TvqxClipboard::Paste() {
   const std::string text = GetClipboardText();
   if (!text.starts_with(kPrefix)) {
-    FDesigner.InternalPaste();
+    // An image goes into the selected picture object, through its content editor.
+    if (TvqxPictureView* picture = PicturePasteTarget())
+      TvqxInPlaceEditors(evDesigner).PastePicture(*picture, GetClipboardPicture());
+    else
+      FDesigner.InternalPaste();
     return;
   }
   PasteText(text);

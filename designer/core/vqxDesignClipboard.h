@@ -11,6 +11,8 @@ namespace vqx {
 class TvqxCustomDesigner;
 class TvqxDesignPictures;
 
+class TvqxPictureView;
+
 class TvqxClipboard {
 public:
   static constexpr std::string_view kPrefix = "#VQ3 clipboard#";
@@ -28,6 +30,9 @@ public:
   bool PasteAvailable() const;
 
 private:
+  // The one selected picture object when the clipboard holds an image for it, else null.
+  TvqxPictureView* PicturePasteTarget() const;
+
   TvqxCustomDesigner& FDesigner;
   TvqxDesignPictures& FPictures;
 };

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -52,6 +53,7 @@
 #include "report/vqxBand.h"
 #include "report/vqxMemoView.h"
 #include "report/vqxPage.h"
+#include "report/vqxPictureView.h"
 #include "report/vqxRegistration.h"
 #include "report/vqxReport.h"
 #include "report/vqxReportOptions.h"
@@ -685,6 +687,39 @@ TEST_F(DesignerForm, TextsAreEditedWhereTheyStandAndFieldsChosenFromTheirButton)
   EXPECT_EQ(report.AllObjects().size(), objects);
   region->SetDataSet(nullptr);
   static_cast<TvqxMasterData*>(report.FindObject("MasterData1"))->SetDataSet(nullptr);
+}
+
+TEST_F(DesignerForm, APicturesContentIsCopiedAsAnImageAndAnImageIsPastedIntoIt) {
+  auto form = Open();
+  TvqxDesignSession& session = form->Session();
+  auto* picture = dynamic_cast<TvqxPictureView*>(session.InsertObject(TvqxPictureView::StaticClass(), 300, 10, 80, 40));
+  ASSERT_NE(picture, nullptr);
+  const std::string name = picture->Name(), empty = Saved();
+  const size_t objects = report.AllObjects().size();
+  QImage red(6, 4, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  QGuiApplication::clipboard()->setImage(red);
+  session.SelectedObjects().Clear();
+  session.SelectedObjects().Add(picture);
+  ASSERT_TRUE(session.PasteAvailable()) << "an image for the one selected picture";
+  form->RunCommand(C::Paste);
+  picture = dynamic_cast<TvqxPictureView*>(report.FindObject(name));
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->GetPicture().Width(), 6);
+  EXPECT_EQ(picture->GetPicture().Height(), 4);
+  EXPECT_EQ(report.AllObjects().size(), objects) << "the image went into the picture, no object was pasted";
+  EXPECT_NE(Saved(), empty);
+
+  QGuiApplication::clipboard()->setText("no picture");
+  session.SelectedObjects().Clear();
+  session.SelectedObjects().Add(picture);
+  form->RunCommand(C::CopyContent);
+  const QImage copied = QGuiApplication::clipboard()->image();
+  EXPECT_EQ(copied.size(), QSize(6, 4));
+  EXPECT_EQ(copied.pixelColor(2, 2), QColor(Qt::red));
+
+  form->RunCommand(C::Undo);
+  EXPECT_EQ(Saved(), empty) << "the paste is one undo step";
 }
 
 TEST_F(DesignerForm, TheEditorsConfiguratorChoosesWhereEachEditorIsShownAndTheChoiceStays) {

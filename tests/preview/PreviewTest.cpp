@@ -15,6 +15,7 @@
 #include <QTabBar>
 #include <QToolBar>
 #include <QThread>
+#include <QTest>
 #include <QTreeWidget>
 #include <QWheelEvent>
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include "output/vqxPrinters.h"
 #include "platform/vqxClipboard.h"
 #include "platform/vqxUiService.h"
+#include "preview/vqxInPlaceHostWidget.h"
 #include "preview/vqxPreview.h"
 #include "preview/vqxPreviewForm.h"
 #include "preview/vqxPreviewRegistration.h"
@@ -662,6 +664,72 @@ TEST_F(PreviewWindow, EditingAddsAndDeletesPagesOnlyWhereAllowed) {
   report.PreviewOptions().AllowEdit = false;
   P().DeletePage();
   EXPECT_EQ(P().PageCount(), 3);
+}
+
+// The text of the first printed copy of `name` on page `index` (0-based) of `store`.
+std::string PrintedText(TvqxCustomPreviewPages& store, int index, const std::string& name) {
+  for (TvqxComponent* c : store.GetPage(index)->AllObjects())
+    if (c->Name() == name) return dynamic_cast<TvqxMemoView&>(*c).GetMemo().JoinedText();
+  return "(missing)";
+}
+
+TEST_F(PreviewWindow, AltClickEditsATextOfThePreparedPagesAndTheEditIsKept) {
+  BuildReport();
+  report.PreviewOptions().PagesInCache = 1;  // paging on drops the edited page from memory
+  Open();
+  TvqxInPlaceHostWidget& host = P().InPlaceHost();
+  Click(View(), PointOf(1, "Needle2"));
+  EXPECT_EQ(host.TextEditor(), nullptr) << "a plain click edits nothing";
+
+  Click(View(), PointOf(1, "Needle2"), Qt::AltModifier);
+  ASSERT_NE(host.TextEditor(), nullptr);
+  EXPECT_EQ(host.TextEditor()->toPlainText(), "needle two");
+  host.TextEditor()->setPlainText("edited in the preview");
+  SaveScreenshot(*form, "preview-inplace-text");
+  QTest::keyClick(host.TextEditor(), Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(host.TextEditor(), nullptr);
+  EXPECT_EQ(PrintedText(Store(), 0, "Needle2"), "edited in the preview");
+
+  // Escape drops what was typed.
+  Click(View(), PointOf(1, "Needle1"), Qt::AltModifier);
+  ASSERT_NE(host.TextEditor(), nullptr);
+  host.TextEditor()->setPlainText("dropped");
+  QTest::keyClick(host.TextEditor(), Qt::Key_Escape);
+  EXPECT_EQ(PrintedText(Store(), 0, "Needle1"), "needle one");
+
+  for (int page : {2, 3, 1}) P().SetPageNo(page);
+  QApplication::processEvents();
+  EXPECT_EQ(PrintedText(Store(), 0, "Needle2"), "edited in the preview") << "through the page cache";
+  const std::string file = folder.File("edited.vp3");
+  ASSERT_TRUE(P().SaveToFile(file));
+  ASSERT_TRUE(P().LoadFromFile(file));
+  EXPECT_EQ(PrintedText(*report.PreviewPages(), 0, "Needle2"), "edited in the preview") << "through the file";
+}
+
+TEST_F(PreviewWindow, CtrlVPastesTheClipboardsTextIntoTheSelectedTextsWhereTheButtonsAllowIt) {
+  BuildReport();
+  Open();
+  Click(View(), PointOf(1, "Needle1"), Qt::ShiftModifier);
+  ASSERT_EQ(P().Selection().size(), 1u);
+  SetClipboardText("pasted");
+  P().HandleKey(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(PrintedText(Store(), 0, "Needle1"), "needle one") << "paste is not among the buttons";
+  report.PreviewOptions().Buttons.Include(pbPaste);
+  P().HandleKey(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(PrintedText(Store(), 0, "Needle1"), "pasted");
+}
+
+TEST_F(PreviewWindow, NoInPlaceEditStartsWhereTheReportOrTheObjectForbidsIt) {
+  BuildReport();
+  Open();
+  TvqxInPlaceHostWidget& host = P().InPlaceHost();
+  for (TvqxComponent* c : Store().GetPage(0)->AllObjects())
+    if (c->Name() == "Needle1") c->SetRestrictions({rfDontEditInPreview});
+  Click(View(), PointOf(1, "Needle1"), Qt::AltModifier);
+  EXPECT_EQ(host.TextEditor(), nullptr) << "the object may not be edited in the preview";
+  report.PreviewOptions().AllowEdit = false;
+  Click(View(), PointOf(1, "Needle2"), Qt::AltModifier);
+  EXPECT_EQ(host.TextEditor(), nullptr) << "the report allows no editing";
 }
 
 TEST_F(PreviewWindow, AClickOnADrillDownHeaderOpensItsGroupAndKeepsThePage) {
