@@ -48,6 +48,7 @@
 #include "designer/vqxDesignRuler.h"
 #include "designer/vqxDesignTreeForms.h"
 #include "preview/vqxIcons.h"
+#include "designer/dialogs/vqxDataSetDialogs.h"
 #include "designer/dialogs/vqxEditorDialogs.h"
 #include "designer/vqxObjectDialogs.h"
 #include "designer/vqxObjectProperties.h"
@@ -56,6 +57,7 @@
 #include "platform/vqxSettings.h"
 #include "platform/vqxUiService.h"
 #include "preview/vqxPageSettingsForm.h"
+#include "report/data/vqxCustomQuery.h"
 #include "report/vqxBand.h"
 #include "report/vqxLineView.h"
 #include "report/vqxMemoView.h"
@@ -1150,6 +1152,10 @@ void TvqxDesignerForm::EditObject() {
   } else if (auto* band = dynamic_cast<TvqxDataBand*>(object)) {
     TvqxDataBandEditorForm dialog(*FSession, *band, this);
     changed = dialog.exec() == QDialog::Accepted;
+  } else if (auto* query = dynamic_cast<TvqxCustomQuery*>(object)) {
+    changed = TvqxParamsEditorForm(*query, this).exec() == QDialog::Accepted;
+  } else if (auto* table = dynamic_cast<TvqxCustomDBDataSet*>(object)) {
+    changed = TvqxAliasesEditorForm(*table, this).exec() == QDialog::Accepted;
   } else if (dynamic_cast<TvqxReportPage*>(object)) {
     PageSettings();
     return;

@@ -1,5 +1,6 @@
 #include "designer/vqxObjectDialogs.h"
 
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
 #include <vector>
@@ -36,6 +37,13 @@ const TvqxObjectDialog* vqxFindObjectDialog(const TvqxComponent& object) {
   for (const Entry& e : Dialogs())
     if (object.InheritsFrom(*e.Class) && (!best || e.Class->InheritsFrom(*best->Class))) best = &e;
   return best ? &best->Dialog : nullptr;
+}
+
+QDialogButtonBox* vqxOkCancelButtons(QDialog& dialog) {
+  auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  QObject::connect(box, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  return box;
 }
 
 QLabel* vqxRefusalLabel(QWidget* parent) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+class QDialogButtonBox;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -35,6 +36,9 @@ void vqxRegisterObjectDialogOf() {
     return dialog.exec() == QDialog::Accepted;
   });
 }
+
+// OK and Cancel at the bottom of a dialog, wired to accept and reject.
+QDialogButtonBox* vqxOkCancelButtons(QDialog& dialog);
 
 // The line under a dialog's controls that says why its settings are refused.
 QLabel* vqxRefusalLabel(QWidget* parent);

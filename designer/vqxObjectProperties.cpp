@@ -16,9 +16,11 @@
 #include "base/vqxReflection.h"
 #include "base/vqxStringList.h"
 #include "designer/core/vqxDesignSession.h"
+#include "designer/dialogs/vqxDataSetDialogs.h"
 #include "designer/dialogs/vqxEditorDialogs.h"
 #include "report/vqxFrame.h"
 #include "report/vqxHyperlink.h"
+#include "report/data/vqxCustomDataset.h"
 #include "report/vqxMemoView.h"
 #include "report/vqxView.h"
 #include "platform/vqxColor.h"
@@ -282,6 +284,12 @@ bool TvqxObjectInspector::RunDialog(TvqxPropertyEditor& e) {
     if (ok && value)
       for (size_t i = 1; i < e.TargetCount(); ++i) e.Prop(i).SetObject(e.Object(i), p.GetObject(e.Object()));
     return ok;
+  }
+  if (e.TargetCount() == 1) {
+    if (auto* table = dynamic_cast<TvqxCustomDBDataSet*>(&e.Object()); table && p.Name == "FieldAliases")
+      return TvqxAliasesEditorForm(*table, this).exec() == QDialog::Accepted;
+    if (auto* detail = dynamic_cast<TvqxCustomDataset*>(&e.Object()); detail && p.Name == "MasterFields")
+      return TvqxMasterDetailForm(*detail, this).exec() == QDialog::Accepted;
   }
   if (p.Kind == PropKind::StringList) {
     // A query's SQL is edited as such; every other list as lines.

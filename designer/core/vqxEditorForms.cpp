@@ -130,4 +130,16 @@ std::string vqxUniqueVariableName(const TvqxVariables& variables, std::string_vi
   }
 }
 
+std::string vqxRenameVariable(TvqxVariables& variables, const std::string& oldName, std::string_view newName) {
+  const std::ptrdiff_t at = variables.IndexOf(oldName);
+  const std::string_view trimmed = TrimView(newName);
+  if (at < 0 || trimmed.empty()) return {};
+  const std::string name = (oldName.starts_with(' ') ? " " : "") + std::string(trimmed);
+  if (name == oldName) return {};
+  const std::ptrdiff_t other = variables.IndexOf(name);
+  if (other >= 0 && other != at) return vqxResources().Get("vaDupName");
+  variables[static_cast<size_t>(at)].Name = name;
+  return {};
+}
+
 }  // namespace vqx

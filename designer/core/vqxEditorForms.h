@@ -58,5 +58,9 @@ StringList vqxVariablesToList(const TvqxVariables& variables);
 void vqxVariablesFromList(TvqxVariables& variables, const StringList& lines);
 // A name not used in `variables`: `base`, else `base` followed by a number.
 std::string vqxUniqueVariableName(const TvqxVariables& variables, std::string_view base);
+// Renames the variable or category `oldName` to `newName` as the tree shows it (a category
+// keeps its leading blank); a name another entry has is refused with "Duplicate name", an
+// empty one with nothing. Answers the refusal (empty when renamed or unchanged).
+std::string vqxRenameVariable(TvqxVariables& variables, const std::string& oldName, std::string_view newName);
 
 }  // namespace vqx

@@ -18,6 +18,7 @@
 #include "platform/vqxPicture.h"
 #include "report/data/vqxDBSet.h"
 #include "report/data/vqxReportDataSets.h"
+#include "report/data/vqxCustomDataset.h"
 #include "report/vqxBand.h"
 #include "report/vqxMemoView.h"
 #include "report/vqxPage.h"
@@ -120,6 +121,12 @@ public:
 };
 
 class TvqxStringProperty : public TvqxPropertyEditor {};
+
+// A text typed in place that also has a dialog ("...").
+class TvqxDialogStringProperty : public TvqxStringProperty {
+public:
+  TvqxPropertyAttributes GetAttributes() const override { return {paDialog}; }
+};
 
 class TvqxCharProperty : public TvqxPropertyEditor {
 public:
@@ -613,6 +620,7 @@ void vqxRegisterStandardPropertyEditors() {
   for (const char* n : {"ColumnWidth", "ColumnGap"})
     vqxRegisterPropertyEditor({}, &TvqxDataBand::StaticClass(), n, &Make<TvqxLocSizeProperty<false>>);
   vqxRegisterPropertyEditor({}, &object, "Name", &Make<TvqxNameProperty>);
+  vqxRegisterPropertyEditor({}, &TvqxCustomDataset::StaticClass(), "MasterFields", &Make<TvqxDialogStringProperty>);
   vqxRegisterPropertyEditor("Boolean", nullptr, {}, &Make<TvqxBooleanProperty>);
   vqxRegisterPropertyEditor("TColor", nullptr, {}, &Make<TvqxColorProperty>);
   vqxRegisterPropertyEditor("TPicture", nullptr, {}, &Make<TvqxPictureProperty>);

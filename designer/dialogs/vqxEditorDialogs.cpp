@@ -21,6 +21,9 @@
 #include <QSpinBox>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QTimer>
+#include <QSignalBlocker>
+#include <QFileInfo>
 #include <QVBoxLayout>
 #include <optional>
 #include <algorithm>
@@ -59,12 +62,7 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // OK and Cancel at the bottom of a dialog.
-QDialogButtonBox* Buttons(QDialog& dialog) {
-  auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-  QObject::connect(box, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-  QObject::connect(box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-  return box;
-}
+QDialogButtonBox* Buttons(QDialog& dialog) { return vqxOkCancelButtons(dialog); }
 
 std::vector<std::string> DataSetAliases(const TvqxReport& report) {
   std::vector<std::string> names;
@@ -1098,14 +1096,33 @@ TvqxVariablesEditorForm::TvqxVariablesEditorForm(TvqxDesignSession& session, QWi
   auto* category = new QPushButton(tr("Category"), this);
   auto* variable = new QPushButton(tr("Variable"), this);
   auto* list = new QPushButton(tr("List"), this);
+  auto* load = new QPushButton(vqxIcon("open"), tr("Load..."), this);
+  auto* save = new QPushButton(vqxIcon("save"), tr("Save..."), this);
   for (QPushButton* b : {category, variable, list}) tools->addWidget(b);
   tools->addStretch();
+  tools->addWidget(load);
+  tools->addWidget(save);
   layout->addLayout(tools);
   FTree->setHeaderHidden(true);
   layout->addWidget(FTree, 1);
   layout->addWidget(new QLabel(tr("Value (an expression):"), this));
   layout->addWidget(FValue);
+  FMessage = vqxRefusalLabel(this);
+  FMessage->hide();
+  layout->addWidget(FMessage);
   layout->addWidget(Buttons(*this));
+  const QString filter = tr("Variables (*.vd3)");
+  connect(load, &QPushButton::clicked, this, [this, filter] {
+    const QString file = QFileDialog::getOpenFileName(this, tr("Load variables"), {}, filter);
+    if (!file.isEmpty()) LoadFile(file);
+  });
+  connect(save, &QPushButton::clicked, this, [this, filter] {
+    QString file = QFileDialog::getSaveFileName(this, tr("Save variables"), {}, filter);
+    if (file.isEmpty()) return;
+    if (QFileInfo(file).suffix().isEmpty()) file += ".vd3";
+    SaveFile(file);
+  });
+  connect(FTree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item) { Renamed(item); });
   connect(category, &QPushButton::clicked, this, &TvqxVariablesEditorForm::AddCategory);
   connect(variable, &QPushButton::clicked, this, &TvqxVariablesEditorForm::AddVariable);
   connect(list, &QPushButton::clicked, this, [this] {
@@ -1130,7 +1147,46 @@ TvqxVariablesEditorForm::TvqxVariablesEditorForm(TvqxDesignSession& session, QWi
 
 TvqxVariablesEditorForm::~TvqxVariablesEditorForm() = default;
 
+bool TvqxVariablesEditorForm::LoadFile(const QString& file) {
+  auto loaded = std::make_unique<TvqxVariables>();
+  try {
+    loaded->LoadFromFile(file.toStdString());
+  } catch (const std::exception& e) {
+    FMessage->setText(Q(e.what()));
+    FMessage->show();
+    return false;
+  }
+  FCopy = std::move(loaded);
+  FMessage->hide();
+  Fill();
+  return true;
+}
+
+bool TvqxVariablesEditorForm::SaveFile(const QString& file) {
+  try {
+    FCopy->SaveToFile(file.toStdString());
+  } catch (const std::exception& e) {
+    FMessage->setText(Q(e.what()));
+    FMessage->show();
+    return false;
+  }
+  FMessage->hide();
+  return true;
+}
+
+void TvqxVariablesEditorForm::Renamed(QTreeWidgetItem* item) {
+  if (FFilling || !item || !item->parent()) return;
+  const std::string old = item->data(0, Qt::UserRole).toString().toStdString();
+  const std::string why = vqxRenameVariable(*FCopy, old, item->text(0).toStdString());
+  FMessage->setText(Q(why));
+  FMessage->setVisible(!why.empty());
+  // Refused or not, the tree shows the list as it now is.
+  QTimer::singleShot(0, this, [this] { Fill(); });
+}
+
 void TvqxVariablesEditorForm::Fill() {
+  const QSignalBlocker quiet(FTree);
+  FFilling = true;
   FTree->clear();
   auto* root = new QTreeWidgetItem(FTree, {FCopy->Count() ? tr("Variables") : tr("(no variables defined)")});
   QTreeWidgetItem* category = root;
@@ -1140,9 +1196,11 @@ void TvqxVariablesEditorForm::Fill() {
     auto* item = new QTreeWidgetItem(isCategory ? root : category, {Q(isCategory ? name.substr(1) : name)});
     item->setData(0, Qt::UserRole, Q(name));
     item->setIcon(0, vqxIcon(isCategory ? "open" : "variable"));
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
     if (isCategory) category = item;
   }
   FTree->expandAll();
+  FFilling = false;
 }
 
 void TvqxVariablesEditorForm::AddCategory() {

@@ -18,6 +18,7 @@ class QPlainTextEdit;
 class QRadioButton;
 class QSpinBox;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace vqx {
 
@@ -362,14 +363,21 @@ public:
   void AddVariable();
   // The "List" button's editing: plain lines in, the tree rebuilt.
   void SetList(const QString& lines);
+  // "Load" and "Save": the list as a variables file (.vd3); false with the reason shown.
+  bool LoadFile(const QString& file);
+  bool SaveFile(const QString& file);
+  QLabel& Message() const noexcept { return *FMessage; }
   void accept() override;
 
 private:
   void Fill();
+  void Renamed(QTreeWidgetItem* item);
   TvqxDesignSession& FSession;
   std::unique_ptr<TvqxVariables> FCopy;  // written back on OK
   QTreeWidget* FTree;
   QLineEdit* FValue;
+  QLabel* FMessage;
+  bool FFilling = false;
 };
 
 // "Designer Options": the preferences of the designer window.

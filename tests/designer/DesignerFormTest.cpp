@@ -64,17 +64,13 @@
 #include "report/vqxHyperlink.h"
 #include "report/vqxVariables.h"
 #include "report/vqxCustomPreviewPages.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/ToolRunner.h"
 
 namespace vqx::test {
 namespace {
 
 using C = TvqxDesignerCommand;
-
-void SaveScreenshot(QWidget& w, const char* name) {
-  QDir().mkpath(VQX_SCREENSHOTS);
-  w.grab().save(QString(VQX_SCREENSHOTS) + "/" + name + ".png");
-}
 
 // Answers every message box with a fixed result and keeps the texts.
 class AnsweringUi final : public UiService {

@@ -36,6 +36,7 @@
 #include "report/vqxVariables.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/support/ModalBoxes.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/ToolRunner.h"
 
 namespace vqx::test {
@@ -61,11 +62,6 @@ public:
 private:
   UiService* FPrevious = nullptr;
 };
-
-void SaveScreenshot(QWidget& w, const char* name) {
-  QDir().mkpath(VQX_SCREENSHOTS);
-  w.grab().save(QString(VQX_SCREENSHOTS) + "/" + name + ".png");
-}
 
 void Key(QWidget& target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
   QKeyEvent press(QEvent::KeyPress, key, modifiers);

@@ -1,0 +1,110 @@
+// The data set dialogs on the offscreen platform: what each shows, what OK writes and that
+// Cancel writes nothing.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "base/vqxStream.h"
+#include "designer/dialogs/vqxDataSetDialogs.h"
+#include "report/data/vqxCSVTableComponent.h"
+#include "report/data/vqxSQLiteQuery.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/ToolRunner.h"
+
+namespace vqx::test {
+namespace {
+
+class DataSetDialogs : public ::testing::Test {
+protected:
+  // A CSV table of `columns` (comma separated) named `name` in the report.
+  std::unique_ptr<TvqxCSVTable> Table(const std::string& name, const std::string& columns) {
+    WriteFileBytes(folder.File(name + ".csv"), columns + "\r\n");
+    auto table = std::make_unique<TvqxCSVTable>(nullptr);
+    table->SetUserName(name);
+    table->SetFilePath(folder.File(""));
+    table->SetTableName(name + ".csv");
+    return table;
+  }
+  TempFolder folder;
+};
+
+TEST_F(DataSetDialogs, EditAliasesRenamesHidesAndNamesTheDataSet) {
+  auto people = Table("People", "id,name,city");
+  {
+    TvqxAliasesEditorForm dialog(*people);
+    ASSERT_EQ(dialog.Fields().rowCount(), 3);
+    dialog.Fields().item(1, 1)->setText("Customer");
+    dialog.reject();
+  }
+  EXPECT_TRUE(people->FieldAliases().Empty()) << "Cancel writes nothing";
+
+  TvqxAliasesEditorForm dialog(*people);
+  EXPECT_EQ(dialog.Fields().item(0, 0)->text(), "id");
+  EXPECT_EQ(dialog.Fields().item(0, 0)->checkState(), Qt::Checked) << "no lines: every field shown";
+  dialog.Fields().item(0, 0)->setCheckState(Qt::Unchecked);
+  dialog.Fields().item(1, 1)->setText("Customer");
+  dialog.UserName().setText("");
+  auto* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+  EXPECT_FALSE(ok->isEnabled()) << "a data set needs an alias";
+  dialog.UserName().setText("Customers");
+  EXPECT_TRUE(ok->isEnabled());
+  dialog.show();
+  SaveScreenshot(dialog, "dialog-edit-aliases");
+  dialog.accept();
+  EXPECT_EQ(people->UserName(), "Customers");
+  EXPECT_EQ(people->FieldAliases(), (StringList{"-id=id", "name=Customer", "city=city"}));
+  StringList visible;
+  people->GetFieldList(visible);
+  EXPECT_EQ(visible, (StringList{"Customer", "city"})) << "the report sees what the dialog showed";
+}
+
+TEST_F(DataSetDialogs, TheParametersEditorSetsTypesAndExpressions) {
+  TvqxSQLiteQuery query(nullptr);
+  query.SetSQL("select * from orders where total > :least and day = :day");
+  TvqxParamsEditorForm dialog(query);
+  ASSERT_EQ(dialog.Params().rowCount(), 2);
+  EXPECT_EQ(dialog.Params().item(0, 0)->text(), "least");
+  static_cast<QComboBox*>(dialog.Params().cellWidget(0, 1))->setCurrentText("ftFloat");
+  dialog.Params().item(0, 2)->setText("<Limit>");
+  static_cast<QComboBox*>(dialog.Params().cellWidget(1, 1))->setCurrentText("ftDate");
+  dialog.show();
+  SaveScreenshot(dialog, "dialog-parameters");
+  dialog.accept();
+  EXPECT_EQ(query.ParamByName("least").DataType(), ftFloat);
+  EXPECT_EQ(query.ParamByName("least").Expression(), "<Limit>");
+  EXPECT_EQ(query.ParamByName("day").DataType(), ftDate);
+  EXPECT_EQ(query.ParamByName("day").Expression(), "");
+}
+
+TEST_F(DataSetDialogs, TheMasterDetailLinkPairsFieldsOfBothSides) {
+  auto customers = Table("Customers", "No,Name");
+  auto orders = Table("Orders", "OrderNo,CustNo,Total");
+  orders->SetMasterDataSet(customers.get());
+  TvqxMasterDetailForm dialog(*orders);
+  ASSERT_EQ(dialog.DetailFields().count(), 3);
+  ASSERT_EQ(dialog.MasterFields().count(), 2);
+  dialog.DetailFields().setCurrentRow(1);
+  dialog.MasterFields().setCurrentRow(0);
+  dialog.AddLink();
+  ASSERT_EQ(dialog.Links().count(), 1);
+  EXPECT_EQ(dialog.Links().item(0)->text(), "CustNo -> No");
+  dialog.show();
+  SaveScreenshot(dialog, "dialog-master-detail");
+  dialog.accept();
+  EXPECT_EQ(orders->MasterFields(), "CustNo=No");
+
+  TvqxMasterDetailForm again(*orders);
+  EXPECT_EQ(again.Links().count(), 1) << "the link it has is shown";
+  again.ClearLinks();
+  again.reject();
+  EXPECT_EQ(orders->MasterFields(), "CustNo=No") << "Cancel writes nothing";
+}
+
+}  // namespace
+}  // namespace vqx::test
