@@ -122,7 +122,8 @@ TvqxDesignPageView::TvqxDesignPageView(TvqxDesignSession& session, QWidget* pare
   FModel->OnEdit = [this](TvqxComponent&) { emit EditRequested(); };
   vqxRegisterStandardInPlaceEditors();
   FEditors = std::make_unique<TvqxInPlaceEditors>(evDesigner);
-  FHost = std::make_unique<TvqxInPlaceHostWidget>(*viewport(), [this](TvqxComponent&) {
+  FHost = std::make_unique<TvqxInPlaceHostWidget>(*viewport(), [this](TvqxComponent& object) {
+    for (const auto& container : FSession.Containers()) container->EditedInPlace(object);
     FSession.SetModified(true);
     PageChanged();
   });
@@ -408,9 +409,9 @@ void TvqxDesignPageView::DrawContainerMarks(QPainter& painter) const {
         break;
       case TvqxMarkKind::MoveHandle: {
         painter.setPen(QPen(handle, 1));
-        painter.setBrush(Qt::white);
+        painter.setBrush(QColor(0xff, 0xff, 0xff, 220));
         painter.drawRect(r);
-        // Four arrows out of the centre.
+        // A cross of arrows out of the centre.
         const QPointF c = r.center();
         const double a = std::min(r.width(), r.height()) / 2 - 2;
         painter.drawLine(QPointF(c.x() - a, c.y()), QPointF(c.x() + a, c.y()));
@@ -472,7 +473,11 @@ void TvqxDesignPageView::mousePressEvent(QMouseEvent* event) {
   }
   if (event->button() == Qt::RightButton) return;  // the context menu takes it
   FPressAt = screen;
-  if (FTool == TvqxDesignTool::Select && !FModel->Insertion()) {
+  // A container's handle (a table's grid line) comes before the editors of the object under it.
+  const auto& containers = FSession.Containers();
+  const bool handle = std::any_of(containers.begin(), containers.end(),
+                                  [&at](const auto& c) { return c->CursorAt(at.x(), at.y()) != crNone; });
+  if (FTool == TvqxDesignTool::Select && !FModel->Insertion() && !handle) {
     TvqxComponent* hit = FSession.ObjectAt(at.x(), at.y());
     if (hit && !hit->IsBand() && FSession.SelectedObjects().Contains(hit) &&
         FEditors->MouseDown(*hit, screen.x(), screen.y(), InPlaceContext()))

@@ -63,6 +63,8 @@ public:
   virtual bool PasteAvailable() const { return false; }
   // A double click on `object` edits its text where it stands, not in the editor dialog.
   virtual bool EditsInPlace(const TvqxComponent&) const { return false; }
+  // The text of `object` was just written back by the in-place editor.
+  virtual void EditedInPlace(TvqxComponent&) {}
 
 private:
   TvqxDesignSession& FSession;

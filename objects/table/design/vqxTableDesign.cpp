@@ -15,42 +15,6 @@
 namespace vqx {
 namespace {
 
-// The text object's in-place text editor, for a cell: the text written back also unbinds the
-// cell from its data field, since the text is what it shows from then on.
-class TvqxCellTextEditor final : public TvqxInPlaceEditor, private TvqxInPlaceHost {
-public:
-  explicit TvqxCellTextEditor(std::unique_ptr<TvqxInPlaceEditor> text) noexcept : FText(std::move(text)) {}
-  std::string_view Name() const override { return FText->Name(); }
-  bool MouseUp(TvqxComponent& object, double x, double y, const TvqxInPlaceContext& k) override {
-    if (!k.Host) return false;
-    FHost = k.Host;
-    TvqxInPlaceContext mine = k;
-    mine.Host = this;
-    return FText->MouseUp(object, x, y, mine);
-  }
-
-private:
-  void EditText(const TvqxRect& rect, const std::string& text, bool wordWrap,
-                std::function<void(const std::string&)> done) override {
-    FHost->EditText(rect, text, wordWrap, std::move(done));
-  }
-  void ChooseFrom(const TvqxRect& rect, const std::vector<std::string>& items, int current,
-                  std::function<void(int)> chosen) override {
-    FHost->ChooseFrom(rect, items, current, std::move(chosen));
-  }
-  void Changed(TvqxComponent& object) override {
-    if (auto* cell = dynamic_cast<TvqxTableCell*>(&object)) vqxClearCellBinding(*cell);
-    FHost->Changed(object);
-  }
-
-  std::unique_ptr<TvqxInPlaceEditor> FText;
-  TvqxInPlaceHost* FHost = nullptr;
-};
-
-TvqxInPlaceEditorFactory MemoTextFactory = nullptr;
-
-std::unique_ptr<TvqxInPlaceEditor> MakeCellTextEditor() { return std::make_unique<TvqxCellTextEditor>(MemoTextFactory()); }
-
 // A cell has the editors of a text object: the field button, the text in place, the content
 // on the clipboard.
 void RegisterCellEditors() {
@@ -58,14 +22,8 @@ void RegisterCellEditors() {
   std::vector<TvqxInPlaceRegistration> memo;
   for (const TvqxInPlaceRegistration& r : vqxInPlaceRegistrations())
     if (r.Class == &TvqxMemoView::StaticClass()) memo.push_back(r);
-  for (const TvqxInPlaceRegistration& r : memo) {
-    TvqxInPlaceEditorFactory factory = r.Factory;
-    if (r.Editor == "TvqxInPlaceMemoEditor") {
-      MemoTextFactory = r.Factory;
-      factory = &MakeCellTextEditor;
-    }
-    vqxRegisterInPlaceEditor(TvqxTableCell::StaticClass(), r.Editor, factory, r.Visibility);
-  }
+  for (const TvqxInPlaceRegistration& r : memo)
+    vqxRegisterInPlaceEditor(TvqxTableCell::StaticClass(), r.Editor, r.Factory, r.Visibility);
 }
 
 // "Join cell" over several selected cells, "Split cell" for one spanning cell.

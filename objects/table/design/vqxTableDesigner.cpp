@@ -426,7 +426,8 @@ void TvqxTableDesigner::Marks(std::vector<TvqxDesignMark>& out) const {
                                   selection.Contains(t->GetColumn(x)) || (ranging && FCellsSelection.Contains(x, y));
         if (selectedCell) out.push_back({TvqxMarkKind::SelectedCells, {c->AbsLeft(), c->AbsTop(), c->AbsLeft() + c->Width(), c->AbsTop() + c->Height()}});
       }
-    out.push_back({TvqxMarkKind::MoveHandle, {b.L, b.T - kMoveAbove, b.L + kMoveSize, b.T + kMoveSize}});
+    // The move handle's mark sits in the corner of its area, leaving the first cell's text free.
+    out.push_back({TvqxMarkKind::MoveHandle, {b.L, b.T - kMoveAbove, b.L + 12, b.T + kMoveAbove}});
     out.push_back({TvqxMarkKind::SizeHandle, {b.R + kSizeFrom, b.B + kSizeFrom, b.R + kSizeTo, b.B + kSizeTo}});
     if (t != dragged) continue;
     if (TvqxTableColumn* c = FDrag == Drag::GridLine ? t->GetColumn(FGridColumn) : nullptr) {
@@ -605,6 +606,10 @@ bool TvqxTableDesigner::PasteText(std::string_view text) {
 
 bool TvqxTableDesigner::EditsInPlace(const TvqxComponent& object) const {
   return dynamic_cast<const TvqxTableCell*>(&object) != nullptr && !object.Restrictions().Contains(rfDontModify);
+}
+
+void TvqxTableDesigner::EditedInPlace(TvqxComponent& object) {
+  if (auto* cell = dynamic_cast<TvqxTableCell*>(&object)) vqxClearCellBinding(*cell);
 }
 
 void vqxClearCellBinding(TvqxTableCell& cell) {

@@ -53,6 +53,8 @@ public:
   bool Paste() override;
   bool PasteAvailable() const override;
   bool EditsInPlace(const TvqxComponent& object) const override;
+  // A cell's text typed in place replaces what its data field would show.
+  void EditedInPlace(TvqxComponent& object) override;
 
   // The clipboard text of the selected rows, columns or cells (empty when none is selected).
   std::string CopyText() const;
