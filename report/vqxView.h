@@ -203,6 +203,9 @@ class TvqxStretcheable : public TvqxView {
   // saved before splitting reaches beyond it.
   virtual bool HasNextDataPart(double freeSpace) { return freeSpace < Top() + FSaveHeight; }
 
+  TvqxStretchMode StretchMode() const noexcept { return FStretchMode; }
+  void SetStretchMode(TvqxStretchMode mode) noexcept { FStretchMode = mode; }
+
   TvqxStretchMode FStretchMode = smDontStretch;
   bool FCanShrink = false;
   double FSaveHeight = 0;
