@@ -68,6 +68,9 @@ void TvqxDesignSession::SetModifiedBy(bool value, TvqxModifier who) {
   TvqxCustomDesigner::SetModified(value);
   CodeToReport();
   if (who != TvqxModifier::Workspace) AdjustBands();
+  // A change that made or freed objects (a table's columns added in the inspector) shows in
+  // the objects list at once.
+  if (Page() && Page()->AllObjects().size() + 2 != Objects().size()) ReloadObjects(false);
   if (IsPreviewDesigner() && Page()) FUndo.AddUndo(*Page());
   else FUndo.AddUndo(Report());
   FUndo.ClearRedo();

@@ -411,7 +411,8 @@ void TvqxWorkspaceModel::MoveSelection(double dx, double dy) {
         selection.Add(c);
   }
   for (TvqxComponent* c : selection) {
-    if (c->AsPage() || c->AsReport() || c->Restrictions().Contains(rfDontMove)) continue;
+    // A container's parts (a table's cells) have the places their container gives them.
+    if (c->AsPage() || c->AsReport() || IsPart(*c) || c->Restrictions().Contains(rfDontMove)) continue;
     // Horizontal bands move up and down only, vertical ones across only.
     const auto* band = dynamic_cast<const TvqxBand*>(c);
     if (!band || band->FVertical) c->SetLeft(c->Left() + dx);

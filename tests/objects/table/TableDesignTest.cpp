@@ -276,6 +276,14 @@ TEST_F(TableDesign, SelectorDragsSelectSeveralPartsOrMoveASelectedOne) {
   EXPECT_EQ(Text(1, 2), "4,2");
 }
 
+TEST_F(TableDesign, KeysDoNotMoveACellOutOfItsPlace) {
+  session.SelectedObjects().SelectOnly(table->GetCell(1, 1));
+  const double left = table->GetCell(1, 1)->Left();
+  ws.KeyDown(TvqxKey::Right, false, true, false);
+  EXPECT_DOUBLE_EQ(table->GetCell(1, 1)->Left(), left);
+  EXPECT_DOUBLE_EQ(table->Left(), 40);
+}
+
 TEST_F(TableDesign, TheMoveHandleMovesTheWholeTable) {
   session.SelectedObjects().SelectOnly(table->GetCell(2, 2));
   const double left = table->Left(), top = table->Top();
@@ -405,6 +413,19 @@ TEST_F(TableDesign, ContextMenuJoinsSplitsAndAddsPartsForTheWholeSelection) {
   item(*table->GetColumn(0), "Add column before").Toggle();
   EXPECT_EQ(table->ColumnCount(), 6);
   EXPECT_EQ(table->GetRow(0)->CellCount(), 6);
+}
+
+TEST_F(TableDesign, ColumnsAddedThroughTheInspectorJoinTheDesignersObjects) {
+  const PropInfo* count = TvqxTableObject::StaticClass().FindProperty("ColumnCount");
+  ASSERT_NE(count, nullptr);
+  count->Set(*table, Variant(std::int32_t{7}));
+  session.SetModifiedBy(true, TvqxModifier::Inspector);
+  const auto& objects = session.Objects();
+  EXPECT_NE(std::find(objects.begin(), objects.end(), table->GetCell(6, 4)), objects.end());
+  EXPECT_NE(std::find(objects.begin(), objects.end(), table->GetColumn(5)), objects.end());
+  count->Set(*table, Variant(std::int32_t{2}));
+  session.SetModifiedBy(true, TvqxModifier::Inspector);
+  EXPECT_EQ(session.Objects().size(), page->AllObjects().size() + 2) << "freed cells leave the list";
 }
 
 TEST_F(TableDesign, TheInspectorLeavesOutACellsVisibilityShiftAndStretch) {
