@@ -493,22 +493,28 @@ std::string TvqxTableDesigner::CopyText() const {
   TvqxTableObject* source = TableOf(first);
   if (!source || first == source) return {};
   TvqxTableObject temp(nullptr);
-  const auto addColumn = [&temp](const TvqxTableColumn& from) { (new TvqxTableColumn(&temp))->Assign(from); };
-  const auto addRow = [&temp](const TvqxTableRow& from) {
+  // Each part copied from its source, or a plain one where the source lacks it.
+  const auto addColumn = [&temp](const TvqxTableColumn* from) {
+    auto* column = new TvqxTableColumn(&temp);
+    if (from) column->Assign(*from);
+  };
+  const auto addRow = [&temp](const TvqxTableRow* from) {
     auto* row = new TvqxTableRow(&temp);
-    row->Assign(from);
+    if (from) row->Assign(*from);
     return row;
   };
-  const auto addCell = [](TvqxTableRow& row, const TvqxTableCell& from) { (new TvqxTableCell(&row))->AssignAll(from); };
+  const auto addCell = [](TvqxTableRow& row, const TvqxTableCell* from) {
+    auto* cell = new TvqxTableCell(&row);
+    if (from) cell->AssignAll(*from);
+  };
   if (auto* row = dynamic_cast<TvqxTableRow*>(first)) {
-    for (std::int32_t x = 0; x < source->ColumnCount(); ++x) addColumn(*source->GetColumn(x));
-    TvqxTableRow* to = addRow(*row);
-    for (std::int32_t x = 0; x < row->CellCount(); ++x) addCell(*to, *row->GetCell(x));
+    for (std::int32_t x = 0; x < source->ColumnCount(); ++x) addColumn(source->GetColumn(x));
+    TvqxTableRow* to = addRow(row);
+    for (std::int32_t x = 0; x < source->ColumnCount(); ++x) addCell(*to, row->GetCell(x));
   } else if (auto* column = dynamic_cast<TvqxTableColumn*>(first)) {
-    addColumn(*column);
+    addColumn(column);
     const std::int32_t x = static_cast<std::int32_t>(source->Objects().IndexOf(column));
-    for (std::int32_t y = 0; y < source->RowCount(); ++y)
-      if (TvqxTableCell* cell = source->GetCell(x, y)) addCell(*addRow(*source->GetRow(y)), *cell);
+    for (std::int32_t y = 0; y < source->RowCount(); ++y) addCell(*addRow(source->GetRow(y)), source->GetCell(x, y));
   } else {
     // Cells: the block from the first selected to the furthest one of the same table.
     TvqxCellRange block;
@@ -518,10 +524,10 @@ std::string TvqxTableDesigner::CopyText() const {
         block = Union(block, SpanOf(*cell, x, y));
     }
     if (block.Empty()) return {};
-    for (std::int32_t x = block.Left; x <= block.Right; ++x) addColumn(*source->GetColumn(x));
+    for (std::int32_t x = block.Left; x <= block.Right; ++x) addColumn(source->GetColumn(x));
     for (std::int32_t y = block.Top; y <= block.Bottom; ++y) {
-      TvqxTableRow* to = addRow(*source->GetRow(y));
-      for (std::int32_t x = block.Left; x <= block.Right; ++x) addCell(*to, *source->GetCell(x, y));
+      TvqxTableRow* to = addRow(source->GetRow(y));
+      for (std::int32_t x = block.Left; x <= block.Right; ++x) addCell(*to, source->GetCell(x, y));
     }
   }
   TvqxXMLSerializer s;
