@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "base/vqxNumbers.h"
+#include "designer/core/vqxDesignContainers.h"
 #include "designer/core/vqxDesignSession.h"
 #include "designer/core/vqxWorkspaceModel.h"
 #include "output/vqxInPlaceEditors.h"
@@ -70,6 +71,17 @@ Qt::CursorShape ShapeOf(TvqxCursorType c) {
       return Qt::CrossCursor;
     case crInPlaceEdit:
       return Qt::IBeamCursor;
+    case crColumnSplit:
+      return Qt::SplitHCursor;
+    case crRowSplit:
+      return Qt::SplitVCursor;
+    case crCellSplit:
+      return Qt::SizeAllCursor;
+    case crSelectColumn:
+    case crSelectRow:
+      return Qt::PointingHandCursor;
+    case crMoveAll:
+      return Qt::SizeAllCursor;
     default:
       return Qt::ArrowCursor;
   }
@@ -111,7 +123,8 @@ TvqxDesignPageView::TvqxDesignPageView(TvqxDesignSession& session, QWidget* pare
   FModel->OnEdit = [this](TvqxComponent&) { emit EditRequested(); };
   vqxRegisterStandardInPlaceEditors();
   FEditors = std::make_unique<TvqxInPlaceEditors>(evDesigner);
-  FHost = std::make_unique<TvqxInPlaceHostWidget>(*viewport(), [this](TvqxComponent&) {
+  FHost = std::make_unique<TvqxInPlaceHostWidget>(*viewport(), [this](TvqxComponent& object) {
+    for (const auto& container : FSession.Containers()) container->EditedInPlace(object);
     FSession.SetModified(true);
     PageChanged();
   });
@@ -345,6 +358,8 @@ void TvqxDesignPageView::paintEvent(QPaintEvent*) {
       painter.drawRect(r);
     }
     if (!FSession.SelectedObjects().Contains(c)) continue;
+    // A part of a container (a table's cell) shows its selection through the container's marks.
+    if (c->ComponentStyle().Contains(cstInsideContainer)) continue;
     painter.setPen(QPen(kSelection, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(r.normalized());
@@ -355,6 +370,7 @@ void TvqxDesignPageView::paintEvent(QPaintEvent*) {
       painter.drawRect(QRectF(p.x() - kHandle / 2.0, p.y() - kHandle / 2.0, kHandle, kHandle));
     if (FSession.SelectedObjects().Count() == 1 && !c->IsBand()) DrawFieldButton(painter, *c);
   }
+  DrawContainerMarks(painter);
   // Guides, alignment lines, the rubber band and the insertion frame.
   if (rp && FShowGuides) {
     painter.setPen(QPen(kGuide, 1, Qt::DashLine));
@@ -378,8 +394,66 @@ void TvqxDesignPageView::paintEvent(QPaintEvent*) {
   frame(FModel->InsertionFrame(), Qt::SolidLine);
 }
 
+void TvqxDesignPageView::DrawContainerMarks(QPainter& painter) const {
+  std::vector<TvqxDesignMark> marks;
+  for (const auto& container : FSession.Containers()) container->Marks(marks);
+  const QColor strip(0xe4, 0xe9, 0xf0), stripSelected(0x9c, 0xbc, 0xe8), handle(0x5a, 0x66, 0x75);
+  for (const TvqxDesignMark& m : marks) {
+    const QRectF r = QRectF(ToScreen(m.Rect.Left, m.Rect.Top), ToScreen(m.Rect.Right, m.Rect.Bottom)).normalized();
+    switch (m.Kind) {
+      case TvqxMarkKind::Strip:
+        painter.fillRect(r, strip);
+        painter.setPen(QPen(QColor(0xb4, 0xbd, 0xc8), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(r);
+        break;
+      case TvqxMarkKind::StripSelected:
+        painter.fillRect(r, stripSelected);
+        break;
+      case TvqxMarkKind::MoveHandle: {
+        painter.setPen(QPen(handle, 1));
+        painter.setBrush(QColor(0xff, 0xff, 0xff, 220));
+        painter.drawRect(r);
+        // A cross of arrows out of the centre.
+        const QPointF c = r.center();
+        const double a = std::min(r.width(), r.height()) / 2 - 2;
+        painter.drawLine(QPointF(c.x() - a, c.y()), QPointF(c.x() + a, c.y()));
+        painter.drawLine(QPointF(c.x(), c.y() - a), QPointF(c.x(), c.y() + a));
+        break;
+      }
+      case TvqxMarkKind::SizeHandle:
+        painter.setPen(QPen(handle, 1));
+        painter.setBrush(QColor(0xf4, 0xf5, 0xf7));
+        painter.drawRect(r);
+        painter.drawLine(r.topLeft() + QPointF(4, 4), r.bottomRight() - QPointF(4, 4));
+        painter.drawLine(r.bottomRight() - QPointF(4, 4), r.bottomRight() - QPointF(4, 9));
+        painter.drawLine(r.bottomRight() - QPointF(4, 4), r.bottomRight() - QPointF(9, 4));
+        break;
+      case TvqxMarkKind::SelectedCells:
+        // Hatched in navy on no background, so the text stays readable.
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QBrush(QColor(0x00, 0x00, 0x80, 150), Qt::BDiagPattern));
+        painter.drawRect(r);
+        painter.setPen(QPen(kSelection, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(r);
+        break;
+      case TvqxMarkKind::GridLine:
+        painter.setPen(QPen(kSelection, 2));
+        painter.drawLine(r.topLeft(), r.bottomRight());
+        break;
+      case TvqxMarkKind::NewSize:
+        painter.setPen(QPen(kSelection, 1, Qt::DashLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(r);
+        break;
+    }
+  }
+}
+
 void TvqxDesignPageView::UpdateCursor(const QPointF& at) {
   if (FTool != TvqxDesignTool::Select) return;
+  if (FModel->Hover(at.x(), at.y())) viewport()->update();
   const bool alt = QGuiApplication::keyboardModifiers() & Qt::AltModifier;
   viewport()->setCursor(FModel->Insertion() ? Qt::CrossCursor : ShapeOf(FModel->CursorAt(at.x(), at.y(), alt)));
 }
@@ -402,7 +476,11 @@ void TvqxDesignPageView::mousePressEvent(QMouseEvent* event) {
   }
   if (event->button() == Qt::RightButton) return;  // the context menu takes it
   FPressAt = screen;
-  if (FTool == TvqxDesignTool::Select && !FModel->Insertion()) {
+  // A container's handle (a table's grid line) comes before the editors of the object under it.
+  const auto& containers = FSession.Containers();
+  const bool handle = std::any_of(containers.begin(), containers.end(),
+                                  [&at](const auto& c) { return c->CursorAt(at.x(), at.y()) != crNone; });
+  if (FTool == TvqxDesignTool::Select && !FModel->Insertion() && !handle) {
     TvqxComponent* hit = FSession.ObjectAt(at.x(), at.y());
     if (hit && !hit->IsBand() && FSession.SelectedObjects().Contains(hit) &&
         FEditors->MouseDown(*hit, screen.x(), screen.y(), InPlaceContext()))
@@ -510,7 +588,15 @@ void TvqxDesignPageView::wheelEvent(QWheelEvent* event) {
 }
 
 void TvqxDesignPageView::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && FSession.SelectedObjects().Count() == 1) emit EditRequested();
+  if (event->button() != Qt::LeftButton || FSession.SelectedObjects().Count() != 1) return;
+  // Objects whose container edits them in place (a table's cells) get the text control.
+  if (TvqxComponent* only = FSession.SelectedObjects().First(); FSession.EditsInPlace(*only)) {
+    TvqxInPlaceContext k = InPlaceContext();
+    k.TextTool = true;
+    const QPoint at = event->position().toPoint();
+    if (FEditors->MouseUp(*only, at.x(), at.y(), k)) return;
+  }
+  emit EditRequested();
 }
 
 void TvqxDesignPageView::keyPressEvent(QKeyEvent* event) {
@@ -572,6 +658,11 @@ bool TvqxDesignPageView::DropFields(const QMimeData& data, const QPoint& at) {
     fields.push_back({parts.value(0).toStdString(), parts.value(1).toStdString(), parts.value(2).toStdString()});
   }
   const QPointF where = ToReport(at);
+  for (const auto& container : FSession.Containers())
+    if (container->DropFields(fields, where.x(), where.y())) {
+      PageChanged();
+      return true;
+    }
   // Onto an object or a band's texts: the object is bound; elsewhere new texts are made.
   if (TvqxComponent* hit = FSession.ObjectAt(where.x(), where.y())) {
     std::vector<TvqxDroppedTreeField> tree;

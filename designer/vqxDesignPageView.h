@@ -91,6 +91,8 @@ private:
   void UpdateScrollBars();
   void DrawGrid(class QPainter& painter, const QRectF& paper) const;
   void UpdateCursor(const QPointF& at);
+  // The handles and selections containers (tables) show over their objects.
+  void DrawContainerMarks(class QPainter& painter) const;
   TvqxInPlaceContext InPlaceContext();
   // The field button of a single selected text in a data band.
   void DrawFieldButton(class QPainter& painter, TvqxComponent& object);

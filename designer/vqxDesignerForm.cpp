@@ -738,14 +738,15 @@ void TvqxDesignerForm::CreateContextMenus() {
     for (C c : {C::BringToFront, C::SendToBack}) menu.addAction(Action(c));
     // The object's own switches, while one object is selected.
     std::vector<TvqxComponentMenuItem> switches;
-    if (TvqxComponent* only = FSession->SelectedObjects().Count() == 1 ? FSession->SelectedObjects().First() : nullptr;
-        only && !only->AsPage())
-      if (std::unique_ptr<TvqxComponentEditor> editor = vqxCreateComponentEditor(*only, *FSession))
+    const size_t count = FSession->SelectedObjects().Count();
+    if (TvqxComponent* first = count >= 1 ? FSession->SelectedObjects().First() : nullptr; first && !first->AsPage())
+      if (std::unique_ptr<TvqxComponentEditor> editor = vqxCreateComponentEditor(*first, *FSession);
+          editor && (count == 1 || editor->ForSelection()))
         switches = editor->MenuItems();
     if (!switches.empty()) menu.addSeparator();
     for (TvqxComponentMenuItem& item : switches) {
       QAction* a = menu.addAction(Q(item.Caption));
-      a->setCheckable(true);
+      a->setCheckable(item.Checkable);
       a->setChecked(item.Checked);
       connect(a, &QAction::triggered, this, [toggle = item.Toggle] { toggle(); });
     }

@@ -60,6 +60,10 @@ public:
   double HeaderHeight() const;
   double FooterHeight() const;
   void ProcessObject(TvqxView& view);
+  // Prepares, fills and stretches the objects a container holds and shifts those below one
+  // that grew, as for a band (a table's cell holding objects too); UnStretch takes it back.
+  void Stretch(TvqxReportComponent& container);
+  void UnStretch(TvqxReportComponent& container);
   void StartKeep(TvqxBand* band, int position = 0);
   void EndKeep(TvqxBand* band);
 
@@ -159,8 +163,6 @@ private:
 
   // ---- stretching ----
   void PrepareShiftTree(TvqxReportComponent& container);
-  void Stretch(TvqxReportComponent& container);
-  void UnStretch(TvqxReportComponent& container);
   void StretchObject(TvqxReportComponent& object, bool containerVisible, bool& changed);
   double LowestBottom(TvqxReportComponent& container) const;
   void PrintSubreportsOnParent(TvqxReportComponent& container);

@@ -67,8 +67,9 @@ public:
     const TvqxRect r = DeviceRect(object, k);
     const int size = vqxFieldButtonSize(k.DevicePPI, r.Bottom - r.Top);
     if (x < r.Right - size || x > r.Right || y < r.Top || y > r.Top + size) return false;
+    // Outside a data band no button is shown, so the click is not its.
     TvqxDataSet* ds = BandDataSet(object);
-    if (!ds) return true;  // the button was hit, but there is nothing to offer
+    if (!ds) return false;
     StringList fields;
     try {
       ds->GetFieldList(fields);

@@ -68,10 +68,11 @@ public:
       const PropInfo* p = c.ClassType().FindProperty(s.Property);
       if (!p || p->Kind != PropKind::Boolean || p->ReadOnly) continue;
       const bool on = p->Get(c).ToBool();
-      items.push_back({s.Caption, on, [&c, p, on, this] {
+      // The menu outlives this editor: the item holds the session, not the editor.
+      items.push_back({s.Caption, on, [&c, p, on, &session = Session()] {
                          if (c.Restrictions().Contains(rfDontModify)) return;
                          p->Set(c, Variant(!on));
-                         Session().SetModifiedBy(true, TvqxModifier::Window);
+                         session.SetModifiedBy(true, TvqxModifier::Window);
                        }});
     }
     return items;

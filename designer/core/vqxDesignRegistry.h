@@ -43,7 +43,8 @@ const std::vector<TvqxObjectItem>& vqxPaletteObjects();
 struct TvqxComponentMenuItem {
   std::string Caption;
   bool Checked = false;
-  std::function<void()> Toggle;  // changes the object (nothing with rfDontModify)
+  std::function<void()> Toggle;
+  bool Checkable = true;  // false: a plain command ("Add row after")  // changes the object (nothing with rfDontModify)
 };
 
 class TvqxComponentEditor {
@@ -55,6 +56,9 @@ public:
   TvqxDesignSession& Session() const noexcept { return FSession; }
   // The context menu's switches for this object.
   virtual std::vector<TvqxComponentMenuItem> MenuItems() { return {}; }
+  // The items act on the whole selection (joining cells), so they are offered while several
+  // objects are selected, this one first.
+  virtual bool ForSelection() const { return false; }
 
 private:
   TvqxComponent& FComponent;

@@ -9,6 +9,7 @@
 #include "base/vqxStream.h"
 #include "base/vqxUtf8.h"
 #include "designer/core/vqxBandClasses.h"
+#include "designer/core/vqxDesignContainers.h"
 #include "designer/core/vqxDesignerTexts.h"
 #include "designer/core/vqxEventCode.h"
 #include "platform/vqxFont.h"
@@ -67,6 +68,9 @@ void TvqxDesignSession::SetModifiedBy(bool value, TvqxModifier who) {
   TvqxCustomDesigner::SetModified(value);
   CodeToReport();
   if (who != TvqxModifier::Workspace) AdjustBands();
+  // A change that made or freed objects (a table's columns added in the inspector) shows in
+  // the objects list at once.
+  if (Page() && Page()->AllObjects().size() + 2 != Objects().size()) ReloadObjects(false);
   if (IsPreviewDesigner() && Page()) FUndo.AddUndo(*Page());
   else FUndo.AddUndo(Report());
   FUndo.ClearRedo();
@@ -361,6 +365,34 @@ void TvqxDesignSession::Paste() {
 }
 
 bool TvqxDesignSession::PasteAvailable() const { return Page() && FClipboard.PasteAvailable(); }
+
+void TvqxDesignSession::InternalCopy() {
+  for (const auto& c : Containers())
+    if (c->Copy()) return;
+}
+
+void TvqxDesignSession::InternalPaste() {
+  for (const auto& c : Containers())
+    if (c->Paste()) return;
+}
+
+bool TvqxDesignSession::InternalIsPasteAvailable() const {
+  const auto& all = Containers();
+  return std::any_of(all.begin(), all.end(), [](const auto& c) { return c->PasteAvailable(); });
+}
+
+const std::vector<std::unique_ptr<TvqxDesignContainer>>& TvqxDesignSession::Containers() const {
+  // Families may register after the session began.
+  const auto& factories = vqxDesignContainerFactories();
+  while (FContainers.size() < factories.size())
+    FContainers.push_back(factories[FContainers.size()].second(const_cast<TvqxDesignSession&>(*this)));
+  return FContainers;
+}
+
+bool TvqxDesignSession::EditsInPlace(const TvqxComponent& object) const {
+  const auto& all = Containers();
+  return std::any_of(all.begin(), all.end(), [&object](const auto& c) { return c->EditsInPlace(object); });
+}
 
 // ---- objects ------------------------------------------------------------------------------------
 

@@ -24,6 +24,7 @@ class ClassInfo;
 struct PropInfo;
 class TvqxBand;
 class TvqxCustomMemoView;
+class TvqxDesignContainer;
 class TvqxReportPage;
 struct TvqxRect;
 
@@ -126,6 +127,16 @@ public:
   void Cut();
   void Paste();
   bool PasteAvailable() const;
+  // The parts of containers (table rows, columns, cells) go through their container.
+  void InternalCopy() override;
+  void InternalPaste() override;
+  bool InternalIsPasteAvailable() const override;
+
+  // ---- containers ----
+  // One of each registered kind, for this session.
+  const std::vector<std::unique_ptr<TvqxDesignContainer>>& Containers() const;
+  // Whether a double click on `object` edits its text in place.
+  bool EditsInPlace(const TvqxComponent& object) const;
 
   // ---- objects ----
   // Deletes the selected objects that allow it; the page becomes the selection.
@@ -211,6 +222,7 @@ private:
   bool ReplaceInObject(TvqxCustomMemoView& memo);
 
   TvqxDesignView* FView = nullptr;
+  mutable std::vector<std::unique_ptr<TvqxDesignContainer>> FContainers;
   std::function<std::string(const std::string&)> FExpressionEditor;
   std::vector<std::string> FTabs;
   TvqxDesignPictures FPictures;

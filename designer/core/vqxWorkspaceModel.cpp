@@ -6,6 +6,7 @@
 
 #include "base/vqxNumbers.h"
 #include "designer/core/vqxBandStacking.h"
+#include "designer/core/vqxDesignContainers.h"
 #include "designer/core/vqxDesignSession.h"
 #include "report/vqxBand.h"
 #include "report/vqxLineView.h"
@@ -154,6 +155,8 @@ TvqxBand* TvqxWorkspaceModel::BandEdgeAt(double x, double y) const {
 
 TvqxCursorType TvqxWorkspaceModel::CursorAt(double x, double y, bool alt) const {
   if (FTool != TvqxDesignTool::Select || !FSession.Page()) return crNone;
+  for (const auto& container : FSession.Containers())
+    if (const TvqxCursorType c = container->CursorAt(x, y); c != crNone) return c;
   if (alt && dynamic_cast<const TvqxCustomMemoView*>(FSession.ObjectAt(x, y))) return crInPlaceEdit;
   const TvqxSelectedObjectsList& s = FSession.SelectedObjects();
   if (TvqxComponent* only = SingleSelected(); only && !IsPart(*only)) {
@@ -169,6 +172,12 @@ TvqxCursorType TvqxWorkspaceModel::CursorAt(double x, double y, bool alt) const 
   }
   if (BandEdgeAt(x, y)) return crBandEdge;
   return crNone;
+}
+
+bool TvqxWorkspaceModel::Hover(double x, double y) {
+  bool changed = false;
+  for (const auto& container : FSession.Containers()) changed = container->Hover(x, y) || changed;
+  return changed;
 }
 
 TvqxRect TvqxWorkspaceModel::SelectionRect() const {
@@ -187,7 +196,8 @@ void TvqxWorkspaceModel::StartSimulatedMove(double x, double y) {
   TvqxSelectedObjectsList& selection = FSession.SelectedObjects();
   double left = std::numeric_limits<double>::max(), top = left;
   for (TvqxComponent* c : selection) {
-    if (c->AsPage() || c->AsReport()) return;  // nothing pasted
+    // Nothing pasted, or parts its container has placed already.
+    if (c->AsPage() || c->AsReport() || IsPart(*c)) return;
     left = std::min(left, c->AbsLeft());
     top = std::min(top, c->AbsTop());
   }
@@ -248,6 +258,20 @@ void TvqxWorkspaceModel::MouseDown(const TvqxMouse& m) {
       FSaved.push_back({c, {c->Left(), c->Top(), c->Width(), c->Height()}, view ? view->Align() : baNone});
     }
   };
+  // Objects with handles of their own have the first say.
+  if (!m.Ctrl)
+    for (const auto& container : FSession.Containers()) {
+      const TvqxContainerAnswer answer = container->MouseDown(m);
+      if (answer == TvqxContainerAnswer::Ignored) continue;
+      FSelectionChanged = true;
+      if (answer == TvqxContainerAnswer::Move) {
+        StartMove();
+      } else {
+        FContainer = container.get();
+        FGesture = TvqxGesture::Container;
+      }
+      return;
+    }
   if (m.Ctrl) {
     selection.SelectOnly(page);
     FSelectionChanged = true;
@@ -296,6 +320,12 @@ void TvqxWorkspaceModel::MouseDown(const TvqxMouse& m) {
     selection.SelectOnly(hit);
     FSelectionChanged = true;
   }
+  StartMove();
+}
+
+void TvqxWorkspaceModel::StartMove() {
+  TvqxSelectedObjectsList& selection = FSession.SelectedObjects();
+  TvqxPage* page = FSession.Page();
   ExpandGroups();
   selection.Remove(page);
   if (selection.Empty()) {
@@ -305,7 +335,11 @@ void TvqxWorkspaceModel::MouseDown(const TvqxMouse& m) {
   }
   FGesture = TvqxGesture::Move;
   FVerticalBandJoined = false;
-  remember();
+  for (TvqxComponent* c : selection) {
+    if (c->AsPage() || c->AsReport()) continue;
+    auto* view = dynamic_cast<TvqxView*>(c);
+    FSaved.push_back({c, {c->Left(), c->Top(), c->Width(), c->Height()}, view ? view->Align() : baNone});
+  }
   // Aligned views would jump back while they move: alignment is off until the mouse is up.
   for (const Saved& s : FSaved)
     if (auto* view = dynamic_cast<TvqxView*>(s.Object)) view->SetAlign(baNone);
@@ -354,6 +388,9 @@ void TvqxWorkspaceModel::MouseMove(const TvqxMouse& m) {
     case TvqxGesture::MoveGuide:
       MoveGuide(FGuideVertical ? m.X : m.Y);
       return;
+    case TvqxGesture::Container:
+      if (FContainer) FContainer->MouseMove(m, FGridAlign != m.Alt);
+      return;
     case TvqxGesture::InsertObject:
     case TvqxGesture::InsertLine:
       UpdateAlignLines();
@@ -374,7 +411,8 @@ void TvqxWorkspaceModel::MoveSelection(double dx, double dy) {
         selection.Add(c);
   }
   for (TvqxComponent* c : selection) {
-    if (c->AsPage() || c->AsReport() || c->Restrictions().Contains(rfDontMove)) continue;
+    // A container's parts (a table's cells) have the places their container gives them.
+    if (c->AsPage() || c->AsReport() || IsPart(*c) || c->Restrictions().Contains(rfDontMove)) continue;
     // Horizontal bands move up and down only, vertical ones across only.
     const auto* band = dynamic_cast<const TvqxBand*>(c);
     if (!band || band->Vertical()) c->SetLeft(c->Left() + dx);
@@ -474,6 +512,11 @@ void TvqxWorkspaceModel::MouseUp(const TvqxMouse& m) {
       break;
     case TvqxGesture::MoveGuide:
       FinishGuide();
+      break;
+    case TvqxGesture::Container:
+      // The container commits its own change: one undo step for its gesture.
+      if (FContainer) FContainer->MouseUp(m);
+      FContainer = nullptr;
       break;
     default:
       break;

@@ -26,7 +26,10 @@ enum class TvqxGesture : std::uint8_t {
 // Which handle the mouse is over, as the cursor shows it.
 enum TvqxCursorType : std::uint8_t {
   crNone, crTopLeft, crBottomRight, crTopRight, crBottomLeft, crRightMiddle, crLeftMiddle, crTopMiddle,
-  crBottomMiddle, crLineStart, crLineEnd, crBandEdge, crInPlaceEdit
+  crBottomMiddle, crLineStart, crLineEnd, crBandEdge, crInPlaceEdit,
+  // a container's handles: a column's right edge, a row's bottom edge, both, a selector strip
+  // of columns or of rows, the handle that moves the whole object
+  crColumnSplit, crRowSplit, crCellSplit, crSelectColumn, crSelectRow, crMoveAll
 };
 
 struct TvqxMouse {
@@ -74,6 +77,8 @@ public:
   void MouseDown(const TvqxMouse& m);
   void MouseMove(const TvqxMouse& m);
   void MouseUp(const TvqxMouse& m);
+  // The mouse passing with no button down; true when the page must be painted again.
+  bool Hover(double x, double y);
   // True when the key was the workspace's.
   bool KeyDown(TvqxKey key, bool shift, bool ctrl, bool alt);
 
@@ -117,6 +122,8 @@ private:
     TvqxAlign Align;
   };
   TvqxComponent* SingleSelected() const;
+  // Starts moving the selection from the mouse down.
+  void StartMove();
   TvqxCursorType HandleAt(const TvqxComponent& c, double x, double y) const;
   TvqxBand* BandEdgeAt(double x, double y) const;
   // The delta snapped to the grid (nothing until a whole step is reached).
@@ -153,6 +160,7 @@ private:
   std::uint16_t FInsertFlags = 0;
   bool FInsertLine = false;
   TvqxBand* FSizedBand = nullptr;
+  class TvqxDesignContainer* FContainer = nullptr;  // the one whose gesture runs
   double FDownX = 0, FDownY = 0;  // where the gesture began
   double FLastX = 0, FLastY = 0;  // the last position applied
   double FAccX = 0, FAccY = 0;    // the delta not applied yet (grid)

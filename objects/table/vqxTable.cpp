@@ -533,7 +533,7 @@ void TvqxTableObject::UpdateBounds() {
   ForEachCell([&](TvqxTableCell& cell, std::int32_t x, std::int32_t y) {
     cell.SetLeft(lefts[static_cast<size_t>(x)]);
     cell.SetTop(0);
-    const bool shown = !cell.FHidden && (!IsPrinting() || cell.Printable());
+    const bool shown = !cell.FHidden && (!FPrinting || cell.Printable());
     cell.SetWidth(shown ? lefts[static_cast<size_t>(x + cell.FColSpan)] - lefts[static_cast<size_t>(x)] : 0);
     cell.SetHeight(shown ? tops[static_cast<size_t>(y + cell.FRowSpan)] - tops[static_cast<size_t>(y)] : 0);
   });
@@ -628,8 +628,10 @@ void TvqxTableObject::CalcHeightInternal() {
     if (!row || !row->AutoSize()) continue;
     double h = IsDesigning() ? 16 : row->MinHeight();
     for (std::int32_t x = 0; x < FColumnCount; ++x)
-      if (TvqxTableCell* cell = GetCell(x, y); cell && !cell->FHidden && cell->FRowSpan == 1 && !Turned(*cell))
+      if (TvqxTableCell* cell = GetCell(x, y); cell && !cell->FHidden && cell->FRowSpan == 1 && !Turned(*cell)) {
+        if (EngineStretches(*cell, y)) StretchNested(*cell, x, y);
         h = std::max(h, MeasuredHeight(*cell));
+      }
     if (row->MaxHeight() > 0) h = std::min(h, row->MaxHeight());
     row->SetHeight(h);
   }
@@ -658,6 +660,33 @@ void TvqxTableObject::CalcHeightInternal() {
       UpdateBounds();
     }
   });
+}
+
+TvqxEngine* TvqxTableObject::PrintEngine() {
+  TvqxReport* report = Report();
+  return report ? dynamic_cast<TvqxEngine*>(report->Engine()) : nullptr;
+}
+
+bool TvqxTableObject::EngineStretches(TvqxTableCell& cell, std::int32_t y) {
+  if (!FPrinting || StretchMode() == smDontStretch || cell.Objects().Empty() || !PrintEngine()) return false;
+  const TvqxTableRow* row = GetRow(y);
+  return row && row->AutoSize();
+}
+
+// Once per print: the engine prepares, fills and stretches the cell's objects, and shifts
+// those below one that grew.
+void TvqxTableObject::StretchNested(TvqxTableCell& cell, std::int32_t x, std::int32_t y) {
+  if (std::find(FStretchedCells.begin(), FStretchedCells.end(), &cell) != FStretchedCells.end()) return;
+  FStretchedCells.push_back(&cell);
+  const double width = cell.Width(), height = cell.Height();
+  TvqxEngine* engine = PrintEngine();
+  // The objects see the cell's place as they would in GetData.
+  engine->SetTableCell(y + 1, x + 1);
+  engine->Stretch(cell);
+  engine->SetTableCell(0, 0);
+  // The cell's size is the table's to give.
+  cell.SetWidth(width);
+  cell.SetHeight(height);
 }
 
 double TvqxTableObject::CalcHeight() {
@@ -738,14 +767,18 @@ void TvqxTableObject::BeforePrint() {
   for (std::int32_t x = 0; x < FColumnCount; ++x)
     FSavedSizes.push_back(GetColumn(x) ? GetColumn(x)->Width() : 0);
   for (std::int32_t y = 0; y < FRowCount; ++y) FSavedSizes.push_back(GetRow(y) ? GetRow(y)->Height() : 0);
+  FStretchedCells.clear();
   TvqxReport* report = Report();
-  ForEachCell([report](TvqxTableCell& cell, std::int32_t, std::int32_t) {
+  ForEachCell([this, report](TvqxTableCell& cell, std::int32_t, std::int32_t y) {
     cell.BeforePrint();
+    if (EngineStretches(cell, y)) return;
     ForEachNested(cell, [report](TvqxView& view) {
       view.BeforePrint();
       if (report) report->DoBeforePrint(view);
     });
   });
+  // Cells that are not printed give up their room from now on.
+  UpdateBounds();
 }
 
 void TvqxTableObject::GetData() {
@@ -760,7 +793,8 @@ void TvqxTableObject::GetData() {
     counters(y + 1, x + 1);
     if (report) report->SetCurObject(cell.Name());
     cell.GetData();
-    ForEachNested(cell, [report](TvqxView& view) {
+    if (!EngineStretches(cell, y))
+      ForEachNested(cell, [report](TvqxView& view) {
       if (!view.Visible() || view.Processing().ProcessAt != paDefault) return;
       view.GetData();
       if (report && !view.OnAfterData().empty()) report->DoNotifyEvent(&view, view.OnAfterData());
@@ -777,11 +811,17 @@ void TvqxTableObject::AfterPrint() {
   LockAnchorsUpdate();
   TvqxStretcheable::AfterPrint();
   FBrakeTo.reset();
-  ForEachCell([](TvqxTableCell& cell, std::int32_t, std::int32_t) {
-    ForEachNested(cell, [](TvqxView& view) { view.AfterPrint(); });
+  TvqxEngine* engine = PrintEngine();
+  ForEachCell([this, engine](TvqxTableCell& cell, std::int32_t, std::int32_t) {
+    // What the engine stretched it takes back; the rest the cell restores itself.
+    if (engine && std::find(FStretchedCells.begin(), FStretchedCells.end(), &cell) != FStretchedCells.end())
+      engine->UnStretch(cell);
+    else
+      ForEachNested(cell, [](TvqxView& view) { view.AfterPrint(); });
     cell.AfterPrint();
     cell.SetVisible(true);
   });
+  FStretchedCells.clear();
   if (FSavedSizes.size() == static_cast<size_t>(FColumnCount) + static_cast<size_t>(FRowCount)) {
     for (std::int32_t x = 0; x < FColumnCount; ++x)
       if (TvqxTableColumn* column = GetColumn(x)) column->SetWidth(FSavedSizes[static_cast<size_t>(x)]);

@@ -202,6 +202,13 @@ class TvqxTableObject : public TvqxStretcheable {
   TvqxReportComponent* GetSaveToComponent() override;
   void Loaded() override;
 
+  bool CopyAppearance() const noexcept { return FCopyAppearance; }
+  void SetCopyAppearance(bool v) noexcept { FCopyAppearance = v; }
+  double DefaultCellHeight() const noexcept { return FDefaultCellHeight; }
+  void SetDefaultCellHeight(double v) noexcept { FDefaultCellHeight = v; }
+  double DefaultCellWidth() const noexcept { return FDefaultCellWidth; }
+  void SetDefaultCellWidth(double v) noexcept { FDefaultCellWidth = v; }
+
 private:
   bool FCopyAppearance = false;
   double FDefaultCellWidth = kDefaultCellWidth;
@@ -218,11 +225,17 @@ private:
   void RepairLoaded();
   void CheckLimits() const;
   void ForEachCell(const std::function<void(TvqxTableCell&, std::int32_t x, std::int32_t y)>& f);
+  // While printing: the objects in the cells of an auto-sized row of a stretching table are
+  // stretched by the engine, as a band's are, instead of by the cell.
+  bool EngineStretches(TvqxTableCell& cell, std::int32_t y);
+  class TvqxEngine* PrintEngine();
+  void StretchNested(TvqxTableCell& cell, std::int32_t x, std::int32_t y);
 
   std::int32_t FRowCount = 0, FColumnCount = 0;
   bool FLockCorrectSpans = false, FLockObjectsUpdate = false, FBoundsUpdating = false;
   bool FPrinting = false;
   std::vector<double> FSavedSizes;  // column widths, then row heights, before printing
+  std::vector<TvqxTableCell*> FStretchedCells;  // cells whose objects the engine stretched
   // Set while a part table takes the table's properties: its rows come one part at a time.
   bool FIgnoreCounts = false;
   std::int32_t FBreakRowIndex = 0;

@@ -169,6 +169,7 @@ TEST_F(PropertyEditors, ComponentEditorsOfferTheSwitchesAnObjectHas) {
   };
   ASSERT_NE(find("Keep Together"), items.end());
   EXPECT_EQ(find("Word Wrap"), items.end()) << "a band has none";
+  editor.reset();  // the window's context menu outlives the editor that made its items
   find("Keep Together")->Toggle();
   EXPECT_TRUE(static_cast<TvqxDataBand*>(band)->KeepTogether());
   EXPECT_TRUE(session.Modified());

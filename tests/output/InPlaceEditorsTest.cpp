@@ -133,6 +133,9 @@ TEST_F(InPlaceEditors, TheFieldButtonOffersTheBandsFields) {
   EXPECT_EQ(memo->DataSet(), ds.get());
   EXPECT_EQ(memo->DataField(), "Amount");
   EXPECT_FALSE(editors.MouseDown(*memo, right - 40, top + 3, context)) << "outside the button";
+  memo->SetParent(band->Parent());
+  EXPECT_FALSE(editors.MouseDown(*memo, memo->AbsLeft() + memo->Width() - 3, memo->AbsTop() + 3, context))
+      << "outside a data band there is no button to hit";
 }
 
 TEST_F(InPlaceEditors, DroppedFieldsBindOneOrWriteTheReferencesOfSeveral) {

@@ -1,9 +1,11 @@
 #pragma once
-// The table in the designer: its palette entry.
+// The table in the designer: its palette entry, its handles in the workspace, the text editing
+// of its cells in place, the context-menu items of cells, rows and columns, and the properties
+// the inspector leaves out for cells.
 
 namespace vqx {
 
-// The object classes and the palette entry; calling it again changes nothing.
+// Everything above; calling it again changes nothing.
 void vqxRegisterTableDesign();
 
 }  // namespace vqx

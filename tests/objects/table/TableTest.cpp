@@ -254,6 +254,63 @@ TEST_F(TableReport, ADesignerTableStartsFiveByFiveAndSpreadsANewSizeOverItsColum
   EXPECT_DOUBLE_EQ(t->Height(), 5 * kDefaultCellHeight - 5);
 }
 
+// The printed copy of the object named `name` on the first page.
+TvqxComponent* Printed(TvqxPreviewPages& store, const std::string& name) {
+  for (TvqxComponent* c : store.GetPage(0)->AllObjects())
+    if (c->Name() == name) return c;
+  return nullptr;
+}
+
+TEST_F(TableReport, AnUnprintableCellTakesNoRoomWhilePrinted) {
+  TvqxTableObject* t = Table(3, 1);
+  TvqxTableCell* hidden = t->GetCell(1, 0);
+  hidden->SetPrintable(false);
+  const double width = hidden->Width();
+  ASSERT_TRUE(Prepare()) << Errors();
+  auto* copy = dynamic_cast<TvqxTableCell*>(Printed(Store(), hidden->Name()));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_DOUBLE_EQ(copy->Width(), 0);
+  EXPECT_DOUBLE_EQ(copy->Height(), 0);
+  auto* next = dynamic_cast<TvqxTableCell*>(Printed(Store(), t->GetCell(2, 0)->Name()));
+  ASSERT_NE(next, nullptr);
+  EXPECT_DOUBLE_EQ(next->Width(), kDefaultCellWidth) << "the other cells keep their places";
+  EXPECT_DOUBLE_EQ(next->Left(), 2 * kDefaultCellWidth);
+  EXPECT_DOUBLE_EQ(hidden->Width(), width) << "the template's cell keeps its size";
+}
+
+TEST_F(TableReport, ObjectsInAnAutoSizedRowAreStretchedAndShiftedAsInABand) {
+  TvqxTableObject* t = Table(2, 2);
+  t->SetStretchMode(smActualHeight);
+  t->GetRow(0)->SetAutoSize(true);
+  TvqxTableCell* cell = t->GetCell(1, 0);
+  cell->SetText("");
+  auto* inner = new TvqxMemoView(cell);
+  inner->SetName("Inner");
+  inner->SetBounds(2, 2, 60, 14);
+  inner->SetStretchMode(smActualHeight);
+  inner->SetText("one\ntwo\nthree\nfour\n[TableColumn]");
+  auto* below = new TvqxMemoView(cell);
+  below->SetName("Below");
+  below->SetBounds(2, 18, 60, 14);
+  below->SetText("below");
+  ASSERT_TRUE(Prepare()) << Errors();
+  TvqxComponent* grown = Printed(Store(), "Inner");
+  TvqxComponent* moved = Printed(Store(), "Below");
+  ASSERT_NE(grown, nullptr);
+  ASSERT_NE(moved, nullptr);
+  EXPECT_GT(grown->Height(), 4 * 14) << "five lines";
+  EXPECT_GE(moved->Top(), grown->Top() + grown->Height()) << "what lies below moves down";
+  auto* printedRow = dynamic_cast<TvqxTableCell*>(Printed(Store(), cell->Name()));
+  ASSERT_NE(printedRow, nullptr);
+  EXPECT_GE(printedRow->Height(), moved->Top() + moved->Height()) << "the row reaches as far as its objects";
+  EXPECT_NE(Pages()[0].find("four"), std::string::npos);
+  EXPECT_NE(Pages()[0].find("2"), std::string::npos) << "the objects know their cell's column";
+  // The template's objects are as they were.
+  EXPECT_DOUBLE_EQ(inner->Height(), 14);
+  EXPECT_DOUBLE_EQ(below->Top(), 18);
+  EXPECT_DOUBLE_EQ(t->GetRow(0)->Height(), kDefaultCellHeight);
+}
+
 TEST_F(TableReport, ScriptBuildsATableBeforeItPrints) {
   auto* title = Band<TvqxReportTitle>("Title", 0, 20);
   auto* t = new TvqxTableObject(title);
