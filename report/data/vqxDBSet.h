@@ -86,6 +86,10 @@ class TvqxDataSet : public TvqxDialogComponent {
   void SetReportRef(TvqxComponent* report, StringList* errors) noexcept;
 
   TvqxDataSetHandlers& Handlers() noexcept { return FHandlers; }
+  TvqxRangeEnd RangeEnd() const noexcept { return FRangeEnd; }
+  void SetRangeEnd(TvqxRangeEnd value) noexcept { FRangeEnd = value; }
+  std::int32_t RangeEndCount() const noexcept { return FRangeEndCount; }
+  void SetRangeEndCount(std::int32_t value) noexcept { FRangeEndCount = value; }
 
   // Published members.
   bool FCloseDataSource = false;
