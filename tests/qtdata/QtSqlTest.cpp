@@ -10,6 +10,7 @@
 #include "qtdata/vqxQtSql.h"
 #include "qtdata/vqxQtSqlDatabase.h"
 #include "qtdata/vqxQtSqlQuery.h"
+#include "report/data/vqxDBDataset.h"
 #include "report/vqxVariables.h"
 #include "tests/engine/EngineFixture.h"
 
@@ -216,12 +217,24 @@ TEST_F(QtSql, TemplateQueryOverSQLiteFeedsADataBandWithBoundParameters) {
   Connect(host, SQLiteFile(folder.File("shop.sqlite3")));
   CheckTemplateRuns(host);
 
-  // Nor may it name a file outside that folder.
+  // Nor may the template name a file outside its folder.
   Query->SetSQL("select item from orders");
   Database->SetConnected(false);
   Database->SetDatabaseName("../shop.sqlite3");
   EXPECT_FALSE(report.PrepareReport());
   EXPECT_NE(report.Errors().Text().find("Cannot open"), std::string::npos) << report.Errors().Text();
+
+  // The program's own query over its own connection takes the template's data set's place.
+  TQtSqlQuery own;
+  own.SetDatabase(&host);
+  own.SetSQL("select item, amount * 2 as amount from orders where qty >= :qty order by item");
+  own.ParamByName("qty").SetAsInteger(3);
+  TvqxDBDataset bound(nullptr);
+  bound.SetDataSet(&own);
+  bound.SetUserName("Orders");
+  report.BindDataSet(bound);
+  ASSERT_TRUE(report.PrepareReport()) << report.Errors().Text();
+  EXPECT_EQ(PageTexts(report), std::vector<std::string>{"apple 5\nplum 199"});
 }
 
 TEST_F(QtSql, TemplateQueryOverPostgreSQLFeedsADataBandWithBoundParameters) {
