@@ -167,6 +167,7 @@ void TQtSqlConnection::CheckStop() const {
 struct TQtSqlQuery::Impl {
   std::unique_ptr<QSqlQuery> Query;
   std::int64_t At = -1;  // the row the query stands on
+  int Columns = 0;
 };
 
 const ClassInfo& TQtSqlQuery::StaticClass() {
@@ -248,6 +249,7 @@ void TQtSqlQuery::InternalOpen() {
   TFieldDefs& defs = FieldDefs();
   defs.Clear();
   const QSqlRecord record = query.record();
+  FImpl->Columns = record.count();
   for (int i = 0; i < record.count(); ++i) {
     const QSqlField field = record.field(i);
     const TFieldType type = vqxDatabaseFieldType(field.metaType());
@@ -267,9 +269,8 @@ bool TQtSqlQuery::ReadRow(std::int64_t row, std::vector<Variant>& values) {
     return false;
   }
   FImpl->At = row;
-  const int count = query.record().count();
-  values.resize(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) values[static_cast<size_t>(i)] = vqxFromQVariant(query.value(i));
+  values.resize(static_cast<size_t>(FImpl->Columns));
+  for (int i = 0; i < FImpl->Columns; ++i) values[static_cast<size_t>(i)] = vqxFromQVariant(query.value(i));
   return true;
 }
 

@@ -6,8 +6,11 @@
 // SQL text may come from a template, so a connection only reads unless the host allows
 // writes: its session is opened read-only where the driver has a way to say so (QSQLITE opens
 // the file read-only, QPSQL makes every transaction read-only), and statements run inside a
-// transaction that is rolled back when the connection closes. A template's file database
-// (QSQLITE) is found through the connection's path policy.
+// transaction that is rolled back when the connection closes. QPSQL prepares every statement,
+// and a prepared statement there cannot end the transaction or change its mode (no COMMIT, no
+// SET), so a template cannot leave its read-only transaction; other drivers have only the
+// rollback, so a template's connection there should log in as a user that may only read. A
+// template's file database (QSQLITE) is found through the connection's path policy.
 //
 // Qt SQL connections belong to the thread that opened them; use a connection and its queries
 // on that thread only.

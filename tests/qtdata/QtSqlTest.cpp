@@ -186,11 +186,18 @@ protected:
     ASSERT_TRUE(report.PrepareReport()) << report.Errors().Text();
     EXPECT_EQ(PageTexts(report), std::vector<std::string>{"apple 2.5\nplum 99.5"});
 
-    // The template's SQL only reads, even as a statement that returns rows.
+    // The template's SQL only reads, even as a statement that returns rows, and cannot end its
+    // reading transaction or change its mode first.
     const std::string sql = Query->GetSQL();
+    for (const char* statement : {"commit", "set default_transaction_read_only = off", "set transaction read write",
+                                  "delete from orders returning item"}) {
+      SCOPED_TRACE(statement);
+      Query->SetSQL(statement);
+      EXPECT_FALSE(report.PrepareReport());
+      EXPECT_NE(report.Errors().Text().find("OrdersQuery"), std::string::npos) << report.Errors().Text();
+    }
     Query->SetSQL("delete from orders returning item");
     EXPECT_FALSE(report.PrepareReport());
-    EXPECT_NE(report.Errors().Text().find("OrdersQuery"), std::string::npos) << report.Errors().Text();
     EXPECT_EQ(CountOrders(host), 3);
     // The failed statement leaves the connection usable for the next run.
     Query->SetSQL(sql);
