@@ -6,6 +6,7 @@
 
 #include "base/vqxDateTime.h"
 #include "base/vqxStream.h"
+#include "db/vqxMemTable.h"
 #include "qtdata/vqxQtDataRegistration.h"
 #include "qtdata/vqxQtSql.h"
 #include "qtdata/vqxQtSqlDatabase.h"
@@ -305,6 +306,62 @@ TEST_F(QtSql, AMissingDriverOrServerIsAnErrorNamingTheConnection) {
   EXPECT_THROW(connection.Open(), EDatabaseError);
   EXPECT_FALSE(connection.Connected());
   EXPECT_FALSE(std::filesystem::exists(folder.File("missing.sqlite3")));
+}
+
+}  // namespace
+}  // namespace vqx::test
+
+namespace vqx::test {
+namespace {
+
+class QtSqlDetail : public EngineReport {};
+
+// A detail query whose parameter is the master's field runs again for each master row: in a
+// report through the parameter's expression, in a program through the master data source.
+TEST_F(QtSqlDetail, ADetailQueryTakesEachMasterRowsValue) {
+  vqxRegisterQtSqlComponents();
+  TQtSqlConnection host;
+  Connect(host, SQLiteFile(folder.File("lines.sqlite3")));
+  host.ExecuteDirect("create table lines (cust integer, item text)");
+  host.ExecuteDirect("insert into lines values (1, 'apple'), (1, 'pear'), (3, 'plum')");
+  host.Close();
+
+  auto* db = new TvqxQtSqlDatabase(&report);
+  db->SetName("Shop");
+  db->SetDriverName("QSQLITE");
+  db->SetDatabaseName("lines.sqlite3");
+  report.DataAccess().Paths.SetBaseFolder(folder.Path().string());
+  auto* lines = new TvqxQtSqlQuery(&report);
+  lines->SetName("Lines");
+  lines->SetDatabase(db);
+  lines->SetSQL("select item from lines where cust = :cust order by item");
+  lines->Params()[0].FDataType = ftInteger;
+  lines->Params()[0].FExpression = "Customers.\"id\"";
+  report.DataSets().AddDataSet(lines);
+  TvqxCSVTable* customers = Csv("Customers", "id,name\n1,Ann\n2,Bob\n3,Cid\n");
+  Memo(Band<TvqxMasterData>("Master", 0, 20, customers), "Name", "[Customers.\"name\"]");
+  Memo(Band<TvqxDetailData>("Detail", 30, 20, lines), "Item", "- [Lines.\"item\"]");
+  ASSERT_TRUE(Prepare()) << Errors();
+  EXPECT_EQ(Pages(), std::vector<std::string>{"Ann\n- apple\n- pear\nCid\n- plum"});
+
+  TMemTable masters;
+  masters.AddField("cust", ftInteger);
+  for (int cust : {3, 1}) masters.AppendRecord({Variant(cust)});
+  masters.Open();
+  TDataSource source;
+  source.SetDataSet(&masters);
+  TQtSqlQuery detail;
+  detail.SetDatabase(&host);
+  detail.SetSQL("select item from lines where cust = :cust order by item");
+  detail.SetMasterSource(&source);
+  detail.Open();
+  std::vector<std::string> seen;
+  for (masters.First(); !masters.Eof(); masters.Next()) {
+    std::string items;
+    for (detail.First(); !detail.Eof(); detail.Next()) items += detail.FieldByName("item").Value().ToString() + " ";
+    seen.push_back(items);
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"plum ", "apple pear "}));
 }
 
 }  // namespace
