@@ -49,6 +49,17 @@ foreach(dir IN LISTS VQX_LIBRARY_DIRS)
 endforeach()
 set(vqx_package_libraries ${vqx_package_Engine} ${vqx_package_Preview} ${vqx_package_Designer})
 
+# A shared library exports the project's API and keeps the rest local: inline members are not
+# exported one by one, and a version script names what is (cmake/VqxExports.map).
+foreach(library IN LISTS vqx_package_libraries)
+  get_target_property(type ${library} TYPE)
+  if(type STREQUAL "SHARED_LIBRARY")
+    set_target_properties(${library} PROPERTIES VISIBILITY_INLINES_HIDDEN ON
+                          LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/VqxExports.map)
+    target_link_options(${library} PRIVATE "LINKER:--version-script=${PROJECT_SOURCE_DIR}/cmake/VqxExports.map")
+  endif()
+endforeach()
+
 set(vqx_package_below "")
 foreach(layer Engine Preview Designer Velquin)
   string(TOLOWER ${layer} name)

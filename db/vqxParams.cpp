@@ -92,8 +92,11 @@ TParams& TParams::operator=(const TParams& other) {
   return *this;
 }
 
-std::vector<std::string> TParams::ParseSQL(std::string_view sql) {
-  std::vector<std::string> names;
+namespace {
+
+// Calls `marker(at, end)` for each `:name` marker of `sql` in text order (`at` on the colon).
+template <class F>
+void ForEachMarker(std::string_view sql, F&& marker) {
   size_t i = 0;
   while (i < sql.size()) {
     const char c = sql[i];
@@ -112,13 +115,32 @@ std::vector<std::string> TParams::ParseSQL(std::string_view sql) {
     } else if (c == ':' && i + 1 < sql.size() && IsNameStart(sql[i + 1]) && (i == 0 || !IsNameChar(sql[i - 1]))) {
       size_t end = i + 1;
       while (end < sql.size() && IsNameChar(sql[end])) ++end;
-      names.emplace_back(sql.substr(i + 1, end - i - 1));
+      marker(i, end);
       i = end;
     } else {
       ++i;
     }
   }
+}
+
+}  // namespace
+
+std::vector<std::string> TParams::ParseSQL(std::string_view sql) {
+  std::vector<std::string> names;
+  ForEachMarker(sql, [&](size_t at, size_t end) { names.emplace_back(sql.substr(at + 1, end - at - 1)); });
   return names;
+}
+
+std::string TParams::PositionalSQL(std::string_view sql, std::vector<std::string>& names) {
+  names.clear();
+  std::string text;
+  size_t copied = 0;
+  ForEachMarker(sql, [&](size_t at, size_t end) {
+    text.append(sql.substr(copied, at - copied)).append("?");
+    names.emplace_back(sql.substr(at + 1, end - at - 1));
+    copied = end;
+  });
+  return text.append(sql.substr(copied));
 }
 
 std::vector<std::string> TParams::ParseSQL(std::string_view sql, bool create) {
@@ -166,6 +188,17 @@ TParam& TParams::ParamByName(std::string_view name) const {
   TParam* p = FindParam(name);
   if (!p) throw EDatabaseError("Parameter \"" + std::string(name) + "\" not found");
   return *p;
+}
+
+void TakeMasterValues(TParams& params, const TDataSet* master) {
+  if (!master) return;
+  for (size_t i = 0; i < params.Count(); ++i) {
+    TParam& p = params[i];
+    if (const TField* f = master->FindField(p.Name())) {
+      p.SetValue(master->Active() && !master->IsEmpty() ? f->Value() : Variant::Null());
+      if (p.DataType() == ftUnknown) p.SetDataType(f->DataType());
+    }
+  }
 }
 
 }  // namespace vqx

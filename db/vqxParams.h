@@ -13,6 +13,7 @@
 
 namespace vqx {
 
+class TDataSet;
 enum TParamType : std::uint8_t { ptUnknown, ptInput, ptOutput, ptInputOutput, ptResult };
 
 class TParam {
@@ -78,6 +79,9 @@ public:
   // Parses `sql` and, with `create`, replaces the list with one parameter per marker
   // (duplicates too); answers the names.
   std::vector<std::string> ParseSQL(std::string_view sql, bool create);
+  // `sql` with each marker replaced by a positional "?", for drivers that bind by position;
+  // `names` gets the marker names in text order, one per "?".
+  static std::string PositionalSQL(std::string_view sql, std::vector<std::string>& names);
   // Makes the list hold each marker name once, in text order; parameters that were already
   // there keep their type and value.
   void UpdateFromSQL(std::string_view sql);
@@ -93,5 +97,9 @@ public:
 private:
   std::vector<std::unique_ptr<TParam>> FItems;
 };
+
+// A detail query's parameters take the values of the master's fields of the same names (null
+// without a master row); an untyped parameter takes its field's type.
+void TakeMasterValues(TParams& params, const TDataSet* master);
 
 }  // namespace vqx

@@ -557,15 +557,7 @@ void TSQLQuery::InternalInitFieldDefs() {
 }
 
 void TSQLQuery::TakeMasterValues() {
-  TDataSet* master = MasterSource() ? MasterSource()->DataSet() : nullptr;
-  if (!master) return;
-  for (size_t i = 0; i < FParams.Count(); ++i) {
-    TParam& p = FParams[i];
-    if (const TField* f = master->FindField(p.Name())) {
-      p.SetValue(master->Active() && !master->IsEmpty() ? f->Value() : Variant::Null());
-      if (p.DataType() == ftUnknown) p.SetDataType(f->DataType());
-    }
-  }
+  vqx::TakeMasterValues(FParams, MasterSource() ? MasterSource()->DataSet() : nullptr);
 }
 
 void TSQLQuery::InternalOpen() {

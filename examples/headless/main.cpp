@@ -35,16 +35,10 @@ int main(int argc, char** argv) {
   vqx::vqxRegisterOutput();
   vqx::vqxRegisterEngine();
 
-  // The rows: one per order, fields by name.
-  vqx::TvqxUserDataSet orders(nullptr);
+  // The rows: one per order, a field per column.
+  vqx::TvqxUserRows<Order> orders(nullptr);
   orders.SetUserName("Orders");
-  orders.Fields().SetText("customer\namount");
-  orders.SetRangeEnd(vqx::reCount);
-  orders.SetRangeEndCount(static_cast<std::int32_t>(kOrders.size()));
-  orders.UserHandlers().OnGetValue = [&orders](const std::string& field, vqx::Variant& value) {
-    const Order& row = kOrders[static_cast<std::size_t>(orders.RecNo())];
-    value = field == "customer" ? vqx::Variant(row.Customer) : vqx::Variant(row.Amount);
-  };
+  orders.SetRows(kOrders).Column("customer", &Order::Customer).Column("amount", &Order::Amount);
 
   vqx::TvqxReport report;
   // Errors go to report.Errors() and to the caller, never to a message box.

@@ -26,6 +26,7 @@
 #include "report/data/vqxSQLiteDatabase.h"
 #include "report/data/vqxSQLiteQuery.h"
 #include "report/data/vqxUserDataSet.h"
+#include "report/data/vqxUserRows.h"
 #include "report/vqxRegistration.h"
 #include "report/vqxReport.h"
 #include "report/vqxReportOptions.h"

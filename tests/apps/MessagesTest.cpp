@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -168,24 +169,38 @@ TEST_F(Messages, EveryCommandHasHelpWithUsageOptionsAndAnExample) {
 
 namespace {
 
-// The expression reference of the README: each example gives the value it says.
-TEST(ReadmeExpressions, EveryExampleGivesItsValue) {
-  const std::string readme = vqx::ReadFileBytes(std::string(VQX_SOURCE_DIR) + "/README.md");
-  const std::string open = "```expressions\n";
-  const size_t begin = readme.find(open);
-  ASSERT_NE(begin, std::string::npos);
-  const size_t end = readme.find("```", begin + open.size());
-  ASSERT_NE(end, std::string::npos);
-  const std::string block = readme.substr(begin + open.size(), end - begin - open.size());
+// The expression reference (docs/expressions.md, which the README points to): each example
+// gives the value it says, in the script language its block names ("```expressions C++Script";
+// without one the sample's own, PascalScript).
+TEST_F(Messages, EveryExampleOfTheExpressionReferenceGivesItsValue) {
+  const std::string doc = vqx::ReadFileBytes(std::string(VQX_SOURCE_DIR) + "/docs/expressions.md");
+  // The empty main program of each language.
+  const std::map<std::string, std::string> mainPrograms = {{"C++Script", "{}"}, {"BasicScript", ""}, {"JScript", ""}};
+  const std::string open = "```expressions";
   int examples = 0;
-  for (size_t start = 0, stop; (stop = block.find('\n', start)) != std::string::npos; start = stop + 1) {
-    const std::string line = block.substr(start, stop - start);
-    const size_t arrow = line.rfind(" => ");
-    ASSERT_NE(arrow, std::string::npos) << line;
-    const ToolResult r = RunTool(VELQUIN, {"eval", kSamples + "/sales.vq3", line.substr(0, arrow), "--var", "Rate=0.5"});
-    EXPECT_EQ(r.Status, 0) << line << "\n" << r.Output;
-    EXPECT_EQ(r.Output, line.substr(arrow + 4) + "\n") << line;
-    ++examples;
+  for (size_t begin = doc.find(open); begin != std::string::npos; begin = doc.find(open, begin + open.size())) {
+    const size_t first = doc.find('\n', begin);
+    ASSERT_NE(first, std::string::npos);
+    const std::string language = doc.substr(begin + open.size(), first - begin - open.size());
+    std::string templateFile = Path("sales.vq3");
+    if (!language.empty()) {
+      const std::string name = language.substr(1);
+      ASSERT_TRUE(mainPrograms.contains(name)) << language;
+      templateFile = Variant(name + ".vq3", "ScriptLanguage=\"PascalScript\"",
+                             "ScriptLanguage=\"" + name + "\" ScriptText.Text=\"" + mainPrograms.at(name) + "\"");
+    }
+    const size_t end = doc.find("```", first);
+    ASSERT_NE(end, std::string::npos);
+    const std::string block = doc.substr(first + 1, end - first - 1);
+    for (size_t start = 0, stop; (stop = block.find('\n', start)) != std::string::npos; start = stop + 1) {
+      const std::string line = block.substr(start, stop - start);
+      const size_t arrow = line.rfind(" => ");
+      ASSERT_NE(arrow, std::string::npos) << line;
+      const ToolResult r = RunTool(VELQUIN, {"eval", templateFile, line.substr(0, arrow), "--var", "Rate=0.5"});
+      EXPECT_EQ(r.Status, 0) << language << ": " << line << "\n" << r.Output;
+      EXPECT_EQ(r.Output, line.substr(arrow + 4) + "\n") << language << ": " << line;
+      ++examples;
+    }
   }
   EXPECT_GT(examples, 0);
 }

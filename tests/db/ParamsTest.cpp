@@ -6,22 +6,32 @@
 namespace vqx {
 namespace {
 
+// The markers, and the text with each replaced by a positional "?" for drivers that bind by
+// position; the rest of the text stays as it is.
 TEST(Params, ParseFindsMarkersOutsideQuotesAndComments) {
   struct Case {
     std::string Sql;
     std::vector<std::string> Names;
+    std::string Positional;
   };
   const Case cases[] = {
-      {"select * from t where a = :a and b = :B", {"a", "B"}},
-      {"select ':no', \":no\", [:no], `:no` from t where x=:yes", {"yes"}},
-      {"select 'it''s :no' from t where x = :x -- :comment\n and y = :y", {"x", "y"}},
-      {"select /* :hidden */ a::int, :p1 from t", {"p1"}},
-      {"where a = :a or b = :a", {"a", "a"}},
-      {"select 'unterminated :no", {}},
-      {"select a:b from t", {}},
-      {":first,:second_2", {"first", "second_2"}},
+      {"select * from t where a = :a and b = :B", {"a", "B"}, "select * from t where a = ? and b = ?"},
+      {"select ':no', \":no\", [:no], `:no` from t where x=:yes", {"yes"},
+       "select ':no', \":no\", [:no], `:no` from t where x=?"},
+      {"select 'it''s :no' from t where x = :x -- :comment\n and y = :y", {"x", "y"},
+       "select 'it''s :no' from t where x = ? -- :comment\n and y = ?"},
+      {"select /* :hidden */ a::int, :p1 from t", {"p1"}, "select /* :hidden */ a::int, ? from t"},
+      {"where a = :a or b = :a", {"a", "a"}, "where a = ? or b = ?"},
+      {"select 'unterminated :no", {}, "select 'unterminated :no"},
+      {"select a:b from t", {}, "select a:b from t"},
+      {":first,:second_2", {"first", "second_2"}, "?,?"},
   };
-  for (const Case& c : cases) EXPECT_EQ(TParams::ParseSQL(c.Sql), c.Names) << c.Sql;
+  for (const Case& c : cases) {
+    EXPECT_EQ(TParams::ParseSQL(c.Sql), c.Names) << c.Sql;
+    std::vector<std::string> names;
+    EXPECT_EQ(TParams::PositionalSQL(c.Sql, names), c.Positional);
+    EXPECT_EQ(names, c.Names) << c.Sql;
+  }
 }
 
 TEST(Params, UpdateKeepsValuesByNameAndListsEachNameOnce) {
