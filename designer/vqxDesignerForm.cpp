@@ -48,6 +48,7 @@
 #include "designer/vqxDesignRuler.h"
 #include "designer/vqxDesignTreeForms.h"
 #include "preview/vqxIcons.h"
+#include "designer/dialogs/vqxConnectionsForm.h"
 #include "designer/dialogs/vqxDataSetDialogs.h"
 #include "designer/dialogs/vqxEditorDialogs.h"
 #include "designer/vqxObjectDialogs.h"
@@ -352,6 +353,9 @@ void TvqxDesignerForm::CreateMenus() {
   add(view, {C::ShowRulers, C::ShowGuides, C::DeleteGuides});
   view->addSeparator();
   add(view, {C::Options, C::EdConfig});
+  FConnectionsAction = view->addAction(vqxIcon("data"), tr("Connections..."), this, [this] { EditConnections(); });
+  FConnectionsAction->setObjectName("ConnectionsAction");
+  FConnectionsAction->setVisible(false);
 
   QMenu* help = menuBar()->addMenu(tr("&Help"));
   add(help, {C::HelpContents, C::About});
@@ -764,11 +768,25 @@ void TvqxDesignerForm::CreateContextMenus() {
 
 // ---- preferences --------------------------------------------------------------------------------
 
+void TvqxDesignerForm::EditConnections() {
+  TvqxConnectionsForm dialog(*FSession, FConnections, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  std::unique_ptr<SettingsStore> store = FSession->Report().GetIniFile();
+  if (!store) return;
+  FConnections.Save(*store);
+  try {
+    store->Flush();
+  } catch (const std::exception&) {
+    // They hold for this run.
+  }
+}
+
 void TvqxDesignerForm::ReadPreferences() {
   std::unique_ptr<SettingsStore> store = FSession->Report().GetIniFile();
   if (!store) return;
   FPrefs.Read(*store);
   FPrefs.ApplyTo(*FSession);
+  FConnections.Load(*store);
   vqxLoadInPlaceVisibility(*store);
   FPageView->ReloadInPlaceEditors();
   FPageView->SetScale(vqxClampScale(FPrefs.Scale));
@@ -1365,6 +1383,8 @@ void TvqxDesignerForm::UpdateToolBarsFromSelection() {
 
 void TvqxDesignerForm::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
+  const TvqxDesigner* standalone = TvqxDesigner::Current();
+  FConnectionsAction->setVisible(standalone && standalone->Standalone());
   if (TvqxDesigner* designer = TvqxDesigner::Current(); designer && designer->Handlers().OnShow)
     designer->Handlers().OnShow();
 }

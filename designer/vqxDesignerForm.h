@@ -12,6 +12,7 @@
 
 #include "designer/core/vqxDesignSession.h"
 #include "designer/core/vqxDesignerCommands.h"
+#include "designer/core/vqxConnections.h"
 #include "designer/core/vqxDesignerPreferences.h"
 #include "designer/core/vqxFormatCommands.h"
 
@@ -42,6 +43,9 @@ public:
   ~TvqxDesignerForm() override;
 
   TvqxDesignSession& Session() noexcept { return *FSession; }
+  // "Connections..." of a standalone designer: the named connections, kept with the preferences.
+  void EditConnections();
+  const TvqxConnections& Connections() const noexcept { return FConnections; }
   QAction* Action(TvqxDesignerCommand command) const;
   // Runs a command as its menu item would (nothing when it is disabled).
   void RunCommand(TvqxDesignerCommand command);
@@ -122,6 +126,8 @@ private:
 
   std::unique_ptr<TvqxDesignSession> FSession;
   TvqxDesignerPreferences FPrefs;
+  TvqxConnections FConnections;
+  QAction* FConnectionsAction = nullptr;
   TvqxToolBarState FToolState;
   std::vector<QAction*> FActions;  // by TvqxDesignerCommand
   std::map<int, QAction*> FButtons;  // the numbered text and frame buttons

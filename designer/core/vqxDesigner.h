@@ -93,6 +93,9 @@ class TvqxDesigner : public TComponent {
   const std::string& SaveDir() const noexcept { return FSaveDir; }
   void SetSaveDir(std::string v) { FSaveDir = std::move(v); }
   const std::string& TemplateDir() const noexcept { return FTemplateDir; }
+  // A designer of its own (not inside an application): it offers the named connections.
+  bool Standalone() const noexcept { return FStandalone; }
+  void SetStandalone(bool v) noexcept { FStandalone = v; }
   void SetTemplateDir(std::string v) { FTemplateDir = std::move(v); }
 
 private:
