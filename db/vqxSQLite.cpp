@@ -240,6 +240,11 @@ void TSQLiteConnection::SetReadOnly(bool on) {
   FReadOnly = on;
 }
 
+void TSQLiteConnection::SetSingleThreaded(bool on) {
+  if (Connected()) throw EDatabaseError(Name() + ": Cannot change the options of an open connection");
+  FSingleThreaded = on;
+}
+
 void TSQLiteConnection::SetCreateIfMissing(bool on) {
   if (Connected()) throw EDatabaseError(Name() + ": Cannot change the options of an open connection");
   FCreate = on;
@@ -284,6 +289,7 @@ void TSQLiteConnection::Open() {
   if (!memory && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) cannotOpen(nullptr);
   int flags = (FReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
   if (FCreate && !FReadOnly) flags |= SQLITE_OPEN_CREATE;
+  if (FSingleThreaded) flags |= SQLITE_OPEN_NOMUTEX;
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) cannotOpen(db);
   // Defensive: no statement can corrupt the file on purpose. Schema not trusted: views and
@@ -309,7 +315,15 @@ int TSQLiteConnection::Progress(void* self) noexcept {
     connection->FEndedBecause = kStopped;
     return 1;
   }
-  if (connection->FTimed && std::chrono::steady_clock::now() >= connection->FStepDeadline) {
+  if (!connection->FTimed) return 0;
+  // The step's time counts from its first look here, a few thousand instructions after it
+  // began: a step that ends sooner, as most rows do, never reads the clock.
+  const auto now = std::chrono::steady_clock::now();
+  if (!connection->FDeadlineSet) {
+    connection->FStepDeadline = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                          std::chrono::duration<double>(std::min(connection->FGuard.StepSeconds, 3.2e9)));
+    connection->FDeadlineSet = true;
+  } else if (now >= connection->FStepDeadline) {
     connection->FEndedBecause = kOutOfTime;
     return 1;
   }
@@ -319,10 +333,7 @@ int TSQLiteConnection::Progress(void* self) noexcept {
 int TSQLiteConnection::Step(sqlite3_stmt* stmt) {
   FEndedBecause = {};
   FTimed = FGuard.StepSeconds > 0;
-  if (FTimed)
-    FStepDeadline = std::chrono::steady_clock::now() +
-                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                        std::chrono::duration<double>(std::min(FGuard.StepSeconds, 3.2e9)));
+  FDeadlineSet = false;
   const int rc = sqlite3_step(stmt);
   FTimed = false;
   return rc;

@@ -201,21 +201,28 @@ TEST_F(SQLite, TheGuardEndsEndlessStatements) {
       {"a stop request", [&] { return TStatementGuard{[&] { return ++asked > 3; }, 0}; }, "Q: Stopped"},
       {"a step out of time", [] { return TStatementGuard{nullptr, 0.05}; }, "Q: Time limit exceeded"},
   };
-  for (const Case& c : cases) {
-    FConnection.SetGuard(c.Guard());
-    TSQLQuery q;
-    q.SetName("Q");
-    q.SetDatabase(&FConnection);
-    q.SetSQL(endless);
-    try {
-      q.Open();
-      ADD_FAILURE() << c.What << ": the statement ended by itself";
-    } catch (const EDatabaseError& e) {
-      EXPECT_EQ(std::string(e.what()), c.Error) << c.What;
+  // A connection used by one thread only (no lock around each call) is guarded alike.
+  for (const bool single : {false, true}) {
+    FConnection.Close();
+    FConnection.SetSingleThreaded(single);
+    for (const Case& c : cases) {
+      FConnection.SetGuard(c.Guard());
+      TSQLQuery q;
+      q.SetName("Q");
+      q.SetDatabase(&FConnection);
+      q.SetSQL(endless);
+      try {
+        q.Open();
+        ADD_FAILURE() << c.What << ": the statement ended by itself";
+      } catch (const EDatabaseError& e) {
+        EXPECT_EQ(std::string(e.what()), c.Error) << c.What;
+      }
+      // The connection serves the next statement.
+      FConnection.SetGuard({});
+      EXPECT_EQ(Count("customers"), 3) << c.What;
+      EXPECT_TRUE(FConnection.Connected());
+      EXPECT_THROW(FConnection.SetSingleThreaded(!single), EDatabaseError);
     }
-    // The connection serves the next statement.
-    FConnection.SetGuard({});
-    EXPECT_EQ(Count("customers"), 3) << c.What;
   }
   EXPECT_GT(asked, 3);
 
