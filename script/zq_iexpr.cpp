@@ -121,15 +121,43 @@ void SetUpTest(TzqExpr& node, TzqOp op, TzqExpr& left, TzqExpr& right) {
     node.SetTest(var, constant, CompareMask(op));
 }
 
+// Calls run inside a running program, except when the host reads one directly.
+bool InvokeProc(TzqProcVariable& proc, const TzqArgs& args, std::int32_t& result, TzqValueSlot& out) {
+  TzqRunState* running = zqCurrentRun();
+  return running ? proc.CallInRun(*running, args, result, out) : proc.CallInt(args, result, out);
+}
+
+// A call of an integer function of one integer (TzqProcVariable::CallIntArg) with `arg`
+// evaluated to a value beyond 32 bits (the call then fails converting it), or made when no
+// program runs: the general way, with the argument already evaluated.
+[[gnu::noinline]] std::int32_t CallIntWithValue(TzqProcVariable& proc, std::int64_t arg) {
+  Variant value = zqIntValue(arg);
+  std::int32_t i;
+  Variant result;
+  TzqValueSlot out(result);
+  if (InvokeProc(proc, TzqArgs{&value, nullptr, 1, 0}, i, out)) return i;
+  return result.ToInt();
+}
+
+// Such a call: argument and result as machine integers.
+inline std::int32_t CallIntFunction(TzqProcVariable& proc, TzqExpr& arg) {
+  const std::int64_t a = arg.EvalInt();
+  TzqRunState* running = zqCurrentRun();
+  if (!zqFits32(a) || !running) [[unlikely]] return CallIntWithValue(proc, a);
+  return proc.CallIntArg(*running, static_cast<std::int32_t>(a));
+}
+
 // An operand of an operator. Constants and plain variables, the leaves of most expressions,
-// are read here without a virtual call; anything else is asked through its node.
+// are read here without a virtual call, and so are calls of integer functions of one integer;
+// anything else is asked through its node.
 class Operand {
 public:
   explicit Operand(TzqExprPtr node) : FNode(std::move(node)) {
     if (FNode->IsConstant() && FNode->TryInt(FConst)) FKind = Kind::ConstInt;
     else if ((FVar = FNode->DirectVariable())) FKind = Kind::Var;
+    else if ((FProc = FNode->IntCall(FArg))) FKind = Kind::IntCall;
     // Constants and variables whose integer reading is exact read their machine integer.
-    if ((FKind != Kind::Node || FNode->IsConstant()) && (IsInteger(FNode->Fast) || FNode->Fast == TzqFast::Bool)) {
+    if ((FKind == Kind::Var || FNode->IsConstant()) && (IsInteger(FNode->Fast) || FNode->Fast == TzqFast::Bool)) {
       FRaw = true;
       FRawValue = FNode->IsConstant() ? FNode->EvalInt() : 0;
     }
@@ -156,6 +184,7 @@ public:
   }
   std::int64_t EvalInt() {
     if (FRaw) return FKind == Kind::Var ? FVar->RawInt() : FRawValue;
+    if (FKind == Kind::IntCall) return CallIntFunction(*FProc, *FArg);
     return FNode->EvalInt();
   }
   // True with the value when the operand is a constant or variable holding a 32-bit integer;
@@ -169,9 +198,11 @@ public:
   }
 
 private:
-  enum class Kind : std::uint8_t { Node, ConstInt, Var };
+  enum class Kind : std::uint8_t { Node, ConstInt, Var, IntCall };
   TzqExprPtr FNode;
   TzqVariable* FVar = nullptr;
+  TzqProcVariable* FProc = nullptr;  // IntCall: the function and its argument
+  TzqExpr* FArg = nullptr;
   std::int64_t FRawValue = 0;
   std::int32_t FConst = 0;
   Kind FKind = Kind::Node;
@@ -723,17 +754,22 @@ public:
     if (std::int32_t i; EvalInt32(i, slot)) out = Variant(i);
   }
   std::int64_t EvalInt() override {
-    if (FIntArg) return CallIntArg();
+    if (FIntArg) return CallIntFunction(FProc, *FArgs[0]);
     return EvalIntSlow();
   }
   bool EvalInt32(std::int32_t& result, TzqValueSlot& out) override {
     if (FIntArg) {
-      result = CallIntArg();
+      result = CallIntFunction(FProc, *FArgs[0]);
       return true;
     }
     return Call(result, out);
   }
   void Write(const Variant&) override {}
+  TzqProcVariable* IntCall(TzqExpr*& arg) const noexcept override {
+    if (!FIntArg) return nullptr;
+    arg = FArgs[0].get();
+    return &FProc;
+  }
 
 private:
   // Kept out of the integer path, so that it sets up no frame for values.
@@ -742,23 +778,6 @@ private:
     TzqValueSlot v;
     if (Call(i, v)) return i;
     return v.Get().ToInt64();
-  }
-
-  std::int32_t CallIntArg() {
-    const std::int64_t arg = FArgs[0]->EvalInt();
-    TzqRunState* running = zqCurrentRun();
-    if (!zqFits32(arg) || !running) [[unlikely]] return CallWithValue(arg);
-    return FProc.CallIntArg(*running, static_cast<std::int32_t>(arg));
-  }
-  // The argument did not fit 32 bits (the call then fails converting it), or the host reads
-  // the call directly: the general way, with the argument already evaluated.
-  [[gnu::noinline]] std::int32_t CallWithValue(std::int64_t arg) {
-    Variant value = zqIntValue(arg);
-    std::int32_t i;
-    Variant result;
-    TzqValueSlot out(result);
-    if (Invoke(TzqArgs{&value, nullptr, 1, 0}, i, out)) return i;
-    return result.ToInt();
   }
 
   [[gnu::always_inline]] bool Call(std::int32_t& result, TzqValueSlot& out) {
@@ -785,10 +804,8 @@ private:
     return Invoke(isInt ? TzqArgs{nullptr, &v, 1, 1} : TzqArgs{&value.Get(), nullptr, 1, 0}, result, out);
   }
 
-  // Expressions run inside a running program, except when the host reads one directly.
   bool Invoke(const TzqArgs& args, std::int32_t& result, TzqValueSlot& out) {
-    TzqRunState* running = zqCurrentRun();
-    return running ? FProc.CallInRun(*running, args, result, out) : FProc.CallInt(args, result, out);
+    return InvokeProc(FProc, args, result, out);
   }
 
   [[gnu::noinline]] void WriteBack(std::span<Variant> args) {

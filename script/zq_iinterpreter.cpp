@@ -414,7 +414,9 @@ namespace {
 }
 
 bool TzqProcVariable::TakesIntArg() const noexcept {
-  if (!FResult || FResult->OnGetVarValue || FResult->StaticStore() != TzqVariable::TStore::Int32) return false;
+  if (!FResult || FResult->OnGetVarValue || !FResult->MayBeEmpty() ||
+      FResult->StaticStore() != TzqVariable::TStore::Int32)
+    return false;
   if (Count() != 1) return false;
   const TzqParamItem& p = Params(0);
   return !p.IsVarParam && p.StaticStore() == TzqVariable::TStore::Int32;
@@ -428,7 +430,7 @@ std::int32_t TzqProcVariable::CallIntArg(TzqRunState& state, std::int32_t arg) {
   Enter(state);
   Frame<true> frame(*this, state);
   FParamList[0]->SetRawInt(arg);
-  FResult->ClearResult();
+  FResult->ClearIntResult();
   BeginBody();
   FBody->Run();
   return static_cast<std::int32_t>(FResult->RawInt());

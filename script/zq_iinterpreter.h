@@ -278,6 +278,11 @@ public:
     FRaw.Int = 0;
     if (FRaw.Store == TStore::Text) FText.clear();
   }
+  // ClearResult for a Result of an integer store (TzqProcVariable::CallIntArg).
+  void ClearIntResult() noexcept {
+    FRaw.Unset = true;
+    FRaw.Int = 0;
+  }
   // Appends to the text in place when the variable holds text and `value` is text (any value
   // with `anyKind`); false, changing nothing, otherwise.
   bool AppendText(const Variant& value, bool anyKind);
