@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 
@@ -438,6 +439,44 @@ TEST_F(SQLiteRows, FilterOrderAndDetailOverAResultLargerThanTheWindow) {
       EXPECT_EQ(Ids(FQuery), expected);  // First after the end runs the statement again
     }
   }
+}
+
+// The window shrinks, grows and gives way to an in-memory order while rows are read: every
+// row read afterwards, forward or back, is still the row of its position with its own values.
+TEST_F(SQLiteRows, TheWindowChangesWhileRowsAreRead) {
+  const auto expectRow = [this](int id) {
+    ASSERT_EQ(FQuery.FieldByName("id").AsInteger(), id);
+    char name[8];
+    std::snprintf(name, sizeof name, "n%02d", id * 7 % 60);
+    EXPECT_EQ(FQuery.FieldByName("name").AsString(), name) << id;
+  };
+  const auto walk = [&](int from, int to) {
+    for (int id = from; from <= to ? id <= to : id >= to; from <= to ? ++id : --id) {
+      expectRow(id);
+      if (id != to) from <= to ? FQuery.Next() : FQuery.Prior();
+    }
+  };
+  FQuery.SetSQL("select id, name from nums order by id");
+  FQuery.SetWindowRows(8);
+  FQuery.Open();
+  walk(1, 21);
+  FQuery.SetWindowRows(3);
+  walk(21, 1);
+  walk(1, 30);
+  FQuery.SetWindowRows(16);
+  walk(30, 60);
+  walk(60, 40);
+  FQuery.SetIndexFieldNames("name");  // every row kept
+  std::vector<std::string> names;
+  for (FQuery.First(); !FQuery.Eof(); FQuery.Next()) names.push_back(FQuery.FieldByName("name").AsString());
+  EXPECT_EQ(names.size(), 60u);
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+  FQuery.SetIndexFieldNames("");
+  FQuery.SetWindowRows(5);
+  FQuery.First();
+  walk(1, 60);
+  walk(60, 50);
+  EXPECT_EQ(FQuery.RecordCount(), 60);
 }
 
 // Counting a statement the database cannot wrap (a pragma) steps through it; a statement that
