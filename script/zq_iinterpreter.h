@@ -183,13 +183,7 @@ public:
     bool Heavy() const noexcept { return !Raw.Unset && Raw.Store >= TStore::Value; }
   };
   void Save(TSaved& s, std::vector<Variant>& heavy) const {
-    // Field by field: the fields were just written one by one (the parameter on entry of the
-    // outer call), and a wider load over several such stores stalls the processor.
-    s.Raw.Store = FRaw.Store;
-    s.Raw.Unset = FRaw.Unset;
-    s.Raw.IsDate = FRaw.IsDate;
-    s.Raw.Int = FRaw.Int;
-    s.Raw.Float = FRaw.Float;
+    s.Raw = FRaw;
     if (s.Heavy()) [[unlikely]] SaveHeavy(heavy);
   }
   // Puts back what Save took; `heavy` is its text or value when it took one.
