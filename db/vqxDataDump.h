@@ -14,7 +14,8 @@ class TDataSet;
 class TField;
 
 std::string FieldAsDumpText(const TField& field);
-// Opens the data set if needed and hands each line (with its line break) to `write`.
+// Opens the data set if needed and hands the text to `write` in pieces of whole lines (with
+// their line breaks), so that a large data set is written in few calls.
 void DumpDataSet(TDataSet& dataSet, const std::function<void(std::string_view)>& write);
 
 }  // namespace vqx

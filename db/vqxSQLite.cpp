@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <deque>
 
 #include "base/vqxClassDef.h"
 #include "base/vqxNumbers.h"
@@ -240,6 +239,11 @@ void TSQLiteConnection::SetReadOnly(bool on) {
   FReadOnly = on;
 }
 
+void TSQLiteConnection::SetSingleThreaded(bool on) {
+  if (Connected()) throw EDatabaseError(Name() + ": Cannot change the options of an open connection");
+  FSingleThreaded = on;
+}
+
 void TSQLiteConnection::SetCreateIfMissing(bool on) {
   if (Connected()) throw EDatabaseError(Name() + ": Cannot change the options of an open connection");
   FCreate = on;
@@ -284,6 +288,7 @@ void TSQLiteConnection::Open() {
   if (!memory && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) cannotOpen(nullptr);
   int flags = (FReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
   if (FCreate && !FReadOnly) flags |= SQLITE_OPEN_CREATE;
+  if (FSingleThreaded) flags |= SQLITE_OPEN_NOMUTEX;
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) cannotOpen(db);
   // Defensive: no statement can corrupt the file on purpose. Schema not trusted: views and
@@ -309,7 +314,15 @@ int TSQLiteConnection::Progress(void* self) noexcept {
     connection->FEndedBecause = kStopped;
     return 1;
   }
-  if (connection->FTimed && std::chrono::steady_clock::now() >= connection->FStepDeadline) {
+  if (!connection->FTimed) return 0;
+  // The step's time counts from its first look here, a few thousand instructions after it
+  // began: a step that ends sooner, as most rows do, never reads the clock.
+  const auto now = std::chrono::steady_clock::now();
+  if (!connection->FDeadlineSet) {
+    connection->FStepDeadline = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                          std::chrono::duration<double>(std::min(connection->FGuard.StepSeconds, 3.2e9)));
+    connection->FDeadlineSet = true;
+  } else if (now >= connection->FStepDeadline) {
     connection->FEndedBecause = kOutOfTime;
     return 1;
   }
@@ -319,10 +332,7 @@ int TSQLiteConnection::Progress(void* self) noexcept {
 int TSQLiteConnection::Step(sqlite3_stmt* stmt) {
   FEndedBecause = {};
   FTimed = FGuard.StepSeconds > 0;
-  if (FTimed)
-    FStepDeadline = std::chrono::steady_clock::now() +
-                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                        std::chrono::duration<double>(std::min(FGuard.StepSeconds, 3.2e9)));
+  FDeadlineSet = false;
   const int rc = sqlite3_step(stmt);
   FTimed = false;
   return rc;
@@ -438,20 +448,50 @@ struct TSQLQuery::Impl {
   size_t Columns = 0;
   std::vector<TFieldType> Types;
   std::vector<Variant> Bound;  // the parameter values of this run, by position
-  // The most recent rows, Columns values each: rows Fetched - Kept .. Fetched - 1.
-  std::deque<Variant> Recent;
+  // The most recent rows, Columns values each: rows Fetched - Kept .. Fetched - 1. A bounded
+  // window keeps them in a ring (row r in slot r % RingRows), whose values are overwritten in
+  // place; an unbounded one keeps them in order from the oldest.
+  std::vector<Variant> Rows;
+  bool Ring = true;
+  size_t RingRows = kDefaultWindowRows;
   std::int64_t Kept = 0;
   std::int64_t Fetched = 0;  // rows stepped since the statement started
   std::int64_t Total = -1;   // the number of rows, once known
 
   std::int64_t Oldest() const noexcept { return Fetched - Kept; }
   bool Bounded() const noexcept { return Rerunnable && !KeepAll; }
-  std::deque<Variant>::const_iterator Row(std::int64_t row) const {
-    return Recent.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(row - Oldest()) * Columns);
+  size_t Slot(std::int64_t row) const noexcept {
+    return static_cast<size_t>(Ring ? row % static_cast<std::int64_t>(RingRows) : row - Oldest()) * Columns;
   }
+  const Variant* Row(std::int64_t row) const noexcept { return Rows.data() + Slot(row); }
   void ClearRows() {
-    Recent.clear();
+    Rows.clear();
     Kept = Fetched = 0;
+    Ring = Bounded();
+    RingRows = WindowRows;
+  }
+  // The window changed (its size, or whether it is bounded): the kept rows are laid out
+  // anew, a bounded window keeping the newest of them.
+  void Relayout() {
+    if (Ring == Bounded() && (!Ring || RingRows == WindowRows)) return;
+    std::vector<Variant> ordered;
+    ordered.reserve(static_cast<size_t>(Kept) * Columns);
+    for (std::int64_t r = Oldest(); r < Fetched; ++r)
+      for (size_t c = 0; c < Columns; ++c) ordered.push_back(std::move(Rows[Slot(r) + c]));
+    Ring = Bounded();
+    RingRows = WindowRows;
+    if (!Ring) {
+      Rows = std::move(ordered);
+      return;
+    }
+    const std::int64_t keep = std::min<std::int64_t>(Kept, static_cast<std::int64_t>(RingRows));
+    const size_t dropped = static_cast<size_t>(Kept - keep);
+    Kept = keep;
+    Rows.assign(static_cast<size_t>(std::min<std::int64_t>(Fetched, static_cast<std::int64_t>(RingRows))) * Columns,
+                Variant());
+    for (std::int64_t r = Oldest(); r < Fetched; ++r)
+      for (size_t c = 0; c < Columns; ++c)
+        Rows[Slot(r) + c] = std::move(ordered[(dropped + static_cast<size_t>(r - Oldest())) * Columns + c]);
   }
   // Starts the statement again from its first row, with the values bound before.
   void Restart() {
@@ -569,6 +609,7 @@ void TSQLQuery::InternalOpen() {
   m.Stmt = Prepare();
   try {
     m.Rerunnable = sqlite3_stmt_readonly(m.Stmt) != 0;
+    m.ClearRows();  // laid out for what the statement may do
     Bind(m.Stmt);
     const int rc = FDatabase->Step(m.Stmt);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) FDatabase->RaiseError(ErrorContext());
@@ -595,21 +636,24 @@ std::string TSQLQuery::ErrorContext() const {
 void TSQLQuery::SetWindowRows(size_t rows) {
   FWindowRows = rows;
   FImpl->WindowRows = rows ? rows : kDefaultWindowRows;
+  FImpl->Relayout();
 }
 
 void TSQLQuery::SetReadInSourceOrder(bool inOrder) {
   FImpl->KeepAll = !inOrder;
+  FImpl->Relayout();
 }
 
 void TSQLQuery::StoreRow() {
   Impl& m = *FImpl;
-  for (size_t c = 0; c < m.Columns; ++c) m.Recent.push_back(ColumnValue(m.Stmt, static_cast<int>(c), m.Types[c]));
-  ++m.Fetched;
-  ++m.Kept;
-  while (m.Bounded() && m.Kept > static_cast<std::int64_t>(m.WindowRows)) {
-    m.Recent.erase(m.Recent.begin(), m.Recent.begin() + static_cast<std::ptrdiff_t>(m.Columns));
-    --m.Kept;
+  const size_t slot = m.Slot(m.Fetched);
+  if (slot == m.Rows.size()) {
+    for (size_t c = 0; c < m.Columns; ++c) m.Rows.push_back(ColumnValue(m.Stmt, static_cast<int>(c), m.Types[c]));
+  } else {  // a ring's slot of a row that leaves the window
+    for (size_t c = 0; c < m.Columns; ++c) m.Rows[slot + c] = ColumnValue(m.Stmt, static_cast<int>(c), m.Types[c]);
   }
+  ++m.Fetched;
+  if (!m.Ring || m.Kept < static_cast<std::int64_t>(m.RingRows)) ++m.Kept;
 }
 
 // The statement ran to its end: the number of rows is known, and resetting it ends its read
@@ -647,8 +691,8 @@ bool TSQLQuery::ReadRow(std::int64_t row, std::vector<Variant>& values) {
   if (row < m.Oldest()) m.Restart();
   while (row >= m.Fetched)
     if (!StepRow()) return false;
-  const auto begin = m.Row(row);
-  values.assign(begin, begin + static_cast<std::ptrdiff_t>(m.Columns));
+  const Variant* begin = m.Row(row);
+  values.assign(begin, begin + m.Columns);
   return true;
 }
 

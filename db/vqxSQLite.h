@@ -52,6 +52,11 @@ class TSQLiteConnection : public TComponent {
   const std::optional<TDataPathPolicy>& PathPolicy() const noexcept { return FPathPolicy; }
   void SetPathPolicy(std::optional<TDataPathPolicy> policy);  // only while disconnected
 
+  // The connection is used by one thread only (the guard's stop request aside): the library
+  // then takes no lock around each call. Off by default; only while disconnected.
+  bool SingleThreaded() const noexcept { return FSingleThreaded; }
+  void SetSingleThreaded(bool on);
+
   void Open();
   void Close();
   bool Connected() const noexcept { return FHandle != nullptr; }
@@ -87,9 +92,11 @@ private:
   bool FAllowWrites = false;
   bool FDenied = false;  // the authorizer refused something since the last prepare
   TStatementGuard FGuard;
-  // The step running now: when it must end, and why the guard ended the last one (empty:
-  // it did not).
+  bool FSingleThreaded = false;
+  // The step running now: when it must end (set at its first progress look), and why the
+  // guard ended the last one (empty: it did not).
   bool FTimed = false;
+  bool FDeadlineSet = false;
   std::chrono::steady_clock::time_point FStepDeadline;
   std::string_view FEndedBecause;
   std::vector<TSQLTransaction*> FTransactions;

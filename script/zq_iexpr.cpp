@@ -121,15 +121,43 @@ void SetUpTest(TzqExpr& node, TzqOp op, TzqExpr& left, TzqExpr& right) {
     node.SetTest(var, constant, CompareMask(op));
 }
 
+// Calls run inside a running program, except when the host reads one directly.
+bool InvokeProc(TzqProcVariable& proc, const TzqArgs& args, std::int32_t& result, TzqValueSlot& out) {
+  TzqRunState* running = zqCurrentRun();
+  return running ? proc.CallInRun(*running, args, result, out) : proc.CallInt(args, result, out);
+}
+
+// A call of an integer function of one integer (TzqProcVariable::CallIntArg) with `arg`
+// evaluated to a value beyond 32 bits (the call then fails converting it), or made when no
+// program runs: the general way, with the argument already evaluated.
+[[gnu::noinline]] std::int32_t CallIntWithValue(TzqProcVariable& proc, std::int64_t arg) {
+  Variant value = zqIntValue(arg);
+  std::int32_t i;
+  Variant result;
+  TzqValueSlot out(result);
+  if (InvokeProc(proc, TzqArgs{&value, nullptr, 1, 0}, i, out)) return i;
+  return result.ToInt();
+}
+
+// Such a call: argument and result as machine integers.
+inline std::int32_t CallIntFunction(TzqProcVariable& proc, TzqExpr& arg) {
+  const std::int64_t a = arg.EvalInt();
+  TzqRunState* running = zqCurrentRun();
+  if (!zqFits32(a) || !running) [[unlikely]] return CallIntWithValue(proc, a);
+  return proc.CallIntArg(*running, static_cast<std::int32_t>(a));
+}
+
 // An operand of an operator. Constants and plain variables, the leaves of most expressions,
-// are read here without a virtual call; anything else is asked through its node.
+// are read here without a virtual call, and so are calls of integer functions of one integer;
+// anything else is asked through its node.
 class Operand {
 public:
   explicit Operand(TzqExprPtr node) : FNode(std::move(node)) {
     if (FNode->IsConstant() && FNode->TryInt(FConst)) FKind = Kind::ConstInt;
     else if ((FVar = FNode->DirectVariable())) FKind = Kind::Var;
+    else if ((FProc = FNode->IntCall(FArg))) FKind = Kind::IntCall;
     // Constants and variables whose integer reading is exact read their machine integer.
-    if ((FKind != Kind::Node || FNode->IsConstant()) && (IsInteger(FNode->Fast) || FNode->Fast == TzqFast::Bool)) {
+    if ((FKind == Kind::Var || FNode->IsConstant()) && (IsInteger(FNode->Fast) || FNode->Fast == TzqFast::Bool)) {
       FRaw = true;
       FRawValue = FNode->IsConstant() ? FNode->EvalInt() : 0;
     }
@@ -156,6 +184,7 @@ public:
   }
   std::int64_t EvalInt() {
     if (FRaw) return FKind == Kind::Var ? FVar->RawInt() : FRawValue;
+    if (FKind == Kind::IntCall) return CallIntFunction(*FProc, *FArg);
     return FNode->EvalInt();
   }
   // True with the value when the operand is a constant or variable holding a 32-bit integer;
@@ -169,9 +198,11 @@ public:
   }
 
 private:
-  enum class Kind : std::uint8_t { Node, ConstInt, Var };
+  enum class Kind : std::uint8_t { Node, ConstInt, Var, IntCall };
   TzqExprPtr FNode;
   TzqVariable* FVar = nullptr;
+  TzqProcVariable* FProc = nullptr;  // IntCall: the function and its argument
+  TzqExpr* FArg = nullptr;
   std::int64_t FRawValue = 0;
   std::int32_t FConst = 0;
   Kind FKind = Kind::Node;
@@ -185,8 +216,8 @@ public:
         FShort(shortCircuit && (op == TzqOp::And || op == TzqOp::Or)),
         FGeneral(FShort || op == TzqOp::In || op == TzqOp::Is), FL(std::move(l)), FR(std::move(r)) {
     Pure = FL->Pure && FR->Pure && FOp != TzqOp::In;
-    FKernel = zqInt32Kernel(FIntOp);
-    FPureInt = Pure && !FGeneral && FKernel;
+    FHasIntOp = zqHasInt32Op(FIntOp);
+    FPureInt = Pure && !FGeneral && FHasIntOp;
     FCompare = zqIsComparison(FOp);
     if (FCompare) {
       FCompareMask = CompareMask(FOp);
@@ -195,7 +226,7 @@ public:
   }
   bool TryInt(std::int32_t& out) override {
     std::int32_t a, b;
-    return FPureInt && FL.TryInt(a) && FR.TryInt(b) && FKernel(a, b, out);
+    return FPureInt && FL.TryInt(a) && FR.TryInt(b) && zqInt32Op(FIntOp, a, b, out);
   }
   void Eval(Variant& out) override {
     TzqValueSlot slot(out);
@@ -203,7 +234,7 @@ public:
   }
   bool EvalInt32(std::int32_t& i, TzqValueSlot& out) override {
     // Integer leaves (constants, variables): nothing to evaluate, no fault possible.
-    if (std::int32_t a, b; FPureInt && FL.PeekInt(a) && FR.PeekInt(b) && FKernel(a, b, i)) return true;
+    if (std::int32_t a, b; FPureInt && FL.PeekInt(a) && FR.PeekInt(b) && zqInt32Op(FIntOp, a, b, i)) return true;
     return EvalValues(i, out);
   }
   bool EvalBool() override {
@@ -228,7 +259,7 @@ private:
     const bool intA = FL.EvalInt32(x, a);
     const bool intB = FR.EvalInt32(y, b);
     if (intA && intB) {
-      if (FKernel && FKernel(x, y, i)) return true;
+      if (FHasIntOp && zqInt32Op(FIntOp, x, y, i)) return true;
       if (zqIsComparison(FOp)) {
         out.Get() = Variant(zqCompareResult(FOp, x < y ? -1 : x > y ? 1 : 0));
         return false;
@@ -296,8 +327,8 @@ private:
   TzqOp FIntOp;  // StrCat of two integers adds
   bool FShort;
   bool FGeneral;  // short-circuit, in, is: values only
-  TzqInt32Kernel FKernel;  // null for comparisons and "/"
-  bool FPureInt = false;    // pure operands, an operator with a kernel
+  bool FHasIntOp;  // zqInt32Op serves the operator (not comparisons, not "/")
+  bool FPureInt = false;    // pure operands, an operator zqInt32Op serves
   bool FCompare = false;
   std::uint8_t FCompareMask = 0;
   Operand FL, FR;
@@ -346,7 +377,7 @@ private:
 class TzqIntExpr final : public TzqExpr {
 public:
   TzqIntExpr(TzqOp op, TzqExprPtr l, TzqExprPtr r)
-      : FOp(op), FKernel(zqInt32Kernel(op)), FL(std::move(l)), FR(std::move(r)) {
+      : FOp(op), FL(std::move(l)), FR(std::move(r)) {
     Fast = FL->Fast == TzqFast::Int64 || FR->Fast == TzqFast::Int64 ? TzqFast::Int64 : TzqFast::Int;
   }
   void Eval(Variant& out) override {
@@ -355,7 +386,7 @@ public:
   }
   bool EvalInt32(std::int32_t& i, TzqValueSlot& out) override {
     // Integer leaves: the operator's kernel, unless it must widen or raise.
-    if (std::int32_t a, b; Fast == TzqFast::Int && FL.PeekInt(a) && FR.PeekInt(b) && FKernel(a, b, i)) return true;
+    if (std::int32_t a, b; Fast == TzqFast::Int && FL.PeekInt(a) && FR.PeekInt(b) && zqInt32Op(FOp, a, b, i)) return true;
     const std::int64_t v = EvalInt();
     if (Fast == TzqFast::Int && zqFits32(v)) {
       i = static_cast<std::int32_t>(v);
@@ -372,7 +403,6 @@ public:
 
 private:
   TzqOp FOp;
-  TzqInt32Kernel FKernel;
   Operand FL, FR;
 };
 
@@ -446,6 +476,54 @@ private:
   TzqExprPtr FL, FR;
 };
 
+// A 32-bit integer variable plus or minus an integer constant (n - 1, i + 1): the commonest
+// arithmetic of loops and recursions, read straight from the variable. Two 32-bit values
+// cannot overflow the 64 bits the sum is taken in.
+class TzqOffsetExpr final : public TzqExpr {
+public:
+  TzqOffsetExpr(TzqVariable& var, std::int64_t offset, TzqExprPtr left, TzqExprPtr right)
+      : FVar(var), FOffset(offset), FLeft(std::move(left)), FRight(std::move(right)) {
+    Fast = TzqFast::Int;
+    Pure = true;
+  }
+  void Eval(Variant& out) override { out = zqIntValue(EvalInt()); }
+  std::int64_t EvalInt() override { return FVar.RawInt() + FOffset; }
+  double EvalFloat() override { return static_cast<double>(EvalInt()); }
+  bool EvalBool() override { return EvalInt() != 0; }
+  bool TryInt(std::int32_t& out) override {
+    const std::int64_t v = EvalInt();
+    if (!zqFits32(v)) return false;
+    out = static_cast<std::int32_t>(v);
+    return true;
+  }
+  bool EvalInt32(std::int32_t& i, TzqValueSlot& out) override {
+    const std::int64_t v = EvalInt();
+    if (zqFits32(v)) {
+      i = static_cast<std::int32_t>(v);
+      return true;
+    }
+    out.Get() = Variant(v);
+    return false;
+  }
+
+private:
+  TzqVariable& FVar;
+  std::int64_t FOffset;
+  TzqExprPtr FLeft, FRight;  // the operands it stands for
+};
+
+// The variable and the offset when `left op right` is such an expression.
+TzqVariable* OffsetOf(TzqOp op, const TzqExpr& left, TzqExpr& right, std::int64_t& offset) {
+  if (op != TzqOp::Plus && op != TzqOp::Minus) return nullptr;
+  TzqVariable* var = left.DirectVariable();
+  std::int32_t constant;
+  if (!var || var->StaticStore() != TzqVariable::TStore::Int32 || left.Fast != TzqFast::Int ||
+      !right.IsConstant() || !right.TryInt(constant))
+    return nullptr;
+  offset = op == TzqOp::Plus ? std::int64_t{constant} : -std::int64_t{constant};
+  return var;
+}
+
 bool IsArithmetic(TzqOp op) noexcept {
   return op == TzqOp::Plus || op == TzqOp::Minus || op == TzqOp::Mul || op == TzqOp::DivFloat;
 }
@@ -460,6 +538,8 @@ bool IsIntOnly(TzqOp op) noexcept {
 TzqExprPtr zqMakeOperator(TzqOp op, TzqExprPtr left, TzqExprPtr right, bool shortCircuit) {
   if (!right) return std::make_unique<TzqUnaryExpr>(op, std::move(left));
   const TzqFast l = left->Fast, r = right->Fast;
+  if (std::int64_t offset; TzqVariable* var = OffsetOf(op, *left, *right, offset))
+    return std::make_unique<TzqOffsetExpr>(*var, offset, std::move(left), std::move(right));
   if (IsInteger(l) && IsInteger(r) && ((IsArithmetic(op) && op != TzqOp::DivFloat) || IsIntOnly(op)))
     return std::make_unique<TzqIntExpr>(op, std::move(left), std::move(right));
   if (IsNumber(l) && IsNumber(r) && IsArithmetic(op) && (l == TzqFast::Float || r == TzqFast::Float || op == TzqOp::DivFloat))
@@ -660,12 +740,47 @@ public:
     FByRef.resize(FArgs.size());
     for (size_t i = 0; i < FArgs.size() && i < proc.Count(); ++i)
       if (proc.Params(i).IsVarParam) FHasVarParams = FByRef[i] = true;
+    // A function whose Result keeps a machine integer answers one, so that arithmetic on
+    // its calls takes the typed operators (a Result never assigned reads as 0).
+    if (const TzqVariable* r = proc.Result(); r && !r->OnGetVarValue) {
+      if (r->StaticStore() == TzqVariable::TStore::Int32) Fast = TzqFast::Int;
+      else if (r->StaticStore() == TzqVariable::TStore::Int64) Fast = TzqFast::Int64;
+    }
+    // An integer function of one integer: argument and result travel as machine integers.
+    FIntArg = FArgs.size() == 1 && FArgs[0]->Fast == TzqFast::Int && proc.TakesIntArg();
   }
   void Eval(Variant& out) override {
     TzqValueSlot slot(out);
     if (std::int32_t i; EvalInt32(i, slot)) out = Variant(i);
   }
+  std::int64_t EvalInt() override {
+    if (FIntArg) return CallIntFunction(FProc, *FArgs[0]);
+    return EvalIntSlow();
+  }
   bool EvalInt32(std::int32_t& result, TzqValueSlot& out) override {
+    if (FIntArg) {
+      result = CallIntFunction(FProc, *FArgs[0]);
+      return true;
+    }
+    return Call(result, out);
+  }
+  void Write(const Variant&) override {}
+  TzqProcVariable* IntCall(TzqExpr*& arg) const noexcept override {
+    if (!FIntArg) return nullptr;
+    arg = FArgs[0].get();
+    return &FProc;
+  }
+
+private:
+  // Kept out of the integer path, so that it sets up no frame for values.
+  [[gnu::noinline]] std::int64_t EvalIntSlow() {
+    std::int32_t i;
+    TzqValueSlot v;
+    if (Call(i, v)) return i;
+    return v.Get().ToInt64();
+  }
+
+  [[gnu::always_inline]] bool Call(std::int32_t& result, TzqValueSlot& out) {
     if (FArgs.size() == 1 && !FHasVarParams) return CallWithOne(result, out);
     const size_t count = FArgs.size();
     ArgBuffer buffer(count);
@@ -680,9 +795,7 @@ public:
     if (FHasVarParams) WriteBack(buffer.Span());
     return isInt;
   }
-  void Write(const Variant&) override {}
 
-private:
   // One argument, by value: the most common call, without an argument buffer.
   bool CallWithOne(std::int32_t& result, TzqValueSlot& out) {
     std::int32_t v;
@@ -691,10 +804,8 @@ private:
     return Invoke(isInt ? TzqArgs{nullptr, &v, 1, 1} : TzqArgs{&value.Get(), nullptr, 1, 0}, result, out);
   }
 
-  // Expressions run inside a running program, except when the host reads one directly.
   bool Invoke(const TzqArgs& args, std::int32_t& result, TzqValueSlot& out) {
-    TzqRunState* running = zqCurrentRun();
-    return running ? FProc.CallInRun(*running, args, result, out) : FProc.CallInt(args, result, out);
+    return InvokeProc(FProc, args, result, out);
   }
 
   [[gnu::noinline]] void WriteBack(std::span<Variant> args) {
@@ -708,6 +819,7 @@ private:
   std::vector<TzqExprPtr> FArgs;
   std::vector<bool> FByRef;
   bool FHasVarParams = false;
+  bool FIntArg = false;  // TzqProcVariable::CallIntArg serves the call
 };
 
 }  // namespace

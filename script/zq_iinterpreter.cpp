@@ -169,6 +169,8 @@ bool TzqVariable::AppendText(const Variant& value, bool anyKind) {
   return true;
 }
 
+void TzqVariable::SetEmpty() { SetDirect(Variant()); }
+
 void TzqVariable::SetDirect(const Variant& value) {
   if (FMayBeEmpty) {
     FRaw.Unset = value.IsEmpty();
@@ -259,6 +261,8 @@ void TzqProcVariable::CollectLocals() {
   FLocals.clear();
   for (size_t i = 0; i < FProg->Count(); ++i)
     if (auto* v = dynamic_cast<TzqVariable*>(&FProg->Items(i))) FLocals.push_back(v);
+  FLightLocals = std::all_of(FLocals.begin(), FLocals.end(), [](const TzqVariable* v) { return v->LightStore(); });
+  FIntLocals = std::all_of(FLocals.begin(), FLocals.end(), [](const TzqVariable* v) { return v->IntStore(); });
   FParamList.clear();
   FHasVarParams = false;
   for (size_t i = 0; i < Count(); ++i) {
@@ -269,30 +273,50 @@ void TzqProcVariable::CollectLocals() {
   FCollected = true;
 }
 
+// The stack grows away from the calls.
+void TzqProcVariable::GrowSaved(size_t n) {
+  const size_t capacity = std::max<size_t>(64, 2 * (FSavedTop + n));
+  auto grown = std::make_unique<TzqVariable::TSaved[]>(capacity);
+  std::copy(FSaved.get(), FSaved.get() + FSavedTop, grown.get());
+  FSaved = std::move(grown);
+  FSavedCapacity = capacity;
+}
+
+// kLightOnly: every local has a light store (the caller knows), so texts and values are never
+// looked for.
+template <bool kLightOnly>
 [[gnu::always_inline]] inline void TzqProcVariable::SaveLocals() {
   const size_t n = FLocals.size();
-  if (FSavedTop + n > FSavedCapacity) [[unlikely]] {
-    const size_t capacity = std::max<size_t>(64, 2 * (FSavedTop + n));
-    auto grown = std::make_unique<TzqVariable::TSaved[]>(capacity);
-    std::copy(FSaved.get(), FSaved.get() + FSavedTop, grown.get());
-    FSaved = std::move(grown);
-    FSavedCapacity = capacity;
-  }
+  if (FSavedTop + n > FSavedCapacity) [[unlikely]]
+    GrowSaved(n);
   TzqVariable::TSaved* out = FSaved.get() + FSavedTop;
-  for (const TzqVariable* v : FLocals) v->Save(*out++, FSavedHeavy);
+  TzqVariable* const* v = FLocals.data();
+  if (FIntLocals) {
+    for (size_t i = 0; i < n; ++i) v[i]->SaveInt(out[i]);
+  } else if (kLightOnly || FLightLocals) {
+    for (size_t i = 0; i < n; ++i) v[i]->SaveLight(out[i]);
+  } else {
+    for (size_t i = 0; i < n; ++i) v[i]->Save(out[i], FSavedHeavy);
+  }
   FSavedTop += n;
 }
 
 // Back to the marks taken before the call; the heavy values are taken in the order saved.
+template <bool kLightOnly>
 [[gnu::always_inline]] inline void TzqProcVariable::RestoreLocals(size_t saved, size_t heavy) {
-  size_t h = heavy;
   const TzqVariable::TSaved* record = FSaved.get() + saved;
-  for (TzqVariable* v : FLocals) {
-    v->Restore(*record, record->Heavy() ? &FSavedHeavy[h++] : nullptr);
-    ++record;
-  }
+  TzqVariable* const* v = FLocals.data();
+  const size_t n = FLocals.size();
   FSavedTop = saved;
-  if (h != heavy) FSavedHeavy.resize(heavy);
+  if (FIntLocals) {
+    for (size_t i = 0; i < n; ++i) v[i]->RestoreInt(record[i]);
+  } else if (kLightOnly || FLightLocals) {
+    for (size_t i = 0; i < n; ++i) v[i]->RestoreLight(record[i]);
+  } else {
+    size_t h = heavy;
+    for (size_t i = 0; i < n; ++i) v[i]->Restore(record[i], record[i].Heavy() ? &FSavedHeavy[h++] : nullptr);
+    if (h != heavy) FSavedHeavy.resize(heavy);
+  }
 }
 
 Variant TzqProcVariable::GetValue() {
@@ -319,18 +343,23 @@ bool TzqProcVariable::CallInt(const TzqArgs& args, std::int32_t& i, TzqValueSlot
   }
 }
 
-// What a call changes and puts back however it ends.
+// What a call changes and puts back however it ends (kLightOnly: as for SaveLocals).
+template <bool kLightOnly>
 class TzqProcVariable::Frame {
 public:
-  Frame(TzqProcVariable& proc, TzqRunState& state)
+  [[gnu::always_inline]] Frame(TzqProcVariable& proc, TzqRunState& state)
       : FProc(proc), FState(state), FRunning(proc.FMain->ProgRunning), FSaved(proc.FSavedTop),
-        FHeavy(proc.FSavedHeavy.size()), FWasExecuting(proc.FExecuting) {
+        FHeavy(kLightOnly || proc.FLightLocals ? 0 : proc.FSavedHeavy.size()), FWasExecuting(proc.FExecuting) {
     if (FWasExecuting) {
-      try {
-        proc.SaveLocals();
-      } catch (...) {  // out of memory: nothing was changed yet but the saved values
-        proc.FSavedHeavy.resize(FHeavy);
-        throw;
+      if constexpr (kLightOnly) {
+        proc.SaveLocals<true>();
+      } else {
+        try {
+          proc.SaveLocals<false>();
+        } catch (...) {  // out of memory: nothing was changed yet but the saved values
+          proc.FSavedHeavy.resize(FHeavy);
+          throw;
+        }
       }
     }
     ++state.Depth;
@@ -346,7 +375,7 @@ public:
     if (prog.ClearLocalVars) [[unlikely]]
       for (TzqVariable* v : FProc.FLocals)
         if (v != FProc.FResult) v->Reset();
-    if (FWasExecuting) FProc.RestoreLocals(FSaved, FHeavy);
+    if (FWasExecuting) FProc.RestoreLocals<kLightOnly>(FSaved, FHeavy);
   }
   Frame(const Frame&) = delete;
   Frame& operator=(const Frame&) = delete;
@@ -359,23 +388,73 @@ private:
   bool FWasExecuting;
 };
 
-bool TzqProcVariable::CallIn(TzqRunState& state, const TzqArgs& args, std::int32_t& i, TzqValueSlot& out) {
+namespace {
+
+[[noreturn, gnu::cold, gnu::noinline]] void RaiseCallsTooDeep() {
+  throw EzqRuntimeError(std::string(SCallsTooDeep), "EStackOverflow");
+}
+
+}  // namespace
+
+// What every call does before its frame: the depth and stack checks, the budget step.
+[[gnu::always_inline]] inline void TzqProcVariable::Enter(TzqRunState& state) {
   const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
   if (state.Depth >= kZqMaxCallDepth || (state.StackBase > here && state.StackBase - here > kZqStackBudget))
-    [[unlikely]] throw EzqRuntimeError(std::string(SCallsTooDeep), "EStackOverflow");
+    [[unlikely]] RaiseCallsTooDeep();
   state.Step();
   if (!FCollected) [[unlikely]]
     CollectLocals();
-  Frame frame(*this, state);
+}
+
+// The parameters are set: the body runs as the program running now.
+[[gnu::always_inline]] inline void TzqProcVariable::BeginBody() {
+  FMain->ProgRunning = FProg.get();
+  FProg->FIsRunning = true;
+  FProg->FProgName = &Name;
+}
+
+bool TzqProcVariable::TakesIntArg() const noexcept {
+  if (!FResult || FResult->OnGetVarValue || !FResult->MayBeEmpty() ||
+      FResult->StaticStore() != TzqVariable::TStore::Int32)
+    return false;
+  if (Count() != 1) return false;
+  const TzqParamItem& p = Params(0);
+  return !p.IsVarParam && p.StaticStore() == TzqVariable::TStore::Int32;
+}
+
+std::int32_t TzqProcVariable::CallIntArg(TzqRunState& state, std::int32_t arg) {
+  if (!FCollected) [[unlikely]]
+    CollectLocals();
+  if (!FLightLocals) [[unlikely]]
+    return CallIntArgWithValues(state, arg);
+  Enter(state);
+  Frame<true> frame(*this, state);
+  FParamList[0]->SetRawInt(arg);
+  FResult->ClearIntResult();
+  BeginBody();
+  FBody->Run();
+  return static_cast<std::int32_t>(FResult->RawInt());
+}
+
+// Locals that may hold texts or values: the general call.
+std::int32_t TzqProcVariable::CallIntArgWithValues(TzqRunState& state, std::int32_t arg) {
+  std::int32_t i;
+  Variant result;
+  TzqValueSlot out(result);
+  if (CallIn(state, TzqArgs{nullptr, &arg, 1, 1}, i, out)) return i;
+  return result.ToInt();
+}
+
+bool TzqProcVariable::CallIn(TzqRunState& state, const TzqArgs& args, std::int32_t& i, TzqValueSlot& out) {
+  Enter(state);
+  Frame<false> frame(*this, state);
   const size_t given = std::min(args.Count, FParamList.size());
   for (size_t a = 0; a < given; ++a) {
     if (args.IsInt(a)) FParamList[a]->SetInt32(args.Ints[a]);
     else FParamList[a]->SetValue(args.Values[a]);
   }
   if (FResult) FResult->ClearResult();
-  FMain->ProgRunning = FProg.get();
-  FProg->FIsRunning = true;
-  FProg->FProgName = &Name;
+  BeginBody();
   FBody->Run();
   if (FHasVarParams)
     for (size_t a = 0; a < given; ++a)

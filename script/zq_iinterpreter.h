@@ -191,6 +191,32 @@ public:
     if (FRaw.Store == TStore::Text || s.Heavy()) [[unlikely]] RestoreHeavy(s, heavy);
     FRaw = s.Raw;
   }
+  // A light store (integer, boolean, float) is one the variable never leaves: its value is
+  // the machine fields alone, saved and put back without looking at the store.
+  bool LightStore() const noexcept { return FStaticStore <= TStore::Float; }
+  // An integer store (integer, 64-bit integer, boolean): its value is the integer field and
+  // whether it holds nothing.
+  bool IntStore() const noexcept { return FStaticStore <= TStore::Bool; }
+  void SaveInt(TSaved& s) const noexcept {
+    s.Raw.Unset = FRaw.Unset;
+    s.Raw.Int = FRaw.Int;
+  }
+  void RestoreInt(const TSaved& s) noexcept {
+    FRaw.Unset = s.Raw.Unset;
+    FRaw.Int = s.Raw.Int;
+  }
+  void SaveLight(TSaved& s) const noexcept {
+    s.Raw.Unset = FRaw.Unset;
+    s.Raw.IsDate = FRaw.IsDate;
+    s.Raw.Int = FRaw.Int;
+    s.Raw.Float = FRaw.Float;
+  }
+  void RestoreLight(const TSaved& s) noexcept {
+    FRaw.Unset = s.Raw.Unset;
+    FRaw.IsDate = s.Raw.IsDate;
+    FRaw.Int = s.Raw.Int;
+    FRaw.Float = s.Raw.Float;
+  }
   bool RawBool() const noexcept { return FRaw.Int != 0; }
   std::string& RawText() noexcept { return FText; }
   // The stored value, without the callback.
@@ -237,8 +263,8 @@ public:
   }
   // A Result at the start of a call: holding nothing yet (see AllowEmpty).
   void ClearResult() {
-    if (!FMayBeEmpty) {
-      SetDirect(Variant());
+    if (!FMayBeEmpty) [[unlikely]] {
+      SetEmpty();
       return;
     }
     // Typed paths read 0, which is what an empty left operand counts as.
@@ -246,11 +272,17 @@ public:
     FRaw.Int = 0;
     if (FRaw.Store == TStore::Text) FText.clear();
   }
+  // ClearResult for a Result of an integer store (TzqProcVariable::CallIntArg).
+  void ClearIntResult() noexcept {
+    FRaw.Unset = true;
+    FRaw.Int = 0;
+  }
   // Appends to the text in place when the variable holds text and `value` is text (any value
   // with `anyKind`); false, changing nothing, otherwise.
   bool AppendText(const Variant& value, bool anyKind);
 
 private:
+  [[gnu::noinline]] void SetEmpty();
   Variant UnsetValue() const;
   void SetInt32Wide(std::int64_t v);
   void SaveHeavy(std::vector<Variant>& heavy) const;
@@ -302,16 +334,30 @@ public:
   bool CallInRun(TzqRunState& state, const TzqArgs& args, std::int32_t& i, TzqValueSlot& out) {
     return CallIn(state, args, i, out);
   }
+  // Whether CallIntArg may call this procedure: a function of one parameter, both kept as
+  // 32-bit integers, with no host callback on its Result (the shape of most recursive
+  // helpers). Fixed once the declaration has been compiled.
+  bool TakesIntArg() const noexcept;
+  // As CallInRun for such a function with its argument: the result is its Result's
+  // integer, 0 when it was never assigned (what reading it gives).
+  std::int32_t CallIntArg(TzqRunState& state, std::int32_t arg);
 
   // Set up by the compiler: the Result variable, and the locals saved around a recursive call.
   void SetResult(TzqVariable& result);
   void CollectLocals();
 
 private:
+  template <bool kLightOnly>
   class Frame;
+  void Enter(TzqRunState& state);
+  void BeginBody();
   bool CallIn(TzqRunState& state, const TzqArgs& args, std::int32_t& i, TzqValueSlot& out);
+  [[gnu::noinline]] std::int32_t CallIntArgWithValues(TzqRunState& state, std::int32_t arg);
+  template <bool kLightOnly>
   void SaveLocals();
+  template <bool kLightOnly>
   void RestoreLocals(size_t saved, size_t heavy);
+  [[gnu::noinline]] void GrowSaved(size_t n);
 
   std::unique_ptr<TzqScript> FProg;
   TzqScript* FMain;  // the main program among the enclosing scripts
@@ -319,6 +365,8 @@ private:
   bool FExecuting = false;
   bool FHasVarParams = false;
   bool FCollected = false;  // FParamList and FLocals are filled
+  bool FLightLocals = false;  // every local has a light store (TzqVariable::LightStore)
+  bool FIntLocals = false;    // every local has an integer store (TzqVariable::IntStore)
   TzqVariable* FResult = nullptr;
   TzqStmtList* FBody = nullptr;  // the local program's statements
   // The parameters in order, and every variable of the local program (parameters too).

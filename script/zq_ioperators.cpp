@@ -33,49 +33,6 @@ void zqRaiseInvalidOp() { throw EzqRuntimeError(std::string(SInvalidVarOp), "EVa
 
 namespace {
 
-// Each kernel gives what zqIntOp gives for 32-bit operands, or declines.
-template <TzqOp Op>
-bool Int32Kernel(std::int32_t a, std::int32_t b, std::int32_t& out) noexcept {
-  std::int64_t r;
-  if constexpr (Op == TzqOp::Plus) r = std::int64_t{a} + b;
-  else if constexpr (Op == TzqOp::Minus) r = std::int64_t{a} - b;
-  else if constexpr (Op == TzqOp::Mul) r = std::int64_t{a} * b;
-  else if constexpr (Op == TzqOp::DivInt || Op == TzqOp::Mod) {
-    if (b == 0 || b == -1) return false;
-    r = Op == TzqOp::DivInt ? a / b : a % b;
-  } else if constexpr (Op == TzqOp::And) r = a & b;
-  else if constexpr (Op == TzqOp::Or) r = a | b;
-  else if constexpr (Op == TzqOp::Xor) r = a ^ b;
-  else {
-    if (b < 0 || b >= 32) r = 0;
-    else r = static_cast<std::int32_t>(Op == TzqOp::Shl ? static_cast<std::uint32_t>(a) << b
-                                                        : static_cast<std::uint32_t>(a) >> b);
-  }
-  if (!zqFits32(r)) return false;
-  out = static_cast<std::int32_t>(r);
-  return true;
-}
-
-}  // namespace
-
-TzqInt32Kernel zqInt32Kernel(TzqOp op) noexcept {
-  switch (op) {
-    case TzqOp::Plus: return &Int32Kernel<TzqOp::Plus>;
-    case TzqOp::Minus: return &Int32Kernel<TzqOp::Minus>;
-    case TzqOp::Mul: return &Int32Kernel<TzqOp::Mul>;
-    case TzqOp::DivInt: return &Int32Kernel<TzqOp::DivInt>;
-    case TzqOp::Mod: return &Int32Kernel<TzqOp::Mod>;
-    case TzqOp::And: return &Int32Kernel<TzqOp::And>;
-    case TzqOp::Or: return &Int32Kernel<TzqOp::Or>;
-    case TzqOp::Xor: return &Int32Kernel<TzqOp::Xor>;
-    case TzqOp::Shl: return &Int32Kernel<TzqOp::Shl>;
-    case TzqOp::Shr: return &Int32Kernel<TzqOp::Shr>;
-    default: return nullptr;
-  }
-}
-
-namespace {
-
 // The kinds of the common-kind table.
 enum Common : std::uint8_t { cInt, cBool, cFloat, cDate, cI64, cNull, cStr, cBoolOrStr };
 

@@ -92,10 +92,42 @@ inline std::int64_t zqIntOp(TzqOp op, std::int64_t a, std::int64_t b, bool wide)
 
 // An integer operator on two 32-bit integers: true with the result when it is a 32-bit
 // integer and the operation raises nothing; false when the general way must decide (a
-// division by zero, a result beyond 32 bits).
-using TzqInt32Kernel = bool (*)(std::int32_t a, std::int32_t b, std::int32_t& out) noexcept;
-// The kernel of +, -, *, div, mod, and, or, xor, shl, shr; null for the other operators.
-TzqInt32Kernel zqInt32Kernel(TzqOp op) noexcept;
+// division by zero, a result beyond 32 bits). Each case gives what zqIntOp gives for 32-bit
+// operands; inline, so that a typed node's operator costs no call.
+inline bool zqInt32Op(TzqOp op, std::int32_t a, std::int32_t b, std::int32_t& out) noexcept {
+  std::int64_t r;
+  switch (op) {
+    case TzqOp::Plus: r = std::int64_t{a} + b; break;
+    case TzqOp::Minus: r = std::int64_t{a} - b; break;
+    case TzqOp::Mul: r = std::int64_t{a} * b; break;
+    case TzqOp::DivInt:
+    case TzqOp::Mod:
+      if (b == 0 || b == -1) return false;
+      r = op == TzqOp::DivInt ? a / b : a % b;
+      break;
+    case TzqOp::And: r = a & b; break;
+    case TzqOp::Or: r = a | b; break;
+    case TzqOp::Xor: r = a ^ b; break;
+    case TzqOp::Shl:
+    case TzqOp::Shr:
+      if (b < 0 || b >= 32) r = 0;
+      else r = static_cast<std::int32_t>(op == TzqOp::Shl ? static_cast<std::uint32_t>(a) << b
+                                                          : static_cast<std::uint32_t>(a) >> b);
+      break;
+    default: return false;
+  }
+  if (!zqFits32(r)) return false;
+  out = static_cast<std::int32_t>(r);
+  return true;
+}
+// Whether zqInt32Op serves the operator: +, -, *, div, mod, and, or, xor, shl, shr.
+inline bool zqHasInt32Op(TzqOp op) noexcept {
+  switch (op) {
+    case TzqOp::Plus: case TzqOp::Minus: case TzqOp::Mul: case TzqOp::DivInt: case TzqOp::Mod:
+    case TzqOp::And: case TzqOp::Or: case TzqOp::Xor: case TzqOp::Shl: case TzqOp::Shr: return true;
+    default: return false;
+  }
+}
 
 // A comparison operator applied to the sign of a three-way result.
 inline bool zqCompareResult(TzqOp op, int c) noexcept {

@@ -138,6 +138,9 @@ public:
   // The variable when this is a plain variable read without conversion or callback (its
   // value is the variable's stored value), else null.
   virtual TzqVariable* DirectVariable() const noexcept { return nullptr; }
+  // The function when this is a call that TzqProcVariable::CallIntArg serves, with its
+  // argument in `arg`; else null.
+  virtual TzqProcVariable* IntCall(TzqExpr*& /*arg*/) const noexcept { return nullptr; }
   // For expressions without side effects (Pure): true with the value when it is a 32-bit
   // integer (a Variant of kind Integer), false to take the general way.
   virtual bool TryInt(std::int32_t&) { return false; }

@@ -127,7 +127,6 @@ public:
     if (store == TzqVariable::TStore::Int32 && FValue->Fast == TzqFast::Int && FIntOp) FInt32 = var;
     if (var->Typ == fvtVariant && store == TzqVariable::TStore::Value) FVariant = var;
     if (FVariant && FIntOp && FValue->Pure) FVariantInt = FVariant;
-    FKernel = zqInt32Kernel(FOp);
     if ((store == TzqVariable::TStore::Text || FVariant) && (FOp == TzqOp::Plus || FOp == TzqOp::StrCat)) FText = var;
   }
   TzqFlow Exec() override {
@@ -137,7 +136,7 @@ public:
     }
     // A Variant holding an integer, with an integer value: no boxing.
     if (std::int32_t y, r; FVariantInt && FVariantInt->Store() == TzqVariable::TStore::Int32 && FValue->TryInt(y) &&
-                           FKernel(static_cast<std::int32_t>(FVariantInt->RawInt()), y, r)) {
+                           zqInt32Op(FOp, static_cast<std::int32_t>(FVariantInt->RawInt()), y, r)) {
       FVariantInt->SetRawInt(r);
       return TzqFlow::Next;
     }
@@ -160,7 +159,6 @@ private:
   TzqVariable* FInt32 = nullptr;
   TzqVariable* FVariant = nullptr;
   TzqVariable* FVariantInt = nullptr;  // FVariant, when the value may be read as an integer first
-  TzqInt32Kernel FKernel = nullptr;
   TzqVariable* FText = nullptr;
 };
 

@@ -68,6 +68,7 @@ int PrintData(std::span<char*> args) {
   vqx::TSQLiteConnection connection;
   connection.SetDatabaseName(file);
   connection.SetReadOnly(true);
+  connection.SetSingleThreaded(true);  // this command's thread is its only user
   connection.SetGuard(vqx::TStatementGuard{nullptr, timeout.Value()});
   vqx::TSQLQuery query;
   query.SetDatabase(&connection);

@@ -1,26 +1,23 @@
 // Whole-program timings of the interpreter: recursive calls, a long integer loop, a string
 // built by appends and an array filled element by element, the first two again under a host's
-// time and step limits, in PascalScript and JScript, each against the same program in Lua 5.4
-// when the benchmark was built with it. Prints the best of several runs and our time over
-// Lua's. Compiling is not timed: a report compiles once and runs its code per row.
+// time and step limits, in PascalScript and JScript, each against the same program run by the
+// Lua 5.4 interpreter (`lua5.4` on PATH; without it the Lua column says so). Prints the best of
+// several runs and our time over Lua's. Both sides count processor time, so that other work on
+// a shared machine does not tilt the ratio. Compiling is not timed: a report compiles once and
+// runs its code per row.
 
-#include <chrono>
+#include <time.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <string_view>
 
 #include "script/zq_iinterpreter.h"
 #include "script/zq_ilanguages.h"
-
-#ifdef VQX_BENCH_LUA
-extern "C" {
-#include <lauxlib.h>
-#include <lua.h>
-#include <lualib.h>
-}
-#endif
 
 namespace {
 
@@ -30,7 +27,7 @@ struct Workload {
   const char* Name;
   const char* Pascal;
   const char* JS;
-  const char* Lua;
+  const char* Lua;  // a chunk that returns an integer
   const char* ResultVar;  // read back to check the work was done
   // Run under a host's time and step limits (never reached), which then look at the clock
   // and the steps every 1024 loop passes and calls.
@@ -38,6 +35,11 @@ struct Workload {
 };
 
 const Workload kWorkloads[] = {
+    {"fib(32)",
+     "function Fib(n: Integer): Integer;\nbegin if n < 2 then Result := n else Result := Fib(n - 1) + Fib(n - 2) end;\n"
+     "var r: Integer;\nbegin r := Fib(32) end.",
+     "function fib(n) { if (n < 2) return n; return fib(n - 1) + fib(n - 2); }\nvar r = fib(32);",
+     "local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end return fib(32)", "r"},
     {"fib(25)",
      "function Fib(n: Integer): Integer;\nbegin if n < 2 then Result := n else Result := Fib(n - 1) + Fib(n - 2) end;\n"
      "var r: Integer;\nbegin r := Fib(25) end.",
@@ -67,13 +69,18 @@ const Workload kWorkloads[] = {
 
 constexpr int kRuns = 3;
 
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 double BestSeconds(const std::function<void()>& run) {
   double best = 1e30;
   for (int i = 0; i < kRuns; ++i) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = CpuSeconds();
     run();
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    best = std::min(best, took.count());
+    best = std::min(best, CpuSeconds() - start);
   }
   return best;
 }
@@ -104,31 +111,42 @@ double TimeScript(const char* language, const Workload& w, std::string& result) 
   return t;
 }
 
-#ifdef VQX_BENCH_LUA
-double TimeLua(const char* text, std::string& result) {
-  lua_State* L = luaL_newstate();
-  luaL_openlibs(L);
-  if (luaL_loadstring(L, text) != LUA_OK) {
-    std::fprintf(stderr, "lua: %s\n", lua_tostring(L, -1));
-    lua_close(L);
-    return -1;
+// The chunk run by `lua5.4` kRuns times, timed by os.clock (processor time) around each run;
+// the interpreter prints the best time and the result. Negative when Lua could not run it.
+double TimeLua(const char* chunk, std::string& result) {
+  char path[] = "/tmp/vqx_bench_lua_XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) return -1;
+  std::string program = "local work = load([==[";
+  program += chunk;
+  program += "]==])\nlocal best, r = math.huge, nil\nfor _ = 1, " + std::to_string(kRuns) +
+             " do local t = os.clock(); r = work(); best = math.min(best, os.clock() - t) end\n"
+             "io.write(string.format('%.9f %d\\n', best, r))\n";
+  const bool written = write(fd, program.data(), program.size()) == static_cast<ssize_t>(program.size());
+  close(fd);
+  double seconds = -1;
+  if (written) {
+    const std::string command = std::string("lua5.4 ") + path + " 2>/dev/null";
+    if (FILE* out = popen(command.c_str(), "r")) {
+      long long r = 0;
+      if (std::fscanf(out, "%lf %lld", &seconds, &r) == 2) result = std::to_string(r);
+      else seconds = -1;
+      pclose(out);
+    }
   }
-  const double t = BestSeconds([&] {
-    lua_pushvalue(L, -1);
-    lua_call(L, 0, 1);
-    result = lua_isinteger(L, -1) ? std::to_string(lua_tointeger(L, -1)) : "?";
-    lua_pop(L, 1);
-  });
-  lua_close(L);
-  return t;
+  unlink(path);
+  return seconds;
 }
-#endif
+
+bool HaveLua() { return std::system("command -v lua5.4 >/dev/null 2>&1") == 0; }
 
 }  // namespace
 
 // With an argument, only the workloads whose name contains it run.
 int main(int argc, char** argv) {
   zqRegisterStandardLanguages();
+  const bool lua = HaveLua();
+  if (!lua) std::printf("lua5.4 is not on PATH (Debian package lua5.4): no Lua times, no ratios\n");
   std::printf("%-18s %12s %12s %12s %12s %12s\n", "workload", "Pascal ms", "JScript ms", "Lua ms", "Pascal/Lua",
               "JScript/Lua");
   for (const Workload& w : kWorkloads) {
@@ -136,10 +154,7 @@ int main(int argc, char** argv) {
     std::string rp, rj, rl = "-";
     const double p = TimeScript("PascalScript", w, rp);
     const double j = TimeScript("JScript", w, rj);
-    double l = -1;
-#ifdef VQX_BENCH_LUA
-    l = TimeLua(w.Lua, rl);
-#endif
+    const double l = lua ? TimeLua(w.Lua, rl) : -1;
     if (l > 0)
       std::printf("%-18s %12.1f %12.1f %12.1f %12.2f %12.2f   (%s / %s / %s)\n", w.Name, p * 1e3, j * 1e3, l * 1e3,
                   p / l, j / l, rp.c_str(), rj.c_str(), rl.c_str());

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 
@@ -201,21 +202,28 @@ TEST_F(SQLite, TheGuardEndsEndlessStatements) {
       {"a stop request", [&] { return TStatementGuard{[&] { return ++asked > 3; }, 0}; }, "Q: Stopped"},
       {"a step out of time", [] { return TStatementGuard{nullptr, 0.05}; }, "Q: Time limit exceeded"},
   };
-  for (const Case& c : cases) {
-    FConnection.SetGuard(c.Guard());
-    TSQLQuery q;
-    q.SetName("Q");
-    q.SetDatabase(&FConnection);
-    q.SetSQL(endless);
-    try {
-      q.Open();
-      ADD_FAILURE() << c.What << ": the statement ended by itself";
-    } catch (const EDatabaseError& e) {
-      EXPECT_EQ(std::string(e.what()), c.Error) << c.What;
+  // A connection used by one thread only (no lock around each call) is guarded alike.
+  for (const bool single : {false, true}) {
+    FConnection.Close();
+    FConnection.SetSingleThreaded(single);
+    for (const Case& c : cases) {
+      FConnection.SetGuard(c.Guard());
+      TSQLQuery q;
+      q.SetName("Q");
+      q.SetDatabase(&FConnection);
+      q.SetSQL(endless);
+      try {
+        q.Open();
+        ADD_FAILURE() << c.What << ": the statement ended by itself";
+      } catch (const EDatabaseError& e) {
+        EXPECT_EQ(std::string(e.what()), c.Error) << c.What;
+      }
+      // The connection serves the next statement.
+      FConnection.SetGuard({});
+      EXPECT_EQ(Count("customers"), 3) << c.What;
+      EXPECT_TRUE(FConnection.Connected());
+      EXPECT_THROW(FConnection.SetSingleThreaded(!single), EDatabaseError);
     }
-    // The connection serves the next statement.
-    FConnection.SetGuard({});
-    EXPECT_EQ(Count("customers"), 3) << c.What;
   }
   EXPECT_GT(asked, 3);
 
@@ -431,6 +439,44 @@ TEST_F(SQLiteRows, FilterOrderAndDetailOverAResultLargerThanTheWindow) {
       EXPECT_EQ(Ids(FQuery), expected);  // First after the end runs the statement again
     }
   }
+}
+
+// The window shrinks, grows and gives way to an in-memory order while rows are read: every
+// row read afterwards, forward or back, is still the row of its position with its own values.
+TEST_F(SQLiteRows, TheWindowChangesWhileRowsAreRead) {
+  const auto expectRow = [this](int id) {
+    ASSERT_EQ(FQuery.FieldByName("id").AsInteger(), id);
+    char name[8];
+    std::snprintf(name, sizeof name, "n%02d", id * 7 % 60);
+    EXPECT_EQ(FQuery.FieldByName("name").AsString(), name) << id;
+  };
+  const auto walk = [&](int from, int to) {
+    for (int id = from; from <= to ? id <= to : id >= to; from <= to ? ++id : --id) {
+      expectRow(id);
+      if (id != to) from <= to ? FQuery.Next() : FQuery.Prior();
+    }
+  };
+  FQuery.SetSQL("select id, name from nums order by id");
+  FQuery.SetWindowRows(8);
+  FQuery.Open();
+  walk(1, 21);
+  FQuery.SetWindowRows(3);
+  walk(21, 1);
+  walk(1, 30);
+  FQuery.SetWindowRows(16);
+  walk(30, 60);
+  walk(60, 40);
+  FQuery.SetIndexFieldNames("name");  // every row kept
+  std::vector<std::string> names;
+  for (FQuery.First(); !FQuery.Eof(); FQuery.Next()) names.push_back(FQuery.FieldByName("name").AsString());
+  EXPECT_EQ(names.size(), 60u);
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+  FQuery.SetIndexFieldNames("");
+  FQuery.SetWindowRows(5);
+  FQuery.First();
+  walk(1, 60);
+  walk(60, 50);
+  EXPECT_EQ(FQuery.RecordCount(), 60);
 }
 
 // Counting a statement the database cannot wrap (a pragma) steps through it; a statement that

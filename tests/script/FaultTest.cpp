@@ -145,6 +145,11 @@ TEST(Faults, StepAndTimeLimitsEndRunawayPrograms) {
       {"one pass too many", 9, 0, "for i := 1 to 10 do ; Emit('done') end.", "runtime-error: Step limit exceeded"},
       {"calls count", 10, 0, "for i := 1 to 5 do P; Emit('done') end.", "done"},
       {"one call too many", 9, 0, "for i := 1 to 5 do P; Emit('done') end.", "runtime-error: Step limit exceeded"},
+      {"integer calls count", 10, 0, "for i := 1 to 5 do F(i); Emit('done') end.", "done"},
+      {"one integer call too many", 9, 0, "for i := 1 to 5 do i := F(i); Emit('done') end.",
+       "runtime-error: Step limit exceeded"},
+      {"a runaway recursion", 100000, 0, "Emit(Spin(60)) end.", "runtime-error: Step limit exceeded"},
+      {"a runaway recursion out of time", 0, 0.05, "Emit(Spin(60)) end.", "runtime-error: Time limit exceeded"},
       {"many chunks of steps", 5000, 0, "for i := 1 to 5000 do ; Emit('done') end.", "done"},
       {"many chunks, one too many", 4999, 0, "for i := 1 to 5000 do ; Emit('done') end.",
        "runtime-error: Step limit exceeded"},
@@ -164,7 +169,11 @@ TEST(Faults, StepAndTimeLimitsEndRunawayPrograms) {
     test::RttiHost host;
     host.Script.SetStepLimit(c.Steps);
     host.Script.SetTimeLimit(c.Seconds);
-    EXPECT_EQ(host.Run(std::string("var i: Integer; s, t: String;\nprocedure P; begin end;\nbegin s := 'x'; ") +
+    EXPECT_EQ(host.Run(std::string("var i: Integer; s, t: String;\nprocedure P; begin end;\n"
+                                   "function F(n: Integer): Integer; begin Result := n end;\n"
+                                   "function Spin(n: Integer): Integer;\n"
+                                   "begin if n = 0 then Result := 0 else Result := Spin(n - 1) + Spin(n - 1) end;\n"
+                                   "begin s := 'x'; ") +
                        c.Body),
               c.Output)
         << c.What;
@@ -199,7 +208,10 @@ TEST(Faults, UsedUpLimitsHoldUntilSetAgain) {
 TEST(Faults, ACallLimitEndsEachRunawayCallAlone) {
   test::RttiHost host;
   ASSERT_EQ(host.Run("var n: Integer;\nprocedure Quick; begin n := n + 1 end;\n"
-                     "procedure Endless; begin while True do ; end;\nbegin end."),
+                     "procedure Endless; begin while True do ; end;\n"
+                     "function Spin(n: Integer): Integer;\n"
+                     "begin if n = 0 then Result := 0 else Result := Spin(n - 1) + Spin(n - 1) end;\n"
+                     "procedure EndlessCalls; begin Spin(60) end;\nbegin end."),
             "");
   host.Script.SetCallTimeLimit(0.1);
   EXPECT_EQ(host.Script.CallTimeLimit(), 0.1);
@@ -214,6 +226,9 @@ TEST(Faults, ACallLimitEndsEachRunawayCallAlone) {
   EXPECT_THROW(host.Script.CallFunction("Endless"), EzqStopped);
   host.Script.CallFunction("Quick");
   EXPECT_EQ(host.Script.GetVariable("n").ToInt64(), calls + 1);
+  EXPECT_THROW(host.Script.CallFunction("EndlessCalls"), EzqStopped);
+  host.Script.CallFunction("Quick");
+  EXPECT_EQ(host.Script.GetVariable("n").ToInt64(), calls + 2);
 
   // A text that takes far more than a millisecond to compile.
   std::string big = "var n: Integer;\nbegin\n";

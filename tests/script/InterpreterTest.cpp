@@ -278,6 +278,44 @@ TEST(Interpreter, ResultsAndVariantsAcrossTypedPaths) {
             "3,3a,3ab,6,12884901882,3.5");
 }
 
+// Integer functions of one integer (most recursive helpers) pass argument and result as
+// machine integers; what they give stays what the general call gives: a Result never assigned
+// reads 0, results combine beyond 32 bits, an argument beyond 32 bits fails converting, and
+// the locals of every store come back after each inner call.
+TEST(Interpreter, IntegerFunctionsOfOneInteger) {
+  ScriptHost host;
+  EXPECT_EQ(host.Run("function Same(n: Integer): Integer; begin Result := n end;\n"
+                     "function Never(n: Integer): Integer; begin end;\n"
+                     "function Sum(n: Integer): Integer;\n"
+                     "var mine: Integer; half: Extended; tag: String;\n"
+                     "begin\n"
+                     "  mine := n; half := n / 2; tag := 't';\n"
+                     "  if n > 0 then begin tag := tag + 'x'; Result := Sum(n - 1) + mine end else Result := 0;\n"
+                     "  Emit(tag); Emit(mine); Emit(half)\n"
+                     "end;\n"
+                     "function Boom(n: Integer): Integer; begin if n = 0 then Result := 1 div n else Result := Boom(n - 1) end;\n"
+                     "var m: Integer;\n"
+                     "begin\n"
+                     "  Emit(Never(1) + 1); Emit(Same(2147483647) + 1); Emit(Same(3) * Same(4) div Same(5));\n"
+                     "  try Emit(Same(2147483647 + 1)) except Emit(ExceptionClassName) end;\n"
+                     "  Emit(Sum(2));\n"
+                     "  try Emit(Boom(3)) except Emit(ExceptionMessage) end;\n"
+                     "  Emit(Sum(1));\n"
+                     "end."),
+            "1,2147483648,2,EConvertError,t,0,0,tx,1,0.5,tx,2,1,3,Division by zero,t,0,0,tx,1,0.5,1");
+  EXPECT_EQ(host.Script.CallFunction("Same", Variant::ArrayOf({-7})), Variant(-7));
+  EXPECT_EQ(host.Script.Evaluate("Sum(0) + Same(40)"), Variant(40));
+}
+
+// A 32-bit variable plus or minus a constant is taken in 64 bits, as any integer sum.
+TEST(Interpreter, VariableOffsetsBeyond32Bits) {
+  ScriptHost host;
+  EXPECT_EQ(host.Run("var m, k: Integer; v: Variant;\n"
+                     "begin m := -2147483647 - 1; k := 2147483647; Emit(m - 1); Emit(m + 2147483647); Emit(k + 1);"
+                     " v := k + 1; Emit(v - 1); Emit(k - (-1)); Emit(m + 0 < 0) end."),
+            "-2147483649,-1,2147483648,2147483647,2147483648,True");
+}
+
 TEST(Interpreter, RecursionWithVariantLocals) {
   ScriptHost js("JScript");
   EXPECT_EQ(js.Run("function f(n, tag) { var mine = tag; if (n > 0) f(n - 1, n * 10); Emit(mine); return n; }\n"
@@ -505,17 +543,23 @@ TEST(Interpreter, TerminateHoldsUntilCleared) {
   host.Script.CallFunction("P");
   EXPECT_EQ(host.Output(), "ran,called");
 
-  ScriptHost looping;
-  ASSERT_TRUE(looping.Compile("var i: Integer; begin Emit('start'); i := 0; while True do i := i + 1; Emit('end') end."));
-  looping.Script.SetTimeLimit(60);  // should the stop be lost, the test fails instead of hanging
-  std::thread other([&looping] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    looping.Script.Terminate();
-  });
-  looping.Script.Execute();
-  other.join();
-  EXPECT_EQ(looping.Output(), "start");
-  EXPECT_TRUE(looping.Script.Terminated());
+  // A runaway loop, and a runaway recursion of integer calls, stopped from another thread.
+  for (const char* runaway :
+       {"var i: Integer; begin Emit('start'); i := 0; while True do i := i + 1; Emit('end') end.",
+        "function Spin(n: Integer): Integer; begin if n = 0 then Result := 0 else Result := Spin(n - 1) + Spin(n - 1) end;\n"
+        "begin Emit('start'); Spin(60); Emit('end') end."}) {
+    ScriptHost looping;
+    ASSERT_TRUE(looping.Compile(runaway));
+    looping.Script.SetTimeLimit(60);  // should the stop be lost, the test fails instead of hanging
+    std::thread other([&looping] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      looping.Script.Terminate();
+    });
+    looping.Script.Execute();
+    other.join();
+    EXPECT_EQ(looping.Output(), "start") << runaway;
+    EXPECT_TRUE(looping.Script.Terminated());
+  }
 }
 
 TEST(Interpreter, TerminateInsideAProcedureStopsTheWholeProgram) {
