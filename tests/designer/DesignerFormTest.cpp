@@ -36,6 +36,7 @@
 #include "designer/vqxDesignPageView.h"
 #include "designer/vqxDesignTreeForms.h"
 #include "designer/vqxDesignerForm.h"
+#include "designer/dialogs/vqxConnectionsForm.h"
 #include "designer/dialogs/vqxEditorDialogs.h"
 #include "designer/vqxObjectProperties.h"
 #include "designer/vqxDesignerRegistration.h"
@@ -49,6 +50,7 @@
 #include "platform/vqxUiService.h"
 #include "report/data/vqxDataSetRegistration.h"
 #include "report/data/vqxReportDataSets.h"
+#include "report/data/vqxSQLiteDatabase.h"
 #include "report/data/vqxUserDataSet.h"
 #include "report/vqxBand.h"
 #include "report/vqxMemoView.h"
@@ -716,6 +718,39 @@ TEST_F(DesignerForm, APicturesContentIsCopiedAsAnImageAndAnImageIsPastedIntoIt) 
 
   form->RunCommand(C::Undo);
   EXPECT_EQ(Saved(), empty) << "the paste is one undo step";
+}
+
+TEST_F(DesignerForm, AStandaloneDesignerGivesItsNamedConnectionsToDatabaseComponents) {
+  TvqxDesigner designer;
+  designer.SetStandalone(true);
+  auto form = Open();
+  EXPECT_TRUE(form->findChild<QAction*>("ConnectionsAction")->isVisible());
+  auto* database = new TvqxSQLiteDatabase(&report);
+  database->SetParent(report.Pages(0));
+  database->SetName("SalesDB");
+  form->Session().ReloadObjects(false);
+  form->Session().SetModified(true);  // the insertion's own undo step
+  const std::string before = Saved();
+
+  TvqxConnections connections;
+  TvqxConnectionsForm dialog(form->Session(), connections, form.get());
+  dialog.Name().setText("Sales");
+  dialog.Database().setText(QString::fromStdString(folder.File("sales.sqlite3")));
+  dialog.Params().setPlainText("timeout=5\npassword=secret");
+  dialog.AddConnection();
+  ASSERT_EQ(dialog.List().count(), 1);
+  EXPECT_FALSE(dialog.UseConnection()) << "nothing selected to give it to";
+  form->Session().SelectedObjects().Clear();
+  form->Session().SelectedObjects().Add(database);
+  EXPECT_TRUE(dialog.UseConnection());
+  EXPECT_EQ(database->GetDatabaseName(), folder.File("sales.sqlite3"));
+  EXPECT_EQ(database->GetParams(), StringList{"timeout=5"}) << "no password goes anywhere";
+  dialog.show();
+  SaveScreenshot(dialog, "dialog-connections");
+  dialog.reject();
+  EXPECT_TRUE(connections.Items().empty()) << "Cancel keeps the list as it was";
+  form->RunCommand(C::Undo);
+  EXPECT_EQ(Saved(), before) << "giving a connection is one undo step";
 }
 
 TEST_F(DesignerForm, TheEditorsConfiguratorChoosesWhereEachEditorIsShownAndTheChoiceStays) {

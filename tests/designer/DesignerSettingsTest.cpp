@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/vqxStream.h"
+#include "designer/core/vqxConnections.h"
 #include "designer/core/vqxDesignSession.h"
 #include "designer/core/vqxDesignTrees.h"
 #include "designer/core/vqxDesignerPreferences.h"
@@ -54,6 +56,34 @@ TEST(DesignerPreferences, SurviveAWriteAndAReadAndBrokenValuesFallBack) {
   read.ApplyTo(session);
   EXPECT_EQ(session.RecentFiles().Files(), (std::vector<std::string>{"a.vq3", "b c.vq3"}));
   EXPECT_TRUE(session.FreeBands());
+}
+
+TEST(DesignerConnections, SurviveARestartWithoutTheirPasswordsAndRefuseNamesTaken) {
+  TempFolder folder;
+  const std::string file = folder.File("designer.ini");
+  TvqxConnections connections;
+  EXPECT_EQ(connections.Put({"Sales", "/data/sales.sqlite3", {"timeout=5", "Password=secret", " PWD = x"}}), "");
+  EXPECT_EQ(connections.Put({"  ", "x.db", {}}), "A connection needs a name");
+  EXPECT_EQ(connections.Put({"sales", "other.db", {}}), "Duplicate name") << "names ignore case";
+  EXPECT_EQ(connections.Put({"Stock", "stock.db", {}}), "");
+  EXPECT_EQ(connections.Put({"Stock", "stock2.db", {}}, 1), "") << "an entry may keep its own name";
+  EXPECT_EQ(connections.Put({"Sales", "x.db", {}}, 1), "Duplicate name");
+  {
+    IniSettings store(file);
+    connections.Save(store);
+  }
+  EXPECT_EQ(ReadFileBytes(file).find("secret"), std::string::npos) << "no password reaches the file";
+  IniSettings store(file);
+  TvqxConnections read;
+  read.Load(store);
+  ASSERT_EQ(read.Items().size(), 2u);
+  EXPECT_EQ(read.Items()[0], (TvqxConnection{"Sales", "/data/sales.sqlite3", {"timeout=5"}}));
+  EXPECT_EQ(read.Items()[1].Database, "stock2.db");
+  read.Remove(0);
+  read.Save(store);
+  TvqxConnections again;
+  again.Load(store);
+  EXPECT_EQ(again.Items().size(), 1u) << "a removed connection leaves the file";
 }
 
 TEST(DesignerStatus, UnitsPositionsAndTheSelectedObject) {
