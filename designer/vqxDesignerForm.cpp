@@ -16,7 +16,6 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -51,6 +50,7 @@
 #include "designer/dialogs/vqxConnectionsForm.h"
 #include "designer/dialogs/vqxDataSetDialogs.h"
 #include "designer/dialogs/vqxEditorDialogs.h"
+#include "designer/dialogs/vqxNewItemsForm.h"
 #include "designer/vqxObjectDialogs.h"
 #include "designer/vqxObjectProperties.h"
 #include "designer/core/vqxPropertyEditors.h"
@@ -873,29 +873,9 @@ bool TvqxDesignerForm::RunWindowCommand(C command) {
   };
   const auto toggleDock = [](QDockWidget* d) { d->setVisible(!d->isVisible()); };
   switch (command) {
-    case C::NewItem: {
-      // A blank report or one of the templates of the template folder.
-      QStringList items{tr("Blank report")};
-      TvqxDesigner* designer = TvqxDesigner::Current();
-      std::vector<std::string> templates;
-      if (designer && designer->Handlers().OnGetTemplateList) {
-        designer->Handlers().OnGetTemplateList(templates);
-      } else if (designer && !designer->TemplateDir().empty()) {
-        std::error_code ec;
-        for (const auto& e : std::filesystem::directory_iterator(designer->TemplateDir(), ec))
-          if (e.path().extension() == "." + designer->TemplatesExt()) templates.push_back(e.path().string());
-      }
-      for (const std::string& t : templates) items << Q(t);
-      bool ok = false;
-      const QString chosen = QInputDialog::getItem(this, Text("NewItemCmd"), tr("Start from:"), items, 0, false, &ok);
-      if (!ok) return true;
-      if (chosen == items.front()) {
-        if (FSession->CheckModified()) FSession->NewReport();
-      } else {
-        FSession->LoadFile(chosen.toStdString());
-      }
+    case C::NewItem:
+      if (vqxRunNewItems(*FSession, this)) FPageView->PageChanged();
       return true;
-    }
     case C::Open:
       Open();
       return true;

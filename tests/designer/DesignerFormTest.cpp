@@ -38,6 +38,7 @@
 #include "designer/vqxDesignerForm.h"
 #include "designer/dialogs/vqxConnectionsForm.h"
 #include "designer/dialogs/vqxEditorDialogs.h"
+#include "designer/dialogs/vqxNewItemsForm.h"
 #include "designer/vqxObjectProperties.h"
 #include "designer/vqxDesignerRegistration.h"
 #include "output/vqxInPlaceEditors.h"
@@ -751,6 +752,33 @@ TEST_F(DesignerForm, AStandaloneDesignerGivesItsNamedConnectionsToDatabaseCompon
   EXPECT_TRUE(connections.Items().empty()) << "Cancel keeps the list as it was";
   form->RunCommand(C::Undo);
   EXPECT_EQ(Saved(), before) << "giving a connection is one undo step";
+}
+
+TEST_F(DesignerForm, NewItemsStartsAWizardOrATemplate) {
+  TvqxDesigner designer;
+  designer.SetTemplateDir(folder.File(""));
+  auto form = Open();
+  const size_t pages = report.PagesCount();
+  OnDialog<TvqxNewItemsForm>([](TvqxNewItemsForm& d) {
+    const auto items = d.Items().findItems("Report page", Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
+    d.Items().setCurrentItem(items[0]);
+    SaveScreenshot(d, "dialog-new-items");
+  });
+  form->RunCommand(C::NewItem);
+  EXPECT_EQ(report.PagesCount(), pages + 1);
+
+  // The template folder holds the opened template: starting from it loads it.
+  form->RunCommand(C::Undo);
+  OnDialog<TvqxNewItemsForm>([&](TvqxNewItemsForm& d) {
+    ASSERT_EQ(d.Templates().count(), 1);
+    EXPECT_EQ(d.Templates().item(0)->text(), "sales");
+    d.Tabs().setCurrentIndex(1);
+    d.Templates().setCurrentRow(0);
+  });
+  form->RunCommand(C::NewItem);
+  EXPECT_EQ(report.PagesCount(), pages);
+  EXPECT_NE(report.FindObject("Amount"), nullptr);
 }
 
 TEST_F(DesignerForm, TheEditorsConfiguratorChoosesWhereEachEditorIsShownAndTheChoiceStays) {
