@@ -50,6 +50,7 @@
 #include "designer/dialogs/vqxConnectionsForm.h"
 #include "designer/dialogs/vqxDataSetDialogs.h"
 #include "designer/dialogs/vqxEditorDialogs.h"
+#include "designer/dialogs/vqxEvaluateForm.h"
 #include "designer/dialogs/vqxNewItemsForm.h"
 #include "designer/vqxObjectDialogs.h"
 #include "designer/vqxObjectProperties.h"
@@ -223,6 +224,23 @@ TvqxDesignerForm::TvqxDesignerForm(TvqxReport& report, bool isPreviewDesigner, Q
   FCode = new TvqxCodeEditor(codePage);
   FCode->setObjectName("CodeEditor");
   codeLayout->addWidget(FCode);
+  // Evaluate the selected text (or an expression typed in the dialog) in the report.
+  auto* evaluate = new QAction(tr("Evaluate..."), FCode);
+  evaluate->setObjectName("EvaluateAction");
+  evaluate->setShortcut(QKeySequence("Ctrl+F7"));
+  evaluate->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  connect(evaluate, &QAction::triggered, this, [this] {
+    FSession->Report().SetScriptText(CodeText());
+    TvqxEvaluateForm(FSession->Report(), FCode->textCursor().selectedText(), this).exec();
+  });
+  FCode->addAction(evaluate);
+  FCode->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(FCode, &QWidget::customContextMenuRequested, this, [this, evaluate](const QPoint& at) {
+    std::unique_ptr<QMenu> menu(FCode->createStandardContextMenu());
+    menu->addSeparator();
+    menu->addAction(evaluate);
+    menu->exec(FCode->mapToGlobal(at));
+  });
   FCentral->addWidget(pageArea);
   FCentral->addWidget(codePage);
   layout->addWidget(FTabs);

@@ -142,4 +142,25 @@ std::string vqxRenameVariable(TvqxVariables& variables, const std::string& oldNa
   return {};
 }
 
+std::string vqxEvaluateText(TvqxReport& report, std::string_view expression, bool& failed) {
+  failed = false;
+  if (TrimView(expression).empty()) return {};
+  const StringList errors = report.Errors();
+  try {
+    // The script's own functions are there to call once it compiles.
+    if (!report.PrepareScript()) {
+      failed = true;
+      std::string why = report.Errors().JoinedText();
+      report.Errors() = errors;
+      return why;
+    }
+    const Variant value = report.Calc(expression);
+    return value.IsNull() ? std::string("Null") : value.ToString();
+  } catch (const std::exception& e) {
+    failed = true;
+    report.Errors() = errors;
+    return e.what();
+  }
+}
+
 }  // namespace vqx

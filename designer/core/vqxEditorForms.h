@@ -56,6 +56,11 @@ std::string vqxFieldCondition(std::string_view dataSet, std::string_view field);
 // back; variables that existed keep their values.
 StringList vqxVariablesToList(const TvqxVariables& variables);
 void vqxVariablesFromList(TvqxVariables& variables, const StringList& lines);
+// "Evaluate": the value of `expression` in the report (its script compiled, so that its
+// functions may be called) as text, or the error's message with `failed` set; the report's
+// error list is left as it was.
+std::string vqxEvaluateText(TvqxReport& report, std::string_view expression, bool& failed);
+
 // A name not used in `variables`: `base`, else `base` followed by a number.
 std::string vqxUniqueVariableName(const TvqxVariables& variables, std::string_view base);
 // Renames the variable or category `oldName` to `newName` as the tree shows it (a category

@@ -38,6 +38,7 @@
 #include "designer/vqxDesignerForm.h"
 #include "designer/dialogs/vqxConnectionsForm.h"
 #include "designer/dialogs/vqxEditorDialogs.h"
+#include "designer/dialogs/vqxEvaluateForm.h"
 #include "designer/dialogs/vqxNewItemsForm.h"
 #include "designer/vqxObjectProperties.h"
 #include "designer/vqxDesignerRegistration.h"
@@ -779,6 +780,20 @@ TEST_F(DesignerForm, NewItemsStartsAWizardOrATemplate) {
   form->RunCommand(C::NewItem);
   EXPECT_EQ(report.PagesCount(), pages);
   EXPECT_NE(report.FindObject("Amount"), nullptr);
+}
+
+TEST_F(DesignerForm, EvaluateFromTheScriptPageShowsAValue) {
+  auto form = Open();
+  auto* code = form->findChild<QPlainTextEdit*>("CodeEditor");
+  ASSERT_NE(code, nullptr);
+  code->setPlainText("function Answer: Integer; begin Result := 42 end;\nbegin end.");
+  OnDialog<TvqxEvaluateForm>([](TvqxEvaluateForm& d) {
+    d.Expression().setText("Answer * 2");
+    d.Evaluate();
+    EXPECT_EQ(d.Result().toPlainText(), "84") << "the script on the page, not the one saved";
+    SaveScreenshot(d, "dialog-evaluate");
+  });
+  form->findChild<QAction*>("EvaluateAction")->trigger();
 }
 
 TEST_F(DesignerForm, TheEditorsConfiguratorChoosesWhereEachEditorIsShownAndTheChoiceStays) {

@@ -99,5 +99,23 @@ TEST(EditorForms, TheVariablesListKeepsValuesAndCategories) {
   EXPECT_EQ(vqxUniqueVariableName(vars, "New Variable"), "New Variable");
 }
 
+TEST(EditorForms, EvaluateGivesAValueOrTheMessageAndLeavesTheErrorListAsItWas) {
+  vqxRegisterReportClasses();
+  TvqxReport report;
+  report.ScriptText().SetText("function Twice(x: Integer): Integer; begin Result := x * 2 end; begin end.");
+  bool failed = true;
+  EXPECT_EQ(vqxEvaluateText(report, "Twice(21) + 0.5", failed), "42.5");
+  EXPECT_FALSE(failed);
+  EXPECT_EQ(vqxEvaluateText(report, "Null", failed), "Null");
+  const std::string message = vqxEvaluateText(report, "Twice(", failed);
+  EXPECT_TRUE(failed);
+  EXPECT_NE(message.find("Twice("), std::string::npos) << message;
+  EXPECT_TRUE(report.Errors().Empty());
+  report.ScriptText().SetText("begin x := ; end.");
+  vqxEvaluateText(report, "1", failed);
+  EXPECT_TRUE(failed) << "a script that does not compile says so";
+  EXPECT_TRUE(report.Errors().Empty());
+}
+
 }  // namespace
 }  // namespace vqx::test
