@@ -52,6 +52,7 @@
 #include "designer/dialogs/vqxEditorDialogs.h"
 #include "designer/dialogs/vqxEvaluateForm.h"
 #include "designer/dialogs/vqxNewItemsForm.h"
+#include "designer/dialogs/vqxTabOrderForm.h"
 #include "designer/vqxObjectDialogs.h"
 #include "designer/vqxObjectProperties.h"
 #include "designer/core/vqxPropertyEditors.h"
@@ -758,6 +759,14 @@ void TvqxDesignerForm::CreateContextMenus() {
     for (C c : {C::SelectAllOfType, C::SelectAllOfTypeOnPage}) menu.addAction(Action(c));
     menu.addSeparator();
     for (C c : {C::BringToFront, C::SendToBack}) menu.addAction(Action(c));
+    if (auto* dialogPage = dynamic_cast<TvqxDialogPage*>(FSession->Page())) {
+      QAction* order = menu.addAction(tr("Tab Order..."));
+      connect(order, &QAction::triggered, this, [this, dialogPage] {
+        if (TvqxTabOrderForm(*dialogPage, this).exec() != QDialog::Accepted) return;
+        FSession->SetModified(true);
+        FPageView->PageChanged();
+      });
+    }
     // The object's own switches, while one object is selected.
     std::vector<TvqxComponentMenuItem> switches;
     const size_t count = FSession->SelectedObjects().Count();

@@ -1,5 +1,5 @@
-// The data set dialogs on the offscreen platform: what each shows, what OK writes and that
-// Cancel writes nothing.
+// The designer's plain dialogs over one object on the offscreen platform (the data set
+// dialogs, the tab order): what each shows, what OK writes and that Cancel writes nothing.
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,12 @@
 
 #include "base/vqxStream.h"
 #include "designer/dialogs/vqxDataSetDialogs.h"
+#include "designer/dialogs/vqxTabOrderForm.h"
 #include "report/data/vqxCSVTableComponent.h"
+#include "report/data/vqxSQLiteDatabase.h"
 #include "report/data/vqxSQLiteQuery.h"
+#include "report/vqxPage.h"
+#include "report/vqxReport.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/ToolRunner.h"
 
@@ -104,6 +108,40 @@ TEST_F(DataSetDialogs, TheMasterDetailLinkPairsFieldsOfBothSides) {
   again.ClearLinks();
   again.reject();
   EXPECT_EQ(orders->MasterFields(), "CustNo=No") << "Cancel writes nothing";
+}
+
+TEST(TabOrder, UpAndDownReorderTheDialogPagesControlsOnOk) {
+  TvqxReport report;
+  auto* page = new TvqxDialogPage(&report);
+  for (const char* name : {"First", "Second", "Third"}) {
+    auto* c = new TvqxSQLiteDatabase(&report);
+    c->SetParent(page);
+    c->SetName(name);
+  }
+  const auto names = [&] {
+    std::vector<std::string> out;
+    for (TvqxComponent* c : page->Objects()) out.push_back(c->Name());
+    return out;
+  };
+  {
+    TvqxTabOrderForm dialog(*page);
+    dialog.List().setCurrentRow(2);
+    dialog.MoveUp();
+    dialog.reject();
+  }
+  EXPECT_EQ(names(), (std::vector<std::string>{"First", "Second", "Third"})) << "Cancel keeps the order";
+  TvqxTabOrderForm dialog(*page);
+  dialog.List().setCurrentRow(2);
+  dialog.MoveUp();
+  dialog.MoveUp();
+  dialog.MoveUp();  // at the top already
+  dialog.List().setCurrentRow(1);
+  dialog.MoveDown();
+  EXPECT_EQ(dialog.List().item(0)->text(), "Third");
+  dialog.show();
+  SaveScreenshot(dialog, "dialog-tab-order");
+  dialog.accept();
+  EXPECT_EQ(names(), (std::vector<std::string>{"Third", "Second", "First"}));
 }
 
 }  // namespace
