@@ -18,10 +18,12 @@
 #include "designer/core/vqxDesignSession.h"
 #include "designer/dialogs/vqxDataSetDialogs.h"
 #include "designer/dialogs/vqxEditorDialogs.h"
+#include "designer/dialogs/vqxPictureEditorForm.h"
 #include "report/vqxFrame.h"
 #include "report/vqxHyperlink.h"
 #include "report/data/vqxCustomDataset.h"
 #include "report/vqxMemoView.h"
+#include "report/vqxPictureView.h"
 #include "report/vqxView.h"
 #include "platform/vqxColor.h"
 #include "platform/vqxFont.h"
@@ -300,12 +302,12 @@ bool TvqxObjectInspector::RunDialog(TvqxPropertyEditor& e) {
     return true;
   }
   if (type == "TPicture") {
-    const QString file = QFileDialog::getOpenFileName(this, tr("Picture"), {}, tr("Pictures (*.png *.jpg *.jpeg *.bmp *.gif *.tif *.tiff)"));
-    if (file.isEmpty()) return false;
-    Picture picture;
-    picture.LoadFromFile(file.toStdString());
-    for (size_t i = 0; i < e.TargetCount(); ++i)
-      if (auto* target = dynamic_cast<TPicture*>(e.Prop(i).GetObject(e.Object(i)))) target->SetValue(picture);
+    auto* picture = dynamic_cast<TPicture*>(p.GetObject(e.Object()));
+    if (!picture) return false;
+    TvqxPictureEditorForm dialog(*picture, dynamic_cast<TvqxPictureView*>(&e.Object()), this);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    for (size_t i = 1; i < e.TargetCount(); ++i)
+      if (auto* target = dynamic_cast<TPicture*>(e.Prop(i).GetObject(e.Object(i)))) target->SetValue(picture->Value());
     return true;
   }
   if (type == "TFont") {

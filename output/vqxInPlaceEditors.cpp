@@ -175,8 +175,12 @@ public:
     auto* view = dynamic_cast<TvqxPictureView*>(&object);
     if (!view || object.Restrictions().Contains(rfDontModify)) return false;
     Picture picture;
-    picture.LoadFromBytes(bytes);
-    if (picture.Empty()) return false;  // nothing a picture can show
+    try {
+      picture.LoadFromBytes(bytes);
+    } catch (const std::exception&) {
+      return false;  // nothing a picture can show
+    }
+    if (picture.Empty()) return false;
     view->SetPicture(std::move(picture));
     return true;
   }

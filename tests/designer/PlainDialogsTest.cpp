@@ -1,10 +1,12 @@
 // The designer's plain dialogs over one object on the offscreen platform (the data set
-// dialogs, the tab order): what each shows, what OK writes and that Cancel writes nothing.
+// dialogs, the tab order, the picture): what each shows, what OK writes and that Cancel writes nothing.
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -12,11 +14,13 @@
 
 #include "base/vqxStream.h"
 #include "designer/dialogs/vqxDataSetDialogs.h"
+#include "designer/dialogs/vqxPictureEditorForm.h"
 #include "designer/dialogs/vqxTabOrderForm.h"
 #include "report/data/vqxCSVTableComponent.h"
 #include "report/data/vqxSQLiteDatabase.h"
 #include "report/data/vqxSQLiteQuery.h"
 #include "report/vqxPage.h"
+#include "report/vqxPictureView.h"
 #include "report/vqxReport.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/ToolRunner.h"
@@ -142,6 +146,42 @@ TEST(TabOrder, UpAndDownReorderTheDialogPagesControlsOnOk) {
   SaveScreenshot(dialog, "dialog-tab-order");
   dialog.accept();
   EXPECT_EQ(names(), (std::vector<std::string>{"Third", "Second", "First"}));
+}
+
+TEST(PictureEditor, LoadsOrClearsAndSetsTheFittingOnOkOnly) {
+  TempFolder folder;
+  // A red and a blue pixel.
+  WriteFileBytes(folder.File("two.png"),
+                 std::string("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00"
+                             "\x00\x01\x08\x02\x00\x00\x00\x7b\x40\xe8\xdd\x00\x00\x00\x0d\x49\x44\x41\x54\x78\x9c\x63"
+                             "\xf8\xcf\x00\x04\xff\x01\x07\x00\x01\xff\xe2\x23\x9e\x59\x00\x00\x00\x00\x49\x45\x4e\x44"
+                             "\xae\x42\x60\x82",
+                             70));
+  WriteFileBytes(folder.File("broken.png"), "not a picture");
+  TvqxPictureView view(nullptr);
+  {
+    TvqxPictureEditorForm dialog(view.PictureProperty(), &view);
+    ASSERT_TRUE(dialog.LoadFile(QString::fromStdString(folder.File("two.png"))));
+    dialog.reject();
+  }
+  EXPECT_TRUE(view.GetPicture().Empty()) << "Cancel writes nothing";
+  TvqxPictureEditorForm dialog(view.PictureProperty(), &view);
+  EXPECT_FALSE(dialog.LoadFile(QString::fromStdString(folder.File("broken.png"))));
+  EXPECT_FALSE(dialog.Message().text().isEmpty()) << "the reason is shown";
+  ASSERT_TRUE(dialog.LoadFile(QString::fromStdString(folder.File("two.png"))));
+  EXPECT_EQ(dialog.Working().Width(), 2);
+  dialog.Stretched().setChecked(false);
+  dialog.Center().setChecked(true);
+  dialog.show();
+  SaveScreenshot(dialog, "dialog-picture");
+  dialog.accept();
+  EXPECT_EQ(view.GetPicture().Width(), 2);
+  EXPECT_FALSE(view.Stretched());
+  EXPECT_TRUE(view.Center());
+  TvqxPictureEditorForm again(view.PictureProperty(), &view);
+  again.ClearPicture();
+  again.accept();
+  EXPECT_TRUE(view.GetPicture().Empty());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "report/vqxBand.h"
 #include "report/vqxMemoView.h"
 #include "report/vqxPage.h"
+#include "report/vqxPictureView.h"
 #include "report/vqxRegistration.h"
 #include "report/vqxReport.h"
 #include "tests/support/ToolRunner.h"
@@ -172,6 +173,28 @@ TEST_F(InPlaceEditors, GroupCopyAndPasteGoByRowsAndColumns) {
   inside->SetText("e");
   ASSERT_TRUE(editors.CopyContent({memo, b, inside}, text));
   EXPECT_EQ(text, "1\t2e") << "inside the previous object's extent: no TAB";
+}
+
+TEST_F(InPlaceEditors, APictureCopiesAndPastesItsImageAndRefusesBytesThatAreNone) {
+  TvqxInPlaceEditors editors(evPreview);
+  auto* picture = new TvqxPictureView(&report);
+  picture->SetParent(band);
+  std::string bytes;
+  EXPECT_FALSE(editors.CopyPicture(*picture, bytes)) << "an empty picture has nothing to copy";
+  EXPECT_FALSE(editors.PastePicture(*picture, "not a picture")) << "bytes that are no picture are refused";
+  EXPECT_TRUE(picture->GetPicture().Empty());
+  // A red and a blue pixel.
+  const std::string png(
+      "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00\x00\x01\x08\x02"
+      "\x00\x00\x00\x7b\x40\xe8\xdd\x00\x00\x00\x0d\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf\x00\x04\xff\x01\x07\x00"
+      "\x01\xff\xe2\x23\x9e\x59\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+      70);
+  ASSERT_TRUE(editors.PastePicture(*picture, png));
+  EXPECT_EQ(picture->GetPicture().Width(), 2);
+  ASSERT_TRUE(editors.CopyPicture(*picture, bytes));
+  EXPECT_EQ(bytes, png);
+  picture->SetRestrictions({rfDontEditInPreview});
+  EXPECT_FALSE(editors.CopyPicture(*picture, bytes)) << "the object's restriction holds";
 }
 
 }  // namespace
