@@ -965,6 +965,7 @@ TvqxGroupEditorForm::TvqxGroupEditorForm(TvqxDesignSession& session, TvqxGroupHe
     : QDialog(parent), FSession(session), FGroup(group) {
   setWindowTitle(tr("Group"));
   setObjectName("GroupEditor");
+  setMinimumWidth(340);
   auto* layout = new QVBoxLayout(this);
   auto* breakOn = new QGroupBox(tr("Break On"), this);
   auto* form = new QFormLayout(breakOn);

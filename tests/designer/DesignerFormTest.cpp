@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -44,6 +45,7 @@
 #include "designer/vqxDesignerRegistration.h"
 #include "output/vqxInPlaceEditors.h"
 #include "preview/vqxInPlaceHostWidget.h"
+#include "preview/vqxPageSettingsForm.h"
 #include "preview/vqxPreviewForm.h"
 #include "preview/vqxPreviewRegistration.h"
 #include "engine/vqxEngine.h"
@@ -63,6 +65,7 @@
 #include "report/vqxReportOptions.h"
 #include "report/vqxStyles.h"
 #include "report/vqxDisplayFormat.h"
+#include "report/vqxFill.h"
 #include "report/vqxFrame.h"
 #include "report/vqxHighlight.h"
 #include "report/vqxHyperlink.h"
@@ -502,6 +505,9 @@ void OnDialog(F act) {
     auto* dialog = dynamic_cast<D*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
     act(*dialog);
+    // Each dialog driven here leaves a picture of what it showed.
+    const std::string shot = "dialog-" + dialog->objectName().toStdString();
+    SaveScreenshot(*dialog, shot.c_str());
     dialog->accept();
   });
 }
@@ -794,6 +800,68 @@ TEST_F(DesignerForm, EvaluateFromTheScriptPageShowsAValue) {
     SaveScreenshot(d, "dialog-evaluate");
   });
   form->findChild<QAction*>("EvaluateAction")->trigger();
+}
+
+TEST_F(DesignerForm, TheGroupFillAndPageDialogsWriteOnOkAndCancelKeepsAll) {
+  auto form = Open();
+  TvqxUserDataSet sales(nullptr);
+  sales.SetName("Sales");
+  sales.Fields().Add("region");
+  sales.Fields().Add("amount");
+  report.DataSets().AddDataSet(&sales);
+  auto* page = static_cast<TvqxReportPage*>(report.FindObject("Page1"));
+  auto* group = new TvqxGroupHeader(&report);
+  group->SetParent(page);
+  group->SetName("GroupHeader1");
+  group->SetCondition("Sales.\"region\"");
+  {
+    TvqxGroupEditorForm dialog(form->Session(), *group, form.get());
+    EXPECT_TRUE(dialog.FieldMode().isChecked()) << "a known field opens in field mode";
+    EXPECT_EQ(dialog.Fields().currentText(), "region");
+    dialog.KeepTogether().setChecked(true);
+    dialog.reject();
+  }
+  EXPECT_FALSE(group->KeepTogether());
+  {
+    TvqxGroupEditorForm dialog(form->Session(), *group, form.get());
+    dialog.Fields().setCurrentText("amount");
+    dialog.KeepTogether().setChecked(true);
+    dialog.Outline().setChecked(true);
+    dialog.show();
+    SaveScreenshot(dialog, "dialog-GroupEditor");
+    dialog.accept();
+  }
+  EXPECT_EQ(group->Condition(), "Sales.\"amount\"");
+  EXPECT_TRUE(group->KeepTogether());
+  EXPECT_EQ(group->OutlineText(), "Sales.\"amount\"");
+
+  auto* amount = static_cast<TvqxView*>(report.FindObject("Amount"));
+  {
+    TvqxFillEditorForm dialog(*amount, form.get());
+    dialog.Kind().setCurrentIndex(ftGradient);
+    dialog.reject();
+  }
+  EXPECT_EQ(amount->FillType(), ftBrush);
+  {
+    TvqxFillEditorForm dialog(*amount, form.get());
+    dialog.Kind().setCurrentIndex(ftGradient);
+    dialog.SetColors(0x0000FF, 0x00FF00);
+    dialog.show();
+    SaveScreenshot(dialog, "dialog-FillEditor");
+    dialog.accept();
+  }
+  ASSERT_EQ(amount->FillType(), ftGradient);
+  EXPECT_EQ(static_cast<TvqxGradientFill&>(amount->Fill()).StartColor(), 0x0000FFu);
+  EXPECT_EQ(static_cast<TvqxGradientFill&>(amount->Fill()).EndColor(), 0x00FF00u);
+
+  TvqxPageSettingsForm settings(*page, form.get());
+  settings.Landscape().setChecked(true);
+  settings.MarginBox(0).setValue(2.5);  // centimetres
+  settings.show();
+  SaveScreenshot(settings, "dialog-PageSettings");
+  settings.ApplyTo(*page);
+  EXPECT_EQ(page->Orientation(), poLandscape);
+  EXPECT_DOUBLE_EQ(page->LeftMargin(), 25);
 }
 
 TEST_F(DesignerForm, TheEditorsConfiguratorChoosesWhereEachEditorIsShownAndTheChoiceStays) {
