@@ -13,6 +13,7 @@
 #include "apps/velquin/Arguments.h"
 #include "apps/velquin/Commands.h"
 #include "apps/velquin/ReportRun.h"
+#include "apps/velquin/TemplateInput.h"
 #include "base/vqxError.h"
 #include "base/vqxNumbers.h"
 #include "base/vqxStream.h"
@@ -129,11 +130,7 @@ int Export(std::span<char*> args) {
   char name[] = "velquin";
   char* argv[] = {name, nullptr};
   vqx::PlatformApplication app(argc, argv, true);
-  vqx::vqxRegisterReportClasses();
-  vqx::vqxRegisterCrossTabObjects();
-  vqx::vqxRegisterTableObjects();
-  vqx::vqxRegisterDataSetClasses();
-  vqx::vqxRegisterBarcodeObjects();
+  RegisterTemplateClasses();
   vqx::vqxRegisterOutput();
 
   // Before the run, so that a long one is not wasted on a result with nowhere to go.

@@ -14,6 +14,7 @@
 #include "output/vqxOutputRegistration.h"
 #include "preview/vqxPreviewRegistration.h"
 #include "report/data/vqxDataSetRegistration.h"
+#include "qtdata/vqxQtDataRegistration.h"
 #include "report/vqxRegistration.h"
 
 namespace velquin {
@@ -47,6 +48,7 @@ GuiApp::GuiApp() {
   vqx::vqxRegisterReportClasses();
   vqx::vqxRegisterCrossTabDesign();
   vqx::vqxRegisterDataSetClasses();
+  vqx::vqxRegisterQtSqlComponents();
   vqx::vqxRegisterBarcodeDesign();
   vqx::vqxRegisterTableDesign();
   vqx::vqxRegisterOutput();

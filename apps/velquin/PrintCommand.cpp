@@ -14,6 +14,7 @@
 #include "apps/velquin/Arguments.h"
 #include "apps/velquin/Commands.h"
 #include "apps/velquin/ReportRun.h"
+#include "apps/velquin/TemplateInput.h"
 #include "base/vqxError.h"
 #include "base/vqxNumbers.h"
 #include "base/vqxStream.h"
@@ -65,11 +66,7 @@ void Start() {
   static char name[] = "velquin";
   static char* argv[] = {name, nullptr};
   static vqx::PlatformApplication app(argc, argv, true);
-  vqx::vqxRegisterReportClasses();
-  vqx::vqxRegisterCrossTabObjects();
-  vqx::vqxRegisterTableObjects();
-  vqx::vqxRegisterDataSetClasses();
-  vqx::vqxRegisterBarcodeObjects();
+  RegisterTemplateClasses();
   vqx::vqxRegisterOutput();
 }
 

@@ -27,6 +27,7 @@
 #include "report/data/vqxSQLiteQuery.h"
 #include "report/vqxBand.h"
 #include "report/vqxPage.h"
+#include "qtdata/vqxQtDataRegistration.h"
 #include "report/vqxRegistration.h"
 #include "report/vqxReport.h"
 #include "report/vqxReportOptions.h"
@@ -151,14 +152,19 @@ bool ReadPassword(const Arguments& parsed, std::string& password) {
   return true;
 }
 
-// No prompts: the tool's UI service is headless, so the report's own options stay as the
-// template has them.
-void LoadTemplate(vqx::TvqxReport& report, const std::string& file, const std::string& password) {
+void RegisterTemplateClasses() {
   vqx::vqxRegisterReportClasses();
   vqx::vqxRegisterCrossTabObjects();
   vqx::vqxRegisterTableObjects();
   vqx::vqxRegisterDataSetClasses();
   vqx::vqxRegisterBarcodeObjects();
+  vqx::vqxRegisterQtSqlComponents();
+}
+
+// No prompts: the tool's UI service is headless, so the report's own options stay as the
+// template has them.
+void LoadTemplate(vqx::TvqxReport& report, const std::string& file, const std::string& password) {
+  RegisterTemplateClasses();
   // Templates with a password are encrypted; compressed ones are written compressed again.
   vqx::vqxSetCrypterClass(&vqx::TvqxCrypt::StaticClass());
   vqx::vqxRegisterGZipCompressor();

@@ -21,6 +21,9 @@ bool ReadPassword(const Arguments& parsed, std::string& password);
 // Reads the template `file`; the errors of the load stay in the report. Raises with the file
 // named when it cannot be read at all.
 void LoadTemplate(vqx::TvqxReport& report, const std::string& file, const std::string& password);
+// The classes templates may hold: report objects, the object families, data sets and database
+// components (SQLite and Qt SQL's drivers).
+void RegisterTemplateClasses();
 
 void PrintErrors(const std::string& file, const vqx::StringList& errors);
 

@@ -245,6 +245,22 @@ TEST_F(QtSql, TemplateQueryOverSQLiteFeedsADataBandWithBoundParameters) {
   EXPECT_EQ(PageTexts(report), std::vector<std::string>{"apple 5\nplum 199"});
 }
 
+TEST(QtSqlTool, TheCommandLineRunsATemplateOverAQtSqlDatabase) {
+  vqxRegisterQtSqlComponents();
+  TempFolder folder;
+  TQtSqlConnection host;
+  Connect(host, SQLiteFile(folder.File("shop.sqlite3")));
+  FillOrders(host, "date");
+  host.Close();
+  std::string templ = OrdersTemplate(SQLiteFile("shop.sqlite3"));
+  const std::string where = "where amount &gt;= :min and item &lt;&gt; :skip ";
+  templ.replace(templ.find(where), where.size(), "");
+  WriteFileBytes(folder.File("orders.vq3"), templ);
+  const ToolResult r = RunTool(VELQUIN, {"export", folder.File("orders.vq3"), "--text", "-"});
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  EXPECT_NE(r.Output.find("apple 2.5\npear 10\nplum 99.5"), std::string::npos) << r.Output;
+}
+
 TEST_F(QtSql, TemplateQueryOverPostgreSQLFeedsADataBandWithBoundParameters) {
   PrivatePostgres postgres;
   if (!postgres.Running()) GTEST_SKIP() << "no private PostgreSQL server here: " << postgres.Reason();
