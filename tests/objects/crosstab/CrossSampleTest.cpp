@@ -1,0 +1,327 @@
+// The cross-tab's sample table in the designer, driven headless through the workspace model:
+// what the sample shows, the lines between its columns and rows dragged to resize the memos on
+// them (one undo step each, kept in the saved template), the move handle, captions edited in
+// place, and fields dropped into the four zones of a DB cross-tab.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "base/vqxStream.h"
+#include "designer/core/vqxDesignSession.h"
+#include "designer/core/vqxWorkspaceModel.h"
+#include "objects/crosstab/design/vqxCrossDesign.h"
+#include "objects/crosstab/design/vqxCrossDesigner.h"
+#include "objects/crosstab/vqxCross.h"
+#include "platform/vqxUiService.h"
+#include "report/vqxMemoView.h"
+#include "tests/engine/EngineFixture.h"
+
+namespace vqx {
+namespace {
+
+// Keeps what message boxes said.
+class MessageLog final : public UiService {
+public:
+  std::vector<std::string> Shown;
+  bool Interactive() const override { return true; }
+  int MessageDlg(std::string_view text, TMsgDlgType, TMsgDlgButtons, std::string_view) override {
+    Shown.emplace_back(text);
+    return mrOk;
+  }
+  bool InputQuery(std::string_view, std::string_view, std::string&) override { return false; }
+  std::string PasswordQuery(std::string_view, std::string_view) override { return {}; }
+  std::unique_ptr<ProgressWindow> ShowProgress(std::string_view, bool) override { return nullptr; }
+  void ProcessMessages() override {}
+};
+
+class CrossSample : public test::EngineReport {
+protected:
+  static void SetUpTestSuite() {
+    EngineReport::SetUpTestSuite();
+    vqxRegisterCrossTabDesign();
+    vqxRegisterCrossTabDesign();  // a second registration must not double anything
+  }
+  void SetUp() override {
+    EngineReport::SetUp();
+    previousUi = SetUiService(&ui);
+    Csv("Sales", "region,month,amount\nEast,Jan,10\nWest,Feb,5\n");
+    auto* title = Band<TvqxReportTitle>("ReportTitle1", 0, 300);
+    cross = new TvqxDBCrossView(title);
+    cross->SetName("DBCross1");
+    cross->SetBounds(40, 60, 100, 50);
+    cross->SetDataSet(report.GetDataset("Sales"));
+    cross->RowFields().SetText("region");
+    cross->ColumnFields().SetText("month");
+    cross->CellFields().SetText("amount");
+    cross->SetAutoSize(false);
+    cross->LayoutSample();
+    // The report as a designer opens it: read from its file.
+    MemoryStream file(Saved());
+    report.LoadFromStream(file);
+    session.ReloadReport();
+    ws.SetGridAlign(false);
+    session.SelectedObjects().SelectOnly(session.Page());
+    session.SetModified(true);
+    cross = Cross();
+  }
+  void TearDown() override { SetUiService(previousUi); }
+
+  TvqxDBCrossView* Cross() {
+    auto* c = dynamic_cast<TvqxDBCrossView*>(report.FindObject("DBCross1"));
+    if (!c) throw std::logic_error("no cross-tab");
+    c->LayoutSample();
+    return c;
+  }
+  std::string Saved() {
+    MemoryStream m;
+    report.SaveSnapshot(m);
+    return std::string(m.View());
+  }
+  // The sample memo showing `text` (the last drawn one when several do).
+  const TvqxCrossSampleMemo& Shown(const std::string& text) {
+    const auto& memos = cross->SampleMemos();
+    const auto it = std::find_if(memos.rbegin(), memos.rend(), [&](const auto& m) { return m.Text == text; });
+    if (it == memos.rend()) throw std::logic_error("the sample shows no " + text);
+    return *it;
+  }
+  static TvqxMouse At(double x, double y) {
+    TvqxMouse m;
+    m.X = x, m.Y = y;
+    return m;
+  }
+  void Drag(double x1, double y1, double x2, double y2) {
+    ws.MouseDown(At(x1, y1));
+    ws.MouseMove(At((x1 + x2) / 2, (y1 + y2) / 2));
+    ws.MouseMove(At(x2, y2));
+    ws.MouseUp(At(x2, y2));
+  }
+  TvqxCrossDesigner& Designer() {
+    for (const auto& c : session.Containers())
+      if (auto* d = dynamic_cast<TvqxCrossDesigner*>(c.get())) return *d;
+    throw std::logic_error("no cross-tab designer");
+  }
+  std::vector<TvqxDesignMark> Marks() {
+    std::vector<TvqxDesignMark> marks;
+    Designer().Marks(marks);
+    return marks;
+  }
+
+  MessageLog ui;
+  UiService* previousUi = nullptr;
+  TvqxDesignSession session{report};
+  TvqxWorkspaceModel ws{session};
+  TvqxDBCrossView* cross = nullptr;
+};
+
+TEST_F(CrossSample, TheSampleShowsEveryPartFromTheSettingsAndSizesTheObject) {
+  std::vector<std::string> texts;
+  for (const TvqxCrossSampleMemo& m : cross->SampleMemos()) texts.push_back(m.Text);
+  for (const char* part : {"[region]", "[month]", "Grand Total", "0"})
+    EXPECT_NE(std::find(texts.begin(), texts.end(), part), texts.end()) << part;
+  // The row captions stand left of the cells, the column captions above them, all inside.
+  const TvqxCrossSampleMemo &row = Shown("[region]"), &column = Shown("[month]");
+  EXPECT_LE(row.Rect.Right(), column.Rect.Left + 0.01);
+  EXPECT_LE(column.Rect.Bottom(), row.Rect.Top + 0.01);
+  for (const TvqxCrossSampleMemo& m : cross->SampleMemos()) {
+    EXPECT_GE(m.Rect.Left, cross->AbsLeft() - 0.01) << m.Text;
+    EXPECT_LE(m.Rect.Right(), cross->AbsLeft() + cross->Width() + 0.01) << m.Text;
+    EXPECT_LE(m.Rect.Bottom(), cross->AbsTop() + cross->Height() + 0.01) << m.Text;
+  }
+  // A second cell level shows its own cell caption; hiding the row total drops it.
+  cross->SetCellLevels(2);
+  cross->CellFields().Add("amount");
+  cross->SetShowRowTotal(false);
+  cross->LayoutSample();
+  texts.clear();
+  for (const TvqxCrossSampleMemo& m : cross->SampleMemos()) texts.push_back(m.Text);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "Grand Total"), 1) << "only the column grand total";
+  EXPECT_GE(std::count(texts.begin(), texts.end(), "0"), 4);
+}
+
+TEST_F(CrossSample, EdgesWithinOneUnitShareALine) {
+  TvqxCustomMemoView* m = cross->CellMemos()[0];
+  const auto memo = [m](double l, double t, double w, double h) { return TvqxCrossSampleMemo{m, {l, t, w, h}, ""}; };
+  const std::vector<TvqxCrossSampleMemo> memos = {memo(0, 0, 50, 20), memo(0, 20, 50.6, 20), memo(50, 0, 30, 20.9),
+                                                  memo(0, 40, 52, 20)};
+  const std::vector<TvqxCrossGridLine> vertical = vqxCrossGridLines(memos, true);
+  ASSERT_EQ(vertical.size(), 3u);
+  EXPECT_EQ(vertical[0].Memos, (std::vector<size_t>{0, 1}));
+  EXPECT_DOUBLE_EQ(vertical[0].Coord, 50.6) << "the line moves to the edge that joined it";
+  EXPECT_EQ(vertical[1].Memos, (std::vector<size_t>{2}));
+  EXPECT_EQ(vertical[2].Memos, (std::vector<size_t>{3})) << "1.4 away is another line";
+  const std::vector<TvqxCrossGridLine> horizontal = vqxCrossGridLines(memos, false);
+  ASSERT_EQ(horizontal.size(), 3u);
+  EXPECT_EQ(horizontal[0].Memos, (std::vector<size_t>{0, 2}));
+}
+
+TEST_F(CrossSample, DraggingALineResizesTheMemosOnItAsOneUndoStep) {
+  const std::string opened = Saved();
+  const size_t steps = session.UndoBuffer().UndoCount();
+  const TvqxCrossSampleMemo month = Shown("[month]");
+  const double crossWidth = cross->Width();
+  EXPECT_EQ(cross->ColumnMemos()[0]->Width(), 0) << "measured until it is given a size";
+  EXPECT_EQ(ws.CursorAt(month.Rect.Right(), month.Rect.Top + 5), crColumnSplit);
+
+  Drag(month.Rect.Right(), month.Rect.Top + 5, month.Rect.Right() + 30, month.Rect.Top + 9);
+  cross = Cross();
+  EXPECT_EQ(session.UndoBuffer().UndoCount(), steps + 1);
+  EXPECT_NEAR(cross->ColumnMemos()[0]->Width(), month.Rect.Width + 30, 0.01) << "the column's template memo";
+  EXPECT_NEAR(cross->ColumnMemos()[0]->Height(), month.Rect.Height, 0.01);
+  EXPECT_NEAR(Shown("[month]").Rect.Width, month.Rect.Width + 30, 0.01);
+  EXPECT_NEAR(cross->Width(), crossWidth + 30, 0.01) << "the object follows its sample";
+  EXPECT_EQ(session.SelectedObjects().First(), cross);
+
+  // A row's bottom line, dragged down.
+  const TvqxCrossSampleMemo region = Shown("[region]");
+  EXPECT_EQ(ws.CursorAt(region.Rect.Left + 5, region.Rect.Bottom()), crRowSplit);
+  Drag(region.Rect.Left + 5, region.Rect.Bottom(), region.Rect.Left + 5, region.Rect.Bottom() + 12);
+  cross = Cross();
+  EXPECT_NEAR(cross->RowMemos()[0]->Height(), region.Rect.Height + 12, 0.01);
+  EXPECT_NEAR(Shown("[region]").Rect.Height, region.Rect.Height + 12, 0.01);
+  EXPECT_EQ(session.UndoBuffer().UndoCount(), steps + 2);
+
+  // The saved template keeps the sizes.
+  const std::string resized = Saved();
+  TvqxReport loaded;
+  MemoryStream in(resized);
+  loaded.LoadFromStream(in);
+  auto* again = dynamic_cast<TvqxDBCrossView*>(loaded.FindObject("DBCross1"));
+  ASSERT_NE(again, nullptr);
+  EXPECT_NEAR(again->ColumnMemos()[0]->Width(), month.Rect.Width + 30, 0.01);
+
+  session.Undo();
+  session.Undo();
+  cross = Cross();
+  EXPECT_EQ(Saved(), opened);
+  EXPECT_TRUE(ui.Shown.empty());
+}
+
+TEST_F(CrossSample, WithAutoSizeADragIsTakenBackAndExplained) {
+  cross->SetAutoSize(true);
+  cross->LayoutSample();
+  session.SetModified(true);
+  const std::string before = Saved();
+  const size_t steps = session.UndoBuffer().UndoCount();
+  const TvqxCrossSampleMemo month = Shown("[month]");
+  // While the line is dragged the drawn sample follows it.
+  ws.MouseDown(At(month.Rect.Right(), month.Rect.Top + 5));
+  ws.MouseMove(At(month.Rect.Right() + 20, month.Rect.Top + 5));
+  EXPECT_TRUE(cross->SampleFrozen());
+  EXPECT_NEAR(Shown("[month]").Rect.Width, month.Rect.Width + 20, 0.01);
+  const std::vector<TvqxDesignMark> marks = Marks();
+  EXPECT_TRUE(std::any_of(marks.begin(), marks.end(), [&](const TvqxDesignMark& m) {
+    return m.Kind == TvqxMarkKind::GridLine && std::abs(m.Rect.Left - (month.Rect.Right() + 20)) < 0.01;
+  }));
+  ws.MouseUp(At(month.Rect.Right() + 20, month.Rect.Top + 5));
+  EXPECT_FALSE(cross->SampleFrozen());
+  ASSERT_EQ(ui.Shown.size(), 1u);
+  EXPECT_EQ(ui.Shown[0], "To resize a cross-tab, set its \"AutoSize\" property to False.");
+  EXPECT_EQ(Saved(), before);
+  EXPECT_EQ(session.UndoBuffer().UndoCount(), steps);
+
+  // A click on a line without moving says nothing.
+  Drag(month.Rect.Right(), month.Rect.Top + 5, month.Rect.Right() + 2, month.Rect.Top + 5);
+  EXPECT_EQ(ui.Shown.size(), 1u);
+}
+
+TEST_F(CrossSample, TheMoveHandleAboveAHoveredCrossTabMovesIt) {
+  const double l = cross->AbsLeft(), t = cross->AbsTop();
+  const auto handles = [this] {
+    const std::vector<TvqxDesignMark> marks = Marks();
+    return std::count_if(marks.begin(), marks.end(), [](const auto& m) { return m.Kind == TvqxMarkKind::MoveHandle; });
+  };
+  EXPECT_EQ(handles(), 0) << "neither hovered nor selected";
+  EXPECT_EQ(ws.CursorAt(l + 8, t - 10), crNone);
+  EXPECT_TRUE(ws.Hover(l + 20, t + 20));
+  EXPECT_EQ(handles(), 1);
+  EXPECT_FALSE(ws.Hover(l + 8, t - 10)) << "the handle keeps the cross-tab hovered";
+  EXPECT_EQ(ws.CursorAt(l + 8, t - 10), crMoveAll);
+  const std::string before = Saved();
+  Drag(l + 8, t - 10, l + 48, t + 10);
+  cross = Cross();
+  EXPECT_EQ(session.SelectedObjects().First(), cross);
+  EXPECT_NEAR(cross->AbsLeft(), l + 40, 0.01);
+  EXPECT_NEAR(cross->AbsTop(), t + 20, 0.01);
+  session.Undo();
+  cross = Cross();
+  EXPECT_EQ(Saved(), before);
+}
+
+TEST_F(CrossSample, CaptionsAreEditedInPlaceAndDataCaptionsAndCellsAreNot) {
+  TvqxCrossDesigner& d = Designer();
+  TvqxContainerText text;
+  const TvqxCrossSampleMemo total = Shown("Grand Total");
+  ASSERT_TRUE(d.TextAt(total.Rect.Left + 3, total.Rect.Top + 3, text));
+  EXPECT_EQ(text.Text, "Grand Total");
+  EXPECT_DOUBLE_EQ(text.Rect.Left, total.Rect.Left);
+  EXPECT_DOUBLE_EQ(text.Rect.Bottom, total.Rect.Bottom());
+  TvqxCustomMemoView* memo = total.Memo;
+  text.Keep("All");
+  cross = Cross();
+  EXPECT_EQ(memo->Text(), "All\r\n");
+  EXPECT_NO_THROW(Shown("All"));
+  for (const char* shown : {"[month]", "[region]", "0"}) {
+    const TvqxCrossSampleMemo& m = Shown(shown);
+    TvqxContainerText none;
+    EXPECT_FALSE(d.TextAt(m.Rect.Left + 2, m.Rect.Top + 2, none)) << shown;
+  }
+}
+
+TEST_F(CrossSample, FieldsDroppedFallIntoTheZoneUnderThePoint) {
+  const double l = cross->AbsLeft(), t = cross->AbsTop(), w = cross->Width(), h = cross->Height();
+  struct Case {
+    double X, Y;
+    TvqxCrossDropZone Zone;
+  };
+  for (const Case& c : {Case{0.1, 0.1, TvqxCrossDropZone::NewTable}, Case{0.9, 0.2, TvqxCrossDropZone::Column},
+                        Case{0.2, 0.9, TvqxCrossDropZone::Row}, Case{0.7, 0.6, TvqxCrossDropZone::Cell},
+                        Case{1.2, 0.5, TvqxCrossDropZone::None}})
+    EXPECT_EQ(vqxCrossDropZoneAt(*cross, l + c.X * w, t + c.Y * h), c.Zone) << c.X << "," << c.Y;
+
+  // While a drag is over the object its four zones show, the one under the mouse named.
+  TvqxCrossDesigner& d = Designer();
+  EXPECT_TRUE(d.DragOver(l + 0.9 * w, t + 0.9 * h, true));
+  std::vector<TvqxDesignMark> marks = Marks();
+  ASSERT_EQ(std::count_if(marks.begin(), marks.end(), [](const auto& m) { return m.Kind == TvqxMarkKind::DropZone; }), 3);
+  const auto active = std::find_if(marks.begin(), marks.end(), [](const auto& m) { return m.Kind == TvqxMarkKind::DropZoneActive; });
+  ASSERT_NE(active, marks.end());
+  EXPECT_EQ(active->Text, "Drop cell");
+  EXPECT_FALSE(d.DragOver(l + 0.8 * w, t + 0.8 * h, true)) << "the same zone";
+  EXPECT_TRUE(d.DragOver(0, 0, false));
+
+  const std::string opened = Saved();
+  const std::vector<TvqxDroppedField> fields = {{"Sales", "region", ""}, {"Sales", "month", ""}, {"Sales", "amount", ""}};
+  // The last selected field first: it starts the new table's rows, the next its columns.
+  ASSERT_TRUE(d.DropFields(fields, l + 5, t + 5));
+  cross = Cross();
+  EXPECT_EQ(cross->GetRowFields().Text(), "amount\r\n");
+  EXPECT_EQ(cross->GetColumnFields().Text(), "month\r\n");
+  EXPECT_EQ(cross->GetCellFields().Text(), "region\r\n");
+  EXPECT_EQ(cross->RowLevels(), 1);
+  EXPECT_EQ(cross->CellLevels(), 1);
+  EXPECT_TRUE(cross->IsCrossValid());
+
+  // A further column and two cells added to what is there.
+  ASSERT_TRUE(d.DropFields({{"Sales", "region", ""}}, cross->AbsLeft() + cross->Width() - 2, cross->AbsTop() + 2));
+  cross = Cross();
+  ASSERT_TRUE(d.DropFields({{"Sales", "amount", ""}, {"Sales", "month", ""}}, cross->AbsLeft() + cross->Width() - 2,
+                           cross->AbsTop() + cross->Height() - 2));
+  EXPECT_FALSE(d.DropFields({{"Sales", "amount", ""}}, cross->AbsLeft() + cross->Width() + 30, cross->AbsTop()))
+      << "beside the object";
+  cross = Cross();
+  EXPECT_EQ(cross->GetColumnFields().Text(), "month\r\nregion\r\n");
+  EXPECT_EQ(cross->ColumnLevels(), 2);
+  EXPECT_EQ(cross->GetCellFields().Text(), "region\r\nmonth\r\namount\r\n");
+  EXPECT_EQ(cross->CellLevels(), 3);
+  EXPECT_TRUE(cross->IsCrossValid());
+  session.Undo();
+  session.Undo();
+  session.Undo();
+  cross = Cross();
+  EXPECT_EQ(Saved(), opened);
+}
+
+}  // namespace
+}  // namespace vqx
