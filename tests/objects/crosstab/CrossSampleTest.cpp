@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "base/vqxReflection.h"
 #include "base/vqxStream.h"
 #include "designer/core/vqxDesignSession.h"
 #include "designer/core/vqxWorkspaceModel.h"
@@ -321,6 +322,28 @@ TEST_F(CrossSample, FieldsDroppedFallIntoTheZoneUnderThePoint) {
   session.Undo();
   cross = Cross();
   EXPECT_EQ(Saved(), opened);
+}
+
+// A handler the designer writes for a cross-tab event takes that event's parameters, which
+// the printing cross-tab passes.
+TEST_F(CrossSample, HandlersWrittenForItsEventsTakeTheirParameters) {
+  struct Case {
+    const char* Event;
+    const char* Params;
+  } cases[] = {
+      {"OnPrintCell", "(Memo: TvqxMemoView; RowIndex, ColumnIndex, CellIndex: Integer; RowValues, ColumnValues, Value: Variant);"},
+      {"OnPrintColumnHeader", "(Memo: TvqxMemoView; HeaderIndexes, HeaderValues, Value: Variant);"},
+      {"OnPrintRowHeader", "(Memo: TvqxMemoView; HeaderIndexes, HeaderValues, Value: Variant);"},
+      {"OnCalcHeight", "(RowIndex: Integer; RowValues: Variant; var Height: Extended);"},
+      {"OnCalcWidth", "(ColumnIndex: Integer; ColumnValues: Variant; var Width: Extended);"},
+  };
+  for (const Case& c : cases) {
+    const PropInfo* prop = cross->ClassType().FindProperty(c.Event);
+    ASSERT_NE(prop, nullptr) << c.Event;
+    ASSERT_TRUE(session.EditEventHandler(*cross, *prop)) << c.Event;
+    const std::string code = report.ScriptText().Text();
+    EXPECT_NE(code.find("procedure DBCross1" + std::string(c.Event) + c.Params), std::string::npos) << code;
+  }
 }
 
 }  // namespace
