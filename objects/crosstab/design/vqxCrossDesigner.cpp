@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "designer/core/vqxDesignSession.h"
+#include "output/vqxInPlaceEditors.h"
 #include "platform/vqxUiService.h"
 #include "report/res/vqxRes.h"
 #include "report/vqxMemoView.h"
@@ -36,6 +37,21 @@ TvqxCustomMemoView* MemoNamed(const TvqxCustomCrossView& cross, const std::strin
 bool IsCellMemo(const TvqxCustomCrossView& cross, const TvqxCustomMemoView* memo) {
   const TvqxCrossMemos& cells = cross.CellMemos();
   return std::find(cells.begin(), cells.end(), memo) != cells.end();
+}
+
+// The DB cross-tab's editor in the in-place editors' registry: it stands for the drop zones,
+// which the workspace works since they need the point of the drop, and its visibility (the
+// editors configurator) switches them on and off.
+constexpr std::string_view kCrossEditor = "TvqxInPlaceCrossEditor";
+class TvqxInPlaceCrossEditor final : public TvqxInPlaceEditor {
+public:
+  std::string_view Name() const override { return kCrossEditor; }
+};
+
+bool DropZonesOn() {
+  for (const TvqxInPlaceRegistration& r : vqxInPlaceRegistrations())
+    if (r.Class == &TvqxDBCrossView::StaticClass() && r.Editor == kCrossEditor) return r.Visibility.Contains(evDesigner);
+  return false;
 }
 
 }  // namespace
@@ -332,7 +348,7 @@ void TvqxCrossDesigner::Marks(std::vector<TvqxDesignMark>& out) const {
 bool TvqxCrossDesigner::DragOver(double x, double y, bool over) {
   std::string cross;
   TvqxCrossDropZone zone = TvqxCrossDropZone::None;
-  if (over)
+  if (over && DropZonesOn())
     for (TvqxCustomCrossView* c : Crosses()) {
       auto* db = dynamic_cast<TvqxDBCrossView*>(c);
       if (!db || db->Restrictions().Contains(rfDontModify)) continue;
@@ -349,6 +365,7 @@ bool TvqxCrossDesigner::DragOver(double x, double y, bool over) {
 
 bool TvqxCrossDesigner::DropFields(const std::vector<TvqxDroppedField>& fields, double x, double y) {
   DragOver(x, y, false);
+  if (!DropZonesOn()) return false;
   for (TvqxCustomCrossView* c : Crosses()) {
     auto* db = dynamic_cast<TvqxDBCrossView*>(c);
     if (!db || db->Restrictions().Contains(rfDontModify)) continue;
@@ -396,6 +413,12 @@ bool TvqxCrossDesigner::TextAt(double x, double y, TvqxContainerText& out) {
 }
 
 void vqxRegisterCrossDesigner() {
+  static bool done = false;
+  if (!done) {
+    done = true;
+    vqxRegisterInPlaceEditor(TvqxDBCrossView::StaticClass(), kCrossEditor,
+                             [] { return std::unique_ptr<TvqxInPlaceEditor>(std::make_unique<TvqxInPlaceCrossEditor>()); });
+  }
   vqxRegisterDesignContainer("crosstab", [](TvqxDesignSession& s) -> std::unique_ptr<TvqxDesignContainer> {
     return std::make_unique<TvqxCrossDesigner>(s);
   });

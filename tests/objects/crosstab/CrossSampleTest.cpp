@@ -15,6 +15,7 @@
 #include "objects/crosstab/design/vqxCrossDesign.h"
 #include "objects/crosstab/design/vqxCrossDesigner.h"
 #include "objects/crosstab/vqxCross.h"
+#include "output/vqxInPlaceEditors.h"
 #include "platform/vqxUiService.h"
 #include "report/vqxMemoView.h"
 #include "tests/engine/EngineFixture.h"
@@ -321,6 +322,23 @@ TEST_F(CrossSample, FieldsDroppedFallIntoTheZoneUnderThePoint) {
   session.Undo();
   session.Undo();
   cross = Cross();
+  EXPECT_EQ(Saved(), opened);
+
+  // The zones are the DB cross-tab's in-place editor: switched off for the designer, they
+  // take nothing and show nothing.
+  auto& registrations = vqxInPlaceRegistrations();
+  const auto editor = std::find_if(registrations.begin(), registrations.end(), [](const TvqxInPlaceRegistration& r) {
+    return r.Class == &TvqxDBCrossView::StaticClass() && r.Editor == "TvqxInPlaceCrossEditor";
+  });
+  ASSERT_NE(editor, registrations.end());
+  EXPECT_EQ(editor->Visibility, (TvqxEditorVisibility{evPreview, evDesigner}));
+  EXPECT_EQ(std::count_if(registrations.begin(), registrations.end(),
+                          [](const TvqxInPlaceRegistration& r) { return r.Editor == "TvqxInPlaceCrossEditor"; }),
+            1);
+  editor->Visibility = {evPreview};
+  EXPECT_FALSE(d.DragOver(l + 5, t + 5, true));
+  EXPECT_FALSE(d.DropFields(fields, l + 5, t + 5));
+  editor->Visibility = {evPreview, evDesigner};
   EXPECT_EQ(Saved(), opened);
 }
 
