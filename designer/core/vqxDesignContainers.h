@@ -83,6 +83,9 @@ public:
   // A drag of data-tree fields over (x, y), or away (`over` false); true when what the
   // container shows changed.
   virtual bool DragOver(double /*x*/, double /*y*/, bool /*over*/) { return false; }
+  // An object inserted or moved with its top-left corner on the container becomes a part of it
+  // (it then leaves the page's objects and the selection); false when the container leaves it.
+  virtual bool Adopt(TvqxComponent& /*object*/) { return false; }
 
 private:
   TvqxDesignSession& FSession;

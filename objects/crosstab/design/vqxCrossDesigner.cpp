@@ -412,6 +412,24 @@ bool TvqxCrossDesigner::TextAt(double x, double y, TvqxContainerText& out) {
   return false;
 }
 
+// ---- objects dropped on the sample ---------------------------------------------------------------
+
+bool TvqxCrossDesigner::Adopt(TvqxComponent& object) {
+  const double x = object.AbsLeft(), y = object.AbsTop();
+  for (TvqxCustomCrossView* cross : Crosses()) {
+    const TvqxRect b = BoxOf(*cross);
+    if (cross == &object || !In(x, b.Left, b.Right) || !In(y, b.Top, b.Bottom)) continue;
+    if (cross->Restrictions().Contains(rfDontModify)) return false;
+    cross->LayoutSample();
+    if (!cross->ContainerAdd(&object)) return false;
+    TvqxSelectedObjectsList& selection = Session().SelectedObjects();
+    selection.Remove(&object);
+    if (selection.Empty() || (selection.Count() == 1 && selection.First()->AsPage())) selection.SelectOnly(cross);
+    return true;
+  }
+  return false;
+}
+
 void vqxRegisterCrossDesigner() {
   static bool done = false;
   if (!done) {

@@ -48,6 +48,8 @@ public:
   bool DropFields(const std::vector<TvqxDroppedField>& fields, double x, double y) override;
   bool DragOver(double x, double y, bool over) override;
   bool TextAt(double x, double y, TvqxContainerText& out) override;
+  // Into the template memo drawn under the object's top-left corner.
+  bool Adopt(TvqxComponent& object) override;
 
 private:
   struct Grab {

@@ -18,6 +18,7 @@
 #include "output/vqxInPlaceEditors.h"
 #include "platform/vqxUiService.h"
 #include "report/vqxMemoView.h"
+#include "report/vqxShapeView.h"
 #include "tests/engine/EngineFixture.h"
 
 namespace vqx {
@@ -362,6 +363,51 @@ TEST_F(CrossSample, HandlersWrittenForItsEventsTakeTheirParameters) {
     const std::string code = report.ScriptText().Text();
     EXPECT_NE(code.find("procedure DBCross1" + std::string(c.Event) + c.Params), std::string::npos) << code;
   }
+}
+
+// An object inserted or moved onto the sample goes into the memo drawn under its top-left
+// corner, leaves the page's objects, and comes back with its template.
+TEST_F(CrossSample, AnObjectPutOnTheSampleJoinsTheMemoUnderIt) {
+  const std::string opened = Saved();
+  const size_t steps = session.UndoBuffer().UndoCount();
+  const TvqxCrossSampleMemo cell = Shown("0");
+  TvqxComponent* shape = session.InsertObject(TvqxShapeView::StaticClass(), cell.Rect.Left + 2, cell.Rect.Top + 2, 8, 8);
+  ASSERT_NE(shape, nullptr);
+  cross = Cross();
+  ASSERT_EQ(shape->Parent(), cell.Memo);
+  EXPECT_EQ(shape->Name(), "DBCross1Object1");
+  EXPECT_DOUBLE_EQ(shape->Left(), 2);
+  EXPECT_EQ(session.SelectedObjects().First(), cross) << "the part is not selectable on its own";
+  EXPECT_EQ(std::count(session.Objects().begin(), session.Objects().end(), shape), 0);
+
+  // A text moved with the mouse onto the grand total's caption joins it.
+  auto* text = dynamic_cast<TvqxMemoView*>(session.InsertObject(TvqxMemoView::StaticClass(), 400, 80, 60, 20));
+  ASSERT_NE(text, nullptr);
+  ASSERT_NE(text->Parent(), nullptr);
+  const TvqxCrossSampleMemo total = Shown("Grand Total");
+  ws.MouseDown(At(410, 90));
+  ws.MouseMove(At(405, 85));
+  ws.MouseMove(At(410 + total.Rect.Left + 1 - text->AbsLeft(), 90 + total.Rect.Top + 1 - text->AbsTop()));
+  ws.MouseUp(At(410 + total.Rect.Left + 1 - text->AbsLeft(), 90 + total.Rect.Top + 1 - text->AbsTop()));
+  cross = Cross();
+  EXPECT_EQ(text->Parent(), total.Memo);
+  EXPECT_EQ(text->Name(), "DBCross1Object2");
+
+  // Both are written with the template and read back.
+  TvqxReport loaded;
+  MemoryStream in(Saved());
+  loaded.LoadFromStream(in);
+  auto* again = dynamic_cast<TvqxDBCrossView*>(loaded.FindObject("DBCross1"));
+  ASSERT_NE(again, nullptr);
+  size_t nested = 0;
+  for (const TvqxCrossMemos* list : {&again->CellMemos(), &again->ColumnTotalMemos(), &again->RowTotalMemos()})
+    for (TvqxCustomMemoView* m : *list) nested += m->Objects().Count();
+  EXPECT_EQ(nested, 2u);
+
+  ASSERT_EQ(session.UndoBuffer().UndoCount(), steps + 3);
+  for (int i = 0; i < 3; ++i) session.Undo();
+  cross = Cross();
+  EXPECT_EQ(Saved(), opened);
 }
 
 }  // namespace
