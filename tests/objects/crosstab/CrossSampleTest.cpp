@@ -16,6 +16,8 @@
 #include "objects/crosstab/design/vqxCrossDesigner.h"
 #include "objects/crosstab/vqxCross.h"
 #include "output/vqxInPlaceEditors.h"
+#include "platform/vqxColor.h"
+#include "platform/vqxRecordingCanvas.h"
 #include "platform/vqxUiService.h"
 #include "report/vqxMemoView.h"
 #include "report/vqxShapeView.h"
@@ -141,6 +143,28 @@ TEST_F(CrossSample, TheSampleShowsEveryPartFromTheSettingsAndSizesTheObject) {
   for (const TvqxCrossSampleMemo& m : cross->SampleMemos()) texts.push_back(m.Text);
   EXPECT_EQ(std::count(texts.begin(), texts.end(), "Grand Total"), 1) << "only the column grand total";
   EXPECT_GE(std::count(texts.begin(), texts.end(), "0"), 4);
+}
+
+// A memo with script behind it shows four red strokes in its top-left corner; others none.
+TEST_F(CrossSample, AMemoWithAScriptHandlerIsMarkedInTheSample) {
+  const auto redStrokes = [this](const TvqxCrossSampleMemo& memo) {
+    RecordingCanvas canvas;
+    cross->Draw(canvas, 1, 1, 0, 0);
+    int strokes = 0;
+    for (size_t i = 0; i < canvas.Count(); ++i) {
+      const RecordingCanvas::Command c = canvas.At(i);
+      if (c.Kind() != RecordKind::Line || c.Pen().Color != clRed) continue;
+      const std::vector<PointD> p = c.Points();
+      if (p.at(0).X >= memo.Rect.Left && p.at(0).X < memo.Rect.Left + 10 && p.at(0).Y >= memo.Rect.Top &&
+          p.at(1).Y <= memo.Rect.Top + 8)
+        ++strokes;
+    }
+    return strokes;
+  };
+  const TvqxCrossSampleMemo total = Shown("Grand Total");
+  EXPECT_EQ(redStrokes(total), 0);
+  total.Memo->SetOnBeforePrint("TotalBeforePrint");
+  EXPECT_EQ(redStrokes(total), 4);
 }
 
 TEST_F(CrossSample, EdgesWithinOneUnitShareALine) {
