@@ -611,7 +611,7 @@ void TvqxDesignPageView::mouseDoubleClickEvent(QMouseEvent* event) {
     const QRectF r = QRectF(ToScreen(text.Rect.Left, text.Rect.Top), ToScreen(text.Rect.Right, text.Rect.Bottom)).normalized();
     FHost->EditText({std::round(r.left()), std::round(r.top()), std::round(r.right()), std::round(r.bottom())}, text.Text,
                     text.WordWrap, [this, keep = std::move(text.Keep)](const std::string& typed) {
-                      keep(typed);
+                      if (!keep(typed)) return;
                       FSession.SetModified(true);
                       PageChanged();
                     });

@@ -44,12 +44,13 @@ struct TvqxDesignMark {
 };
 
 // A text the container draws itself (not an object of the page), edited where it stands:
-// its rectangle (report units of the page), the text, and what keeps an edited text.
+// its rectangle (report units of the page), the text, and what keeps an edited text (true
+// when that changed the template).
 struct TvqxContainerText {
   TvqxRect Rect;
   std::string Text;
   bool WordWrap = false;
-  std::function<void(const std::string&)> Keep;
+  std::function<bool(const std::string&)> Keep;
 };
 
 class TvqxDesignContainer {

@@ -209,6 +209,8 @@ bool TvqxCrossDesigner::LineAt(const TvqxCustomCrossView& cross, double x, doubl
 // ---- the mouse ----------------------------------------------------------------------------------
 
 TvqxContainerAnswer TvqxCrossDesigner::MouseDown(const TvqxMouse& m) {
+  // A drag whose mouse up never came ends here, leaving the sizes as they were.
+  if (TvqxCustomCrossView* stale = FMouseDown ? Dragged() : nullptr) Release(*stale, false);
   FMouseDown = false;
   FCross.clear();
   for (TvqxCustomCrossView* cross : Crosses())
@@ -403,9 +405,10 @@ bool TvqxCrossDesigner::TextAt(double x, double y, TvqxContainerText& out) {
       auto* c = dynamic_cast<TvqxCustomCrossView*>(session.Report().FindObject(crossName));
       if (c) c->InitMemos(false);
       TvqxCustomMemoView* m = c ? MemoNamed(*c, memoName) : nullptr;
-      if (!m) return;
+      if (!m || m->Text() == typed || m->Text() == typed + "\r\n") return false;
       m->SetText(typed);
       c->LayoutSample();
+      return true;
     };
     return true;
   }

@@ -17,6 +17,7 @@
 
 #include "base/vqxStream.h"
 #include "designer/core/vqxDesignSession.h"
+#include "designer/core/vqxUndoBuffer.h"
 #include "designer/core/vqxWorkspaceModel.h"
 #include "designer/vqxDesignPageView.h"
 #include "designer/vqxDesignerForm.h"
@@ -172,7 +173,12 @@ TEST_F(CrossDesignerForm, TheSampleIsResizedEditedAndFilledWithTheMouseAndKeys) 
   EXPECT_EQ(host.TextEditor(), nullptr);
   EXPECT_EQ(Saved(), resized);
 
-  // Ctrl+Enter keeps it.
+  // Ctrl+Enter on the text as it was changes nothing; on a new text it keeps it.
+  const size_t steps = session.UndoBuffer().UndoCount();
+  doubleClick(columnTotal());
+  ASSERT_NE(host.TextEditor(), nullptr);
+  QTest::keyClick(host.TextEditor(), Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(session.UndoBuffer().UndoCount(), steps);
   doubleClick(columnTotal());
   ASSERT_NE(host.TextEditor(), nullptr);
   host.TextEditor()->setPlainText("All years");

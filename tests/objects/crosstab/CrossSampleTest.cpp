@@ -285,7 +285,8 @@ TEST_F(CrossSample, CaptionsAreEditedInPlaceAndDataCaptionsAndCellsAreNot) {
   EXPECT_DOUBLE_EQ(text.Rect.Left, total.Rect.Left);
   EXPECT_DOUBLE_EQ(text.Rect.Bottom, total.Rect.Bottom());
   TvqxCustomMemoView* memo = total.Memo;
-  text.Keep("All");
+  EXPECT_FALSE(text.Keep("Grand Total")) << "the same text changes nothing";
+  EXPECT_TRUE(text.Keep("All"));
   cross = Cross();
   EXPECT_EQ(memo->Text(), "All\r\n");
   EXPECT_NO_THROW(Shown("All"));
