@@ -391,6 +391,30 @@ TEST_F(CrossReport, EveryScriptEventFiresInItsOrderAndItsChangesShow) {
   EXPECT_TRUE(red);
 }
 
+// The height handed by reference comes back from a handler written in any of the languages,
+// with the parameter list the designer writes for it.
+TEST_F(CrossReport, AHeightGivenBackByReferenceHidesTheRowInEveryLanguage) {
+  TvqxDBCrossView* cross = DBCross(Csv("Sales", "region,year,amount\nA,1,5\nB,1,6\nC,1,7\n"), "region", "year", "amount");
+  cross->SetOnCalcHeight("Height");
+  const struct {
+    const char* Language;
+    const char* Script;
+  } cases[] = {
+      {"PascalScript",
+       "procedure Height(RowIndex: Integer; RowValues: Variant; var Height: Extended);\n"
+       "begin if RowIndex = 1 then Height := 0; end;\nbegin end."},
+      {"C++Script", "void Height(int RowIndex, variant RowValues, float &Height) { if (RowIndex == 1) Height = 0; } {}"},
+      {"BasicScript", "sub Height(RowIndex, RowValues, byref Height)\r\nif RowIndex = 1 then Height = 0\r\nend sub"},
+      {"JScript", "function Height(RowIndex, RowValues, &Height) { if (RowIndex == 1) Height = 0; }"},
+  };
+  for (const auto& c : cases) {
+    report.SetScriptLanguage(c.Language);
+    report.ScriptText().SetText(c.Script);
+    ASSERT_TRUE(Prepare()) << c.Language << ": " << Errors();
+    EXPECT_EQ(Parse(Pages().at(0)).RowOrder, (std::vector<std::string>{"A", "C", "Grand Total"})) << c.Language;
+  }
+}
+
 TEST_F(CrossReport, NullAndMixedValuesPrintAsTheyMeet) {
   auto* title = Band<TvqxReportTitle>("Title", 0, 20);
   auto* cross = new TvqxCrossView(title);
