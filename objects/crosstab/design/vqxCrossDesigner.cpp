@@ -219,7 +219,7 @@ TvqxContainerAnswer TvqxCrossDesigner::MouseDown(const TvqxMouse& m) {
       return TvqxContainerAnswer::Move;
     }
   TvqxCustomCrossView* cross = CrossAt(m.X, m.Y);
-  if (!cross || m.Right) return TvqxContainerAnswer::Ignored;
+  if (!cross || m.Right || cross->Restrictions().Contains(rfDontModify)) return TvqxContainerAnswer::Ignored;
   // The lines of the sample as it now stands, not as it was last painted.
   cross->LayoutSample();
   Grab grab;
@@ -239,6 +239,7 @@ TvqxContainerAnswer TvqxCrossDesigner::MouseDown(const TvqxMouse& m) {
   FFirstX = FLastX = m.X;
   FFirstY = FLastY = m.Y;
   FMouseDown = true;
+  FDragged = false;
   // The drawn sample follows the drag; it is laid out again once the mouse is up.
   cross->SetSampleFrozen(true);
   Session().SelectedObjects().SelectOnly(cross);
@@ -252,6 +253,7 @@ void TvqxCrossDesigner::MouseMove(const TvqxMouse& m, bool) {
   FLastX = m.X;
   FLastY = m.Y;
   if (d == 0) return;
+  FDragged = true;
   std::vector<TvqxCrossSampleMemo>& memos = cross->FrozenSampleMemos();
   for (const Size& s : FSizes) {
     if (FGrab.Vertical) s.Memo->SetWidth(std::max(0.0, s.Memo->Width() + d));
@@ -269,7 +271,8 @@ void TvqxCrossDesigner::MouseUp(const TvqxMouse& m) {
   if (!cross || !FMouseDown) return;
   FMouseDown = false;
   const bool moved = std::hypot(m.X - FFirstX, m.Y - FFirstY) > kHintDistance;
-  const bool changed = std::any_of(FSizes.begin(), FSizes.end(), [](const Size& s) {
+  // A click that did not move the line leaves the memos as they were, drawn size or not.
+  const bool changed = FDragged && std::any_of(FSizes.begin(), FSizes.end(), [](const Size& s) {
     return s.Memo->Width() != s.Width || s.Memo->Height() != s.Height;
   });
   // Measuring would replace the sizes on the next layout: they go back, and the user is told.

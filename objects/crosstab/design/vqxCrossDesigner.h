@@ -75,7 +75,7 @@ private:
   };
   std::vector<Size> FSizes;  // the memos on the line, as they were before the drag
   double FFirstX = 0, FFirstY = 0, FLastX = 0, FLastY = 0;
-  bool FMouseDown = false;
+  bool FMouseDown = false, FDragged = false;
   std::string FHover;  // the cross-tab under the mouse (its move handle shows)
   std::string FDropCross;
   TvqxCrossDropZone FDropZone = TvqxCrossDropZone::None;

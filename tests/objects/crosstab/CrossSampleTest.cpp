@@ -190,6 +190,14 @@ TEST_F(CrossSample, DraggingALineResizesTheMemosOnItAsOneUndoStep) {
   const double crossWidth = cross->Width();
   EXPECT_EQ(cross->ColumnMemos()[0]->Width(), 0) << "measured until it is given a size";
   EXPECT_EQ(ws.CursorAt(month.Rect.Right(), month.Rect.Top + 5), crColumnSplit);
+  // A click on the line, and a drag of a cross-tab that may not change, change nothing.
+  ws.MouseDown(At(month.Rect.Right(), month.Rect.Top + 5));
+  ws.MouseUp(At(month.Rect.Right(), month.Rect.Top + 5));
+  cross->SetRestrictions(TvqxRestrictions{rfDontModify});
+  EXPECT_EQ(Designer().MouseDown(At(month.Rect.Right(), month.Rect.Top + 5)), TvqxContainerAnswer::Ignored);
+  cross->SetRestrictions({});
+  EXPECT_EQ(Saved(), opened);
+  EXPECT_EQ(session.UndoBuffer().UndoCount(), steps);
 
   Drag(month.Rect.Right(), month.Rect.Top + 5, month.Rect.Right() + 30, month.Rect.Top + 9);
   cross = Cross();
