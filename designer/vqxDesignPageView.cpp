@@ -447,6 +447,20 @@ void TvqxDesignPageView::DrawContainerMarks(QPainter& painter) const {
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(r);
         break;
+      case TvqxMarkKind::DropZone:
+      case TvqxMarkKind::DropZoneActive: {
+        const bool active = m.Kind == TvqxMarkKind::DropZoneActive;
+        painter.fillRect(r, active ? QColor(0xe3, 0xe3, 0xe8) : QColor(Qt::white));
+        painter.setPen(QPen(handle, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(r);
+        if (m.Text.empty()) break;
+        QFont bold = painter.font();
+        bold.setBold(true);
+        painter.setFont(bold);
+        painter.drawText(r, Qt::AlignCenter, QString::fromStdString(m.Text));
+        break;
+      }
     }
   }
 }
@@ -589,12 +603,26 @@ void TvqxDesignPageView::wheelEvent(QWheelEvent* event) {
 
 void TvqxDesignPageView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || FSession.SelectedObjects().Count() != 1) return;
+  // A caption the container draws itself is edited where it stands.
+  const QPointF at = ToReport(event->position().toPoint());
+  for (const auto& container : FSession.Containers()) {
+    TvqxContainerText text;
+    if (!container->TextAt(at.x(), at.y(), text)) continue;
+    const QRectF r = QRectF(ToScreen(text.Rect.Left, text.Rect.Top), ToScreen(text.Rect.Right, text.Rect.Bottom)).normalized();
+    FHost->EditText({std::round(r.left()), std::round(r.top()), std::round(r.right()), std::round(r.bottom())}, text.Text,
+                    text.WordWrap, [this, keep = std::move(text.Keep)](const std::string& typed) {
+                      if (!keep(typed)) return;
+                      FSession.SetModified(true);
+                      PageChanged();
+                    });
+    return;
+  }
   // Objects whose container edits them in place (a table's cells) get the text control.
   if (TvqxComponent* only = FSession.SelectedObjects().First(); FSession.EditsInPlace(*only)) {
     TvqxInPlaceContext k = InPlaceContext();
     k.TextTool = true;
-    const QPoint at = event->position().toPoint();
-    if (FEditors->MouseUp(*only, at.x(), at.y(), k)) return;
+    const QPoint point = event->position().toPoint();
+    if (FEditors->MouseUp(*only, point.x(), point.y(), k)) return;
   }
   emit EditRequested();
 }
@@ -642,7 +670,18 @@ void TvqxDesignPageView::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TvqxDesignPageView::dragMoveEvent(QDragMoveEvent* event) {
-  if (event->mimeData()->hasFormat(kvqxFieldsMimeType)) event->acceptProposedAction();
+  if (!event->mimeData()->hasFormat(kvqxFieldsMimeType)) return;
+  event->acceptProposedAction();
+  DragFieldsOver(event->position().toPoint(), true);
+}
+
+void TvqxDesignPageView::dragLeaveEvent(QDragLeaveEvent*) { DragFieldsOver({}, false); }
+
+void TvqxDesignPageView::DragFieldsOver(const QPoint& at, bool over) {
+  const QPointF where = ToReport(at);
+  bool changed = false;
+  for (const auto& container : FSession.Containers()) changed = container->DragOver(where.x(), where.y(), over) || changed;
+  if (changed) viewport()->update();
 }
 
 void TvqxDesignPageView::dropEvent(QDropEvent* event) {
@@ -658,6 +697,7 @@ bool TvqxDesignPageView::DropFields(const QMimeData& data, const QPoint& at) {
     fields.push_back({parts.value(0).toStdString(), parts.value(1).toStdString(), parts.value(2).toStdString()});
   }
   const QPointF where = ToReport(at);
+  DragFieldsOver(at, false);
   for (const auto& container : FSession.Containers())
     if (container->DropFields(fields, where.x(), where.y())) {
       PageChanged();

@@ -55,6 +55,8 @@ public:
   void Zoom(const QRect& area, bool in);
   // Fields dragged from the data tree, dropped at a viewport point.
   bool DropFields(const QMimeData& data, const QPoint& at);
+  // The same drag passing over a viewport point, or leaving (`over` false).
+  void DragFieldsOver(const QPoint& at, bool over);
   // The text control and field list the in-place editors open over objects.
   TvqxInPlaceHostWidget& InPlaceHost() noexcept { return *FHost; }
   // Builds the editors again from the registry (after the preferences or the configurator).
@@ -85,6 +87,7 @@ protected:
   void scrollContentsBy(int dx, int dy) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
 private:

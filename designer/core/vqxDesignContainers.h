@@ -5,6 +5,7 @@
 // (objects flagged cstInsideContainer), which the ordinary clipboard does not write.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,11 +33,24 @@ enum class TvqxMarkKind : std::uint8_t {
   SizeHandle,
   SelectedCells,  // a selected cell, hatched
   GridLine,       // the grid line under the mouse or being dragged
-  NewSize         // where the container's edge will be once the mouse is up
+  NewSize,        // where the container's edge will be once the mouse is up
+  DropZone,       // a part of a container that takes dropped fields, labelled
+  DropZoneActive  // the one the drag is over
 };
 struct TvqxDesignMark {
   TvqxMarkKind Kind;
   TvqxRect Rect;
+  std::string Text = {};  // the label of a drop zone
+};
+
+// A text the container draws itself (not an object of the page), edited where it stands:
+// its rectangle (report units of the page), the text, and what keeps an edited text (true
+// when that changed the template).
+struct TvqxContainerText {
+  TvqxRect Rect;
+  std::string Text;
+  bool WordWrap = false;
+  std::function<bool(const std::string&)> Keep;
 };
 
 class TvqxDesignContainer {
@@ -65,6 +79,14 @@ public:
   virtual bool EditsInPlace(const TvqxComponent&) const { return false; }
   // The text of `object` was just written back by the in-place editor.
   virtual void EditedInPlace(TvqxComponent&) {}
+  // A double click at (x, y) on a text of the container's own; false when none is there.
+  virtual bool TextAt(double /*x*/, double /*y*/, TvqxContainerText& /*out*/) { return false; }
+  // A drag of data-tree fields over (x, y), or away (`over` false); true when what the
+  // container shows changed.
+  virtual bool DragOver(double /*x*/, double /*y*/, bool /*over*/) { return false; }
+  // An object inserted or moved with its top-left corner on the container becomes a part of it
+  // (it then leaves the page's objects and the selection); false when the container leaves it.
+  virtual bool Adopt(TvqxComponent& /*object*/) { return false; }
 
 private:
   TvqxDesignSession& FSession;

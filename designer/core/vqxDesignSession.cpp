@@ -389,6 +389,11 @@ const std::vector<std::unique_ptr<TvqxDesignContainer>>& TvqxDesignSession::Cont
   return FContainers;
 }
 
+bool TvqxDesignSession::AdoptedByContainer(TvqxComponent& object) {
+  const auto& all = Containers();
+  return std::any_of(all.begin(), all.end(), [&object](const auto& c) { return c->Adopt(object); });
+}
+
 bool TvqxDesignSession::EditsInPlace(const TvqxComponent& object) const {
   const auto& all = Containers();
   return std::any_of(all.begin(), all.end(), [&object](const auto& c) { return c->EditsInPlace(object); });
@@ -521,8 +526,9 @@ TvqxComponent* TvqxDesignSession::InsertObject(const ClassInfo& cls, double left
       obj->SetTop(absTop - under->AbsTop());
     }
   }
+  const bool adopted = !obj->IsBand() && AdoptedByContainer(*obj);
   ReloadObjects(false);
-  SelectedObjects().SelectOnly(obj);
+  if (!adopted) SelectedObjects().SelectOnly(obj);
   if (TvqxDesigner* designer = TvqxDesigner::Current(); designer && designer->Handlers().OnInsertObject)
     designer->Handlers().OnInsertObject(*obj);
   if (auto* subreport = dynamic_cast<TvqxSubreport*>(obj)) {

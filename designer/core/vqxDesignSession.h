@@ -137,6 +137,8 @@ public:
   const std::vector<std::unique_ptr<TvqxDesignContainer>>& Containers() const;
   // Whether a double click on `object` edits its text in place.
   bool EditsInPlace(const TvqxComponent& object) const;
+  // A container under `object` takes it in (see TvqxDesignContainer::Adopt).
+  bool AdoptedByContainer(TvqxComponent& object);
 
   // ---- objects ----
   // Deletes the selected objects that allow it; the page becomes the selection.

@@ -42,6 +42,14 @@ constexpr EventType kEventTypes[] = {
     {"TvqxRunDialogsEvent", "(var Result: Boolean)", ";OnRunDialogs;"},
     {"TvqxContentChangedEvent", "(Sender: TvqxComponent; ModifyObjects: TList; var Refresh: Boolean)",
      ";OnContentChanged;"},
+    // The cross-tab's events; the UI string table gives their lists in every language.
+    {"TvqxPrintCellEvent",
+     "(Memo: TvqxMemoView; RowIndex, ColumnIndex, CellIndex: Integer; RowValues, ColumnValues, Value: Variant)",
+     ";OnPrintCell;"},
+    {"TvqxPrintHeaderEvent", "(Memo: TvqxMemoView; HeaderIndexes, HeaderValues, Value: Variant)",
+     ";OnPrintColumnHeader;OnPrintRowHeader;"},
+    {"TvqxCalcHeightEvent", "(RowIndex: Integer; RowValues: Variant; var Height: Extended)", ";OnCalcHeight;"},
+    {"TvqxCalcWidthEvent", "(ColumnIndex: Integer; ColumnValues: Variant; var Width: Extended)", ";OnCalcWidth;"},
     {"TvqxNotifyEvent", "(Sender: TvqxComponent)", ""},
 };
 

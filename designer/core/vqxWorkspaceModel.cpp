@@ -625,6 +625,10 @@ void TvqxWorkspaceModel::AdjustBands() {
                                                       FSession.SelectedObjects().end())) {
     if (c->IsBand() || c->AsPage() || c->AsReport()) continue;
     if (IsPart(*c) && !(c->Parent() && c->Parent()->IsAcceptControls())) continue;
+    if (FSession.AdoptedByContainer(*c)) {
+      FSelectionChanged = true;
+      continue;
+    }
     Reparent(*c);
   }
   FSession.ReloadObjects(false);

@@ -737,14 +737,19 @@ void TvqxCustomCrossView::BeforePrint() {
 }
 
 void TvqxCustomCrossView::Draw(Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) {
-  BuildSample();
-  const double w = RowHeaderWidth() + (FColumnHeader ? FColumnHeader->GetWidth() : 0);
-  const double h = ColumnHeaderHeight() + (FRowHeader ? FRowHeader->GetHeight() : 0);
-  if (w > 0 && h > 0) SetBounds(Left(), Top(), w, h);
+  if (!FSampleFrozen) LayoutSample();
   BeginDraw(canvas, scaleX, scaleY, offsetX, offsetY);
   DrawBackground();
   DrawFrame();
   DrawSample(canvas, scaleX, scaleY, offsetX, offsetY);
+}
+
+void TvqxCustomCrossView::LayoutSample() {
+  BuildSample();
+  const double w = RowHeaderWidth() + (FColumnHeader ? FColumnHeader->GetWidth() : 0);
+  const double h = ColumnHeaderHeight() + (FRowHeader ? FRowHeader->GetHeight() : 0);
+  if (w > 0 && h > 0) SetBounds(Left(), Top(), w, h);
+  ListSampleMemos();
 }
 
 void TvqxCustomCrossView::BuildSample() {
@@ -764,30 +769,20 @@ void TvqxCustomCrossView::BuildSample() {
   CalcBounds(FAddWidth, FAddHeight);
 }
 
-void TvqxCustomCrossView::DrawSample(Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) {
+void TvqxCustomCrossView::ListSampleMemos() {
   const double x0 = AbsLeft(), y0 = AbsTop();
   FAllMemos.clear();
   const double rowWidth = RowHeaderWidth(), columnHeight = ColumnHeaderHeight();
-  // Draws a template memo at a rectangle of the sample with a text, and leaves it as it was.
-  const auto drawAt = [&](TvqxCustomMemoView& memo, const TvqxCrossRect& r, double dx, double dy, const std::string& text) {
+  const auto add = [&](TvqxCustomMemoView& memo, const TvqxCrossRect& r, double dx, double dy, std::string text) {
     if (!memo.Visible() || r.Width <= 0 || r.Height <= 0) return;
-    const double l = memo.Left(), t = memo.Top(), mw = memo.Width(), mh = memo.Height();
-    const std::string saved = memo.Text();
-    memo.SetBounds(x0 + dx + r.Left, y0 + dy + r.Top, r.Width, r.Height);
-    FAllMemos.emplace_back(&memo, TvqxCrossRect{memo.Left(), memo.Top(), r.Width, r.Height});
-    memo.SetText(text);
-    memo.Draw(canvas, scaleX, scaleY, offsetX, offsetY);
-    for (TvqxComponent* nested : memo.Objects())
-      if (auto* view = dynamic_cast<TvqxReportComponent*>(nested)) view->Draw(canvas, scaleX, scaleY, offsetX, offsetY);
-    memo.SetText(saved);
-    memo.SetBounds(l, t, mw, mh);
+    FAllMemos.push_back({&memo, {x0 + dx + r.Left, y0 + dy + r.Top, r.Width, r.Height}, std::move(text)});
   };
-  const auto drawTree = [&](TvqxCrossHeader& tree, double dx, double dy) {
-    for (TvqxCrossHeader* item : tree.AllItems()) drawAt(*item->FMemo, item->FBounds, dx, dy, item->FMemo->FormatData(item->FValue));
+  const auto addTree = [&](TvqxCrossHeader& tree, double dx, double dy) {
+    for (TvqxCrossHeader* item : tree.AllItems()) add(*item->FMemo, item->FBounds, dx, dy, item->FMemo->FormatData(item->FValue));
   };
-  if (FCorner->FVisible) drawTree(*FCorner, 0, 0);
-  if (FColumnHeader->FVisible || !FAutoSize) drawTree(*FColumnHeader, rowWidth, 0);
-  if (FRowHeader->FVisible) drawTree(*FRowHeader, 0, columnHeight);
+  if (FCorner->FVisible) addTree(*FCorner, 0, 0);
+  if (FColumnHeader->FVisible || !FAutoSize) addTree(*FColumnHeader, rowWidth, 0);
+  if (FRowHeader->FVisible) addTree(*FRowHeader, 0, columnHeight);
   const std::vector<TvqxCrossHeader*> rows = FRowHeader->TerminalItems(), columns = FColumnHeader->TerminalItems();
   for (TvqxCrossHeader* row : rows)
     for (TvqxCrossHeader* column : columns) {
@@ -795,15 +790,40 @@ void TvqxCustomCrossView::DrawSample(Canvas& canvas, double scaleX, double scale
       if (level >= FCellLevels) continue;
       TvqxCustomMemoView& memo = CellMemo(row->FTotalIndex, column->FTotalIndex, level);
       const TvqxCrossRect r{column->FBounds.Left, row->FBounds.Top, column->FBounds.Width, row->FBounds.Height};
-      drawAt(memo, r, rowWidth, columnHeight,
-             FCellMemos.View[static_cast<size_t>(level)]->FormatData(GetValue(row->FIndex, column->FIndex, level)));
+      add(memo, r, rowWidth, columnHeight,
+          FCellMemos.View[static_cast<size_t>(level)]->FormatData(GetValue(row->FIndex, column->FIndex, level)));
     }
+}
+
+void TvqxCustomCrossView::DrawSample(Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) {
+  for (const TvqxCrossSampleMemo& s : FAllMemos) {
+    // Each memo is drawn where the sample puts it and with the sample's text, then left as it was.
+    TvqxCustomMemoView& memo = *s.Memo;
+    const double l = memo.Left(), t = memo.Top(), mw = memo.Width(), mh = memo.Height();
+    const std::string saved = memo.Text();
+    memo.SetBounds(s.Rect.Left, s.Rect.Top, s.Rect.Width, s.Rect.Height);
+    memo.SetText(s.Text);
+    memo.Draw(canvas, scaleX, scaleY, offsetX, offsetY);
+    for (TvqxComponent* nested : memo.Objects())
+      if (auto* view = dynamic_cast<TvqxReportComponent*>(nested)) view->Draw(canvas, scaleX, scaleY, offsetX, offsetY);
+    memo.SetText(saved);
+    memo.SetBounds(l, t, mw, mh);
+    if (memo.OnBeforePrint().empty()) continue;
+    // A memo with script behind it: four red strokes in its top-left corner.
+    canvas.Save();
+    TPen pen;
+    pen.Color = clRed;
+    canvas.SetPen(pen);
+    const double x = offsetX + s.Rect.Left * scaleX, y = offsetY + s.Rect.Top * scaleY;
+    for (int i = 0; i < 4; ++i) canvas.Line({x + 1 + 2 * i * scaleX, y + 1}, {x + 1 + 2 * i * scaleX, y + 1 + 5 * scaleY});
+    canvas.Restore();
+  }
 }
 
 bool TvqxCustomCrossView::ContainerAdd(TvqxComponent* object) {
   if (!object || dynamic_cast<TvqxCustomCrossView*>(object) || dynamic_cast<TvqxSubreport*>(object)) return false;
   const double x = object->AbsLeft(), y = object->AbsTop();
-  for (const auto& [memo, r] : FAllMemos) {
+  for (const auto& [memo, r, text] : FAllMemos) {
     if (x < r.Left || x >= r.Right() || y < r.Top || y >= r.Bottom()) continue;
     std::vector<std::int64_t> used;
     for (const MemoList* list : {&FCellMemos, &FCellHeaderMemos, &FColumnMemos, &FColumnTotalMemos, &FRowMemos,

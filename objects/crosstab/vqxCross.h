@@ -26,6 +26,14 @@ class TvqxNullBand;
 class TvqxReportPage;
 class TvqxStyles;
 
+// A template memo as the design view's sample table shows it: where (absolute, report units)
+// and with which text.
+struct TvqxCrossSampleMemo {
+  TvqxCustomMemoView* Memo;
+  TvqxCrossRect Rect;
+  std::string Text;
+};
+
 // The host's hooks, called after the script events of the same meaning.
 struct TvqxCrossHostEvents {
   std::function<void(int columnIndex, const Variant& columnValues, double& width)> OnBeforeCalcWidth;
@@ -140,6 +148,17 @@ class TvqxCustomCrossView : public TvqxView {
   void Draw(Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) override;
   // The one-tuple matrix the design view shows; it replaces what was collected.
   void BuildSample();
+  // BuildSample, the cross-tab sized to the sample table, and SampleMemos filled.
+  void LayoutSample();
+  // The memos of the sample table as last laid out, in drawing order.
+  const std::vector<TvqxCrossSampleMemo>& SampleMemos() const noexcept { return FAllMemos; }
+  // While frozen (a grid line being dragged), drawing shows the sample memos as they stand
+  // instead of laying the sample out again; the designer resizes them in place.
+  bool SampleFrozen() const noexcept { return FSampleFrozen; }
+  void SetSampleFrozen(bool on) noexcept { FSampleFrozen = on; }
+  std::vector<TvqxCrossSampleMemo>& FrozenSampleMemos() noexcept { return FAllMemos; }
+  bool AutoSize() const noexcept { return FAutoSize; }
+  void SetAutoSize(bool v) noexcept { FAutoSize = v; }
   // An object dropped on the cross-tab joins the template memo drawn under its top-left
   // corner (other cross-tabs and subreports excepted), numbered by its Tag; false when
   // none is there.
@@ -166,6 +185,12 @@ class TvqxCustomCrossView : public TvqxView {
   void SetOnPrintCell(std::string v) { FOnPrintCell = std::move(v); }
   const std::string& OnPrintColumnHeader() const noexcept { return FOnPrintColumnHeader; }
   void SetOnPrintColumnHeader(std::string v) { FOnPrintColumnHeader = std::move(v); }
+  const std::string& OnPrintRowHeader() const noexcept { return FOnPrintRowHeader; }
+  void SetOnPrintRowHeader(std::string v) { FOnPrintRowHeader = std::move(v); }
+  const std::string& OnCalcWidth() const noexcept { return FOnCalcWidth; }
+  void SetOnCalcWidth(std::string v) { FOnCalcWidth = std::move(v); }
+  const std::string& OnCalcHeight() const noexcept { return FOnCalcHeight; }
+  void SetOnCalcHeight(std::string v) { FOnCalcHeight = std::move(v); }
   bool PlainCells() const noexcept { return FPlainCells; }
   void SetPlainCells(bool v) noexcept { FPlainCells = v; }
   bool RepeatHeaders() const noexcept { return FRepeatHeaders; }
@@ -242,6 +267,7 @@ private:
   std::unique_ptr<TvqxNullBand> GetCellBand(size_t row, size_t columnPiece, double xOffset, double& maxRight);
   void CorrectDMPBounds(TvqxComponent& memo) const;
   void DrawSample(Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY);
+  void ListSampleMemos();
   TvqxEngine* Engine() const;
   // Shows a generated band through the engine, parented to the page while it prints.
   void ShowGeneratedBand(TvqxNullBand& band);
@@ -271,7 +297,8 @@ private:
   std::vector<TvqxCrossHeader*> FColumnTerminals, FRowTerminals;
   TvqxCrossHostEvents FHostEvents;
   // The memos the design view drew last, with their rectangles.
-  std::vector<std::pair<TvqxCustomMemoView*, TvqxCrossRect>> FAllMemos;
+  std::vector<TvqxCrossSampleMemo> FAllMemos;
+  bool FSampleFrozen = false;
 };
 
 // Fed by script code through AddValue; its field lists follow its level counts.

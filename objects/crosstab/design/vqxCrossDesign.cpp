@@ -1,7 +1,7 @@
 #include "objects/crosstab/design/vqxCrossDesign.h"
 
-
 #include "designer/core/vqxDesignRegistry.h"
+#include "objects/crosstab/design/vqxCrossDesigner.h"
 #include "objects/crosstab/vqxCross.h"
 #include "objects/crosstab/vqxCrossRegistration.h"
 
@@ -14,6 +14,7 @@ void vqxRegisterCrossTabDesign() {
   vqxRegisterPaletteCategory("Cross-tab", "crosstab", "Cross-tab");
   vqxRegisterPaletteObject(TvqxCrossView::StaticClass(), "crosstab", "Cross-tab", "Cross-tab");
   vqxRegisterPaletteObject(TvqxDBCrossView::StaticClass(), "crosstab", "DB Cross-tab", "Cross-tab");
+  vqxRegisterCrossDesigner();
 }
 
 }  // namespace vqx

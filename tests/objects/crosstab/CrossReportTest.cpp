@@ -307,6 +307,114 @@ TEST_F(CrossReport, ScriptEventsChangeACellsTextAndColour) {
   EXPECT_TRUE(red) << "the colour the event gave is in the prepared page";
 }
 
+// Every event of the cross-tab, in the order the layout and the output fire them: the widths
+// of the columns and the height of each row while measuring (row by row), then the column
+// captions, the row captions and the cells row by row; each host event right after its
+// script event. Handlers that hide a column or a row, or change a caption, show in the output.
+TEST_F(CrossReport, EveryScriptEventFiresInItsOrderAndItsChangesShow) {
+  auto* title = Band<TvqxReportTitle>("Title", 0, 20);
+  auto* cross = new TvqxCrossView(title);
+  cross->SetName("Cross1");
+  cross->SetBounds(0, 0, 100, 20);
+  cross->SetOnBeforePrint("Fill");
+  cross->SetOnCalcWidth("Width");
+  cross->SetOnCalcHeight("Height");
+  cross->SetOnPrintCell("Cell");
+  cross->SetOnPrintColumnHeader("ColumnHeader");
+  cross->SetOnPrintRowHeader("RowHeader");
+  report.ScriptText().SetText(
+      "var Log: String;\n"
+      "procedure Fill(Sender: TvqxComponent);\n"
+      "begin Cross1.AddValue(['A'], ['X'], [7]); Cross1.AddValue(['B'], ['X'], [3]);"
+      " Cross1.AddValue(['A'], ['Y'], [1]); Cross1.AddValue(['C'], ['Y'], [2]); end;\n"
+      "procedure Width(ColumnIndex: Integer; ColumnValues: Variant; var Width: Extended);\n"
+      "begin Log := Log + 'W' + IntToStr(ColumnIndex) + ' ';\n"
+      " if ColumnValues[0] = 'Y' then Width := 0; end;\n"
+      "procedure Height(RowIndex: Integer; RowValues: Variant; var Height: Extended);\n"
+      "begin Log := Log + 'H' + IntToStr(RowIndex) + ' ';\n"
+      " if RowValues[0] = 'B' then Height := 0; end;\n"
+      "procedure Cell(Memo: TvqxMemoView; RowIndex, ColumnIndex, CellIndex: Integer;"
+      " RowValues, ColumnValues, Value: Variant);\n"
+      "begin Log := Log + 'C' + IntToStr(RowIndex) + ':' + IntToStr(ColumnIndex) + ' '; end;\n"
+      "procedure ColumnHeader(Memo: TvqxMemoView; HeaderIndexes, HeaderValues, Value: Variant);\n"
+      "begin Log := Log + 'c' + VarToStr(Value) + ' '; end;\n"
+      "procedure RowHeader(Memo: TvqxMemoView; HeaderIndexes, HeaderValues, Value: Variant);\n"
+      "begin Log := Log + 'r' + VarToStr(Value) + ' ';\n"
+      " if Value = 'C' then begin Memo.Text := 'Charlie'; Memo.Color := 255; end; end;\n"
+      "begin end.");
+  report.SetScriptLanguage("PascalScript");
+  // Each host event sees the log its script event has just written.
+  std::vector<std::string> host;
+  const auto logEnds = [this](const std::string& tail) {
+    const std::string log = report.Calc("Log").ToString();
+    return log.size() >= tail.size() && log.compare(log.size() - tail.size(), tail.size(), tail) == 0;
+  };
+  TvqxCrossHostEvents& events = cross->HostEvents();
+  events.OnBeforeCalcWidth = [&](int column, const Variant&, double& width) {
+    host.push_back("W" + std::to_string(column) + (logEnds("W" + std::to_string(column) + " ") ? "" : "!") +
+                   (width == 0 ? "=0" : ""));
+  };
+  events.OnBeforeCalcHeight = [&](int row, const Variant&, double&) {
+    host.push_back("H" + std::to_string(row) + (logEnds("H" + std::to_string(row) + " ") ? "" : "!"));
+  };
+  events.OnBeforePrintRowHeader = [&](TvqxMemoView& memo, const Variant&, const Variant&, const Variant& value) {
+    host.push_back("r" + value.ToString() + (logEnds("r" + value.ToString() + " ") ? "" : "!") + "=" + memo.Text());
+  };
+  events.OnBeforePrintCell = [&](TvqxMemoView&, int row, int column, int, const Variant&, const Variant&, const Variant&) {
+    host.push_back("C" + std::to_string(row) + ":" + std::to_string(column));
+  };
+  ASSERT_TRUE(Prepare()) << Errors();
+
+  // Rows A, B, C, Grand Total; columns X, Y, Grand Total.
+  std::string measuring;
+  for (int row = 0; row < 4; ++row) measuring += "W0 W1 W2 H" + std::to_string(row) + " ";
+  std::string cells;
+  for (int row = 0; row < 4; ++row)
+    for (int column = 0; column < 3; ++column) cells += "C" + std::to_string(row) + ":" + std::to_string(column) + " ";
+  EXPECT_EQ(report.Calc("Log").ToString(), measuring + "c cX cY cGrand Total rA rB rC rGrand Total " + cells);
+  ASSERT_GE(host.size(), 4u);
+  EXPECT_EQ(host[0], "W0");
+  EXPECT_EQ(host[1], "W1=0") << "the host sees the width the script gave";
+  EXPECT_EQ(host[3], "H0");
+  EXPECT_EQ(std::count_if(host.begin(), host.end(), [](const std::string& h) { return h.find('!') != std::string::npos; }), 0)
+      << "a host event came before its script event";
+  EXPECT_NE(std::find(host.begin(), host.end(), "rC=Charlie\r\n"), host.end()) << "the host sees the script's text";
+
+  // Column Y and row B are hidden; C's caption is the handler's, in its colour.
+  const Table t = Parse(Pages().at(0));
+  EXPECT_EQ(t.RowOrder, (std::vector<std::string>{"A", "Charlie", "Grand Total"}));
+  EXPECT_EQ(t.Columns, (std::vector<std::string>{"X", "Grand Total"}));
+  EXPECT_EQ(t.Rows.at("A"), (std::vector<std::string>{"7", "8"}));
+  bool red = false;
+  for (TvqxComponent* c : Store().GetPage(0)->AllObjects())
+    if (auto* memo = dynamic_cast<TvqxCustomMemoView*>(c); memo && memo->Text() == "Charlie\r\n") red = memo->Color() == 255;
+  EXPECT_TRUE(red);
+}
+
+// The height handed by reference comes back from a handler written in any of the languages,
+// with the parameter list the designer writes for it.
+TEST_F(CrossReport, AHeightGivenBackByReferenceHidesTheRowInEveryLanguage) {
+  TvqxDBCrossView* cross = DBCross(Csv("Sales", "region,year,amount\nA,1,5\nB,1,6\nC,1,7\n"), "region", "year", "amount");
+  cross->SetOnCalcHeight("Height");
+  const struct {
+    const char* Language;
+    const char* Script;
+  } cases[] = {
+      {"PascalScript",
+       "procedure Height(RowIndex: Integer; RowValues: Variant; var Height: Extended);\n"
+       "begin if RowIndex = 1 then Height := 0; end;\nbegin end."},
+      {"C++Script", "void Height(int RowIndex, variant RowValues, float &Height) { if (RowIndex == 1) Height = 0; } {}"},
+      {"BasicScript", "sub Height(RowIndex, RowValues, byref Height)\r\nif RowIndex = 1 then Height = 0\r\nend sub"},
+      {"JScript", "function Height(RowIndex, RowValues, &Height) { if (RowIndex == 1) Height = 0; }"},
+  };
+  for (const auto& c : cases) {
+    report.SetScriptLanguage(c.Language);
+    report.ScriptText().SetText(c.Script);
+    ASSERT_TRUE(Prepare()) << c.Language << ": " << Errors();
+    EXPECT_EQ(Parse(Pages().at(0)).RowOrder, (std::vector<std::string>{"A", "C", "Grand Total"})) << c.Language;
+  }
+}
+
 TEST_F(CrossReport, NullAndMixedValuesPrintAsTheyMeet) {
   auto* title = Band<TvqxReportTitle>("Title", 0, 20);
   auto* cross = new TvqxCrossView(title);
