@@ -17,6 +17,7 @@
 // 0.17 s, against the floor's 0.3 s for the whole job.
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -145,6 +146,8 @@ int main(int argc, char** argv) {
   CommandLine(rows, out);
   CommandLine(large, out);
   Print(out);
-  std::filesystem::remove_all(Folder());
+  // VQX_BENCH_KEEP=1 leaves the files for a look (pdftotext, pdffonts).
+  if (!std::getenv("VQX_BENCH_KEEP")) std::filesystem::remove_all(Folder());
+  else std::printf("files in %s\n", Folder().c_str());
   return 0;
 }
