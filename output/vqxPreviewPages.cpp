@@ -145,10 +145,21 @@ const std::vector<const PropInfo*>& TvqxPreviewPages::BelowDiffRule(const TvqxCo
 
 std::string TvqxPreviewPages::DiffRecord(TvqxComponent& obj, const TvqxComponent& source) {
   // The serializer finds the text of what differs below the rule; when nothing there can
-  // differ, the rule's own record is the whole record.
-  for (const PropInfo* p : BelowDiffRule(obj))
-    if (!p || MayBeWritten(obj, *p, source, 0)) return obj.PreparedDiff(source);
-  return obj.Diff(source);
+  // differ, the rule's own record is the whole record. Plain properties that may differ (a
+  // band's data set) are written one by one, as the serializer writes them among the rest.
+  thread_local std::vector<const PropInfo*> differing;
+  differing.clear();
+  for (const PropInfo* p : BelowDiffRule(obj)) {
+    if (p && !MayBeWritten(obj, *p, source, 0)) continue;
+    if (!p || p->Kind == PropKind::Object) return obj.PreparedDiff(source);
+    differing.push_back(p);
+  }
+  std::string out = obj.Diff(source);
+  if (differing.empty()) return out;
+  TvqxXMLSerializer s;
+  s.SetOwner(obj.ReportNode());
+  for (const PropInfo* p : differing) out += s.PropertyToXML(obj, *p, &source);
+  return out;
 }
 
 TvqxPreviewPages::TvqxPreviewPages(TvqxReport& report)
