@@ -19,10 +19,10 @@
 namespace vqx {
 namespace {
 
-TvqxStretcheable* AsStretchable(TvqxComponent* c) { return dynamic_cast<TvqxStretcheable*>(c); }
+TvqxStretcheable* AsStretchable(TvqxComponent* c) { return vqxAs<TvqxStretcheable>(c); }
 
 bool IsPrintOnParent(const TvqxComponent* c) {
-  const auto* sub = dynamic_cast<const TvqxSubreport*>(c);
+  const auto* sub = vqxAs<const TvqxSubreport>(c);
   return sub && sub->Visible() && sub->FPrintOnParent && sub->Page();
 }
 
@@ -32,7 +32,7 @@ template <class F>
 void ForEachPrintable(TvqxComponent& container, F&& f) {
   TvqxObjectList& objects = container.Objects();
   for (size_t i = 0; i < objects.Count(); ++i)
-    if (auto* rc = dynamic_cast<TvqxReportComponent*>(objects[i])) f(*rc);
+    if (auto* rc = vqxAs<TvqxReportComponent>(objects[i])) f(*rc);
 }
 
 }  // namespace
@@ -68,7 +68,7 @@ size_t TvqxEngine::FirstAddedObject(const TvqxReportComponent& container) const 
 
 void TvqxEngine::Stretch(TvqxReportComponent& container) {
   TvqxReport& report = Report();
-  auto* band = dynamic_cast<TvqxBand*>(&container);
+  auto* band = vqxAs<TvqxBand>(&container);
   if (band) FCurBand = band;
   PrepareShiftTree(container);
   // The host of vertical bands was prepared when they were laid out, and the cell copies it
@@ -106,7 +106,7 @@ void TvqxEngine::StretchObject(TvqxReportComponent& obj, bool containerVisible, 
   obj.BeforePrint();
   if (containerVisible) {
     report.DoBeforePrint(obj);
-    auto* view = dynamic_cast<TvqxView*>(&obj);
+    auto* view = vqxAs<TvqxView>(&obj);
     if (obj.Visible() && (!view || view->Processing().ProcessAt == paDefault)) {
       obj.GetData();
       if (!obj.FOnAfterData.empty()) report.DoNotifyEvent(&obj, obj.FOnAfterData);
@@ -156,7 +156,7 @@ void TvqxEngine::UnStretch(TvqxReportComponent& container) {
     });
     report.SetCurObject(container.Name());
     report.DoAfterPrint(container);
-    if (auto* band = dynamic_cast<TvqxBand*>(&container)) {
+    if (auto* band = vqxAs<TvqxBand>(&container)) {
       band->AfterPrint();
       if (FFinalPass) band->DisposeFillMemo();
     }

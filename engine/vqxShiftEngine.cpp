@@ -9,7 +9,7 @@ namespace vqx {
 namespace {
 
 TvqxShiftMode ShiftModeOf(const TvqxReportComponent& object) {
-  const auto* view = dynamic_cast<const TvqxView*>(&object);
+  const auto* view = vqxAs<const TvqxView>(&object);
   return view ? view->FShiftMode : smAlways;
 }
 

@@ -75,7 +75,7 @@ std::unique_ptr<TvqxReportPage> NewPage(const ClassInfo& cls) {
 // A cast by the reflected class: the paths run for every object of a page take this one.
 template <class T, class From>
 T* As(From* obj) noexcept {
-  return obj && obj->template Is<std::remove_const_t<T>>() ? static_cast<T*>(obj) : nullptr;
+  return vqxAs<T>(obj);
 }
 
 // Values the serializer takes as equal: floats within its tolerance, anything else exactly.
@@ -900,8 +900,14 @@ TvqxReportPage* TvqxPreviewPages::FromRecords(int index, TvqxXMLItem*& item) {
 }
 
 TvqxReportPage* TvqxPreviewPages::PageToDraw(int index) {
-  TvqxXMLItem* item = nullptr;
-  if (TvqxReportPage* page = FromRecords(index, item)) return page;
+  // A page without a record of its own has its source page's paper and margins, built or not.
+  TvqxXMLItem* item = PageItem(index);
+  if (item && FDrawsFromRecords && !Cached(index)) {
+    LoadPageItem(item);
+    const int source = SourcePageOf(item->Name());
+    if (source >= 0 && source < SourcePageCount() && !HasPageRecord(*item))
+      return &FRecordDrawer->Page(source, *FSourcePages[static_cast<size_t>(source)], PageBaseString(source));
+  }
   return GetPage(index);
 }
 

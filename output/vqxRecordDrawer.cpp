@@ -77,7 +77,7 @@ void vqxDrawPageObject(TvqxComponent& c, const TvqxPageDrawing& d) {
   auto& view = static_cast<TvqxReportComponent&>(c);
   if (view.IsOwnerDraw()) return;
   if (c.Is<TvqxView>() && !static_cast<const TvqxView&>(c).Visibility().Contains(d.ShownOn)) return;
-  auto* memo = c.Is<TvqxCustomMemoView>() ? static_cast<TvqxCustomMemoView*>(&c) : nullptr;
+  auto* memo = vqxAs<TvqxCustomMemoView>(&c);
   bool prepared = false;
   const auto prepare = [&] {
     if (!memo || prepared) return;
