@@ -895,7 +895,8 @@ TvqxReportPage* TvqxPreviewPages::FromRecords(int index, TvqxXMLItem*& item) {
   TvqxReportPage& page = FRecordDrawer->Page(source, *FSourcePages[static_cast<size_t>(source)], PageBaseString(source));
   // Otherwise the page built next takes over the element loaded.
   const bool drawable =
-      !HasPageRecord(*item) && FRecordDrawer->CanDraw(*item, source, FLimits.MaxNesting, FLimits.MaxObjectsPerPage);
+      !HasPageRecord(*item) &&
+      FRecordDrawer->CanDraw(*item, source, {FLimits.MaxNesting, FLimits.MaxObjectsPerPage, FLimits.MaxPageBytes});
   return drawable ? &page : nullptr;
 }
 

@@ -133,6 +133,8 @@ struct TvqxRecordDrawer::Reused {
   TvqxComponent* Object = nullptr;  // owned through its parent, down from a page object
   double Left = 0, Top = 0, Width = 0, Height = 0;
   std::string Text;
+  // What a built copy makes of it each time, counted as a built page counts it.
+  std::uint64_t BaseBytes = 0;
 };
 
 TvqxRecordDrawer::TvqxRecordDrawer(const TvqxDictionary& dictionary, const TvqxPostProcessor& postProcessor,
@@ -166,6 +168,7 @@ TvqxRecordDrawer::Reused* TvqxRecordDrawer::ReusedFor(const TvqxXMLItem& element
     std::unique_ptr<TvqxComponent> obj = vqxNewFromSource(source->ClassType(), entry, FSerializer);
     obj->SetIsLoading(false);
     if (obj->Is<TvqxCustomMemoView>() && static_cast<TvqxCustomMemoView&>(*obj).Highlights().Count() > 0) return nullptr;
+    reused->BaseBytes = entry->BaseString.size();
     reused->Left = obj->Left();
     reused->Top = obj->Top();
     reused->Width = obj->Width();
@@ -178,13 +181,20 @@ TvqxRecordDrawer::Reused* TvqxRecordDrawer::ReusedFor(const TvqxXMLItem& element
   return reused->Object && reused->Object->Parent() == &parent ? reused.get() : nullptr;
 }
 
-bool TvqxRecordDrawer::Accepts(const TvqxXMLItem& item, TvqxComponent& parent, int depth, int maxNesting, int& count,
-                               int maxObjects) {
-  if (depth > maxNesting) return false;
+struct TvqxRecordDrawer::Walk {
+  const Bounds& Limits;
+  int Count = 0;
+  std::uint64_t Bytes = 0;
+};
+
+bool TvqxRecordDrawer::Accepts(const TvqxXMLItem& item, TvqxComponent& parent, int depth, Walk& walk) {
+  if (depth > walk.Limits.MaxNesting) return false;
   for (const TvqxXMLItem* child : item.Children()) {
-    if (++count > maxObjects) return false;
+    if (++walk.Count > walk.Limits.MaxObjects) return false;
     Reused* reused = ReusedFor(*child, parent);
     if (!reused) return false;
+    walk.Bytes += child->Text().size() + reused->BaseBytes;
+    if (walk.Bytes > walk.Limits.MaxBytes) return false;
     TvqxComponent& obj = *reused->Object;
     if (obj.Is<TvqxView>() && FPostProcessor.Find(obj.Name())) return false;
     const bool parentOfOthers = !child->Children().empty() || !obj.Objects().Empty();
@@ -195,17 +205,17 @@ bool TvqxRecordDrawer::Accepts(const TvqxXMLItem& item, TvqxComponent& parent, i
       // A new size of a parent moves its children's anchors, which a made object does not.
       if (kind == Attr::Other || (kind == Attr::Size && parentOfOthers)) return false;
     }
-    if (!Accepts(*child, obj, depth + 1, maxNesting, count, maxObjects)) return false;
+    if (!Accepts(*child, obj, depth + 1, walk)) return false;
   }
   return true;
 }
 
-bool TvqxRecordDrawer::CanDraw(const TvqxXMLItem& item, int source, int maxNesting, int maxObjects) {
+bool TvqxRecordDrawer::CanDraw(const TvqxXMLItem& item, int source, const Bounds& bounds) {
   const auto page = FPages.find(source);
   if (page == FPages.end()) return false;
-  int count = 0;
+  Walk walk{bounds};
   try {
-    return Accepts(item, *page->second, 0, maxNesting, count, maxObjects);
+    return Accepts(item, *page->second, 0, walk);
   } catch (const EVqxError&) {
     // A base the made object cannot take: the built page says what is wrong with it.
     return false;

@@ -9,6 +9,7 @@
 // hold nothing but the geometry and the text, of text objects, bands, lines and shapes with
 // no highlight and no post-processed value. A page with anything else is built as before.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -64,9 +65,16 @@ public:
   // The object of source page `source` as a page built from it starts; `base` is its base
   // string. Made on first use.
   TvqxReportPage& Page(int source, const TvqxReportPage& sourcePage, const std::string& base);
+  // What a page drawn from its records may hold, as a built page may (past them the page is
+  // built, which says what it passed).
+  struct Bounds {
+    int MaxNesting;
+    int MaxObjects;
+    std::uint64_t MaxBytes;  // of record text
+  };
   // Whether every element under `item` (a page's element) can be drawn from its record, making
   // the objects it needs.
-  bool CanDraw(const TvqxXMLItem& item, int source, int maxNesting, int maxObjects);
+  bool CanDraw(const TvqxXMLItem& item, int source, const Bounds& bounds);
   // Draws the elements under `item`, which CanDraw accepted.
   void Draw(const TvqxXMLItem& item, const TvqxPageDrawing& drawing);
   // Forgets every object made (the dictionary changed).
@@ -75,7 +83,8 @@ public:
 private:
   struct Reused;
   Reused* ReusedFor(const TvqxXMLItem& element, TvqxComponent& parent);
-  bool Accepts(const TvqxXMLItem& item, TvqxComponent& parent, int depth, int maxNesting, int& count, int maxObjects);
+  struct Walk;
+  bool Accepts(const TvqxXMLItem& item, TvqxComponent& parent, int depth, Walk& walk);
   void Put(Reused& reused, const TvqxXMLItem& element);
   void DrawChildren(const TvqxXMLItem& item, const TvqxPageDrawing& drawing);
 
