@@ -144,6 +144,7 @@ TvqxRecordDrawer::TvqxRecordDrawer(const TvqxDictionary& dictionary, const TvqxP
 TvqxRecordDrawer::~TvqxRecordDrawer() { Clear(); }
 
 void TvqxRecordDrawer::Clear() {
+  FPlan.clear();
   FReused.clear();
   FPages.clear();
 }
@@ -195,6 +196,7 @@ bool TvqxRecordDrawer::Accepts(const TvqxXMLItem& item, TvqxComponent& parent, i
     if (!reused) return false;
     walk.Bytes += child->Text().size() + reused->BaseBytes;
     if (walk.Bytes > walk.Limits.MaxBytes) return false;
+    FPlan.push_back(reused);
     TvqxComponent& obj = *reused->Object;
     if (obj.Is<TvqxView>() && FPostProcessor.Find(obj.Name())) return false;
     const bool parentOfOthers = !child->Children().empty() || !obj.Objects().Empty();
@@ -214,6 +216,7 @@ bool TvqxRecordDrawer::CanDraw(const TvqxXMLItem& item, int source, const Bounds
   const auto page = FPages.find(source);
   if (page == FPages.end()) return false;
   Walk walk{bounds};
+  FPlan.clear();
   try {
     return Accepts(item, *page->second, 0, walk);
   } catch (const EVqxError&) {
@@ -248,15 +251,18 @@ void TvqxRecordDrawer::Put(Reused& reused, const TvqxXMLItem& element) {
   }
 }
 
-void TvqxRecordDrawer::DrawChildren(const TvqxXMLItem& item, const TvqxPageDrawing& drawing) {
+void TvqxRecordDrawer::DrawChildren(const TvqxXMLItem& item, const TvqxPageDrawing& drawing, size_t& next) {
   for (const TvqxXMLItem* child : item.Children()) {
-    Reused& reused = *FReused.find(child->Name())->second;
+    Reused& reused = *FPlan[next++];
     Put(reused, *child);
     vqxDrawPageObject(*reused.Object, drawing);
-    DrawChildren(*child, drawing);
+    DrawChildren(*child, drawing, next);
   }
 }
 
-void TvqxRecordDrawer::Draw(const TvqxXMLItem& item, const TvqxPageDrawing& drawing) { DrawChildren(item, drawing); }
+void TvqxRecordDrawer::Draw(const TvqxXMLItem& item, const TvqxPageDrawing& drawing) {
+  size_t next = 0;
+  DrawChildren(item, drawing, next);
+}
 
 }  // namespace vqx

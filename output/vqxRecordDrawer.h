@@ -75,7 +75,7 @@ public:
   // Whether every element under `item` (a page's element) can be drawn from its record, making
   // the objects it needs.
   bool CanDraw(const TvqxXMLItem& item, int source, const Bounds& bounds);
-  // Draws the elements under `item`, which CanDraw accepted.
+  // Draws the elements under `item`, which CanDraw accepted last.
   void Draw(const TvqxXMLItem& item, const TvqxPageDrawing& drawing);
   // Forgets every object made (the dictionary changed).
   void Clear();
@@ -86,13 +86,14 @@ private:
   struct Walk;
   bool Accepts(const TvqxXMLItem& item, TvqxComponent& parent, int depth, Walk& walk);
   void Put(Reused& reused, const TvqxXMLItem& element);
-  void DrawChildren(const TvqxXMLItem& item, const TvqxPageDrawing& drawing);
+  void DrawChildren(const TvqxXMLItem& item, const TvqxPageDrawing& drawing, size_t& next);
 
   const TvqxDictionary& FDictionary;
   const TvqxPostProcessor& FPostProcessor;
   TvqxXMLSerializer& FSerializer;
   std::unordered_map<int, std::unique_ptr<TvqxReportPage>> FPages;  // by source page
   std::unordered_map<std::string, std::unique_ptr<Reused>> FReused;  // by short name
+  std::vector<Reused*> FPlan;  // the objects of the page CanDraw accepted, in tree order
 };
 
 }  // namespace vqx

@@ -241,17 +241,17 @@ struct Writing {
 }  // namespace
 
 std::string TvqxXMLSerializer::PropertyToXML(const Persistent& obj, const PropInfo& p, const Persistent* ancestor) {
-  const Writing writing(dynamic_cast<TvqxComponent*>(const_cast<Persistent*>(&obj)),
-                        dynamic_cast<TvqxComponent*>(const_cast<Persistent*>(ancestor)));
+  const Writing writing(vqxAs<TvqxComponent>(const_cast<Persistent*>(&obj)),
+                        vqxAs<TvqxComponent>(const_cast<Persistent*>(ancestor)));
   std::string out;
   if (p.Kind != PropKind::Object) AppendProperty(out, obj, p, {}, ancestor);
   return out;
 }
 
 std::string TvqxXMLSerializer::ObjToXML(const Persistent& obj, std::string_view prefix, const Persistent* ancestor) {
-  auto* comp = dynamic_cast<TvqxComponent*>(const_cast<Persistent*>(&obj));
+  auto* comp = vqxAs<TvqxComponent>(const_cast<Persistent*>(&obj));
   if (comp && !ancestor && OnGetAncestor) ancestor = OnGetAncestor(comp->Name());
-  auto* ancestorComp = dynamic_cast<TvqxComponent*>(const_cast<Persistent*>(ancestor));
+  auto* ancestorComp = vqxAs<TvqxComponent>(const_cast<Persistent*>(ancestor));
   const Writing writing(comp, ancestorComp);
 
   std::string out;
@@ -341,7 +341,7 @@ void TvqxXMLSerializer::ApplyAttribute(Persistent& obj, std::string_view name, s
     name = rest;
   }
 
-  auto* comp = dynamic_cast<TvqxComponent*>(target);
+  auto* comp = vqxAs<TvqxComponent>(target);
   if (name.size() == 1) {
     const char c = static_cast<char>(name[0] | 0x20);
     if (!comp) return;
