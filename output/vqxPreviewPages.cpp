@@ -97,7 +97,7 @@ bool MayBeWritten(const Persistent& obj, const PropInfo& p, const Persistent& an
       const Persistent* sub = p.GetObject(obj);
       if (!sub) return false;
       const Persistent* ancestorSub = ap->GetObject(ancestor);
-      if (!ancestorSub || dynamic_cast<const TvqxComponent*>(sub) || depth >= 4) return true;
+      if (!ancestorSub || vqxAs<const TvqxComponent>(sub) || depth >= 4) return true;
       if (AnyMayBeWritten(*sub, *ancestorSub, depth + 1)) return true;
       // A nested object also writes its defined properties when they differ.
       PropWriter own, theirs;
@@ -113,8 +113,8 @@ bool MayBeWritten(const Persistent& obj, const PropInfo& p, const Persistent& an
       return !theirs || theirs->JoinedText() != lines->JoinedText();
     }
     case PropKind::Component: {
-      const auto* ref = dynamic_cast<const TComponent*>(p.GetObject(obj));
-      const auto* theirs = dynamic_cast<const TComponent*>(ap->GetObject(ancestor));
+      const auto* ref = vqxAs<const TComponent>(p.GetObject(obj));
+      const auto* theirs = vqxAs<const TComponent>(ap->GetObject(ancestor));
       return !(ref == theirs || (ref && theirs && SameText(ref->Name(), theirs->Name())));
     }
     default:

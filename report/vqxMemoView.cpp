@@ -701,7 +701,7 @@ bool TvqxCustomMemoView::DiffRuleCovers(std::string_view property) const {
 
 std::string TvqxCustomMemoView::Diff(const TvqxComponent& other) {
   std::string out = TvqxStretcheable::Diff(other);
-  const auto* o = dynamic_cast<const TvqxCustomMemoView*>(&other);
+  const auto* o = vqxAs<const TvqxCustomMemoView>(&other);
   const auto flag = [&out](std::string_view name, bool v) { vqxAppendAttr(out, {name}, v ? "1" : "0"); };
   const auto number = [&out](std::string_view name, double v) { vqxAppendAttr(out, {name}, FloatToStr(v)); };
   if (!o || FAutoWidth != o->FAutoWidth) flag("AutoWidth", FAutoWidth);
