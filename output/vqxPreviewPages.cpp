@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <type_traits>
 
 #include "base/vqxClassRegistry.h"
 #include "base/vqxError.h"
@@ -70,12 +69,6 @@ const ClassInfo& ReportPageClassNamed(std::string_view name) {
 
 std::unique_ptr<TvqxReportPage> NewPage(const ClassInfo& cls) {
   return std::unique_ptr<TvqxReportPage>(static_cast<TvqxReportPage*>(cls.Create(nullptr)));
-}
-
-// A cast by the reflected class: the paths run for every object of a page take this one.
-template <class T, class From>
-T* As(From* obj) noexcept {
-  return vqxAs<T>(obj);
 }
 
 // Values the serializer takes as equal: floats within its tolerance, anything else exactly.
@@ -379,7 +372,7 @@ std::string TvqxPreviewPages::RecordOf(TvqxComponent& obj, TvqxComponent*& sourc
 }
 
 std::string TvqxPreviewPages::RecordAgainst(TvqxComponent& obj, TvqxComponent* source) {
-  if (auto* picture = As<TvqxPictureView>(&obj); picture && picture->FPictureChanged) AddPicture(picture);
+  if (auto* picture = vqxAs<TvqxPictureView>(&obj); picture && picture->FPictureChanged) AddPicture(picture);
   if (!source) {
     TvqxXMLSerializer s;
     s.SetOwner(obj.ReportNode());
@@ -393,7 +386,7 @@ void TvqxPreviewPages::AddObjectTo(TvqxXMLItem& parent, TvqxComponent& obj, bool
   if (!obj.Visible() || !obj.ComponentStyle().Contains(cstToPreview)) return;
   if (depth > FLimits.MaxNesting) throw EVqxError("Objects nest deeper than " + IntToStr(FLimits.MaxNesting) + " levels");
   // The content of a copy whose value is kept apart goes first: the record holds its number.
-  if (auto* view = As<TvqxView>(&obj); view && view->IsPostProcessAllowed())
+  if (auto* view = vqxAs<TvqxView>(&obj); view && view->IsPostProcessAllowed())
     view->SaveContentToDictionary(Report(), FPostProcessor);
   TvqxComponent* source = nullptr;
   std::string record = RecordOf(obj, source, wholePage);
@@ -772,15 +765,15 @@ void TvqxPreviewPages::BuildObjects(const TvqxXMLItem& item, TvqxComponent& pare
     std::unique_ptr<TvqxComponent> obj = vqxNewFromSource(*cls, entry, *FSerializer);
     FSerializer->XMLToObj(child->Text(), *obj);
     obj->SetIsLoading(false);
-    if (auto* picture = As<TvqxPictureView>(obj.get()); picture && picture->GetPicture().Empty())
+    if (auto* picture = vqxAs<TvqxPictureView>(obj.get()); picture && picture->GetPicture().Empty())
       BuildPicture(*picture, build);
-    if (auto* memo = As<TvqxCustomMemoView>(obj.get())) memo->ApplyPreviewHighlight();
+    if (auto* memo = vqxAs<TvqxCustomMemoView>(obj.get())) memo->ApplyPreviewHighlight();
     TvqxComponent* placed = obj.release();
     placed->SetParent(&parent);
     // Edits of the built object go back to this element (ModifyObject).
     placed->SetSerializedItem(const_cast<TvqxXMLItem*>(child));
     // In place first, so a merged value can reach from the copy before down to this one.
-    if (auto* view = As<TvqxView>(placed))
+    if (auto* view = vqxAs<TvqxView>(placed))
       if (TvqxMacrosItem* values = FPostProcessor.Find(view->Name());
           values && view->LoadContentFromDictionary(Report(), *values)) {
         delete placed;
@@ -886,29 +879,30 @@ bool TvqxPreviewPages::Cached(int index) const {
   return std::any_of(FPageCache.begin(), FPageCache.end(), [&](const CachedPage& c) { return c.Index == index; });
 }
 
-TvqxReportPage* TvqxPreviewPages::FromRecords(int index, TvqxXMLItem*& item) {
+TvqxReportPage* TvqxPreviewPages::SourcePageLook(int index, TvqxXMLItem*& item, int& source) {
   item = PageItem(index);
   if (!item || !FDrawsFromRecords || Cached(index)) return nullptr;
-  const int source = SourcePageOf(item->Name());
+  source = SourcePageOf(item->Name());
   if (source < 0 || source >= SourcePageCount()) return nullptr;
-  LoadPageItem(item);
-  TvqxReportPage& page = FRecordDrawer->Page(source, *FSourcePages[static_cast<size_t>(source)], PageBaseString(source));
   // Otherwise the page built next takes over the element loaded.
+  LoadPageItem(item);
+  if (HasPageRecord(*item)) return nullptr;
+  return &FRecordDrawer->Page(source, *FSourcePages[static_cast<size_t>(source)], PageBaseString(source));
+}
+
+TvqxReportPage* TvqxPreviewPages::FromRecords(int index, TvqxXMLItem*& item) {
+  int source = -1;
+  TvqxReportPage* page = SourcePageLook(index, item, source);
   const bool drawable =
-      !HasPageRecord(*item) &&
-      FRecordDrawer->CanDraw(*item, source, {FLimits.MaxNesting, FLimits.MaxObjectsPerPage, FLimits.MaxPageBytes});
-  return drawable ? &page : nullptr;
+      page && FRecordDrawer->CanDraw(*item, source, {FLimits.MaxNesting, FLimits.MaxObjectsPerPage, FLimits.MaxPageBytes});
+  return drawable ? page : nullptr;
 }
 
 TvqxReportPage* TvqxPreviewPages::PageToDraw(int index) {
   // A page without a record of its own has its source page's paper and margins, built or not.
-  TvqxXMLItem* item = PageItem(index);
-  if (item && FDrawsFromRecords && !Cached(index)) {
-    LoadPageItem(item);
-    const int source = SourcePageOf(item->Name());
-    if (source >= 0 && source < SourcePageCount() && !HasPageRecord(*item))
-      return &FRecordDrawer->Page(source, *FSourcePages[static_cast<size_t>(source)], PageBaseString(source));
-  }
+  TvqxXMLItem* item = nullptr;
+  int source = -1;
+  if (TvqxReportPage* page = SourcePageLook(index, item, source)) return page;
   return GetPage(index);
 }
 

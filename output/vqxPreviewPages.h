@@ -229,8 +229,11 @@ private:
   // Rebuilding
   static bool HasPageRecord(const TvqxXMLItem& item);
   bool Cached(int index) const;
-  // The page object of page `index` with its element loaded in `item`, when the page is not
-  // built and its records can be drawn straight; null otherwise.
+  // The object page `index` starts as, the one made for its source page `source`, with its
+  // element loaded in `item`, when the page is not built and has no record of its own; null
+  // otherwise.
+  TvqxReportPage* SourcePageLook(int index, TvqxXMLItem*& item, int& source);
+  // The same, when the page's records can also be drawn straight.
   TvqxReportPage* FromRecords(int index, TvqxXMLItem*& item);
   std::unique_ptr<TvqxReportPage> BuildPage(int index, std::uint64_t& bytes);
   void BuildObjects(const TvqxXMLItem& item, TvqxComponent& parent, int depth, PageBuild& build);
