@@ -11,24 +11,24 @@
 //
 //   vqx_bench_list_pdf [ROWS [LARGE]]   (100,000 and 1,000,000 by default)
 //
-// The PDF writer. At 100,000 rows (1,924 pages) `velquin export` takes 1.6 s, of which cairo
-// spends 0.70 s in its page replay (cairo_show_page: the recorded page replayed into content
-// streams, their deflate and number printing) and 0.15 s in the canvas's text calls; the
-// floor writes the same pages' content streams directly, deflated, in 0.33 s for the whole
-// job (CSV, formatting and measuring included). Our own writer would have to embed subset
-// fonts with ToUnicode maps, draw barcodes as vectors and keep links and the outline as
-// cairo does; until it does, the export stays on cairo, drawing each page straight from
-// its records so that cairo's share dominates.
+// The PDF writer. At 100,000 rows (1,924 pages) `velquin export` takes 1.4 s, of which cairo
+// spends 0.62 s in its page replay (cairo_show_page: the recorded page replayed into content
+// streams, their deflate and number printing) and 0.17 s in the canvas's text calls, against
+// 0.47 s for drawing the pages from their records; the floor writes the same pages' content
+// streams directly, deflated, in 0.32 s for the whole job (CSV, formatting and measuring
+// included). Our own writer would have to embed subset fonts with ToUnicode maps, draw
+// barcodes as vectors and keep links and the outline as cairo does; until it does, the export
+// stays on cairo, whose share now dominates.
 //
 // Figures on one machine (15 cores shared with other builds, so +-10 %), before the pages
 // were drawn from their records and after:
 //
-//   100,000 rows template -> PDF      4.18 s, 99 MB  ->  2.40 s, 40 MB  (floor 0.33 s, 5 MB)
-//   100,000 rows prepare only         1.19 s, 40 MB  ->  0.89 s, 36 MB
-//   100,000 rows CLI prepare          1.40 s, 82 MB  ->  0.99 s, 69 MB, .vp3 87 -> 15 MB
-//   100,000 rows CLI export           3.14 s, 91 MB  ->  1.63 s, 37 MB
-//   1,000,000 rows CLI prepare       15.7 s, 88 MB   -> 10.2 s, 75 MB, .vp3 868 -> 153 MB
-//   1,000,000 rows CLI export        34.5 s, 140 MB  -> 15.8 s, 43 MB
+//   100,000 rows template -> PDF      4.18 s, 99 MB   ->  2.08 s, 40 MB  (floor 0.32 s, 5 MB)
+//   100,000 rows prepare only         1.19 s, 40 MB   ->  0.73 s, 36 MB
+//   100,000 rows CLI prepare          1.40 s, 82 MB   ->  0.96 s, 69 MB, .vp3 87 -> 15 MB
+//   100,000 rows CLI export           3.14 s, 91 MB   ->  1.42 s, 37 MB
+//   1,000,000 rows CLI prepare       15.7 s, 88 MB    ->  8.6 s, 75 MB, .vp3 868 -> 153 MB
+//   1,000,000 rows CLI export        34.5 s, 140 MB   -> 14.5 s, 43 MB
 
 #include <cstdio>
 #include <cstdlib>
