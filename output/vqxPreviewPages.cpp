@@ -873,6 +873,14 @@ void TvqxPreviewPages::DrawPage(int index, Canvas& canvas, double scaleX, double
   DrawPage(index, canvas, scaleX, scaleY, offsetX, offsetY, highlightEditable, nullptr);
 }
 
+namespace {
+
+// Objects kept to draw pages from their records: far more than a report's source objects as
+// a rule; a file of more starts them afresh now and then.
+constexpr size_t kMaxReusedObjects = 4096;
+
+}  // namespace
+
 bool TvqxPreviewPages::HasPageRecord(const TvqxXMLItem& item) { return item.Text().size() > 10; }
 
 bool TvqxPreviewPages::Cached(int index) const {
@@ -934,6 +942,7 @@ void TvqxPreviewPages::DrawPage(int index, Canvas& canvas, double scaleX, double
     // Its element goes back where it came from (or to the swap file), as a built page's does
     // when it leaves the cache; the page being filled stays.
     if (item->Unloadable() && index != FCurPage) FXMLDoc.ReleaseItem(item);
+    FRecordDrawer->Trim(kMaxReusedObjects);
   } else {
     for (TvqxComponent* c : page->AllObjects()) vqxDrawPageObject(*c, drawing);
   }

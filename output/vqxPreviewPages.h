@@ -88,7 +88,7 @@ public:
   void SetDrawsFromRecords(bool on) noexcept { FDrawsFromRecords = on; }
   // The page object DrawPage draws page `index` on: its paper and margins (its objects only
   // when the page is built, which it is when its records do not leave the page as its
-  // source page). Null when there is no such page.
+  // source page). Valid until the next page is drawn; null when there is no such page.
   TvqxReportPage* PageToDraw(int index);
 
   // ---- building ----

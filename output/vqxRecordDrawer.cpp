@@ -149,6 +149,10 @@ void TvqxRecordDrawer::Clear() {
   FPages.clear();
 }
 
+void TvqxRecordDrawer::Trim(size_t maxObjects) {
+  if (FReused.size() > maxObjects) Clear();
+}
+
 TvqxReportPage& TvqxRecordDrawer::Page(int source, const TvqxReportPage& sourcePage, const std::string& base) {
   std::unique_ptr<TvqxReportPage>& page = FPages[source];
   if (!page) {

@@ -79,6 +79,9 @@ public:
   void Draw(const TvqxXMLItem& item, const TvqxPageDrawing& drawing);
   // Forgets every object made (the dictionary changed).
   void Clear();
+  // Forgets them when more than `maxObjects` were made, so that a report of many source
+  // objects does not keep one of each (between pages only: the objects go with it).
+  void Trim(size_t maxObjects);
 
 private:
   struct Reused;
