@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <string_view>
 #include <vector>
 
@@ -153,6 +154,13 @@ public:
 protected:
   void AssignProperties(const Persistent& source);
 };
+
+// `obj` as a T when its reflected class is T's or one derived from it, else null: a cast by
+// the class table (T declares its own), for the paths run for every object of a report.
+template <class T, class From>
+T* vqxAs(From* obj) noexcept {
+  return obj && obj->template Is<std::remove_const_t<T>>() ? static_cast<T*>(obj) : nullptr;
+}
 
 // Put at the top of a reflected class's body; leaves the access public.
 #define VQX_CLASS(T)                                                \

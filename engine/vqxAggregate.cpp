@@ -132,7 +132,7 @@ TvqxAggregateItem::TvqxAggregateItem(TvqxReport& report, std::string_view callTe
   FDontReset = (flags & 2) != 0;
   if (!FBand) FBand = dataBand;
   FParentBand = NearestBand(&memo);
-  FIsPageFooter = dynamic_cast<TvqxPageFooter*>(FParentBand) != nullptr;
+  FIsPageFooter = vqxAs<TvqxPageFooter>(FParentBand) != nullptr;
   FOriginalName = std::string(call);
   FMemoName = memo.Name();
   Reset();
@@ -330,7 +330,7 @@ void TvqxAggregateList::AddItems(TvqxReportPage& page) {
   const auto fromBand = [&](TvqxBand* band, TvqxBand* dataBand) {
     for (int guard = 0; band && guard < 1000; band = band->Child(), ++guard)
       for (TvqxComponent* c : band->AllObjects())
-        if (auto* memo = dynamic_cast<TvqxCustomMemoView*>(c)) fromMemo(*memo, dataBand);
+        if (auto* memo = vqxAs<TvqxCustomMemoView>(c)) fromMemo(*memo, dataBand);
   };
   const auto walk = [&](auto& self, TvqxBand* d, int depth) -> void {
     if (depth > 16) return;

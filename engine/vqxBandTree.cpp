@@ -26,7 +26,7 @@ void ResetBand(TvqxBand& band) {
   run.Header = run.Footer = run.Group = nullptr;
   run.HasVBands = false;
   run.DataSet = nullptr;
-  if (auto* data = dynamic_cast<TvqxDataBand*>(&band)) {
+  if (auto* data = vqxAs<TvqxDataBand>(&band)) {
     run.DataSet = data->DataSet();
     if (!run.DataSet && data->RowCount() > 0) run.DataSet = data->VirtualDataSet();
     if (run.DataSet) run.DataSet->Initialize();
@@ -125,7 +125,7 @@ void MakeTree(std::vector<TvqxBand*>& list, size_t from, TvqxBand& parent) {
 // The objects of horizontal bands that lie within a vertical band's extent move into it.
 void MoveCells(const std::vector<TvqxBand*>& all, const std::vector<TvqxBand*>& vertical, std::vector<TvqxCell>& cells) {
   for (TvqxBand* h : all) {
-    if (h->Vertical() || dynamic_cast<TvqxOverlay*>(h)) continue;
+    if (h->Vertical() || vqxAs<TvqxOverlay>(h)) continue;
     const std::vector<TvqxComponent*> objects(h->Objects().begin(), h->Objects().end());
     for (TvqxComponent* o : objects)
       for (TvqxBand* v : vertical) {

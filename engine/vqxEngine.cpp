@@ -36,7 +36,7 @@ namespace {
 std::vector<TvqxReportPage*> ReportPages(TvqxReport& report) {
   std::vector<TvqxReportPage*> pages;
   for (size_t i = 0; i < report.PagesCount(); ++i)
-    if (auto* page = dynamic_cast<TvqxReportPage*>(report.Pages(i))) pages.push_back(page);
+    if (auto* page = vqxAs<TvqxReportPage>(report.Pages(i))) pages.push_back(page);
   return pages;
 }
 
@@ -57,7 +57,7 @@ bool TvqxEngine::Run(bool runDialogs, bool clearLast, TvqxPage* page) {
     return false;
   }
   if (clearLast) FPreviewPages->Clear();
-  auto* only = dynamic_cast<TvqxReportPage*>(page);
+  auto* only = vqxAs<TvqxReportPage>(page);
   // Whatever happens, the run ends with the store finished and the engine idle.
   struct Finally {
     TvqxEngine& E;
@@ -134,7 +134,7 @@ bool TvqxEngine::Initialize() {
     FPage = page;
     vqxBuildBandTree(*page, false, errors, FCells);
     for (TvqxComponent* c : page->Objects())
-      if (auto* band = dynamic_cast<TvqxBand*>(c); band && !band->Vertical()) PrepareShiftTree(*band);
+      if (auto* band = vqxAs<TvqxBand>(c); band && !band->Vertical()) PrepareShiftTree(*band);
     vqxBuildBandTree(*page, true, errors, FCells);
   }
   TvqxDataSet* reportSet = report.DataSet();
@@ -177,7 +177,7 @@ bool TvqxEngine::RunDialogs() {
     return params[0].ToBool();
   }
   for (size_t i = 0; i < report.PagesCount(); ++i) {
-    auto* dialog = dynamic_cast<TvqxDialogPage*>(report.Pages(i));
+    auto* dialog = vqxAs<TvqxDialogPage>(report.Pages(i));
     if (!dialog || !dialog->Visible() || dialog->Objects().Empty()) continue;
     // Without a host to show it, a dialog page keeps its controls' defaults.
     if (FOnRunDialog) FOnRunDialog(*dialog);
@@ -267,7 +267,7 @@ void TvqxEngine::StorePageSize() {
 void TvqxEngine::ShowNullBand() {
   std::vector<TvqxComponent*> loose;
   for (TvqxComponent* c : FPage->Objects())
-    if (!c->IsBand() && dynamic_cast<TvqxReportComponent*>(c) && !dynamic_cast<TvqxDialogComponent*>(c))
+    if (!c->IsBand() && vqxAs<TvqxReportComponent>(c) && !vqxAs<TvqxDialogComponent>(c))
       loose.push_back(c);
   if (loose.empty()) return;
   auto band = std::make_unique<TvqxNullBand>(nullptr);
@@ -353,17 +353,17 @@ void TvqxEngine::AddPage() {
     FCurX = item.Left;
     TvqxBand* band = item.Band;
     if (!band || band == FStartNewPageBand) continue;
-    const bool isPageHeader = dynamic_cast<TvqxPageHeader*>(band) != nullptr;
+    const bool isPageHeader = vqxAs<TvqxPageHeader>(band) != nullptr;
     if (isPageHeader && FIsFirstPage && !band->PrintOnFirstPage()) {
       if (!band->PrintChildIfInvisible() || !band->Child()) continue;
       band = band->Child();
     }
-    const bool isHeader = dynamic_cast<TvqxHeader*>(band) != nullptr;
-    const bool isGroupHeader = dynamic_cast<TvqxGroupHeader*>(band) != nullptr;
+    const bool isHeader = vqxAs<TvqxHeader>(band) != nullptr;
+    const bool isGroupHeader = vqxAs<TvqxGroupHeader>(band) != nullptr;
     if (((FKeepHeader && isHeader) || (item.IsInKeepList && FKeeping)) && !FKeepFooter) continue;
     if (isHeader && (FDontShowHeaders || band == FLastBandOnPage)) continue;
     if (isGroupHeader && FDontShowHeaders) continue;
-    const bool isTitle = dynamic_cast<TvqxReportTitle*>(band) != nullptr;
+    const bool isTitle = vqxAs<TvqxReportTitle>(band) != nullptr;
     band->SetOverflow(true);
     const std::int32_t line = FCurLine, lineThrough = FCurLineThrough;
     FCurLine = band->RunState().LineN;
@@ -434,7 +434,7 @@ void TvqxEngine::PrintAtPageEnd(TvqxBand* band) {
     if (band->Visible()) {
       band->SetLeft(0);
       band->SetTop(FCurY);
-      const bool isFooter = dynamic_cast<TvqxPageFooter*>(band) != nullptr;
+      const bool isFooter = vqxAs<TvqxPageFooter>(band) != nullptr;
       const bool skip = isFooter && ((FIsFirstPage && !band->PrintOnFirstPage()) ||
                                      (FIsLastPage && !band->PrintOnLastPage() && !FCallFromEndPage));
       if (!skip) {
@@ -461,7 +461,7 @@ void TvqxEngine::AddColumn() {
     const TvqxHeaderListItem item = FHeaderList.Items(i);
     TvqxBand* band = item.Band;
     FCurX = item.Left + x;
-    if (!band || dynamic_cast<TvqxPageHeader*>(band) || band == FLastBandOnPage || item.IsInKeepList || FKeepHeader)
+    if (!band || vqxAs<TvqxPageHeader>(band) || band == FLastBandOnPage || item.IsInKeepList || FKeepHeader)
       continue;
     for (int guard = 0; band && guard < 64; band = band->Child(), ++guard) {
       band->SetOverflow(true);
@@ -502,12 +502,12 @@ void TvqxEngine::EndColumn() {
 
 void TvqxEngine::NewPage() {
   if (FKeepBand) {
-    const double h = dynamic_cast<TvqxGroupHeader*>(FKeepBand) && FCurBand ? FCurBand->Height() : FKeepBand->Height();
+    const double h = vqxAs<TvqxGroupHeader>(FKeepBand) && FCurBand ? FCurBand->Height() : FKeepBand->Height();
     // A block taller than any page is given up and split like any band.
     if (FCurY - FKeepCurY + h > GetPageHeight() - FooterHeight() - HeaderHeight()) {
       FKeeping = false;
       FAggregates->EndKeep();
-      if (dynamic_cast<TvqxGroupHeader*>(FKeepBand)) {
+      if (vqxAs<TvqxGroupHeader>(FKeepBand)) {
         FHeaderList.RemoveItem(FKeepBand);
         AddToHeaderList(FKeepBand);
       }
@@ -517,7 +517,7 @@ void TvqxEngine::NewPage() {
   if (FKeeping) {
     if (FKeepFooter && !FKeepHeader) FAggregates->DeleteValue(FKeepBand);
     FPreviewPages->CutObjects(FKeepPosition);
-    auto* data = dynamic_cast<TvqxDataBand*>(FCurBand);
+    auto* data = vqxAs<TvqxDataBand>(FCurBand);
     if (std::abs(FPreviewPages->GetLastY(0) - FCurY) >= 0.0001 && data && data->KeepHeader() &&
         data->RunState().Header) {
       travelling = data->RunState().Header;

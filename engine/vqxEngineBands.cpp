@@ -31,7 +31,7 @@ bool IsTrue(const Variant& v) noexcept {
 }
 
 const std::vector<TvqxBand*>& SubBandsOf(TvqxComponent& parent) {
-  if (auto* page = dynamic_cast<TvqxReportPage*>(&parent)) return page->SubBands();
+  if (auto* page = vqxAs<TvqxReportPage>(&parent)) return page->SubBands();
   return static_cast<TvqxBand&>(parent).RunState().SubBands;
 }
 
@@ -48,7 +48,7 @@ void TvqxEngine::ShowBandTree(TvqxComponent& parent) {
   // Bands may print scripts that change nothing in this list; iterate a copy all the same.
   const std::vector<TvqxBand*> bands = SubBandsOf(parent);
   for (TvqxBand* b : bands) {
-    auto* band = dynamic_cast<TvqxDataBand*>(b);
+    auto* band = vqxAs<TvqxDataBand>(b);
     if (!band || !band->RunState().DataSet) continue;
     ShowDataBand(*band);
     if (Report().Terminated()) return;
@@ -183,11 +183,11 @@ void TvqxEngine::ShowDataBand(TvqxDataBand& band) {
 bool TvqxEngine::CanShow(TvqxComponent& parent, bool printIfDetailEmpty, int depth) {
   if (printIfDetailEmpty) return true;
   const std::vector<TvqxBand*>& subBands = SubBandsOf(parent);
-  const bool isPage = dynamic_cast<TvqxReportPage*>(&parent) != nullptr;
+  const bool isPage = vqxAs<TvqxReportPage>(&parent) != nullptr;
   if (subBands.empty()) return !isPage;
   if (depth > kMaxBandDepth) return true;
   for (TvqxBand* b : subBands) {
-    auto* sub = dynamic_cast<TvqxDataBand*>(b);
+    auto* sub = vqxAs<TvqxDataBand>(b);
     if (!sub || !sub->RunState().DataSet) continue;
     TvqxDataSet& data = *sub->RunState().DataSet;
     Report().DoNotifyEvent(sub, sub->OnMasterDetail());
@@ -314,7 +314,7 @@ TvqxBand* TvqxEngine::ShowBand(TvqxBand* band) {
   TvqxBand* result = nullptr;
   if (TvqxBand* child = band->Child()) {
     if (child->ToNRowsMode() != rmTillPageEnds && child->ToNRows() <= 0) {
-      auto* data = dynamic_cast<TvqxDataBand*>(band);
+      auto* data = vqxAs<TvqxDataBand>(band);
       if ((band->Visible() || band->PrintChildIfInvisible()) && (!data || data->CurColumn() <= 1)) {
         FIsFirstBand = false;
         ShowBand(child);
@@ -324,7 +324,7 @@ TvqxBand* TvqxEngine::ShowBand(TvqxBand* band) {
     }
   }
   if (band->KeepChild()) EndKeep(band);
-  if (dynamic_cast<TvqxDataBand*>(band)) FAggregates->AddValue(band, 0);
+  if (vqxAs<TvqxDataBand>(band)) FAggregates->AddValue(band, 0);
   return result;
 }
 
@@ -334,7 +334,7 @@ void TvqxEngine::ShowBand(const ClassInfo& bandClass) {
 
 void TvqxEngine::DoShow(TvqxBand& band) {
   // A host of vertical bands lays them out first; its own printing then renders their cells.
-  const bool host = band.RunState().HasVBands && !dynamic_cast<TvqxPageHeader*>(&band);
+  const bool host = band.RunState().HasVBands && !vqxAs<TvqxPageHeader>(&band);
   std::vector<int> vPageList;
   TvqxBand* vMaster = nullptr;
   if (host) {
@@ -353,8 +353,8 @@ void TvqxEngine::DoShow(TvqxBand& band) {
     AddVBand(band);
     return;
   }
-  const bool isData = dynamic_cast<TvqxDataBand*>(&band) != nullptr;
-  const bool isGroupHeader = dynamic_cast<TvqxGroupHeader*>(&band) != nullptr;
+  const bool isData = vqxAs<TvqxDataBand>(&band) != nullptr;
+  const bool isGroupHeader = vqxAs<TvqxGroupHeader>(&band) != nullptr;
   if (!FCallFromAddPage && band.Visible() && band.StartNewPage() && !FOutputTo &&
       (!(isData || isGroupHeader) || band.RunState().LineN != 1)) {
     FStartNewPageBand = &band;
@@ -370,11 +370,11 @@ void TvqxEngine::DoShow(TvqxBand& band) {
       // nothing is placed
     } else {
       bool split = false;
-      auto* data = dynamic_cast<TvqxDataBand*>(&band);
+      auto* data = vqxAs<TvqxDataBand>(&band);
       const bool multiColumn = data && data->Columns() > 1;
-      const bool fitTested = !band.IsNullBand() && !dynamic_cast<TvqxOverlay*>(&band) && !multiColumn;
+      const bool fitTested = !band.IsNullBand() && !vqxAs<TvqxOverlay>(&band) && !multiColumn;
       if (fitTested && FreeSpace() < band.Height()) {
-        const bool tillPageEnds = dynamic_cast<TvqxChild*>(&band) && band.ToNRowsMode() == rmTillPageEnds;
+        const bool tillPageEnds = vqxAs<TvqxChild>(&band) && band.ToNRowsMode() == rmTillPageEnds;
         const double usable = GetPageHeight() - HeaderHeight() - FooterHeight();
         if (tillPageEnds) {
           FBreakShowBandTree = true;
@@ -392,7 +392,7 @@ void TvqxEngine::DoShow(TvqxBand& band) {
           split = true;
         } else {
           if (!FKeeping) CheckSuppress(band);
-          if (!(dynamic_cast<TvqxChild*>(&band) && FCallFromPHeader)) NewColumn();
+          if (!(vqxAs<TvqxChild>(&band) && FCallFromPHeader)) NewColumn();
         }
       }
       if (!split) {
@@ -429,8 +429,8 @@ void TvqxEngine::AddToStore(TvqxBand& band) {
 
 void TvqxEngine::AddToHeaderList(TvqxBand* band) {
   if (!band || !band->ReprintOnNewPage()) return;
-  const bool isHeader = dynamic_cast<TvqxHeader*>(band) != nullptr;
-  if (!isHeader && !dynamic_cast<TvqxGroupHeader*>(band)) return;
+  const bool isHeader = vqxAs<TvqxHeader>(band) != nullptr;
+  if (!isHeader && !vqxAs<TvqxGroupHeader>(band)) return;
   FHeaderList.AddItem(band, FPageCurX, FKeeping && !isHeader);
 }
 
@@ -445,7 +445,7 @@ void TvqxEngine::NotifyObjects(TvqxBand& band) {
 void TvqxEngine::ResetSuppressValues(TvqxBand& band) {
   PostProcessor().ResetDuplicates(band.Name());
   for (TvqxComponent* c : band.AllObjects())
-    if (auto* memo = dynamic_cast<TvqxCustomMemoView*>(c)) memo->ResetSuppress();
+    if (auto* memo = vqxAs<TvqxCustomMemoView>(c)) memo->ResetSuppress();
 }
 
 }  // namespace vqx

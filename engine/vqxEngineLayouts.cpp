@@ -102,7 +102,7 @@ void TvqxEngine::CheckSubReports(TvqxBand& band) {
   Point furthest{savedPage, savedColumn, savedY};
   bool any = false;
   for (TvqxComponent* c : band.Objects()) {
-    auto* sub = dynamic_cast<TvqxSubreport*>(c);
+    auto* sub = vqxAs<TvqxSubreport>(c);
     if (!sub || !sub->Visible() || sub->PrintOnParent() || !sub->Page()) continue;
     any = true;
     FSubSavePageN = -1;

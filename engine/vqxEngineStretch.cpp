@@ -19,10 +19,10 @@
 namespace vqx {
 namespace {
 
-TvqxStretcheable* AsStretchable(TvqxComponent* c) { return dynamic_cast<TvqxStretcheable*>(c); }
+TvqxStretcheable* AsStretchable(TvqxComponent* c) { return vqxAs<TvqxStretcheable>(c); }
 
 bool IsPrintOnParent(const TvqxComponent* c) {
-  const auto* sub = dynamic_cast<const TvqxSubreport*>(c);
+  const auto* sub = vqxAs<const TvqxSubreport>(c);
   return sub && sub->Visible() && sub->PrintOnParent() && sub->Page();
 }
 
@@ -32,7 +32,7 @@ template <class F>
 void ForEachPrintable(TvqxComponent& container, F&& f) {
   TvqxObjectList& objects = container.Objects();
   for (size_t i = 0; i < objects.Count(); ++i)
-    if (auto* rc = dynamic_cast<TvqxReportComponent*>(objects[i])) f(*rc);
+    if (auto* rc = vqxAs<TvqxReportComponent>(objects[i])) f(*rc);
 }
 
 }  // namespace
@@ -68,7 +68,7 @@ size_t TvqxEngine::FirstAddedObject(const TvqxReportComponent& container) const 
 
 void TvqxEngine::Stretch(TvqxReportComponent& container) {
   TvqxReport& report = Report();
-  auto* band = dynamic_cast<TvqxBand*>(&container);
+  auto* band = vqxAs<TvqxBand>(&container);
   if (band) FCurBand = band;
   PrepareShiftTree(container);
   // The host of vertical bands was prepared when they were laid out, and the cell copies it
@@ -106,7 +106,7 @@ void TvqxEngine::StretchObject(TvqxReportComponent& obj, bool containerVisible, 
   obj.BeforePrint();
   if (containerVisible) {
     report.DoBeforePrint(obj);
-    auto* view = dynamic_cast<TvqxView*>(&obj);
+    auto* view = vqxAs<TvqxView>(&obj);
     if (obj.Visible() && (!view || view->Processing().ProcessAt == paDefault)) {
       obj.GetData();
       if (!obj.OnAfterData().empty()) report.DoNotifyEvent(&obj, obj.OnAfterData());
@@ -156,7 +156,7 @@ void TvqxEngine::UnStretch(TvqxReportComponent& container) {
     });
     report.SetCurObject(container.Name());
     report.DoAfterPrint(container);
-    if (auto* band = dynamic_cast<TvqxBand*>(&container)) {
+    if (auto* band = vqxAs<TvqxBand>(&container)) {
       band->AfterPrint();
       if (FFinalPass) band->DisposeFillMemo();
     }
@@ -215,8 +215,8 @@ void TvqxEngine::PrintSubreportsOnParent(TvqxReportComponent& container) {
   }
   // The printed copies become the container's own objects, positioned relative to it.
   for (TvqxComponent* c : output->AllObjects()) {
-    auto* view = dynamic_cast<TvqxView*>(c);
-    if (!view || dynamic_cast<TvqxSubreport*>(c)) continue;
+    auto* view = vqxAs<TvqxView>(c);
+    if (!view || vqxAs<TvqxSubreport>(c)) continue;
     const double left = view->AbsLeft(), top = view->AbsTop();
     view->SetParent(nullptr);
     view->SetBounds(left, top, view->Width(), view->Height());
@@ -284,8 +284,8 @@ void TvqxEngine::DrawSplit(TvqxBand& band) {
   SplitObjects objects(band);
   std::vector<TvqxReportComponent*> rest;
   for (TvqxComponent* c : objects.All()) {
-    auto* rc = dynamic_cast<TvqxReportComponent*>(c);
-    if (!rc || c == fill || dynamic_cast<TvqxSubreport*>(c)) continue;
+    auto* rc = vqxAs<TvqxReportComponent>(c);
+    if (!rc || c == fill || vqxAs<TvqxSubreport>(c)) continue;
     rest.push_back(rc);
     if (TvqxStretcheable* s = AsStretchable(c)) {
       s->InitPart();
@@ -373,7 +373,7 @@ void TvqxEngine::DrawSplit(TvqxBand& band) {
     band.SetHeight(LowestBottom(band));
     if (rest.empty())
       for (TvqxComponent* c : band.Objects()) {
-        auto* view = dynamic_cast<TvqxView*>(c);
+        auto* view = vqxAs<TvqxView>(c);
         if (view && view->Align() == baBottom) view->SetTop(band.Height() - view->Height());
         if (TvqxStretcheable* st = AsStretchable(c); st && st->StretchMode() == smMaxHeight)
           st->SetHeight(band.Height() - st->Top());
@@ -410,7 +410,7 @@ void TvqxEngine::DrawSplit(TvqxBand& band) {
 void TvqxEngine::CheckSuppress(TvqxBand& band) {
   bool any = false;
   for (TvqxComponent* c : band.Objects())
-    if (auto* memo = dynamic_cast<TvqxCustomMemoView*>(c); memo && memo->SuppressRepeated()) {
+    if (auto* memo = vqxAs<TvqxCustomMemoView>(c); memo && memo->SuppressRepeated()) {
       memo->ResetSuppress();
       any = true;
     }
@@ -435,7 +435,7 @@ namespace vqx {
 void TvqxEngine::CopyToOutput(TvqxBand& band) {
   // Bands are made by their own class, so the copy reads every property the band has.
   std::unique_ptr<Persistent> made(band.ClassType().Create(nullptr));
-  auto* copy = dynamic_cast<TvqxBand*>(made.get());
+  auto* copy = vqxAs<TvqxBand>(made.get());
   if (!copy) return;
   made.release();
   copy->SetParent(FOutputTo);

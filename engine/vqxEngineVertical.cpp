@@ -23,7 +23,7 @@ void TvqxEngine::ShowVBands(TvqxBand& host) {
   FVPageList.assign(1, 0);
   FCurVColumn = 0;
   for (TvqxBand* b : FPage->VSubBands())
-    if (auto* band = dynamic_cast<TvqxDataBand*>(b); band && band->RunState().DataSet) ShowVDataBand(*band);
+    if (auto* band = vqxAs<TvqxDataBand>(b); band && band->RunState().DataSet) ShowVDataBand(*band);
   FVPageList.push_back(static_cast<int>(host.Objects().Count()));
   FPreviewPages->SetCurPage(page);
 }
@@ -55,7 +55,7 @@ void TvqxEngine::ShowVDataBand(TvqxDataBand& band) {
     ++run.LineN;
     ++run.LineThrough;
     for (TvqxBand* detail : run.SubBands)
-      if (auto* d = dynamic_cast<TvqxDataBand*>(detail); d && d->RunState().DataSet) ShowVDataBand(*d);
+      if (auto* d = vqxAs<TvqxDataBand>(detail); d && d->RunState().DataSet) ShowVDataBand(*d);
     if (band.FooterAfterEach()) ShowBand(run.Footer);
     data.Next();
     if ((band.RowCount() != 0 && band.RowCount() < run.LineN) || report.Terminated()) break;
@@ -69,7 +69,7 @@ void TvqxEngine::ShowVDataBand(TvqxDataBand& band) {
 
 void TvqxEngine::AddToVHeaderList(TvqxBand* band) {
   if (!band || !band->ReprintOnNewPage()) return;
-  if (!dynamic_cast<TvqxHeader*>(band) && !dynamic_cast<TvqxGroupHeader*>(band)) return;
+  if (!vqxAs<TvqxHeader>(band) && !vqxAs<TvqxGroupHeader>(band)) return;
   FVHeaderList.AddItem(band, FPageCurX, false);
 }
 
@@ -80,7 +80,7 @@ void TvqxEngine::RemoveFromVHeaderList(TvqxBand* band) {
 // One vertical band's turn: its cells are evaluated and copied into the host at CurX.
 void TvqxEngine::AddVBand(TvqxBand& band) {
   TvqxReport& report = Report();
-  const bool isData = dynamic_cast<TvqxDataBand*>(&band) != nullptr;
+  const bool isData = vqxAs<TvqxDataBand>(&band) != nullptr;
   const bool isFooter = band.BandNumber() == 5 || band.BandNumber() == 13;
   if (isData) ++FCurVColumn;
   FCurBand = isFooter ? &band : FVMasterBand;
@@ -113,7 +113,7 @@ void TvqxEngine::AddVBand(TvqxBand& band) {
     }
     for (const auto& [cell, origin] : FCells) {
       if (cell->Parent() != &band || origin != &host) continue;
-      auto* view = dynamic_cast<TvqxReportComponent*>(cell);
+      auto* view = vqxAs<TvqxReportComponent>(cell);
       if (!view) continue;
       report.SetCurObject(view->Name());
       view->BeforePrint();

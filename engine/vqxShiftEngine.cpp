@@ -9,7 +9,7 @@ namespace vqx {
 namespace {
 
 TvqxShiftMode ShiftModeOf(const TvqxReportComponent& object) {
-  const auto* view = dynamic_cast<const TvqxView*>(&object);
+  const auto* view = vqxAs<const TvqxView>(&object);
   return view ? view->ShiftMode() : smAlways;
 }
 
@@ -124,7 +124,7 @@ void TvqxShiftEngine::InitShiftAmount(TvqxReportComponent& object, double amount
 void TvqxShiftEngine::PrepareShiftTree(TvqxReportComponent& container) {
   FreeDestroyQueue();
   if (container.ShiftObject()) return;
-  const auto* band = dynamic_cast<const TvqxBand*>(&container);
+  const auto* band = vqxAs<const TvqxBand>(&container);
   const TvqxShiftEngineMode mode = band ? band->ShiftEngine() : seTree;
   if (mode == seDontShift) return;
   auto list = std::make_unique<TvqxShiftedObjectList>(*this, &container);
@@ -132,7 +132,7 @@ void TvqxShiftEngine::PrepareShiftTree(TvqxReportComponent& container) {
   if (height > 0) {
     const auto within = [height](double y) { return y >= 0 && y <= height; };
     for (TvqxComponent* c : container.Objects()) {
-      auto* object = dynamic_cast<TvqxReportComponent*>(c);
+      auto* object = vqxAs<TvqxReportComponent>(c);
       if (!object || !(within(object->Top()) || within(Bottom(*object)))) continue;
       list->Add(object->Top(), std::make_unique<TvqxShiftItem>(object));
     }

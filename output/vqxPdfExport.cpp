@@ -1,6 +1,7 @@
 #include "output/vqxPdfExport.h"
 
 #include <ctime>
+#include <functional>
 
 #include "base/vqxError.h"
 #include "base/vqxNumbers.h"
@@ -47,24 +48,19 @@ void TvqxPdfExport::Open(TvqxPreviewPages& pages, double widthMm, double heightM
   FCanvas->SetInfo(pages.Report().ReportOptions().Name, "Velquin", FKeepDate ? Now() : std::string());
 }
 
-void TvqxPdfExport::AddLinks(TvqxPreviewPages& pages, int index, double scale) {
-  const TvqxReportPage* page = pages.GetPage(index);
-  if (!page) return;
-  const double ox = page->LeftMargin() * vq01cm * scale, oy = page->TopMargin() * vq01cm * scale;
-  for (TvqxComponent* c : page->AllObjects()) {
-    const auto* view = dynamic_cast<const TvqxView*>(c);
-    if (!view || !view->Visibility().Contains(vsExport) || view->Hyperlink().Kind != hkURL ||
-        view->Hyperlink().Value.empty())
-      continue;
-    const RectD r{ox + c->AbsLeft() * scale, oy + c->AbsTop() * scale, ox + (c->AbsLeft() + c->Width()) * scale,
-                  oy + (c->AbsTop() + c->Height()) * scale};
-    FCanvas->AddLink(r, view->Hyperlink().Value);
-  }
+void TvqxPdfExport::AddLink(const TvqxReportPage& page, const TvqxComponent& c, double scale) {
+  const auto* view = c.Is<TvqxView>() ? static_cast<const TvqxView*>(&c) : nullptr;
+  if (!view || !view->Visibility().Contains(vsExport) || view->Hyperlink().Kind != hkURL || view->Hyperlink().Value.empty())
+    return;
+  const double ox = page.LeftMargin() * vq01cm * scale, oy = page.TopMargin() * vq01cm * scale;
+  const RectD r{ox + c.AbsLeft() * scale, oy + c.AbsTop() * scale, ox + (c.AbsLeft() + c.Width()) * scale,
+                oy + (c.AbsTop() + c.Height()) * scale};
+  FCanvas->AddLink(r, view->Hyperlink().Value);
 }
 
 void TvqxPdfExport::ExportPage(TvqxPreviewPages& pages, int index) {
   vqxCheckedPageSize(pages, index);
-  const TvqxReportPage* page = pages.GetPage(index);
+  const TvqxReportPage* page = pages.PageToDraw(index);
   if (!page) return;
   // The paper in millimetres as the page has it, not rounded through report units.
   const double w = page->PaperWidth(), h = page->PaperHeight();
@@ -73,8 +69,9 @@ void TvqxPdfExport::ExportPage(TvqxPreviewPages& pages, int index) {
   int& number = FPageNumbers[static_cast<size_t>(index)];
   if (number == 0) number = ++FWritten;
   const double scale = FResolution / 96.0;
-  pages.DrawPage(index, *FCanvas, scale, scale, 0, 0);
-  AddLinks(pages, index, scale);
+  // Links are added as the page is drawn, which visits each of its objects.
+  const std::function<void(TvqxComponent&)> visit = [&](TvqxComponent& c) { AddLink(*page, c, scale); };
+  pages.DrawPage(index, *FCanvas, scale, scale, 0, 0, false, &visit);
 }
 
 void TvqxPdfExport::AddBookmarks(TvqxPreviewPages& pages, double scale) {

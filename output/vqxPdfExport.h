@@ -13,6 +13,8 @@
 namespace vqx {
 
 class CairoPdfCanvas;
+class TvqxComponent;
+class TvqxReportPage;
 
 class TvqxPdfExport : public TvqxExportFilter {
 public:
@@ -32,7 +34,7 @@ public:
 
 private:
   void Open(TvqxPreviewPages& pages, double widthMm, double heightMm);
-  void AddLinks(TvqxPreviewPages& pages, int index, double scale);
+  void AddLink(const TvqxReportPage& page, const TvqxComponent& c, double scale);
   void AddBookmarks(TvqxPreviewPages& pages, double scale);
 
   std::unique_ptr<CairoPdfCanvas> FCanvas;

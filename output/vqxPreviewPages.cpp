@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <type_traits>
 
 #include "base/vqxClassRegistry.h"
 #include "base/vqxError.h"
@@ -15,6 +14,7 @@
 #include "base/vqxUtf8.h"
 #include "output/vqxExportFilter.h"
 #include "output/vqxPrintJob.h"
+#include "output/vqxRecordDrawer.h"
 #include "platform/vqxCanvas.h"
 #include "report/crypt/vqxZLib.h"
 #include "report/vqxBand.h"
@@ -71,12 +71,6 @@ std::unique_ptr<TvqxReportPage> NewPage(const ClassInfo& cls) {
   return std::unique_ptr<TvqxReportPage>(static_cast<TvqxReportPage*>(cls.Create(nullptr)));
 }
 
-// A cast by the reflected class: the paths run for every object of a page take this one.
-template <class T, class From>
-T* As(From* obj) noexcept {
-  return obj && obj->template Is<std::remove_const_t<T>>() ? static_cast<T*>(obj) : nullptr;
-}
-
 // Values the serializer takes as equal: floats within its tolerance, anything else exactly.
 bool SameValue(const PropInfo& p, const Variant& a, const Variant& b) {
   if (p.Kind == PropKind::Float || p.Kind == PropKind::DateTime) return std::fabs(a.ToDouble() - b.ToDouble()) <= 0.000001;
@@ -96,7 +90,7 @@ bool MayBeWritten(const Persistent& obj, const PropInfo& p, const Persistent& an
       const Persistent* sub = p.GetObject(obj);
       if (!sub) return false;
       const Persistent* ancestorSub = ap->GetObject(ancestor);
-      if (!ancestorSub || dynamic_cast<const TvqxComponent*>(sub) || depth >= 4) return true;
+      if (!ancestorSub || vqxAs<const TvqxComponent>(sub) || depth >= 4) return true;
       if (AnyMayBeWritten(*sub, *ancestorSub, depth + 1)) return true;
       // A nested object also writes its defined properties when they differ.
       PropWriter own, theirs;
@@ -112,8 +106,8 @@ bool MayBeWritten(const Persistent& obj, const PropInfo& p, const Persistent& an
       return !theirs || theirs->JoinedText() != lines->JoinedText();
     }
     case PropKind::Component: {
-      const auto* ref = dynamic_cast<const TComponent*>(p.GetObject(obj));
-      const auto* theirs = dynamic_cast<const TComponent*>(ap->GetObject(ancestor));
+      const auto* ref = vqxAs<const TComponent>(p.GetObject(obj));
+      const auto* theirs = vqxAs<const TComponent>(ap->GetObject(ancestor));
       return !(ref == theirs || (ref && theirs && SameText(ref->Name(), theirs->Name())));
     }
     default:
@@ -144,14 +138,27 @@ const std::vector<const PropInfo*>& TvqxPreviewPages::BelowDiffRule(const TvqxCo
 
 std::string TvqxPreviewPages::DiffRecord(TvqxComponent& obj, const TvqxComponent& source) {
   // The serializer finds the text of what differs below the rule; when nothing there can
-  // differ, the rule's own record is the whole record.
-  for (const PropInfo* p : BelowDiffRule(obj))
-    if (!p || MayBeWritten(obj, *p, source, 0)) return obj.PreparedDiff(source);
-  return obj.Diff(source);
+  // differ, the rule's own record is the whole record. Plain properties that may differ (a
+  // band's data set) are written one by one, as the serializer writes them among the rest.
+  thread_local std::vector<const PropInfo*> differing;
+  differing.clear();
+  for (const PropInfo* p : BelowDiffRule(obj)) {
+    if (p && !MayBeWritten(obj, *p, source, 0)) continue;
+    if (!p || p->Kind == PropKind::Object) return obj.PreparedDiff(source);
+    differing.push_back(p);
+  }
+  std::string out = obj.Diff(source);
+  if (differing.empty()) return out;
+  TvqxXMLSerializer s;
+  s.SetOwner(obj.ReportNode());
+  for (const PropInfo* p : differing) out += s.PropertyToXML(obj, *p, &source);
+  return out;
 }
 
 TvqxPreviewPages::TvqxPreviewPages(TvqxReport& report)
-    : TvqxCustomPreviewPages(report), FSerializer(std::make_unique<TvqxXMLSerializer>()) {
+    : TvqxCustomPreviewPages(report),
+      FSerializer(std::make_unique<TvqxXMLSerializer>()),
+      FRecordDrawer(std::make_unique<TvqxRecordDrawer>(FDictionary, FPostProcessor, *FSerializer)) {
   Clear();
 }
 
@@ -251,6 +258,7 @@ void TvqxPreviewPages::SetSourceBase(const std::string& shortName, TvqxComponent
     if (nested->Count() == 0) nested.reset();
   }
   FDictionary.SetBaseString(shortName, BaseString(copy), std::move(nested));
+  FRecordDrawer->Clear();
 }
 
 TvqxComponent* TvqxPreviewPages::CopyForSource(TvqxComponent& obj, TvqxComponent* parent, int sourceIndex) {
@@ -364,7 +372,7 @@ std::string TvqxPreviewPages::RecordOf(TvqxComponent& obj, TvqxComponent*& sourc
 }
 
 std::string TvqxPreviewPages::RecordAgainst(TvqxComponent& obj, TvqxComponent* source) {
-  if (auto* picture = As<TvqxPictureView>(&obj); picture && picture->PictureChanged()) AddPicture(picture);
+  if (auto* picture = vqxAs<TvqxPictureView>(&obj); picture && picture->PictureChanged()) AddPicture(picture);
   if (!source) {
     TvqxXMLSerializer s;
     s.SetOwner(obj.ReportNode());
@@ -378,7 +386,7 @@ void TvqxPreviewPages::AddObjectTo(TvqxXMLItem& parent, TvqxComponent& obj, bool
   if (!obj.Visible() || !obj.ComponentStyle().Contains(cstToPreview)) return;
   if (depth > FLimits.MaxNesting) throw EVqxError("Objects nest deeper than " + IntToStr(FLimits.MaxNesting) + " levels");
   // The content of a copy whose value is kept apart goes first: the record holds its number.
-  if (auto* view = As<TvqxView>(&obj); view && view->IsPostProcessAllowed())
+  if (auto* view = vqxAs<TvqxView>(&obj); view && view->IsPostProcessAllowed())
     view->SaveContentToDictionary(Report(), FPostProcessor);
   TvqxComponent* source = nullptr;
   std::string record = RecordOf(obj, source, wholePage);
@@ -632,6 +640,7 @@ void TvqxPreviewPages::Finish() {
 void TvqxPreviewPages::ClearCache() {
   FLockedPage = nullptr;
   FPageCache.clear();
+  if (FRecordDrawer) FRecordDrawer->Clear();
 }
 
 std::vector<int> TvqxPreviewPages::CachedPages() const {
@@ -753,27 +762,18 @@ void TvqxPreviewPages::BuildObjects(const TvqxXMLItem& item, TvqxComponent& pare
     if (build.Bytes > FLimits.MaxPageBytes)
       BadFile(build.Page() + " would make more than " +
               IntToStr(static_cast<std::int64_t>(FLimits.MaxPageBytes >> 20)) + " MB of objects");
-    std::unique_ptr<TvqxComponent> obj(static_cast<TvqxComponent*>(cls->Create(nullptr)));
-    obj->SetIsLoading(true);
-    if (source) {
-      FSerializer->XMLToObj(entry->BaseString, *obj);
-      if (entry->Nested)
-        for (TvqxXMLItem* element : entry->Nested->Children()) obj->ReadNestedProperty(*element);
-      // A new object outside any tree: no name index to keep, and none is made for a built
-      // page (it is made when someone first looks a name up there).
-      obj->TComponent::SetName(source->Name());
-    }
+    std::unique_ptr<TvqxComponent> obj = vqxNewFromSource(*cls, entry, *FSerializer);
     FSerializer->XMLToObj(child->Text(), *obj);
     obj->SetIsLoading(false);
-    if (auto* picture = As<TvqxPictureView>(obj.get()); picture && picture->GetPicture().Empty())
+    if (auto* picture = vqxAs<TvqxPictureView>(obj.get()); picture && picture->GetPicture().Empty())
       BuildPicture(*picture, build);
-    if (auto* memo = As<TvqxCustomMemoView>(obj.get())) memo->ApplyPreviewHighlight();
+    if (auto* memo = vqxAs<TvqxCustomMemoView>(obj.get())) memo->ApplyPreviewHighlight();
     TvqxComponent* placed = obj.release();
     placed->SetParent(&parent);
     // Edits of the built object go back to this element (ModifyObject).
     placed->SetSerializedItem(const_cast<TvqxXMLItem*>(child));
     // In place first, so a merged value can reach from the copy before down to this one.
-    if (auto* view = As<TvqxView>(placed))
+    if (auto* view = vqxAs<TvqxView>(placed))
       if (TvqxMacrosItem* values = FPostProcessor.Find(view->Name());
           values && view->LoadContentFromDictionary(Report(), *values)) {
         delete placed;
@@ -809,12 +809,9 @@ std::unique_ptr<TvqxReportPage> TvqxPreviewPages::BuildPage(int index, std::uint
   if (source >= SourcePageCount())
     BadFile("page " + IntToStr(index + 1) + " names the source page " + IntToStr(source) + ", but there are only " +
             IntToStr(SourcePageCount()));
-  const TvqxReportPage& src = *FSourcePages[static_cast<size_t>(source)];
-  std::unique_ptr<TvqxReportPage> page = NewPage(src.ClassType());
-  page->SetIsLoading(true);
-  FSerializer->XMLToObj(PageBaseString(source), *page);
-  if (item->Text().size() > 10) FSerializer->XMLToObj(item->Text(), *page);
-  page->TComponent::SetName(src.Name());
+  std::unique_ptr<TvqxReportPage> page =
+      vqxNewSourcePage(*FSourcePages[static_cast<size_t>(source)], PageBaseString(source), *FSerializer);
+  if (HasPageRecord(*item)) FSerializer->XMLToObj(item->Text(), *page);
   page->SetIsLoading(false);
   // Repeated values are hidden or merged within one page; the copies before belong to it.
   FPostProcessor.ResetSuppressedValues();
@@ -828,11 +825,6 @@ std::unique_ptr<TvqxReportPage> TvqxPreviewPages::BuildPage(int index, std::uint
 }
 
 namespace {
-
-// Views are drawn when their rectangle, grown by this many pixels, reaches the visible area:
-// frames, shadows and glyphs may stand a little outside.
-constexpr double kDrawMargin = 20;
-constexpr TColor kEditableHighlight = RGBColor(0x33, 0x99, 0xFF);
 
 // The page's colour, frame and background picture over its printable area.
 void DrawBackground(TvqxReportPage& page, Canvas& canvas, double scaleX, double scaleY, double ox, double oy,
@@ -858,25 +850,6 @@ void DrawBackground(TvqxReportPage& page, Canvas& canvas, double scaleX, double 
   plain.Draw(canvas, scaleX, scaleY, ox, oy);
 }
 
-bool Reaches(const RectD& visible, double left, double top, double right, double bottom) {
-  return right + kDrawMargin >= visible.Left && left - kDrawMargin <= visible.Right &&
-         bottom + kDrawMargin >= visible.Top && top - kDrawMargin <= visible.Bottom;
-}
-
-// A frame around a text the preview lets the user edit.
-void DrawEditable(Canvas& canvas, const TvqxComponent& c, double scaleX, double scaleY, double ox, double oy) {
-  canvas.Save();
-  TPen pen;
-  pen.Color = kEditableHighlight;
-  pen.Width = 1;
-  pen.Style = psDot;
-  canvas.SetPen(pen);
-  canvas.Brush().Style = bsClear;
-  const double x = c.AbsLeft() * scaleX + ox, y = c.AbsTop() * scaleY + oy;
-  canvas.Rectangle({x, y, x + c.Width() * scaleX + 1, y + c.Height() * scaleY + 1});
-  canvas.Restore();
-}
-
 }  // namespace
 
 TvqxVisibilityType vqxVisibilityFor(CanvasKind kind) noexcept {
@@ -897,7 +870,57 @@ TvqxVisibilityType vqxVisibilityFor(CanvasKind kind) noexcept {
 
 void TvqxPreviewPages::DrawPage(int index, Canvas& canvas, double scaleX, double scaleY, double offsetX,
                                 double offsetY, bool highlightEditable) {
-  TvqxReportPage* page = GetPage(index);
+  DrawPage(index, canvas, scaleX, scaleY, offsetX, offsetY, highlightEditable, nullptr);
+}
+
+namespace {
+
+// Objects kept to draw pages from their records: far more than a report's source objects as
+// a rule; a file of more starts them afresh now and then.
+constexpr size_t kMaxReusedObjects = 4096;
+
+}  // namespace
+
+bool TvqxPreviewPages::HasPageRecord(const TvqxXMLItem& item) { return item.Text().size() > 10; }
+
+bool TvqxPreviewPages::Cached(int index) const {
+  return std::any_of(FPageCache.begin(), FPageCache.end(), [&](const CachedPage& c) { return c.Index == index; });
+}
+
+TvqxReportPage* TvqxPreviewPages::SourcePageLook(int index, TvqxXMLItem*& item, int& source) {
+  item = PageItem(index);
+  if (!item || !FDrawsFromRecords || Cached(index)) return nullptr;
+  source = SourcePageOf(item->Name());
+  if (source < 0 || source >= SourcePageCount()) return nullptr;
+  // Otherwise the page built next takes over the element loaded.
+  LoadPageItem(item);
+  if (HasPageRecord(*item)) return nullptr;
+  return &FRecordDrawer->Page(source, *FSourcePages[static_cast<size_t>(source)], PageBaseString(source));
+}
+
+TvqxReportPage* TvqxPreviewPages::FromRecords(int index, TvqxXMLItem*& item) {
+  int source = -1;
+  TvqxReportPage* page = SourcePageLook(index, item, source);
+  const bool drawable =
+      page && FRecordDrawer->CanDraw(*item, source, {FLimits.MaxNesting, FLimits.MaxObjectsPerPage, FLimits.MaxPageBytes});
+  return drawable ? page : nullptr;
+}
+
+TvqxReportPage* TvqxPreviewPages::PageToDraw(int index) {
+  // A page without a record of its own has its source page's paper and margins, built or not.
+  TvqxXMLItem* item = nullptr;
+  int source = -1;
+  if (TvqxReportPage* page = SourcePageLook(index, item, source)) return page;
+  return GetPage(index);
+}
+
+void TvqxPreviewPages::DrawPage(int index, Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY,
+                                bool highlightEditable, const std::function<void(TvqxComponent&)>* visit) {
+  // A page that is not built is drawn from its records when they allow; it is built otherwise.
+  TvqxXMLItem* item = nullptr;
+  TvqxReportPage* page = FromRecords(index, item);
+  const bool fromRecords = page != nullptr;
+  if (!page) page = GetPage(index);
   if (!page) return;
   // Mirrored margins: even page numbers (odd indexes) take the right margin on the left.
   const bool mirror = page->MirrorMargins() && index % 2 == 1;
@@ -909,47 +932,19 @@ void TvqxPreviewPages::DrawPage(int index, Canvas& canvas, double scaleX, double
   canvas.IntersectClipRect(RectD{offsetX, offsetY, right + 1, bottom + 1});
   const double ox = left * vq01cm * scaleX + offsetX;
   const double oy = page->TopMargin() * vq01cm * scaleY + offsetY;
-  const bool printer = canvas.IsPrinter();
-  const TvqxVisibilityType shownOn = vqxVisibilityFor(canvas.Kind());
-  DrawBackground(*page, canvas, scaleX, scaleY, ox, oy, page->LeftMargin() + page->RightMargin(), printer);
+  DrawBackground(*page, canvas, scaleX, scaleY, ox, oy, page->LeftMargin() + page->RightMargin(), canvas.IsPrinter());
+  TvqxPageDrawing drawing{canvas, scaleX, scaleY, ox, oy, vqxVisibilityFor(canvas.Kind()), false, {}, GetCount(),
+                          PrintCopyNo(), PrintScale(), highlightEditable, visit};
   // A recording keeps everything; elsewhere what cannot show is left out.
-  RectD visible;
-  const bool culling = canvas.VisibleArea(visible);
-  const int total = GetCount();
-  // Draw only what lies in a sane range: a file may place objects anywhere.
-  const auto sane = [](double v) { return std::isfinite(v) && std::fabs(v) < 1e7; };
-  for (TvqxComponent* c : page->AllObjects()) {
-    if (!sane(c->AbsLeft()) || !sane(c->AbsTop()) || !sane(c->Width()) || !sane(c->Height())) continue;
-    auto* view = As<TvqxReportComponent>(c);
-    if (!view || view->IsOwnerDraw()) continue;
-    if (const auto* v = As<TvqxView>(c)) {
-      if (!v->Visibility().Contains(shownOn)) continue;
-    }
-    auto* memo = As<TvqxCustomMemoView>(c);
-    bool prepared = false;
-    const auto prepare = [&] {
-      if (!memo || prepared) return;
-      prepared = true;
-      memo->SetTotalPages(total);
-      memo->SetCopyNo(PrintCopyNo());
-      memo->SetPrintScale(PrintScale());
-      memo->ExtractMacros();
-    };
-    if (culling) {
-      const double x0 = c->AbsLeft() * scaleX + ox, y0 = c->AbsTop() * scaleY + oy;
-      const double x1 = x0 + c->Width() * scaleX;
-      if (!Reaches(visible, x0, y0, x1, y0 + c->Height() * scaleY)) {
-        // Text that is not clipped may run below its rectangle.
-        if (!memo || memo->Clipped()) continue;
-        prepare();
-        const double textHeight = std::max(c->Height(), memo->CalcHeight());
-        if (!sane(textHeight) || !Reaches(visible, x0, y0, x1, y0 + textHeight * scaleY)) continue;
-      }
-    }
-    prepare();
-    view->Draw(canvas, scaleX, scaleY, ox, oy);
-    if (highlightEditable && memo && !memo->Restrictions().Contains(rfDontEditInPreview))
-      DrawEditable(canvas, *c, scaleX, scaleY, ox, oy);
+  drawing.Culling = canvas.VisibleArea(drawing.Visible);
+  if (fromRecords) {
+    FRecordDrawer->Draw(*item, drawing);
+    // Its element goes back where it came from (or to the swap file), as a built page's does
+    // when it leaves the cache; the page being filled stays.
+    if (item->Unloadable() && index != FCurPage) FXMLDoc.ReleaseItem(item);
+    FRecordDrawer->Trim(kMaxReusedObjects);
+  } else {
+    for (TvqxComponent* c : page->AllObjects()) vqxDrawPageObject(*c, drawing);
   }
   canvas.Restore();
 }

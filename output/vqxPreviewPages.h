@@ -8,6 +8,7 @@
 // pictures and the post-processed values, is the prepared-report file (.vp3).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -30,6 +31,7 @@ class ClassInfo;
 class MemoryStream;
 struct PropInfo;
 class TvqxExportFilter;
+class TvqxRecordDrawer;
 class TvqxXMLSerializer;
 
 // Bounds on what a prepared-report file may make the store do; a file past them fails to
@@ -73,8 +75,21 @@ public:
   int GetCount() const override;
   TvqxReportPage* GetPage(int index) override;
   TvqxPageSize GetPageSize(int index) override;
+  // A page that is not in the cache is drawn straight from its records where they allow
+  // (see TvqxRecordDrawer), so that drawing every page builds none.
   void DrawPage(int index, Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY,
                 bool highlightEditable = false) override;
+  // The same, calling `visit` for every object of the page in tree order, drawn or not.
+  void DrawPage(int index, Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY,
+                bool highlightEditable, const std::function<void(TvqxComponent&)>* visit);
+  // Whether pages that are not built are drawn from their records (on by default); off,
+  // every page drawn is built first, as the one way there was before.
+  bool DrawsFromRecords() const noexcept { return FDrawsFromRecords; }
+  void SetDrawsFromRecords(bool on) noexcept { FDrawsFromRecords = on; }
+  // The page object DrawPage draws page `index` on: its paper and margins (its objects only
+  // when the page is built, which it is when its records do not leave the page as its
+  // source page). Valid until the next page is drawn; null when there is no such page.
+  TvqxReportPage* PageToDraw(int index);
 
   // ---- building ----
   void Clear() override;
@@ -212,6 +227,14 @@ private:
   void EvictOverflow();
 
   // Rebuilding
+  static bool HasPageRecord(const TvqxXMLItem& item);
+  bool Cached(int index) const;
+  // The object page `index` starts as, the one made for its source page `source`, with its
+  // element loaded in `item`, when the page is not built and has no record of its own; null
+  // otherwise.
+  TvqxReportPage* SourcePageLook(int index, TvqxXMLItem*& item, int& source);
+  // The same, when the page's records can also be drawn straight.
+  TvqxReportPage* FromRecords(int index, TvqxXMLItem*& item);
   std::unique_ptr<TvqxReportPage> BuildPage(int index, std::uint64_t& bytes);
   void BuildObjects(const TvqxXMLItem& item, TvqxComponent& parent, int depth, PageBuild& build);
   void BuildPicture(TvqxPictureView& picture, PageBuild& build);
@@ -248,6 +271,7 @@ private:
   TvqxReportPage* FLockedPage = nullptr;
   std::unique_ptr<Stream> FLoadStream;  // a partial load's source: the unpacked bytes, or the file
   std::unique_ptr<TvqxXMLSerializer> FSerializer;
+  std::unique_ptr<TvqxRecordDrawer> FRecordDrawer;  // after what it refers to, which outlives it
   TvqxPreviewPagesLimits FLimits;
   std::int64_t FXMLSize = 0;
   int FLogicalPageN = 0;
@@ -255,6 +279,7 @@ private:
   int FFirstObjectIndex = 0;
   int FFirstOutlineIndex = 0;
   double FLastY = 0;
+  bool FDrawsFromRecords = true;
   bool FFirstPass = false;   // building the first of two passes
   bool FSecondPass = false;  // building the second
 };

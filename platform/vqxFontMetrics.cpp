@@ -43,9 +43,22 @@ struct FontKeyHash {
   }
 };
 
+// A font's measures, asked for every text drawn or measured: worked out once.
+FontMeasures MeasuresOf(const QFont& font, const QFontMetricsF& metrics) {
+  FontMeasures r;
+  r.Ascent = metrics.ascent();
+  r.Descent = metrics.descent();
+  r.Height = r.Ascent + r.Descent;
+  r.InternalLeading = r.Height - font.pixelSize();
+  r.AverageCharWidth = metrics.averageCharWidth();
+  return r;
+}
+
 struct FontEntry {
+  explicit FontEntry(const QFont& font) : Font(font), Metrics(font), Measures(MeasuresOf(Font, Metrics)) {}
   QFont Font;
   QFontMetricsF Metrics;
+  FontMeasures Measures;
 };
 
 QFont BuildFont(const FontKey& key) {
@@ -103,7 +116,7 @@ public:
     if (it == FEntries.end()) {
       if (FEntries.size() >= kMaxEntries) FEntries.clear();
       QFont f = BuildFont(FKey);
-      it = FEntries.emplace(FKey, FontEntry{f, QFontMetricsF(f)}).first;
+      it = FEntries.emplace(FKey, FontEntry(f)).first;
     }
     return it->second;
   }
@@ -141,16 +154,7 @@ void AddAdvances(const QFontMetricsF& m, std::string_view text, std::vector<doub
 
 class QtFontMetrics final : public FontMetrics {
 public:
-  FontMeasures Measures(const TFont& font) override {
-    const FontEntry& e = Cache().Get(font);
-    FontMeasures r;
-    r.Ascent = e.Metrics.ascent();
-    r.Descent = e.Metrics.descent();
-    r.Height = r.Ascent + r.Descent;
-    r.InternalLeading = r.Height - e.Font.pixelSize();
-    r.AverageCharWidth = e.Metrics.averageCharWidth();
-    return r;
-  }
+  FontMeasures Measures(const TFont& font) override { return Cache().Get(font).Measures; }
 
   double TextWidth(const TFont& font, std::string_view text) override {
     const FontEntry& e = Cache().Get(font);

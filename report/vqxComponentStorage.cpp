@@ -210,7 +210,7 @@ std::string TvqxComponent::AllDiff(const TvqxComponent* other) {
 
 std::string TvqxView::Diff(const TvqxComponent& other) {
   std::string out = TvqxComponent::Diff(other);
-  const auto* o = dynamic_cast<const TvqxView*>(&other);
+  const auto* o = vqxAs<const TvqxView>(&other);
   if (!o) return out;
   if (FAlign != o->FAlign) vqxAppendAttr(out, {"Align"}, IntToStr(FAlign));
   out += Frame().Diff(o->Frame());
@@ -235,7 +235,7 @@ bool TvqxShapeView::DiffRuleCovers(std::string_view property) const {
 
 std::string TvqxShapeView::Diff(const TvqxComponent& other) {
   std::string out = TvqxView::Diff(other);
-  if (const auto* o = dynamic_cast<const TvqxShapeView*>(&other); o && FShape != o->FShape)
+  if (const auto* o = vqxAs<const TvqxShapeView>(&other); o && FShape != o->FShape)
     vqxAppendAttr(out, {"Shape"}, IntToStr(FShape));
   return out;
 }

@@ -84,7 +84,7 @@ void TvqxBrushFill::Draw(Canvas& canvas, int x, int y, int x1, int y1, double, d
 }
 
 std::string TvqxBrushFill::Diff(const TvqxCustomFill* other, std::string_view prefix) const {
-  const auto* o = dynamic_cast<const TvqxBrushFill*>(other);
+  const auto* o = vqxAs<const TvqxBrushFill>(other);
   std::string out;
   if (!o || FBackColor != o->FBackColor) vqxAppendAttr(out, {prefix, ".", "BackColor"}, IntToStr(FBackColor));
   if (!o || FForeColor != o->FForeColor) vqxAppendAttr(out, {prefix, ".", "ForeColor"}, IntToStr(FForeColor));
@@ -181,7 +181,7 @@ void TvqxGradientFill::Draw(Canvas& canvas, int x, int y, int x1, int y1, double
 }
 
 std::string TvqxGradientFill::Diff(const TvqxCustomFill* other, std::string_view prefix) const {
-  const auto* o = dynamic_cast<const TvqxGradientFill*>(other);
+  const auto* o = vqxAs<const TvqxGradientFill>(other);
   std::string out;
   if (!o || FStartColor != o->FStartColor) vqxAppendAttr(out, {prefix, ".", "StartColor"}, IntToStr(FStartColor));
   if (!o || FEndColor != o->FEndColor) vqxAppendAttr(out, {prefix, ".", "EndColor"}, IntToStr(FEndColor));
@@ -241,7 +241,7 @@ void TvqxGlassFill::Draw(Canvas& canvas, int x, int y, int x1, int y1, double, d
 }
 
 std::string TvqxGlassFill::Diff(const TvqxCustomFill* other, std::string_view prefix) const {
-  const auto* o = dynamic_cast<const TvqxGlassFill*>(other);
+  const auto* o = vqxAs<const TvqxGlassFill>(other);
   std::string out;
   if (!o || FColor != o->FColor) vqxAppendAttr(out, {prefix, ".", "Color"}, IntToStr(FColor));
   if (!o || FloatsDiffer(FBlend, o->FBlend)) vqxAppendAttr(out, {prefix, ".", "Blend"}, DiffFloat(FBlend));

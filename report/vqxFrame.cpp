@@ -68,13 +68,13 @@ void TvqxFrameLine::Assign(const Persistent& source) {
 std::string TvqxFrameLine::Diff(const TvqxFrameLine& other, std::string_view prefix, bool colorChanged,
                                 bool styleChanged, bool widthChanged) const {
   std::string out;
-  const std::string p = " " + std::string(prefix);
   const bool color = colorChanged ? (FFrame && FColor != FFrame->Color()) : FColor != other.FColor;
   const bool style = styleChanged ? (FFrame && FStyle != FFrame->Style()) : FStyle != other.FStyle;
   const bool width = widthChanged ? (FFrame && FloatsDiffer(FWidth, FFrame->Width())) : FloatsDiffer(FWidth, other.FWidth);
-  if (color) out += p + ".Color=\"" + IntToStr(FColor) + "\"";
-  if (style) out += p + ".Style=\"" + IntToStr(FStyle) + "\"";
-  if (width) out += p + ".Width=\"" + DiffFloat(FWidth) + "\"";
+  // Every printed object's frame lines are compared: nothing is made when none differs.
+  if (color) vqxAppendAttr(out, {prefix, ".Color"}, IntToStr(FColor));
+  if (style) vqxAppendAttr(out, {prefix, ".Style"}, IntToStr(FStyle));
+  if (width) vqxAppendAttr(out, {prefix, ".Width"}, DiffFloat(FWidth));
   return out;
 }
 

@@ -701,7 +701,7 @@ bool TvqxCustomMemoView::DiffRuleCovers(std::string_view property) const {
 
 std::string TvqxCustomMemoView::Diff(const TvqxComponent& other) {
   std::string out = TvqxStretcheable::Diff(other);
-  const auto* o = dynamic_cast<const TvqxCustomMemoView*>(&other);
+  const auto* o = vqxAs<const TvqxCustomMemoView>(&other);
   const auto flag = [&out](std::string_view name, bool v) { vqxAppendAttr(out, {name}, v ? "1" : "0"); };
   const auto number = [&out](std::string_view name, double v) { vqxAppendAttr(out, {name}, FloatToStr(v)); };
   if (!o || FAutoWidth != o->FAutoWidth) flag("AutoWidth", FAutoWidth);
@@ -727,7 +727,16 @@ std::string TvqxCustomMemoView::Diff(const TvqxComponent& other) {
     vqxAppendAttr(out, {"UnderlinesTextMode"}, IntToStr(FUnderlinesTextMode));
   if (!o || FVAlign != o->FVAlign) vqxAppendAttr(out, {"VAlign"}, IntToStr(FVAlign));
   if (!o || FWordWrap != o->FWordWrap) flag("WordWrap", FWordWrap);
-  if (FFormats.Count() == 1) {
+  // A format is the source's as a rule (a source without one has the default, made when
+  // first asked for): only one that differs from it is written.
+  const auto sameFormat = [o](const TvqxFormat& f) {
+    if (!o || o->FFormats.Count() > 1) return false;
+    static const TvqxFormat kDefault;
+    const TvqxFormat& g = o->FFormats.Count() == 1 ? o->FFormats[0] : kDefault;
+    return f.Kind == g.Kind && f.FormatStr == g.FormatStr && f.DecimalSeparator == g.DecimalSeparator &&
+           f.ThousandSeparator == g.ThousandSeparator;
+  };
+  if (FFormats.Count() == 1 && !sameFormat(FFormats[0])) {
     const TvqxFormat& f = FFormats[0];
     vqxAppendAttr(out, {"DisplayFormat.Kind"}, IntToStr(f.Kind));
     vqxAppendAttr(out, {"DisplayFormat.DecimalSeparator"}, vqxStrToXML(f.DecimalSeparator));

@@ -34,7 +34,7 @@ TvqxReportComponent::~TvqxReportComponent() {
 void TvqxReportComponent::DrawChilds(Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY,
                                      bool, bool) {
   for (TvqxComponent* c : Objects())
-    if (auto* rc = dynamic_cast<TvqxReportComponent*>(c); rc && rc->Visible())
+    if (auto* rc = vqxAs<TvqxReportComponent>(c); rc && rc->Visible())
       rc->Draw(canvas, scaleX, scaleY, offsetX, offsetY);
 }
 
@@ -176,16 +176,16 @@ void TvqxView::SetFill(const TvqxCustomFill& fill) { vqxAssignFill(FFill, fill);
 void TvqxView::SetFillType(TvqxFillType type) { vqxSetFillType(FFill, type); }
 
 void TvqxView::SetColor(TColor color) {
-  if (auto* brush = dynamic_cast<TvqxBrushFill*>(FFill.get())) brush->SetBackColor(color);
+  if (auto* brush = vqxAs<TvqxBrushFill>(FFill.get())) brush->SetBackColor(color);
 }
 
 TBrushStyle TvqxView::BrushStyle() const noexcept {
-  const auto* brush = dynamic_cast<const TvqxBrushFill*>(FFill.get());
+  const auto* brush = vqxAs<const TvqxBrushFill>(FFill.get());
   return brush ? brush->Style() : bsClear;
 }
 
 void TvqxView::SetBrushStyle(TBrushStyle style) {
-  if (auto* brush = dynamic_cast<TvqxBrushFill*>(FFill.get())) brush->SetStyle(style);
+  if (auto* brush = vqxAs<TvqxBrushFill>(FFill.get())) brush->SetStyle(style);
 }
 
 std::string TvqxView::URL() const {

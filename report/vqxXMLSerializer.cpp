@@ -220,23 +220,39 @@ void TvqxXMLSerializer::AppendProperty(std::string& out, const Persistent& obj, 
   }
 }
 
+namespace {
+
+// Marked as writing for the duration, so getters that depend on it answer stored values.
+struct Writing {
+  TvqxComponent* A;
+  TvqxComponent* B;
+  Writing(TvqxComponent* a, TvqxComponent* b) : A(a), B(b) {
+    if (A) A->SetIsWriting(true);
+    if (B) B->SetIsWriting(true);
+  }
+  ~Writing() {
+    if (A) A->SetIsWriting(false);
+    if (B) B->SetIsWriting(false);
+  }
+  Writing(const Writing&) = delete;
+  Writing& operator=(const Writing&) = delete;
+};
+
+}  // namespace
+
+std::string TvqxXMLSerializer::PropertyToXML(const Persistent& obj, const PropInfo& p, const Persistent* ancestor) {
+  const Writing writing(vqxAs<TvqxComponent>(const_cast<Persistent*>(&obj)),
+                        vqxAs<TvqxComponent>(const_cast<Persistent*>(ancestor)));
+  std::string out;
+  if (p.Kind != PropKind::Object) AppendProperty(out, obj, p, {}, ancestor);
+  return out;
+}
+
 std::string TvqxXMLSerializer::ObjToXML(const Persistent& obj, std::string_view prefix, const Persistent* ancestor) {
-  auto* comp = dynamic_cast<TvqxComponent*>(const_cast<Persistent*>(&obj));
+  auto* comp = vqxAs<TvqxComponent>(const_cast<Persistent*>(&obj));
   if (comp && !ancestor && OnGetAncestor) ancestor = OnGetAncestor(comp->Name());
-  auto* ancestorComp = dynamic_cast<TvqxComponent*>(const_cast<Persistent*>(ancestor));
-  // Marked as writing for the duration, so getters that depend on it answer stored values.
-  struct Writing {
-    TvqxComponent* A;
-    TvqxComponent* B;
-    Writing(TvqxComponent* a, TvqxComponent* b) : A(a), B(b) {
-      if (A) A->SetIsWriting(true);
-      if (B) B->SetIsWriting(true);
-    }
-    ~Writing() {
-      if (A) A->SetIsWriting(false);
-      if (B) B->SetIsWriting(false);
-    }
-  } writing(comp, ancestorComp);
+  auto* ancestorComp = vqxAs<TvqxComponent>(const_cast<Persistent*>(ancestor));
+  const Writing writing(comp, ancestorComp);
 
   std::string out;
   for (const PropInfo& p : obj.ClassType().Properties()) AppendProperty(out, obj, p, prefix, ancestor);
@@ -325,7 +341,7 @@ void TvqxXMLSerializer::ApplyAttribute(Persistent& obj, std::string_view name, s
     name = rest;
   }
 
-  auto* comp = dynamic_cast<TvqxComponent*>(target);
+  auto* comp = vqxAs<TvqxComponent>(target);
   if (name.size() == 1) {
     const char c = static_cast<char>(name[0] | 0x20);
     if (!comp) return;

@@ -65,6 +65,9 @@ public:
 
   // The attribute text of one object; every attribute begins with a space.
   std::string ObjToXML(const Persistent& obj, std::string_view prefix = {}, const Persistent* ancestor = nullptr);
+  // The attribute text ObjToXML writes for the one property `p` (not a nested object), empty
+  // when it writes none.
+  std::string PropertyToXML(const Persistent& obj, const PropInfo& p, const Persistent* ancestor);
   // Applies an attribute text to an object.
   void XMLToObj(std::string_view text, Persistent& obj);
   void WriteComponent(TvqxComponent* obj, const Persistent* ancestor = nullptr);

@@ -149,6 +149,20 @@ void TvqxHTMLTagsList::ExpandHTMLTags(std::string_view s, std::string& plain, st
   const size_t firstTag = tags.size();
   TvqxHTMLTag previous = DefaultTag();
   size_t at = 0;
+  // Without a tag to apply every character looks as the running state says: the text is
+  // its own plain text, and only the positions move.
+  if (!FAllowTags || s.find('<') == std::string_view::npos) {
+    plain.append(s);
+    TvqxHTMLTag t = Current();
+    t.Default = t.SameLook(previous);
+    while (at < s.size()) {
+      utf8::Next(s, at);
+      t.Position = FPosition++;
+      tags.push_back(t);
+      t.Default = true;
+    }
+    at = s.size();
+  }
   // The next ">", found once for all the "<" before it, so that text full of "<" costs
   // one pass and not one per bracket.
   size_t close = 0;

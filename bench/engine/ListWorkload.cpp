@@ -1,9 +1,14 @@
 #include "bench/engine/ListWorkload.h"
 
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -49,7 +54,78 @@ TvqxMemoView* Memo(TvqxBand* band, const std::string& name, const std::string& t
   return memo;
 }
 
+constexpr rlim_t kMemoryCap = rlim_t(6) << 30;
+
+// Waits for `pid`, started at `start`.
+ChildResult Wait(pid_t pid, std::chrono::steady_clock::time_point start) {
+  int status = 0;
+  rusage usage{};
+  while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+  }
+  ChildResult r;
+  r.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  r.PeakRssMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  r.Done = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  r.Capped = WIFSIGNALED(status) || r.PeakRssMb * 1048576 > static_cast<double>(kMemoryCap) * 0.9;
+  return r;
+}
+
+void Cap() {
+  const rlimit cap{kMemoryCap, kMemoryCap};
+  setrlimit(RLIMIT_AS, &cap);
+}
+
 }  // namespace
+
+ChildResult RunInChild(const std::function<bool()>& work) {
+  int timing[2];
+  if (pipe(timing) != 0) throw std::runtime_error("no pipe");
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    Cap();
+    close(timing[0]);
+    bool done = false;
+    const auto begin = std::chrono::steady_clock::now();
+    try {
+      done = work();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "  %s\n", e.what());
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    [[maybe_unused]] const ssize_t n = write(timing[1], &seconds, sizeof seconds);
+    _exit(done ? 0 : 1);
+  }
+  close(timing[1]);
+  ChildResult r = Wait(pid, start);
+  // The work's own time, without the start of the child.
+  double seconds = 0;
+  if (read(timing[0], &seconds, sizeof seconds) == sizeof seconds) r.Seconds = seconds;
+  close(timing[0]);
+  return r;
+}
+
+ChildResult RunProgram(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    Cap();
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  return Wait(pid, start);
+}
+
+double FileMb(const std::string& file) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(file, error);
+  return error ? 0 : static_cast<double>(size) / 1048576.0;
+}
 
 double PeakRssMb() {
   rusage u{};
@@ -118,6 +194,27 @@ std::string Database(int rows) {
   sqlite3_finalize(insert);
   Check(sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr), db);
   sqlite3_close(db);
+  return made[rows] = file;
+}
+
+std::string Csv(int rows) {
+  static std::map<int, std::string> made;
+  if (auto it = made.find(rows); it != made.end()) return it->second;
+  const std::string file = Folder() + "/rows" + std::to_string(rows) + ".csv";
+  sqlite3* db = nullptr;
+  Check(sqlite3_open_v2(Database(rows).c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db);
+  sqlite3_stmt* select = nullptr;
+  Check(sqlite3_prepare_v2(db, "SELECT * FROM sales ORDER BY id", -1, &select, nullptr), db);
+  FILE* out = std::fopen(file.c_str(), "wb");
+  if (!out) throw std::runtime_error("cannot write " + file);
+  std::fputs("id,company,city,date,amount,qty\n", out);
+  while (sqlite3_step(select) == SQLITE_ROW)
+    std::fprintf(out, "%d,%s,%s,%s,%.2f,%.1f\n", sqlite3_column_int(select, 0), sqlite3_column_text(select, 1),
+                 sqlite3_column_text(select, 2), sqlite3_column_text(select, 3), sqlite3_column_double(select, 4),
+                 sqlite3_column_double(select, 5));
+  sqlite3_finalize(select);
+  sqlite3_close(db);
+  if (std::fclose(out) != 0) throw std::runtime_error("cannot write " + file);
   return made[rows] = file;
 }
 

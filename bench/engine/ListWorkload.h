@@ -5,7 +5,9 @@
 // rule, a 5 mm data band of six cells and a "Page N" footer; 52 rows a page, 1,924 pages at
 // 100,000 rows.
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "output/vqxPreviewPages.h"
 #include "report/vqxReport.h"
@@ -26,6 +28,23 @@ void Start();
 std::string Folder();
 // The SQLite file of `rows` rows (made on first use).
 std::string Database(int rows);
+
+// The same rows as CSV with a header line (made on first use).
+std::string Csv(int rows);
+
+// What a child process took: whether it succeeded, its wall time, its peak resident memory.
+struct ChildResult {
+  bool Done = false;
+  bool Capped = false;  // it ran into the memory cap
+  double Seconds = 0;  // of the work alone (RunInChild), of the whole process (RunProgram)
+  double PeakRssMb = 0;
+};
+// Runs `work` in a child process under a cap of 6 GB of address space.
+ChildResult RunInChild(const std::function<bool()>& work);
+// Runs the program `argv[0]` with its arguments, its output to /dev/null.
+ChildResult RunProgram(const std::vector<std::string>& argv);
+// The size of `file` in megabytes (0 when missing).
+double FileMb(const std::string& file);
 
 inline constexpr double kMm = vq01cm;
 

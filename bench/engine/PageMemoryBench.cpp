@@ -1,6 +1,6 @@
 // What a report's size makes the process hold. Each case runs in a child process of its own, so
 // that its peak resident memory (the counter "peak_rss_mb") is its alone; a child past
-// kMemoryCap fails (the counter then reads the cap, "capped" is 1).
+// the cap of 6 GB fails (the counter then reads the cap, "capped" is 1).
 //
 //   BM_PrepareList/ROWS      a list of ten text objects a row, 53 rows a page, over a data
 //                            set of ROWS rows: the memory should not grow with ROWS
@@ -13,8 +13,6 @@
 //                            bound, holding little
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -38,36 +36,6 @@ namespace {
 
 using namespace vqx;
 using namespace vqx::bench;
-
-constexpr rlim_t kMemoryCap = rlim_t(6) << 30;
-
-struct ChildResult {
-  bool Done = false;
-  bool Capped = false;
-  double PeakRssMb = 0;
-};
-
-// Runs `work` in a child process, under kMemoryCap.
-ChildResult RunInChild(const std::function<bool()>& work) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const rlimit cap{kMemoryCap, kMemoryCap};
-    setrlimit(RLIMIT_AS, &cap);
-    bool done = false;
-    try {
-      done = work();
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "  %s\n", e.what());
-    }
-    _exit(done ? 0 : 1);
-  }
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  const double peak = static_cast<double>(usage.ru_maxrss) / 1024.0;
-  return {WIFEXITED(status) && WEXITSTATUS(status) == 0,
-          WIFSIGNALED(status) || peak * 1048576 > static_cast<double>(kMemoryCap) * 0.9, peak};
-}
 
 // The benchmark of `work`: its peak resident memory in megabytes, whether it succeeded.
 void InChild(benchmark::State& state, const std::function<bool()>& work) {

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/vqxCairoPdfCanvas.h"
 #include "platform/vqxQtCanvas.h"
@@ -18,6 +22,13 @@ namespace {
 
 class DrawPage : public PreparedPages {
 protected:
+  // The pages built as well, so that drawing draws the built objects these tests look at (a
+  // page that is not built is drawn from its records the same way: see
+  // APageDrawnFromItsRecordsLooksAsItsBuiltPage).
+  void Build(int rows, int perPage = 20) {
+    PreparedPages::Build(rows, perPage);
+    for (int i = 0; i < pages->GetCount(); ++i) pages->GetPage(i);
+  }
   // The built text object of cell `col` of the row `row` on page `index` (20 rows a page).
   TvqxCustomMemoView& Built(int index, int row, int col) {
     return dynamic_cast<TvqxCustomMemoView&>(*pages->GetPage(index)->Objects()[1 + row]->Objects()[col]);
@@ -144,6 +155,109 @@ TEST_F(DrawPage, TextsTheUserMayEditAreMarkedWhenAsked) {
   EXPECT_EQ(marks(false), 0);
   // The heading and two of the three cells of each of the three rows.
   EXPECT_EQ(marks(true), 1 + 3 * 2);
+}
+
+// Every drawing command with its values and text, one a line.
+std::string Dump(const RecordingCanvas& r) {
+  std::string out;
+  for (size_t i = 0; i < r.Count(); ++i) {
+    const auto c = r.At(i);
+    out += std::to_string(static_cast<int>(c.Kind()));
+    for (double v : c.Values()) out += ' ' + FloatToStr(v);
+    out += ' ';
+    out += c.Text();
+    out += " font " + c.Font().Name() + ' ' + IntToStr(c.Font().Size()) + ' ' + IntToStr(c.Font().Style().Bits());
+    out += " pen " + IntToStr(c.Pen().Color) + " brush " + IntToStr(c.Brush().Color) + '\n';
+  }
+  return out;
+}
+
+std::string Bytes(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A page that is not built is drawn straight from its records, through objects made once and
+// reused; what it draws on every kind of canvas is what drawing its built page draws.
+TEST_F(DrawPage, APageDrawnFromItsRecordsLooksAsItsBuiltPage) {
+  memos[1]->SetVisibility(TvqxVisibilityTypes{vsPrint});
+  memos[2]->SetRestrictions(TvqxRestrictions{rfDontEditInPreview});
+  memos[0]->Hyperlink().Kind = hkURL;
+  memos[0]->Hyperlink().Value = "https://example.org/";
+  heading->SetText("Customers, [TotalPages#] pages");
+  page->SetMirrorMargins(true);
+  page->SetRightMargin(30);
+  // Rows of several lines, and on the second page a row whose records hold more than their
+  // place and text (a bold cell, a taller band): that page is built to be drawn.
+  pages->Initialize();
+  pages->AddSourcePage(page);
+  for (int row = 0; row < 30; ++row) {
+    if (row % 15 == 0) {
+      pages->AddPage(page);
+      title->SetTop(0);
+      pages->AddObject(title);
+    }
+    band->SetTop(40 + (row % 15) * 40);
+    band->SetHeight(row == 20 ? 40 : kRowHeight);
+    memos[0]->Font().SetStyle(row == 20 ? TFontStyles{fsBold} : TFontStyles{});
+    for (int col = 0; col < 3; ++col) memos[col]->SetText(Cell(row, col) + (row % 4 == 0 ? "\r\nsecond line" : ""));
+    memos[1]->SetClipped(row % 3 != 0);
+    pages->AddObject(band);
+  }
+  pages->Finish();
+  ASSERT_EQ(pages->GetCount(), 2);
+
+  // Each drawing twice: from the records (nothing built), then from the built page.
+  const auto both = [&](int index, const std::function<void(bool built)>& draw) {
+    pages->ForgetPage(index);
+    ASSERT_TRUE(pages->CachedPages().empty() || pages->CachedPages().front() != index);
+    draw(false);
+    pages->GetPage(index);
+    draw(true);
+  };
+  for (int index = 0; index < 2; ++index) {
+    SCOPED_TRACE(index);
+    for (bool highlight : {false, true}) {
+      std::string dumps[2];
+      both(index, [&](bool built) {
+        RecordingCanvas r;
+        pages->DrawPage(index, r, 1.5, 1.5, 3, 4, highlight);
+        dumps[built] = Dump(r);
+      });
+      EXPECT_GT(dumps[0].size(), 1000u);
+      EXPECT_EQ(dumps[0], dumps[1]) << highlight;
+    }
+    // A picture of part of the page leaves out what cannot show.
+    std::vector<TColor> pixels[2];
+    both(index, [&](bool built) {
+      auto c = QtCanvas::CreateImage(800, 300);
+      pages->DrawPage(index, *c, 1, 1, 0, -150);
+      for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 800; ++x) pixels[built].push_back(c->PixelAt(x, y));
+    });
+    EXPECT_EQ(pixels[0], pixels[1]);
+    // A printer and a PDF file, each with the objects they show.
+    for (CanvasKind kind : {CanvasKind::Printer, CanvasKind::Pdf}) {
+      std::string files[2];
+      both(index, [&](bool built) {
+        files[built] = folder.File("page" + IntToStr(built) + ".pdf");
+        CairoPdfCanvas pdf(files[built], 210, 297, 96, kind);
+        pages->DrawPage(index, pdf, 1, 1, 0, 0);
+        pdf.End();
+      });
+      EXPECT_EQ(Bytes(files[0]), Bytes(files[1])) << static_cast<int>(kind);
+    }
+  }
+  // Drawing from the records leaves the built pages as they were: the heading's macro is
+  // filled in on each drawing from the record, never kept.
+  pages->ForgetPage(0);
+  RecordingCanvas r;
+  pages->DrawPage(0, r, 1, 1, 0, 0);
+  EXPECT_NE(Dump(r).find("Customers, 2 pages"), std::string::npos);
+  // The first page was drawn without being built; the second one had to be.
+  pages->ForgetPage(1);
+  pages->DrawPage(1, r, 1, 1, 0, 0);
+  EXPECT_EQ(pages->CachedPages(), std::vector<int>{1});
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "base/vqxStream.h"
 #include "output/vqxPageSize.h"
 #include "output/vqxTextExport.h"
+#include "platform/vqxRecordingCanvas.h"
 #include "report/crypt/vqxZLib.h"
 #include "tests/output/PreparedPagesFixture.h"
 
@@ -39,14 +40,23 @@ protected:
     good = m.TakeData();
   }
   // Loads `bytes` into a new store and builds and reads every page, as an export would.
-  std::string LoadError(const std::string& bytes, const TvqxPreviewPagesLimits& limits = {}) {
+  // The error of loading `bytes` and building every page (or, `drawn`, drawing every page, as
+  // an export does).
+  std::string LoadError(const std::string& bytes, const TvqxPreviewPagesLimits& limits = {}, bool drawn = false) {
     TvqxReport other;
     auto& loaded = static_cast<TvqxPreviewPages&>(*other.PreviewPages());
     loaded.SetLimits(limits);
     try {
       MemoryStream in(bytes);
       loaded.LoadFromStream(in);
-      for (int i = 0; i < loaded.GetCount(); ++i) TvqxTextExport::PageText(*loaded.GetPage(i), loaded.GetCount());
+      for (int i = 0; i < loaded.GetCount(); ++i) {
+        if (!drawn) {
+          TvqxTextExport::PageText(*loaded.GetPage(i), loaded.GetCount());
+          continue;
+        }
+        RecordingCanvas canvas;
+        loaded.DrawPage(i, canvas, 1, 1, 0, 0);
+      }
     } catch (const EVqxError& e) {
       return e.what();
     }
@@ -157,6 +167,9 @@ TEST_F(HostilePreparedReport, SmallFilesThatWouldBuildHugelyFailAtTheirBound) {
     const std::string bytes = ReadFileBytes(std::string(VQX_VP3_SEEDS) + "/" + c.Seed);
     EXPECT_LT(bytes.size(), 64u << 10) << c.Seed;
     EXPECT_NE(LoadError(bytes).find(c.Error), std::string::npos) << c.Seed << ": " << LoadError(bytes);
+    // Drawing a page straight from its records holds to the same bounds.
+    const std::string drawing = LoadError(bytes, {}, true);
+    EXPECT_NE(drawing.find(c.Error), std::string::npos) << c.Seed << ": " << drawing;
   }
 }
 

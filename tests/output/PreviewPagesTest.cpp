@@ -57,6 +57,45 @@ TEST_F(PreparedPages, RecordsHoldOnlyWhatDiffersFromTheSource) {
   EXPECT_EQ(pages->Dictionary().GetSourceName(row2.Items(1)->Name()), "Page0.Memo2");
 }
 
+// A text object's display format is its source's as a rule, made or not when the engine
+// formats a value: only one that differs reaches the record, and records written with the
+// format every time (as files of earlier builds have them) build the same objects.
+TEST_F(PreparedPages, ADisplayFormatReachesTheRecordOnlyWhenItDiffersFromTheSource) {
+  memos[1]->DisplayFormat().Kind = fkNumeric;
+  memos[1]->DisplayFormat().FormatStr = "%2.2f";
+  pages->Initialize();
+  pages->AddSourcePage(page);
+  pages->AddPage(page);
+  // Row 0 as the template has it (the first cell's format made by asking for it), row 1 with
+  // another format in the second cell.
+  for (int row = 0; row < 2; ++row) {
+    band->SetTop(40 + row * kRowHeight);
+    memos[0]->DisplayFormat();
+    memos[1]->DisplayFormat().FormatStr = row == 0 ? "%2.2f" : "%2.3f";
+    for (int col = 0; col < 3; ++col) memos[col]->SetText(Cell(row, col));
+    pages->AddObject(band);
+  }
+  pages->Finish();
+  const TvqxXMLItem& p = PageElement(*pages, 0);
+  ASSERT_EQ(p.Count(), 2u);
+  EXPECT_EQ(p.Items(0)->Items(0)->Text(), " u=\"r0c0\"");
+  EXPECT_EQ(p.Items(0)->Items(1)->Text(), " u=\"r0c1\"");
+  EXPECT_NE(p.Items(1)->Items(1)->Text().find("DisplayFormat.FormatStr=\"%2.3f\""), std::string::npos);
+  // The way earlier builds wrote every cell.
+  TvqxXMLItem& old = *p.Items(0)->Items(1);
+  old.SetText(old.Text() + " DisplayFormat.Kind=\"1\" DisplayFormat.DecimalSeparator=\"\"" +
+              " DisplayFormat.ThousandSeparator=\"\" DisplayFormat.FormatStr=\"%2.2f\"");
+  const TvqxReportPage& built = *pages->GetPage(0);
+  const auto format = [&](int row, int col) {
+    return dynamic_cast<TvqxMemoView&>(*built.Objects()[static_cast<size_t>(row)]->Objects()[static_cast<size_t>(col)])
+        .DisplayFormat();
+  };
+  EXPECT_EQ(format(0, 0).Kind, fkText);
+  EXPECT_EQ(format(0, 1).Kind, fkNumeric);
+  EXPECT_EQ(format(0, 1).FormatStr, "%2.2f");
+  EXPECT_EQ(format(1, 1).FormatStr, "%2.3f");
+}
+
 TEST_F(PreparedPages, PropertiesWithoutAHandWrittenRuleStillReachTheRecord) {
   // A line has no difference rule of its own beyond the view's: what it publishes itself
   // comes from its reflection table.
