@@ -372,8 +372,12 @@ void TvqxXMLSerializer::ApplyAttribute(Persistent& obj, std::string_view name, s
       // Left out, the picture would vanish from the next save: the load fails instead.
       const auto* owner = dynamic_cast<const TvqxComponent*>(&obj);
       throw EPictureTooLarge((owner && !owner->Name().empty() ? owner->Name() + ": " : std::string()) + e.what());
-    } catch (const EVqxError&) {
-      // Damaged defined properties are left out; the rest of the object loads.
+    } catch (const EVqxError& e) {
+      // Damaged defined properties are left out and the rest of the object loads; the load
+      // says so, naming the object, since the next save would write them as defaults.
+      const auto* owner = vqxAs<TvqxComponent>(&obj);
+      const std::string who = owner ? (owner->Name().empty() ? std::string(owner->ClassName()) : owner->Name()) : "";
+      FErrors.push_back((who.empty() ? std::string() : who + ": ") + "damaged PropData left out: " + e.what());
     }
     return;
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/vqxError.h"
+#include "base/vqxPropStream.h"
 #include "base/vqxStream.h"
 #include "objects/crosstab/vqxCross.h"
 #include "objects/crosstab/vqxCrossRegistration.h"
@@ -16,8 +17,10 @@
 #include "platform/vqxRecordingCanvas.h"
 #include "report/vqxMemoView.h"
 #include "report/vqxRegistration.h"
+#include "report/vqxReport.h"
 #include "report/vqxShapeView.h"
 #include "report/vqxStyles.h"
+#include "report/vqxXMLSerializer.h"
 #include "tests/support/ToolRunner.h"
 
 namespace vqx::test {
@@ -219,6 +222,25 @@ TEST_F(CrossMatrix, AMemosValueWithoutFunctionsReadsThemAsNone) {
     }
     EXPECT_LE(other.CellFunctions(0), cfCount);
   }
+}
+
+TEST_F(CrossMatrix, ATemplateWhoseStoredMemosAreDamagedLoadsTheRestAndSaysWhichCrossTab) {
+  PropWriter w;
+  w.WritePropName("Memos");
+  w.WriteString("<<<");
+  const std::string templ =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TvqxReport Version=\"6.4.6\">\n"
+      "<TvqxReportPage Name=\"Page1\">\n<TvqxReportTitle Name=\"Title\" Height=\"100\">\n"
+      "<TvqxCrossView Name=\"Cross1\" Left=\"7\" PropData=\"" + vqxStreamToString(w.Data()) + "\"/>\n"
+      "</TvqxReportTitle>\n</TvqxReportPage>\n</TvqxReport>\n";
+  TvqxReport report;
+  MemoryStream in(templ);
+  report.LoadFromStream(in);
+  auto* loaded = dynamic_cast<TvqxCrossView*>(report.FindObject("Cross1"));
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_DOUBLE_EQ(loaded->Left(), 7) << "the rest of the object loads";
+  ASSERT_EQ(report.Errors().Count(), 1u) << report.Errors().Text();
+  EXPECT_TRUE(report.Errors()[0].starts_with("Cross1: damaged PropData left out")) << report.Errors()[0];
 }
 
 TEST_F(CrossMatrix, TheDesignViewDrawsASampleTableNamedAfterTheFieldsAndTakesItsSize) {
