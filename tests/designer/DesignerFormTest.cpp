@@ -23,6 +23,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -38,6 +39,7 @@
 #include "designer/vqxDesignTreeForms.h"
 #include "designer/vqxDesignerForm.h"
 #include "designer/dialogs/vqxConnectionsForm.h"
+#include "designer/dialogs/vqxDataSetDialogs.h"
 #include "designer/dialogs/vqxEditorDialogs.h"
 #include "designer/dialogs/vqxEvaluateForm.h"
 #include "designer/dialogs/vqxNewItemsForm.h"
@@ -53,6 +55,7 @@
 #include "platform/vqxFont.h"
 #include "platform/vqxUiService.h"
 #include "report/data/vqxDataSetRegistration.h"
+#include "report/data/vqxCSVTableComponent.h"
 #include "report/data/vqxReportDataSets.h"
 #include "report/data/vqxSQLiteDatabase.h"
 #include "report/data/vqxUserDataSet.h"
@@ -862,6 +865,43 @@ TEST_F(DesignerForm, TheGroupFillAndPageDialogsWriteOnOkAndCancelKeepsAll) {
   settings.ApplyTo(*page);
   EXPECT_EQ(page->Orientation(), poLandscape);
   EXPECT_DOUBLE_EQ(page->LeftMargin(), 25);
+}
+
+TEST_F(DesignerForm, TheInspectorOpensTheDataSetDialogsFromTheirProperties) {
+  auto form = Open();
+  WriteFileBytes(folder.File("people.csv"), "id,name\r\n1,Ann\r\n");
+  auto* people = new TvqxCSVTable(&report);
+  people->SetParent(report.Pages(0));
+  people->SetName("People");
+  people->SetFilePath(folder.File(""));
+  people->SetTableName("people.csv");
+  auto* orders = new TvqxCSVTable(&report);
+  orders->SetParent(report.Pages(0));
+  orders->SetName("Orders");
+  orders->SetMasterDataSet(people);
+  form->Session().ReloadObjects(false);
+  form->Session().SetModified(true);  // the insertion's own undo step
+  const std::string before = Saved();
+
+  form->Session().SelectedObjects().SelectOnly(people);
+  form->SelectionChanged();
+  OnDialog<TvqxAliasesEditorForm>([](TvqxAliasesEditorForm& d) {
+    ASSERT_EQ(d.Fields().rowCount(), 2);
+    d.Fields().item(1, 1)->setText("Customer");
+  });
+  form->Inspector().EditRow(form->Inspector().Row("FieldAliases"));
+  EXPECT_EQ(people->FieldAliases(), (StringList{"id=id", "name=Customer"}));
+
+  form->Session().SelectedObjects().SelectOnly(orders);
+  form->SelectionChanged();
+  ASSERT_NE(form->Inspector().Row("MasterFields"), nullptr);
+  OnDialog<TvqxMasterDetailForm>([](TvqxMasterDetailForm& d) {
+    EXPECT_EQ(d.MasterFields().count(), 2) << "the master's fields by the names the report uses";
+    EXPECT_EQ(d.MasterFields().item(1)->text(), "Customer");
+  });
+  form->Inspector().EditRow(form->Inspector().Row("MasterFields"));
+  form->RunCommand(C::Undo);
+  EXPECT_EQ(Saved(), before) << "the alias edit was one undo step";
 }
 
 TEST_F(DesignerForm, TheEditorsConfiguratorChoosesWhereEachEditorIsShownAndTheChoiceStays) {
