@@ -662,6 +662,7 @@ void TvqxDesignerForm::CreatePalette() {
   palette->addSeparator();
   QAction* band = palette->addAction(vqxIcon("band"), tr("Insert band"));
   band->setObjectName("Tool_band");
+  FBandTool = band;
   connect(band, &QAction::triggered, this, [this, palette, band] {
     QWidget* button = palette->widgetForAction(band);
     FBandMenu->popup(button ? button->mapToGlobal(QPoint(button->width(), 0)) : QCursor::pos());
@@ -674,16 +675,20 @@ void TvqxDesignerForm::CreatePalette() {
     if (!item.Category.empty() && item.Class) continue;  // in its category's menu
     if (item.Class) {
       QAction* a = tool(item.Icon.c_str(), Q(vqxDesignerText(item.Hint)), TvqxDesignTool::Select, item.Class);
+      a->setObjectName(QString::fromStdString("Insert_" + std::string(item.Class->Name())));
       const std::uint16_t flags = item.Flags;
       const ClassInfo* cls = item.Class;
       connect(a, &QAction::triggered, this, [this, cls, flags] { FPageView->SetInsertion(cls, flags); });
+      FPaletteEntries.emplace_back(a, item.Categories);
       continue;
     }
     QAction* category = tool(item.Icon.c_str(), Q(vqxDesignerText(item.Hint)), TvqxDesignTool::Select, nullptr);
     category->setObjectName(QString::fromStdString("Category_" + item.Category));
     auto* menu = new QMenu(this);
+    TvqxObjectCategories categories;
     for (const TvqxObjectItem& member : items) {
       if (member.Category != item.Category || !member.Class) continue;
+      categories = categories | member.Categories;
       QAction* entry = menu->addAction(vqxIcon(member.Icon), Q(vqxDesignerText(member.Hint)));
       const ClassInfo* cls = member.Class;
       const std::uint16_t flags = member.Flags;
@@ -697,7 +702,18 @@ void TvqxDesignerForm::CreatePalette() {
       QWidget* button = palette->widgetForAction(category);
       menu->popup(button ? button->mapToGlobal(QPoint(button->width(), 0)) : QCursor::pos());
     });
+    FPaletteEntries.emplace_back(category, categories);
   }
+}
+
+void TvqxDesignerForm::UpdatePalette() {
+  // Report objects go on report pages, data sets and connections on the data page.
+  const TvqxPage* page = FSession->Page();
+  const TvqxObjectCategory shown = dynamic_cast<const TvqxDataPage*>(page)     ? ctData
+                                   : dynamic_cast<const TvqxDialogPage*>(page) ? ctDialog
+                                                                                : ctReport;
+  for (auto& [action, categories] : FPaletteEntries) action->setVisible(categories.Contains(shown));
+  FBandTool->setVisible(shown == ctReport);
 }
 
 void TvqxDesignerForm::CreateDocks() {
@@ -1257,6 +1273,7 @@ void TvqxDesignerForm::PagesReloaded(const std::vector<std::string>& tabs, int c
 void TvqxDesignerForm::PageShown(TvqxPage* page) {
   FCentral->setCurrentIndex(page ? 0 : 1);
   FPageView->SetInsertion(nullptr);
+  UpdatePalette();
   FPageView->PageChanged();
   FUpdatingControls = true;
   FTabs->setCurrentIndex(FSession->PageIndex() + 1);
@@ -1344,6 +1361,7 @@ void TvqxDesignerForm::ShowCodeAt(int line, int column) {
 }
 
 void TvqxDesignerForm::UpdateControls() {
+  UpdatePalette();
   for (const TvqxDesignerCommandInfo& info : vqxDesignerCommands()) {
     const bool handled = info.Run || HasWindowCommand(info.Command);
     Action(info.Command)->setEnabled(handled && info.Enabled(*FSession));

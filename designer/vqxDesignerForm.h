@@ -13,6 +13,7 @@
 #include "designer/core/vqxDesignSession.h"
 #include "designer/core/vqxDesignerCommands.h"
 #include "designer/core/vqxConnections.h"
+#include "designer/core/vqxDesignRegistry.h"
 #include "designer/core/vqxDesignerPreferences.h"
 #include "designer/core/vqxFormatCommands.h"
 
@@ -107,6 +108,7 @@ private:
   QToolBar* NewToolBar(const QString& name, Qt::ToolBarArea area);
   QAction* Button(QToolBar* bar, const char* icon, const QString& hint, int number, bool checkable = false);
   void UpdateControls();
+  void UpdatePalette();
   void UpdateStatus();
   void UpdateToolBarsFromSelection();
   void RefreshWindows(TvqxModifier who);
@@ -155,6 +157,9 @@ private:
   QDockWidget* FReportTreeDock = nullptr;
   QLabel* FStatus[3] = {};
   QActionGroup* FPaletteGroup = nullptr;
+  // The palette's object buttons with the pages they insert into; shown for the page shown.
+  std::vector<std::pair<QAction*, TvqxObjectCategories>> FPaletteEntries;
+  QAction* FBandTool = nullptr;
   QAction* FSelectTool = nullptr;
   std::function<std::string()> FSaveAsName;
   bool FUpdatingControls = false;

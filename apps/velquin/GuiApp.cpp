@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "apps/velquin/ReportRun.h"
+#include "designer/core/vqxDesignRegistry.h"
 #include "designer/vqxDesignerRegistration.h"
 #include "objects/barcode/design/vqxBarcodeDesign.h"
 #include "objects/barcode/design/vqxBarcodeEditorForm.h"
@@ -15,6 +16,8 @@
 #include "preview/vqxPreviewRegistration.h"
 #include "report/data/vqxDataSetRegistration.h"
 #include "qtdata/vqxQtDataRegistration.h"
+#include "qtdata/vqxQtSqlDatabase.h"
+#include "qtdata/vqxQtSqlQuery.h"
 #include "report/vqxRegistration.h"
 
 namespace velquin {
@@ -49,6 +52,9 @@ GuiApp::GuiApp() {
   vqx::vqxRegisterCrossTabDesign();
   vqx::vqxRegisterDataSetClasses();
   vqx::vqxRegisterQtSqlComponents();
+  // Qt SQL's connections and queries go on the data page's palette beside SQLite's.
+  vqx::vqxRegisterPaletteObject(vqx::TvqxQtSqlDatabase::StaticClass(), "data", "Qt SQL database", {}, 0, {vqx::ctData});
+  vqx::vqxRegisterPaletteObject(vqx::TvqxQtSqlQuery::StaticClass(), "field", "Qt SQL query", {}, 0, {vqx::ctData});
   vqx::vqxRegisterBarcodeDesign();
   vqx::vqxRegisterTableDesign();
   vqx::vqxRegisterOutput();

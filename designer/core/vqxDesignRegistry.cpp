@@ -8,6 +8,10 @@
 #include "report/vqxMemoView.h"
 #include "report/vqxPictureView.h"
 #include "report/vqxShapeView.h"
+#include "report/data/vqxCSVTableComponent.h"
+#include "report/data/vqxDBFTableComponent.h"
+#include "report/data/vqxSQLiteDatabase.h"
+#include "report/data/vqxSQLiteQuery.h"
 #include "report/vqxBand.h"
 
 namespace vqx {
@@ -138,6 +142,12 @@ void vqxRegisterStandardDesignObjects() {
   const char* shapes[] = {"Rectangle", "Rounded rectangle", "Ellipse", "Triangle", "Diamond"};
   for (std::uint16_t i = 0; i < 5; ++i)
     vqxRegisterPaletteObject(TvqxShapeView::StaticClass(), "shape", shapes[i], "Draw", i);
+  // The data page's sources: databases and their queries, and tables read from files.
+  const TvqxObjectCategories data{ctData};
+  vqxRegisterPaletteObject(TvqxSQLiteDatabase::StaticClass(), "data", "SQLite database", {}, 0, data);
+  vqxRegisterPaletteObject(TvqxSQLiteQuery::StaticClass(), "field", "SQLite query", {}, 0, data);
+  vqxRegisterPaletteObject(TvqxCSVTable::StaticClass(), "table", "CSV table", {}, 0, data);
+  vqxRegisterPaletteObject(TvqxDBFTable::StaticClass(), "table", "DBF table", {}, 0, data);
   vqxRegisterComponentEditor(TvqxComponent::StaticClass(),
                              [](TvqxComponent& c, TvqxDesignSession& s) -> std::unique_ptr<TvqxComponentEditor> {
                                return std::make_unique<TvqxSwitchesEditor>(c, s);

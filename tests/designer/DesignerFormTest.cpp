@@ -904,6 +904,39 @@ TEST_F(DesignerForm, TheInspectorOpensTheDataSetDialogsFromTheirProperties) {
   EXPECT_EQ(Saved(), before) << "the alias edit was one undo step";
 }
 
+TEST_F(DesignerForm, TheDataPagesPaletteInsertsDataSourcesAndTheReportPagesItsObjects) {
+  auto form = Open();
+  const std::string before = Saved();
+  const auto visible = [&](const char* name) {
+    QAction* a = form->findChild<QAction*>(name);
+    return a && a->isVisible();
+  };
+  form->Session().ShowTab(1);  // the data page
+  EXPECT_TRUE(visible("Insert_TvqxSQLiteDatabase"));
+  EXPECT_TRUE(visible("Insert_TvqxCSVTable"));
+  EXPECT_TRUE(visible("Insert_TvqxMemoView")) << "a text may note something on the data page";
+  EXPECT_FALSE(visible("Insert_TvqxPictureView"));
+  EXPECT_FALSE(visible("Tool_band"));
+  QApplication::processEvents();
+  SaveScreenshot(*form, "designer-data-page");
+
+  form->findChild<QAction*>("Insert_TvqxSQLiteDatabase")->trigger();
+  TvqxDesignPageView& view = form->PageView();
+  Mouse(view, QEvent::MouseButtonPress, 60, 60);
+  Mouse(view, QEvent::MouseButtonRelease, 60, 60, Qt::NoButton);
+  TvqxComponent* inserted = nullptr;
+  for (TvqxComponent* c : report.Pages(0)->Objects())
+    if (dynamic_cast<TvqxSQLiteDatabase*>(c)) inserted = c;
+  ASSERT_NE(inserted, nullptr) << "the database lands on the data page";
+
+  form->Session().ShowTab(2);  // back on the report page
+  EXPECT_FALSE(visible("Insert_TvqxSQLiteDatabase"));
+  EXPECT_TRUE(visible("Insert_TvqxPictureView"));
+  EXPECT_TRUE(visible("Tool_band"));
+  form->RunCommand(C::Undo);
+  EXPECT_EQ(Saved(), before);
+}
+
 TEST_F(DesignerForm, TheEditorsConfiguratorChoosesWhereEachEditorIsShownAndTheChoiceStays) {
   vqxRegisterStandardInPlaceEditors();
   auto& regs = vqxInPlaceRegistrations();
