@@ -415,7 +415,7 @@ TEST_F(DesignerForm, TheWorkspaceMovesSizesInsertsAndTakesDroppedFieldsByMouseAn
   EXPECT_NEAR(report.FindObject("Amount")->Left(), left + vq1cm - 1, 1e-6) << "Ctrl+arrow moves by a pixel";
 
   // The text tool of the palette, then a drawn rectangle in the band.
-  form->findChild<QAction*>("Tool_memo")->trigger();
+  form->findChild<QAction*>("Insert_TvqxMemoView")->trigger();
   auto* band = report.FindObject("MasterData1");
   Drag(view, 500, band->AbsTop() + 2, 600, band->AbsTop() + 20);
   auto* made = dynamic_cast<TvqxMemoView*>(form->Session().SelectedObjects().First());
@@ -1017,7 +1017,7 @@ TEST_F(DesignerForm, EveryGestureIsOneUndoStepBackToTheSameFile) {
          Drag(v, 600, b->AbsTop() + b->Height(), 600, b->AbsTop() + b->Height() + 30);
        }},
       {"insert a text", [&](TvqxDesignerForm& f, TvqxDesignPageView& v) {
-         f.findChild<QAction*>("Tool_memo")->trigger();
+         f.findChild<QAction*>("Insert_TvqxMemoView")->trigger();
          TvqxComponent* b = at("MasterData1", report);
          Drag(v, 450, b->AbsTop() + 2, 550, b->AbsTop() + 18);
        }},
