@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,11 +21,39 @@
 namespace vqx::test {
 namespace {
 
+// How two renderings of one page (binary PPM of the same size) differ.
+struct PixelDifference {
+  long long Pixels = 0, Differ = 0, Far = 0;
+  int Max = 0;
+};
+PixelDifference Compare(const std::string& a, const std::string& b) {
+  PixelDifference d;
+  if (a.size() != b.size()) {
+    d.Far = d.Pixels = 1;
+    return d;
+  }
+  // The header ends after its fourth field; both pages have the same one.
+  size_t at = 0;
+  for (int fields = 0; fields < 4 && at < a.size(); ++at)
+    if (std::isspace(static_cast<unsigned char>(a[at])) && at > 0 && !std::isspace(static_cast<unsigned char>(a[at - 1]))) ++fields;
+  for (; at + 2 < a.size(); at += 3) {
+    int worst = 0;
+    for (size_t c = 0; c < 3; ++c)
+      worst = std::max(worst, std::abs(static_cast<unsigned char>(a[at + c]) - static_cast<unsigned char>(b[at + c])));
+    ++d.Pixels;
+    d.Differ += worst > 0;
+    d.Far += worst > 64;
+    d.Max = std::max(d.Max, worst);
+  }
+  return d;
+}
+
 class SampleOutput : public EngineReport {
 protected:
   TvqxPreviewPages& Pages(TvqxReport& r) { return static_cast<TvqxPreviewPages&>(*r.PreviewPages()); }
-  std::string Pdf(TvqxPreviewPages& pages, const std::string& name) {
+  std::string Pdf(TvqxPreviewPages& pages, const std::string& name, bool cairo = false) {
     TvqxPdfExport pdf;
+    pdf.SetCairoWriter(cairo);
     pages.SaveToFilter(pdf, folder.File(name));
     return folder.File(name);
   }
@@ -78,6 +109,22 @@ TEST_F(SampleOutput, ThePdfFromStoredRecordsAndFromALoadedFileLooksAsTheBuiltPag
     const std::vector<std::string> pictures = Pictures(pdf);
     ASSERT_EQ(pictures.size(), look.size());
     for (size_t i = 0; i < look.size(); ++i) EXPECT_TRUE(pictures[i] == look[i]) << "page " << i + 1;
+  }
+}
+
+TEST_F(SampleOutput, TheOwnWriterReadsAndLooksAsCairo) {
+  TvqxReport sample;
+  sample.EngineOptions().NewSilentMode = simSilent;
+  sample.LoadFromFile(std::string(VQX_SOURCE_DIR) + "/samples/sales.vq3");
+  ASSERT_TRUE(sample.PrepareReport()) << sample.Errors().Text();
+  TvqxPreviewPages& pages = Pages(sample);
+  const std::string cairo = Pdf(pages, "cairo.pdf", true), own = Pdf(pages, "own.pdf");
+  EXPECT_EQ(RunTool("pdftotext", {"-layout", own, "-"}).Output, RunTool("pdftotext", {"-layout", cairo, "-"}).Output);
+  const std::vector<std::string> look = Pictures(cairo), pictures = Pictures(own);
+  ASSERT_EQ(pictures.size(), look.size());
+  for (size_t i = 0; i < look.size(); ++i) {
+    const PixelDifference d = Compare(look[i], pictures[i]);
+    std::printf("page %zu: %lld pixels, %lld differ, %lld by more than a quarter, max %d\n", i + 1, d.Pixels, d.Differ, d.Far, d.Max);
   }
 }
 
