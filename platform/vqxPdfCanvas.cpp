@@ -477,7 +477,7 @@ void PdfCanvas::TextOut(double x, double y, std::string_view text, const TextOut
   for (size_t at = 0; at < text.size();) glyphs.push_back(&face.Glyph(utf8::Next(text, at)));
   // The layout's advances place the glyphs when there is one per character.
   const bool ownAdvances = !options.Advances.empty() && options.Advances.size() == glyphs.size();
-  double left = 0, top = 0, right = 0, bottom = 0, pos = 0;
+  double left = 0, top = 0, right = 0, bottom = 0, pos = 0, written = 0;
   bool inked = false;
   std::vector<unsigned>& codes = d.GlyphScratch;
   std::vector<double>& adjust = d.AdjustScratch;
@@ -492,11 +492,19 @@ void PdfCanvas::TextOut(double x, double y, std::string_view text, const TextOut
       else left = std::min(left, l), top = std::min(top, t), right = std::max(right, r), bottom = std::max(bottom, b);
       inked = true;
     }
-    const double advance = ownAdvances ? options.Advances[i] : g.Advance * size;
     codes.push_back(g.Index);
-    // The move back after the font's own advance to where the layout puts the next glyph.
-    adjust.push_back(i == 0 || !ownAdvances ? 0 : (glyphs[i - 1]->Advance - options.Advances[i - 1] / size) * 1000);
-    pos += advance;
+    // Where the font's own advances put the glyph against where the layout wants it: the
+    // difference is written as a move once it reaches a quarter pixel, so the slight
+    // rounding of the layout's advances costs nothing.
+    const double drift = pos - written;
+    if (ownAdvances && std::abs(drift) >= 0.25) {
+      adjust.push_back(-drift / size * 1000);
+      written = pos;
+    } else {
+      adjust.push_back(0);
+    }
+    written += g.Advance * size;
+    pos += ownAdvances ? options.Advances[i] : g.Advance * size;
   }
   const bool decorated = style.Contains(fsUnderline) || style.Contains(fsStrikeOut);
   const bool opaque = options.Opaque && Brush().Visible();

@@ -1,6 +1,7 @@
 #include "platform/vqxPdfContent.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/vqxPdfObjects.h"
 
@@ -122,6 +123,7 @@ void PdfContent::BeginText() {
   if (FInText) return;
   FData += "BT\n";
   FInText = true;
+  FLine.Set = false;
 }
 
 void PdfContent::EndText() {
@@ -140,6 +142,23 @@ void PdfContent::TextFont(std::string_view resource, double size) {
 }
 
 void PdfContent::TextMatrix(double a, double b, double c, double d, double e, double f) {
+  // Under the same turn and scale as the last run, a move from its start is shorter.
+  if (FInText && FLine.Set && FLine.A == a && FLine.B == b && FLine.C == c && FLine.D == d) {
+    const double det = a * d - b * c;
+    if (det != 0) {
+      const double dx = e - FLine.E, dy = f - FLine.F;
+      // The reader's place follows the written (rounded) moves, so rounding does not add up.
+      const double tx = std::nearbyint((d * dx - c * dy) / det * 1000) / 1000;
+      const double ty = std::nearbyint((a * dy - b * dx) / det * 1000) / 1000;
+      Number(tx, 3);
+      Number(ty, 3);
+      FData += "Td\n";
+      FLine.E += a * tx + c * ty;
+      FLine.F += b * tx + d * ty;
+      return;
+    }
+  }
+  FLine = {a, b, c, d, e, f, true};
   Number(a, 4);
   Number(b, 4);
   Number(c, 4);
@@ -150,26 +169,28 @@ void PdfContent::TextMatrix(double a, double b, double c, double d, double e, do
 }
 
 void PdfContent::ShowGlyphs(std::span<const unsigned> glyphs, std::span<const double> adjustments) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
+  // Two bytes a glyph in a literal string: half the size of hex digits.
+  const auto byte = [&](unsigned b) {
+    const char c = static_cast<char>(b);
+    if (c == '(' || c == ')' || c == '\\') FData += '\\';
+    if (c == '\r') FData += "\\r";  // a reader would take a raw one for a line end
+    else FData += c;
+  };
   FData += '[';
   bool open = false;
   for (size_t i = 0; i < glyphs.size(); ++i) {
     const double adjust = i < adjustments.size() ? adjustments[i] : 0;
-    // Below a hundredth of a thousandth the move is nothing on any device.
-    if (adjust >= 0.01 || adjust <= -0.01) {
-      if (open) FData += '>';
+    if (adjust != 0) {
+      if (open) FData += ')';
       open = false;
-      pdf::AppendNumber(FData, adjust, 2);
+      pdf::AppendNumber(FData, adjust, 1);
     }
-    if (!open) FData += '<';
+    if (!open) FData += '(';
     open = true;
-    const unsigned g = glyphs[i];
-    FData += kHex[(g >> 12) & 15];
-    FData += kHex[(g >> 8) & 15];
-    FData += kHex[(g >> 4) & 15];
-    FData += kHex[g & 15];
+    byte((glyphs[i] >> 8) & 0xff);
+    byte(glyphs[i] & 0xff);
   }
-  if (open) FData += '>';
+  if (open) FData += ')';
   FData += "]TJ\n";
 }
 

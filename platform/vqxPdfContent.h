@@ -44,8 +44,9 @@ public:
   // Path painting: "S", "f*", "B*", "W n" (clip by the non-zero rule, then no painting), ...
   void Paint(std::string_view op);
 
-  // Text: the font resource and size, the text matrix, and glyphs as two-byte codes with
-  // adjustments (thousandths of the size, positive moves back) before each.
+  // Text: the font resource and size, the text matrix (written as a move where only its
+  // place changes), and glyphs as two-byte codes with adjustments (thousandths of the size,
+  // positive moves back) before each.
   void BeginText();
   void EndText();
   void TextFont(std::string_view resource, double size);
@@ -71,6 +72,12 @@ private:
   std::vector<State> FSaved;
   std::string FFont;
   double FFontSize = 0;
+  // The text matrix of the last run in the open text object.
+  struct LineMatrix {
+    double A = 0, B = 0, C = 0, D = 0, E = 0, F = 0;
+    bool Set = false;
+  };
+  LineMatrix FLine;
   bool FInText = false;
 };
 

@@ -87,25 +87,33 @@ ChildResult Floor(int rows, double& pdfMb) {
 void InProcess(int rows, std::vector<Row>& out) {
   double floorPdf = 0;
   const ChildResult floor = Floor(rows, floorPdf);
-  const std::string file = Database(rows), pdf = Folder() + "/list.pdf";
+  const std::string file = Database(rows), pdf = Folder() + "/list.pdf", cairoPdf = Folder() + "/cairo.pdf";
   const ChildResult prepare = RunInChild([&] {
     Start();
     ListReport list(file);
     return list.Prepare();
   });
-  const ChildResult toPdf = RunInChild([&] {
-    Start();
-    ListReport list(file);
-    if (!list.Prepare()) return false;
-    TvqxPdfExport filter;
-    list.Pages().SaveToFilter(filter, pdf);
-    return true;
-  });
+  const auto export_ = [&](bool cairo) {
+    return RunInChild([&] {
+      Start();
+      ListReport list(file);
+      if (!list.Prepare()) return false;
+      TvqxPdfExport filter;
+      filter.SetCairoWriter(cairo);
+      list.Pages().SaveToFilter(filter, cairo ? cairoPdf : pdf);
+      return true;
+    });
+  };
+  const ChildResult toPdf = export_(false), throughCairo = export_(true);
   const std::string n = Count(rows) + " rows ";
   if (Check(toPdf, "template -> PDF")) {
     out.push_back({n + "template -> PDF", toPdf.Seconds, "s", floor.Seconds});
     out.push_back({n + "template -> PDF peak RSS", toPdf.PeakRssMb, "MB", floor.PeakRssMb});
     out.push_back({n + "PDF size", FileMb(pdf), "MB", floorPdf});
+  }
+  if (Check(throughCairo, "template -> PDF through cairo")) {
+    out.push_back({n + "template -> PDF through cairo", throughCairo.Seconds, "s", floor.Seconds});
+    out.push_back({n + "PDF size through cairo", FileMb(cairoPdf), "MB", floorPdf});
   }
   if (Check(prepare, "prepare")) {
     out.push_back({n + "prepare only", prepare.Seconds, "s", floor.Seconds});
