@@ -541,7 +541,11 @@ void PdfCanvas::TextOut(double x, double y, std::string_view text, const TextOut
   const PdfPoint origin = m.Map(0, ascent);
   // Glyphs are drawn up from the baseline, against the page's y down.
   d.Content.TextMatrix(m.A, m.B, -m.C, -m.D, origin.X, origin.Y);
+  // Characters the font lacks show its missing glyph, which tells nothing of them.
+  const bool lacking = std::find(codes.begin(), codes.end(), 0u) != codes.end();
+  if (lacking) d.Content.BeginActualText(text);
   d.Content.ShowGlyphs(codes, adjust);
+  if (lacking) d.Content.EndActualText();
   if (decorated) {
     TPen pen;
     pen.Color = f.Color();

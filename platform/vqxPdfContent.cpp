@@ -194,6 +194,12 @@ void PdfContent::ShowGlyphs(std::span<const unsigned> glyphs, std::span<const do
   FData += "]TJ\n";
 }
 
+void PdfContent::BeginActualText(std::string_view utf8) {
+  FData.append("/Span<</ActualText").append(pdf::TextString(utf8)).append(">>BDC\n");
+}
+
+void PdfContent::EndActualText() { FData += "EMC\n"; }
+
 void PdfContent::DrawImage(std::string_view resource, double a, double b, double c, double d, double e, double f) {
   EndText();
   FData += "q ";

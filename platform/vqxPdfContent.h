@@ -53,6 +53,11 @@ public:
   void TextMatrix(double a, double b, double c, double d, double e, double f);
   void ShowGlyphs(std::span<const unsigned> glyphs, std::span<const double> adjustments);
 
+  // Marks what follows as standing for `utf8` (text that its glyphs do not tell, as for
+  // characters the font lacks), up to EndActualText.
+  void BeginActualText(std::string_view utf8);
+  void EndActualText();
+
   // Paints the image resource into the unit square mapped by the matrix.
   void DrawImage(std::string_view resource, double a, double b, double c, double d, double e, double f);
 
