@@ -6,13 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
-#include <cstdio>
-#include <filesystem>
-
 #include <QBuffer>
 #include <QImage>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,37 +20,11 @@
 #include "report/vqxPictureView.h"
 #include "report/vqxShapeView.h"
 #include "tests/engine/EngineFixture.h"
+#include "tests/support/PdfComparison.h"
 #include "tests/support/ToolRunner.h"
 
 namespace vqx::test {
 namespace {
-
-// How two renderings of one page (binary PPM of the same size) differ.
-struct PixelDifference {
-  long long Pixels = 0, Differ = 0, Far = 0;
-  int Max = 0;
-};
-PixelDifference Compare(const std::string& a, const std::string& b) {
-  PixelDifference d;
-  if (a.size() != b.size()) {
-    d.Far = d.Pixels = 1;
-    return d;
-  }
-  // The header ends after its fourth field; both pages have the same one.
-  size_t at = 0;
-  for (int fields = 0; fields < 4 && at < a.size(); ++at)
-    if (std::isspace(static_cast<unsigned char>(a[at])) && at > 0 && !std::isspace(static_cast<unsigned char>(a[at - 1]))) ++fields;
-  for (; at + 2 < a.size(); at += 3) {
-    int worst = 0;
-    for (size_t c = 0; c < 3; ++c)
-      worst = std::max(worst, std::abs(static_cast<unsigned char>(a[at + c]) - static_cast<unsigned char>(b[at + c])));
-    ++d.Pixels;
-    d.Differ += worst > 0;
-    d.Far += worst > 64;
-    d.Max = std::max(d.Max, worst);
-  }
-  return d;
-}
 
 class SampleOutput : public EngineReport {
 protected:
@@ -67,42 +37,14 @@ protected:
   }
   // The pages at 150 dpi, one picture's bytes each.
   std::vector<std::string> Pictures(const std::string& pdf) {
-    const std::string prefix = folder.File(std::filesystem::path(pdf).stem().string());
-    EXPECT_EQ(RunTool("pdftoppm", {"-r", "150", pdf, prefix}).Status, 0);
-    std::vector<std::string> out;
-    for (int page = 1;; ++page) {
-      std::string file;
-      for (const char* digits : {"%d", "%02d", "%03d"}) {
-        char name[16];
-        std::snprintf(name, sizeof name, digits, page);
-        if (std::filesystem::exists(prefix + "-" + name + ".ppm")) file = prefix + "-" + name + ".ppm";
-      }
-      if (file.empty()) break;
-      out.push_back(ReadFileBytes(file));
-    }
-    return out;
+    return RenderedPages(pdf, folder.File(std::filesystem::path(pdf).stem().string()));
   }
-  // The two writers' files of `pages` read the same (text, links, outline) and look the
-  // same at 150 dpi, but for single pixels of anti-aliased edges (the edges of pictures).
+  // The two writers' files of `pages`, which must read and look alike.
   void ExpectWritersAlike(TvqxPreviewPages& pages, const std::string& name) {
     const std::string cairo = Pdf(pages, name + "-cairo.pdf", true), own = Pdf(pages, name + "-own.pdf");
-    // In reading order: the layout's columns of turned text depend on how glyphs are placed.
-    EXPECT_EQ(RunTool("pdftotext", {own, "-"}).Output, RunTool("pdftotext", {cairo, "-"}).Output);
-    EXPECT_EQ(RunTool("pdfinfo", {"-url", own}).Output, RunTool("pdfinfo", {"-url", cairo}).Output);
-    const auto outline = [&](const std::string& pdf) {
-      const std::string xml = RunTool("pdftohtml", {"-xml", "-stdout", "-i", "-q", pdf}).Output;
-      const size_t at = xml.find("<outline>");
-      return at == std::string::npos ? std::string() : xml.substr(at, xml.rfind("</outline>") - at);
-    };
-    EXPECT_EQ(outline(own), outline(cairo));
-    const std::vector<std::string> look = Pictures(cairo), pictures = Pictures(own);
-    ASSERT_EQ(pictures.size(), look.size());
-    ASSERT_EQ(look.size(), static_cast<size_t>(pages.GetCount()));
-    for (size_t i = 0; i < look.size(); ++i) {
-      const PixelDifference d = Compare(look[i], pictures[i]);
-      EXPECT_LE(d.Far * 2000, d.Pixels) << name << " page " << i + 1 << ": " << d.Far << " of " << d.Pixels
-                                         << " pixels differ by more than a quarter";
-    }
+    EXPECT_EQ(PdfDifferences(own, cairo, folder.File(name)), "");
+    const std::string info = RunTool("pdfinfo", {own}).Output;
+    EXPECT_NE(info.find("Pages:           " + std::to_string(pages.GetCount()) + "\n"), std::string::npos) << info;
   }
   TempFolder folder;
 };
