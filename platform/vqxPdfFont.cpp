@@ -24,8 +24,9 @@ namespace vqx {
 namespace {
 
 // The file fontconfig chooses for a family in a weight and slant, as the platform's other
-// PDF output asks for it; empty when there is none.
-std::string MatchFile(const std::string& family, bool bold, bool italic, int& index) {
+// PDF output asks for it; with `embeddable`, the nearest TrueType or OpenType one (for a
+// family that resolves to a bitmap or Type 1 font). Empty when there is none.
+std::string MatchFile(const std::string& family, bool bold, bool italic, bool embeddable, int& index) {
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
@@ -33,15 +34,34 @@ std::string MatchFile(const std::string& family, bool bold, bool italic, int& in
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  FcPatternDestroy(pattern);
   std::string file;
-  if (match) {
+  const auto take = [&](FcPattern* font) {
     FcChar8* path = nullptr;
-    if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path) file = reinterpret_cast<const char*>(path);
-    if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
-    FcPatternDestroy(match);
+    if (FcPatternGetString(font, FC_FILE, 0, &path) != FcResultMatch || !path) return false;
+    if (embeddable) {
+      FcChar8* format = nullptr;
+      FcBool scalable = FcFalse;
+      if (FcPatternGetString(font, FC_FONTFORMAT, 0, &format) != FcResultMatch || !format ||
+          (std::string_view(reinterpret_cast<const char*>(format)) != "TrueType" &&
+           std::string_view(reinterpret_cast<const char*>(format)) != "CFF") ||
+          FcPatternGetBool(font, FC_SCALABLE, 0, &scalable) != FcResultMatch || !scalable)
+        return false;
+    }
+    file = reinterpret_cast<const char*>(path);
+    if (FcPatternGetInteger(font, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+    return true;
+  };
+  if (!embeddable) {
+    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+      take(match);
+      FcPatternDestroy(match);
+    }
+  } else if (FcFontSet* fonts = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result)) {
+    for (int i = 0; i < fonts->nfont && !take(fonts->fonts[i]); ++i) {
+    }
+    FcFontSetDestroy(fonts);
   }
+  FcPatternDestroy(pattern);
   return file;
 }
 
@@ -257,7 +277,17 @@ struct PdfFonts::Impl {
 
   PdfFontFace& Open(const std::string& family, bool bold, bool italic) {
     int index = 0;
-    std::string path = MatchFile(family, bold, italic, index);
+    const std::string path = MatchFile(family, bold, italic, false, index);
+    try {
+      return Open(path, index);
+    } catch (const EVqxError&) {
+      // A face that cannot be embedded gives way to the nearest one that can.
+      const std::string other = MatchFile(family, bold, italic, true, index);
+      if (other.empty() || other == path) throw;
+      return Open(other, index);
+    }
+  }
+  PdfFontFace& Open(const std::string& path, int index) {
     const auto it = ByFile.find({path, index});
     if (it != ByFile.end()) return *Faces[it->second].Font;
     auto face = std::make_unique<PdfFontFace>(Library, path, index, "F" + std::to_string(Faces.size() + 1));

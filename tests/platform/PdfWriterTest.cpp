@@ -1,12 +1,23 @@
 // The own PDF writer's parts: number text, the cross-reference table that readers seek
-// through, and the JPEG headers that decide whether a picture goes into the file as it is.
+// through, fonts of both outline kinds, and the JPEG headers that decide whether a picture
+// goes into the file as it is.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
 #include "base/vqxStream.h"
+#include "base/vqxUtf8.h"
 #include "platform/vqxPdfCanvas.h"
+#include "platform/vqxPdfContent.h"
+#include "platform/vqxPdfFont.h"
 #include "platform/vqxPdfImage.h"
 #include "platform/vqxPdfObjects.h"
 #include "tests/support/ToolRunner.h"
@@ -74,6 +85,64 @@ TEST(PdfObjectsFile, EveryCrossReferencePointsAtItsObject) {
   const std::string outline = RunTool("pdftohtml", {"-xml", "-stdout", "-i", "-q", path}).Output;
   EXPECT_NE(outline.find("<item page=\"1\">Top</item>\n<outline>\n<item page=\"2\">Child</item>"), std::string::npos)
       << outline;
+}
+
+// A document of one page built from the writer's parts around one font file.
+std::string OnePage(const std::string& fontFile, std::string_view text, const std::string& path) {
+  FileStream out(path, FileStream::Mode::Create);
+  PdfObjects objects(out);
+  FT_Library library = nullptr;
+  FT_Init_FreeType(&library);
+  std::string resources;
+  {
+    PdfFontFace face(library, fontFile, 0, "F1");
+    std::vector<unsigned> glyphs;
+    for (size_t at = 0; at < text.size();) glyphs.push_back(face.Glyph(utf8::Next(text, at)).Index);
+    PdfContent content;
+    content.BeginText();
+    content.TextFont("F1", 24);
+    content.TextMatrix(1, 0, 0, 1, 50, 700);
+    content.ShowGlyphs(glyphs, {});
+    content.EndText();
+    const int catalog = objects.Reserve(), pages = objects.Reserve(), page = objects.Reserve(), stream = objects.Reserve(),
+              font = objects.Reserve();
+    objects.WriteStream(stream, "", content.Data());
+    face.Write(objects, font);
+    objects.Write(page, "<</Type/Page/Parent " + pdf::Ref(pages) + "/MediaBox[0 0 612 792]/Resources<</Font<</F1 " +
+                            pdf::Ref(font) + ">>>>/Contents " + pdf::Ref(stream) + ">>");
+    objects.Write(pages, "<</Type/Pages/Kids[" + pdf::Ref(page) + "]/Count 1>>");
+    objects.Write(catalog, "<</Type/Catalog/Pages " + pdf::Ref(pages) + ">>");
+    objects.Finish(catalog, 0);
+  }
+  FT_Done_FreeType(library);
+  out.Close();
+  return path;
+}
+
+TEST(PdfFontFaces, OpenTypeOfPostScriptOutlinesAndTrueTypeAreEmbeddedAsSubsetsThatReadBack) {
+  TempFolder folder;
+  struct Case {
+    const char* Match;  // what fontconfig is asked for
+    const char* Extension;
+    const char* Type;  // what the PDF tools call the embedded font
+  };
+  for (const Case& c : {Case{"Liberation Sans:fontformat=TrueType", ".ttf", "CID TrueType"},
+                        Case{"Nimbus Roman:fontformat=CFF", ".otf", "CID Type 0C"}}) {
+    SCOPED_TRACE(c.Match);
+    const std::string file = RunTool("fc-match", {"-f", "%{file}", c.Match}).Output;
+    if (file.find(c.Extension) == std::string::npos) {
+      std::printf("no font for %s installed\n", c.Match);
+      continue;
+    }
+    const std::string pdf = OnePage(file, "Subset \xC3\xA9t\xC3\xA9 \xE2\x82\xAC 42", folder.File("font.pdf"));
+    EXPECT_NE(RunTool("pdftotext", {pdf, "-"}).Output.find("Subset \xC3\xA9t\xC3\xA9 \xE2\x82\xAC 42"), std::string::npos);
+    const std::string fonts = RunTool("pdffonts", {pdf}).Output;
+    EXPECT_NE(fonts.find(c.Type), std::string::npos) << fonts;
+    EXPECT_NE(fonts.find("yes yes yes"), std::string::npos) << fonts;
+    // A subset: far smaller than the font file.
+    EXPECT_LT(std::filesystem::file_size(pdf) * 4, std::filesystem::file_size(file));
+    EXPECT_EQ(RunTool("pdftoppm", {"-r", "20", pdf, folder.File("font")}).Status, 0);
+  }
 }
 
 TEST(PdfJpeg, OnlyPlainGreyOrColourFramesWithoutOrientationGoInAsTheyAre) {
