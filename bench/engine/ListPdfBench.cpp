@@ -28,6 +28,7 @@
 //
 // The own files are about a fifth larger: two-byte glyph codes (the glyph numbers of the whole
 // font) where cairo re-numbers its subsets to one byte, and deflate at its quickest level.
+// Deflate level 3 gives 4.84 MB at 1.49 s, level 6 4.24 MB (below cairo's) at 1.64 s.
 //
 // Figures on one machine (15 cores shared with other builds, so +-10 %), before the pages
 // were drawn from their records and after (through cairo):
