@@ -42,6 +42,23 @@ struct Affine {
   }
 };
 
+// A web address as the file keeps it: seven-bit bytes, anything else percent-encoded.
+std::string UriString(std::string_view uri) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string ascii;
+  for (const char c : uri) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u <= 0x20 || u >= 0x7f) {
+      ascii += '%';
+      ascii += kHex[u >> 4];
+      ascii += kHex[u & 15];
+    } else {
+      ascii += c;
+    }
+  }
+  return pdf::TextString(ascii);
+}
+
 Affine Rotation(double radians) {
   const double c = std::cos(radians), s = std::sin(radians);
   return {c, s, -s, c, 0, 0};
@@ -131,7 +148,7 @@ struct PdfCanvas::Impl {
       const int id = Objects.Reserve();
       Objects.Write(id, "<</Type/Annot/Subtype/Link/Rect[" + pdf::Number(l.Left) + " " + pdf::Number(l.Bottom) + " " +
                             pdf::Number(l.Right) + " " + pdf::Number(l.Top) + "]/Border[0 0 0]/A<</S/URI/URI" +
-                            pdf::TextString(l.Uri) + ">>>>");
+                            UriString(l.Uri) + ">>>>");
       annots += pdf::Ref(id) + " ";
     }
     Links.clear();

@@ -56,7 +56,7 @@ TEST(PdfObjectsFile, EveryCrossReferencePointsAtItsObject) {
     canvas.TextOut(10, 10, "one");
     canvas.NewPage(200, 100);
     canvas.TextOut(10, 10, "two");
-    canvas.AddLink({0, 0, 100, 100}, "https://example.org/");
+    canvas.AddLink({0, 0, 100, 100}, "https://example.org/caf\xC3\xA9 (1)");
     canvas.AddBookmark(canvas.AddBookmark(0, "Top", 1, 0), "Child", 2, 50);
     canvas.End();
   }
@@ -82,6 +82,9 @@ TEST(PdfObjectsFile, EveryCrossReferencePointsAtItsObject) {
   // The second page has its own size.
   const std::string second = RunTool("pdfinfo", {"-f", "2", "-l", "2", path}).Output;
   EXPECT_NE(second.find("size:  566.9"), std::string::npos) << second;
+  // A link's address is kept in seven bits.
+  const std::string links = RunTool("pdfinfo", {"-url", path}).Output;
+  EXPECT_NE(links.find("https://example.org/caf%C3%A9%20(1)"), std::string::npos) << links;
   const std::string outline = RunTool("pdftohtml", {"-xml", "-stdout", "-i", "-q", path}).Output;
   EXPECT_NE(outline.find("<item page=\"1\">Top</item>\n<outline>\n<item page=\"2\">Child</item>"), std::string::npos)
       << outline;
