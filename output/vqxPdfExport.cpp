@@ -8,6 +8,7 @@
 #include "output/vqxPageSize.h"
 #include "output/vqxPreviewPages.h"
 #include "platform/vqxCairoPdfCanvas.h"
+#include "platform/vqxPdfCanvas.h"
 #include "report/vqxPage.h"
 #include "report/vqxReport.h"
 #include "report/vqxReportOptions.h"
@@ -44,7 +45,8 @@ bool TvqxPdfExport::Start(TvqxPreviewPages& pages) {
 }
 
 void TvqxPdfExport::Open(TvqxPreviewPages& pages, double widthMm, double heightMm) {
-  FCanvas = std::make_unique<CairoPdfCanvas>(FileName(), widthMm, heightMm, FResolution);
+  if (FCairoWriter) FCanvas = std::make_unique<CairoPdfCanvas>(FileName(), widthMm, heightMm, FResolution);
+  else FCanvas = std::make_unique<PdfCanvas>(FileName(), widthMm, heightMm, FResolution);
   FCanvas->SetInfo(pages.Report().ReportOptions().Name, "Velquin", FKeepDate ? Now() : std::string());
 }
 
@@ -98,7 +100,7 @@ void TvqxPdfExport::Finish(TvqxPreviewPages& pages) {
   // No page at all still makes a valid document of one empty A4 page.
   if (!FCanvas) Open(pages, 210, 297);
   AddBookmarks(pages, FResolution / 96.0);
-  std::unique_ptr<CairoPdfCanvas> canvas = std::move(FCanvas);
+  std::unique_ptr<PdfDocumentCanvas> canvas = std::move(FCanvas);
   canvas->End();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// PDF export through the platform's PDF canvas: vector drawing, text kept as text with the
-// fonts embedded as subsets, each page at its own paper size, the outline as bookmarks and web
-// hyperlinks as link areas. The same pages give the same bytes: the creation date is a fixed
+// PDF export through one of the platform's PDF canvases (the own writer by default, cairo on
+// request): vector drawing, text kept as text with the fonts embedded as subsets, each page at
+// its own paper size, the outline as bookmarks and web hyperlinks as link areas. The same pages give the same bytes: the creation date is a fixed
 // one unless the real one is asked for.
 
 #include <memory>
@@ -12,7 +12,7 @@
 
 namespace vqx {
 
-class CairoPdfCanvas;
+class PdfDocumentCanvas;
 class TvqxComponent;
 class TvqxReportPage;
 
@@ -28,6 +28,10 @@ public:
   int Resolution() const noexcept { return FResolution; }
   void SetResolution(int dpi) noexcept { FResolution = dpi; }
 
+  // Write the file through cairo instead of the own PDF writer.
+  bool CairoWriter() const noexcept { return FCairoWriter; }
+  void SetCairoWriter(bool on) noexcept { FCairoWriter = on; }
+
   bool Start(TvqxPreviewPages& pages) override;
   void ExportPage(TvqxPreviewPages& pages, int index) override;
   void Finish(TvqxPreviewPages& pages) override;
@@ -37,9 +41,10 @@ private:
   void AddLink(const TvqxReportPage& page, const TvqxComponent& c, double scale);
   void AddBookmarks(TvqxPreviewPages& pages, double scale);
 
-  std::unique_ptr<CairoPdfCanvas> FCanvas;
+  std::unique_ptr<PdfDocumentCanvas> FCanvas;
   std::vector<int> FPageNumbers;  // exported page index -> its page in the file (1-based)
   bool FKeepDate = false;
+  bool FCairoWriter = false;
   int FWritten = 0;
   int FResolution = 1200;
 };

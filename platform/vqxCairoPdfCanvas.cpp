@@ -29,18 +29,6 @@ void SetColor(cairo_t* cr, TColor c) {
   cairo_set_source_rgb(cr, (rgb & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, ((rgb >> 16) & 0xff) / 255.0);
 }
 
-// A pen's dashes, in multiples of its width.
-std::vector<double> Dashes(TPenStyle style, double width) {
-  const double w = std::max(width, 1.0);
-  switch (style) {
-    case psDash: return {3 * w, w};
-    case psDot: case psAltDot: return {w, w};
-    case psDashDot: return {3 * w, w, w, w};
-    case psDashDotDot: return {3 * w, w, w, w, w, w};
-    default: return {};
-  }
-}
-
 // Where cairo's bytes go: the file being written, which takes the place of the named one when
 // the document ends.
 struct PdfSink {
@@ -256,7 +244,7 @@ void Stroke(cairo_t* cr, const TPen& pen, bool preserve) {
     width = std::hypot(dx, dy);
   }
   cairo_set_line_width(cr, width);
-  const std::vector<double> dashes = Dashes(pen.Style, width);
+  const std::vector<double> dashes = PenDashes(pen.Style, width);
   cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), 0);
   if (preserve) cairo_stroke_preserve(cr);
   else cairo_stroke(cr);

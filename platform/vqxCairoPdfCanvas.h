@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/vqxCanvas.h"
+#include "platform/vqxPdfDocumentCanvas.h"
 
 namespace vqx {
 
-class CairoPdfCanvas : public Canvas {
+class CairoPdfCanvas : public PdfDocumentCanvas {
 public:
   // A file of pages `widthMm` by `heightMm`, drawn in pixels of `resolution` per inch;
   // `kind` tells report objects what they draw for (a file, or sheets for a printer).
@@ -48,18 +48,11 @@ public:
   using Canvas::StretchDraw;
   void StretchDraw(const RectD& r, const Picture& picture, const PictureDrawOptions& options) override;
 
-  // Ends the current page; the next one has the paper size given here.
-  void NewPage(double widthMm, double heightMm);
-  // Document information; `creationDate` as "YYYY-MM-DDThh:mm:ss", empty for a fixed one.
-  void SetInfo(const std::string& title, const std::string& creator, const std::string& creationDate);
-  // A bookmark under `parent` (0 for the top level) pointing at `page` (1-based) and the
-  // vertical place `y` in pixels; answers its id for children.
-  int AddBookmark(int parent, const std::string& text, int page, double y);
-  // A link area over `r` (current pixels, no rotation) to a web address.
-  void AddLink(const RectD& r, const std::string& uri);
-  // Finishes the file and puts it in place; drawing calls afterwards are ignored. Raises
-  // EStreamError naming the file and the reason when writing failed.
-  void End();
+  void NewPage(double widthMm, double heightMm) override;
+  void SetInfo(const std::string& title, const std::string& creator, const std::string& creationDate) override;
+  int AddBookmark(int parent, const std::string& text, int page, double y) override;
+  void AddLink(const RectD& r, const std::string& uri) override;
+  void End() override;
 
 protected:
   void SaveDevice() override;

@@ -1,5 +1,7 @@
 #include "platform/vqxDrawTools.h"
 
+#include <algorithm>
+
 namespace vqx {
 namespace {
 
@@ -16,5 +18,16 @@ constexpr std::string_view kBrushStyleNames[] = {"bsSolid",     "bsClear",     "
 const EnumInfo kPenStyleInfo{"TPenStyle", kPenStyleNames};
 const EnumInfo kPenModeInfo{"TPenMode", kPenModeNames};
 const EnumInfo kBrushStyleInfo{"TBrushStyle", kBrushStyleNames};
+
+std::vector<double> PenDashes(TPenStyle style, double width) {
+  const double w = std::max(width, 1.0);
+  switch (style) {
+    case psDash: return {3 * w, w};
+    case psDot: case psAltDot: return {w, w};
+    case psDashDot: return {3 * w, w, w, w};
+    case psDashDotDot: return {3 * w, w, w, w, w, w};
+    default: return {};
+  }
+}
 
 }  // namespace vqx

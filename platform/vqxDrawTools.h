@@ -3,6 +3,7 @@
 // reads them when it draws.
 
 #include <cstdint>
+#include <vector>
 
 #include "base/vqxReflection.h"
 #include "platform/vqxColor.h"
@@ -72,6 +73,10 @@ struct TPen {
   bool Visible() const noexcept { return Style != psClear && Color != clNone; }
   bool operator==(const TPen&) const noexcept = default;
 };
+
+// The dashes of a pen style for vector output (on and off lengths), in multiples of the
+// pen's width; empty for a solid line.
+std::vector<double> PenDashes(TPenStyle style, double width);
 
 struct TBrush {
   TColor Color = clWhite;

@@ -4,6 +4,8 @@
 //
 //   ROWS template -> PDF       prepared in this process's child and written through the export
 //                              (wall time of the work, and the child's peak resident memory)
+//   ROWS template -> PDF through cairo   the same through cairo's PDF writer, which the
+//                              export still offers (TvqxPdfExport::SetCairoWriter)
 //   ROWS prepare only          the same without the PDF
 //   N rows CLI prepare/export  `velquin prepare` and `velquin export` with their defaults, as
 //                              processes (wall time, peak memory, the .vp3's size), at ROWS and
@@ -11,17 +13,25 @@
 //
 //   vqx_bench_list_pdf [ROWS [LARGE]]   (100,000 and 1,000,000 by default)
 //
-// The PDF writer. At 100,000 rows (1,924 pages) `velquin export` takes 1.4 s, of which cairo
-// spends 0.62 s in its page replay (cairo_show_page: the recorded page replayed into content
-// streams, their deflate and number printing) and 0.17 s in the canvas's text calls, against
-// 0.47 s for drawing the pages from their records; the floor writes the same pages' content
-// streams directly, deflated, in 0.32 s for the whole job (CSV, formatting and measuring
-// included). Our own writer would have to embed subset fonts with ToUnicode maps, draw
-// barcodes as vectors and keep links and the outline as cairo does; until it does, the export
-// stays on cairo, whose share now dominates.
+// The PDF writer. At 100,000 rows (1,924 pages) `velquin export` through cairo took 1.42 s,
+// of which cairo spent 0.62 s in its page replay (cairo_show_page: the recorded page replayed
+// into content streams, their deflate and number printing) and 0.17 s in the canvas's text
+// calls, against 0.47 s for drawing the pages from their records. The own writer
+// (platform/vqxPdfCanvas) writes the content streams as the pages are drawn, with subset
+// fonts (HarfBuzz), ToUnicode maps, vector figures, images, links and the outline; its files
+// read and render as cairo's (tests/engine/SampleOutputTest, the barcode export test). Measured
+// in one run, the export writes through it by default:
+//
+//   100,000 rows template -> PDF      cairo 2.13 s, 4.35 MB  ->  own writer 1.45 s, 5.15 MB
+//   100,000 rows CLI export           cairo 1.42 s           ->  own writer 0.85 s, 38 MB
+//   1,000,000 rows CLI export         cairo 14.5 s           ->  own writer 7.6 s, 44 MB, 51 MB PDF
+//
+// The own files are about a fifth larger: two-byte glyph codes (the glyph numbers of the whole
+// font) where cairo re-numbers its subsets to one byte, and deflate at its quickest level.
+// Deflate level 3 gives 4.84 MB at 1.49 s, level 6 4.24 MB (below cairo's) at 1.64 s.
 //
 // Figures on one machine (15 cores shared with other builds, so +-10 %), before the pages
-// were drawn from their records and after:
+// were drawn from their records and after (through cairo):
 //
 //   100,000 rows template -> PDF      4.18 s, 99 MB   ->  2.08 s, 40 MB  (floor 0.32 s, 5 MB)
 //   100,000 rows prepare only         1.19 s, 40 MB   ->  0.73 s, 36 MB
@@ -87,25 +97,33 @@ ChildResult Floor(int rows, double& pdfMb) {
 void InProcess(int rows, std::vector<Row>& out) {
   double floorPdf = 0;
   const ChildResult floor = Floor(rows, floorPdf);
-  const std::string file = Database(rows), pdf = Folder() + "/list.pdf";
+  const std::string file = Database(rows), pdf = Folder() + "/list.pdf", cairoPdf = Folder() + "/cairo.pdf";
   const ChildResult prepare = RunInChild([&] {
     Start();
     ListReport list(file);
     return list.Prepare();
   });
-  const ChildResult toPdf = RunInChild([&] {
-    Start();
-    ListReport list(file);
-    if (!list.Prepare()) return false;
-    TvqxPdfExport filter;
-    list.Pages().SaveToFilter(filter, pdf);
-    return true;
-  });
+  const auto export_ = [&](bool cairo) {
+    return RunInChild([&] {
+      Start();
+      ListReport list(file);
+      if (!list.Prepare()) return false;
+      TvqxPdfExport filter;
+      filter.SetCairoWriter(cairo);
+      list.Pages().SaveToFilter(filter, cairo ? cairoPdf : pdf);
+      return true;
+    });
+  };
+  const ChildResult toPdf = export_(false), throughCairo = export_(true);
   const std::string n = Count(rows) + " rows ";
   if (Check(toPdf, "template -> PDF")) {
     out.push_back({n + "template -> PDF", toPdf.Seconds, "s", floor.Seconds});
     out.push_back({n + "template -> PDF peak RSS", toPdf.PeakRssMb, "MB", floor.PeakRssMb});
     out.push_back({n + "PDF size", FileMb(pdf), "MB", floorPdf});
+  }
+  if (Check(throughCairo, "template -> PDF through cairo")) {
+    out.push_back({n + "template -> PDF through cairo", throughCairo.Seconds, "s", floor.Seconds});
+    out.push_back({n + "PDF size through cairo", FileMb(cairoPdf), "MB", floorPdf});
   }
   if (Check(prepare, "prepare")) {
     out.push_back({n + "prepare only", prepare.Seconds, "s", floor.Seconds});

@@ -192,11 +192,10 @@ TEST_F(DemoSamples, TheCrossTabSamplesAddUpTheSalaries) {
 // The fish pictures come from the table's picture field, row by row.
 TEST_F(DemoSamples, PictureObjectsShowThePicturesOfTheirDataField) {
   Export(8);
-  const std::string pdf = ReadFileBytes(folder.File("out.pdf"));
-  size_t images = 0;
-  for (size_t at = pdf.find("/Subtype /Image"); at != std::string::npos; at = pdf.find("/Subtype /Image", at + 1))
-    ++images;
-  EXPECT_GE(images, 7u) << "one picture per fish on the first page at least";
+  const ToolResult list = RunTool("pdfimages", {"-list", folder.File("out.pdf")});
+  // Two heading lines, then one line an image.
+  const auto images = static_cast<size_t>(std::count(list.Output.begin(), list.Output.end(), '\n'));
+  EXPECT_GE(images, 7u + 2) << "one picture per fish on the first page at least\n" << list.Output;
 }
 
 TEST_F(DemoSamples, AMissingTemplateIsNoExportAndLeavesAnEmptyReport) {

@@ -166,7 +166,8 @@ TEST_F(Export, TheOutlineBecomesBookmarksAndWebHyperlinksBecomeLinks) {
   EXPECT_NE(all.find("/Outlines"), std::string::npos);
   EXPECT_NE(all.find("First rows"), std::string::npos);
   EXPECT_NE(all.find("Last rows"), std::string::npos);
-  EXPECT_NE(all.find("/URI (https://example.org/row)"), std::string::npos);
+  const std::string links = RunTool("pdfinfo", {"-url", folder.File("all.pdf")}).Output;
+  EXPECT_NE(links.find("https://example.org/row"), std::string::npos) << links;
   // A bookmark of a page left out of the range is left out.
   const std::string some = ReadFileBytes(Run(pdf, "some.pdf", "2"));
   EXPECT_EQ(some.find("First rows"), std::string::npos);

@@ -1,12 +1,17 @@
 // The barcode sample exported by the command-line tool: vector rectangles in PDF, symbols
-// that readers find in the PDF's raster and in the PNG export of the prepared report.
+// that readers find in the PDF's raster and in the PNG export of the prepared report; the
+// own PDF writer's file reads and looks as cairo's.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
+#include "objects/barcode/vqxBarcodeRegistration.h"
+#include "output/vqxPdfExport.h"
+#include "tests/engine/EngineFixture.h"
 #include "tests/objects/barcode/Scanners.h"
+#include "tests/support/PdfComparison.h"
 #include "tests/support/ToolRunner.h"
 
 namespace vqx {
@@ -86,6 +91,27 @@ TEST(BarcodeExport, PreparedPagesKeepTheSymbolsForThePngExport) {
   const test::ToolResult run = test::RunTool(VELQUIN, {"export", vp3, "--png", dir.Path().string(), "--dpi", "300"});
   ASSERT_EQ(run.Status, 0) << run.Output;
   ExpectSymbols(dir.File("page0001.png"), dir.File("page0002.png"), "the PNG export");
+}
+
+class BarcodePdfWriters : public test::EngineReport {
+protected:
+  static void SetUpTestSuite() {
+    EngineReport::SetUpTestSuite();
+    vqxRegisterBarcodeObjects();
+  }
+};
+
+TEST_F(BarcodePdfWriters, TheOwnWriterDrawsTheSymbolsAsCairo) {
+  report.LoadFromFile(kSample);
+  ASSERT_TRUE(Prepare()) << Errors();
+  const auto write = [&](const std::string& name, bool cairo) {
+    TvqxPdfExport pdf;
+    pdf.SetCairoWriter(cairo);
+    Store().SaveToFilter(pdf, folder.File(name));
+    return folder.File(name);
+  };
+  const std::string own = write("own.pdf", false), cairo = write("cairo.pdf", true);
+  EXPECT_EQ(test::PdfDifferences(own, cairo, folder.File("page")), "");
 }
 
 }  // namespace

@@ -1,15 +1,18 @@
-// The PDF canvas gathers text runs and leaves out clips that cut nothing; these tests look at
-// the rendered pages (poppler's pdftoppm) and the text (pdftotext) to see that nothing drawn
-// moved in front of or behind something else and that clips still cut where they should.
+// The PDF canvases (cairo's and the own writer) gather text runs and leave out clips that cut
+// nothing; these tests look at the rendered pages (poppler's pdftoppm) and the text
+// (pdftotext) to see that nothing drawn moved in front of or behind something else and that
+// clips still cut where they should. Each runs on both writers.
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "base/vqxStream.h"
 #include "platform/vqxCairoPdfCanvas.h"
+#include "platform/vqxPdfCanvas.h"
 #include "tests/support/ToolRunner.h"
 
 namespace vqx::test {
@@ -17,11 +20,14 @@ namespace {
 
 // A page of 100 x 100 mm drawn at 96 pixels per inch, rendered back at 96 dpi, so a canvas
 // pixel is a rendered pixel.
-class CairoPdf : public ::testing::Test {
+enum class Writer { Cairo, Own };
+
+class PdfWriters : public ::testing::TestWithParam<Writer> {
 protected:
   static constexpr double kMm = 100;
   void SetUp() override {
-    canvas = std::make_unique<CairoPdfCanvas>(folder.File("page.pdf"), kMm, kMm, 96);
+    if (GetParam() == Writer::Cairo) canvas = std::make_unique<CairoPdfCanvas>(folder.File("page.pdf"), kMm, kMm, 96);
+    else canvas = std::make_unique<PdfCanvas>(folder.File("page.pdf"), kMm, kMm, 96);
     TFont font;
     font.SetName("Liberation Sans");
     font.SetSize(20);
@@ -46,10 +52,10 @@ protected:
     return count;
   }
   TempFolder folder;
-  std::unique_ptr<CairoPdfCanvas> canvas;
+  std::unique_ptr<PdfDocumentCanvas> canvas;
 };
 
-TEST_F(CairoPdf, TextKeepsItsPlaceAmongOtherDrawing) {
+TEST_P(PdfWriters, TextKeepsItsPlaceAmongOtherDrawing) {
   // Text, then a white box over it: the text is hidden; then text over a black box shows white.
   canvas->TextOut(20, 20, "Hidden");
   canvas->Brush().Color = clWhite;
@@ -65,7 +71,7 @@ TEST_F(CairoPdf, TextKeepsItsPlaceAmongOtherDrawing) {
   EXPECT_GT(Ink(page, 10, 150, 200, 200), 40 * 150);
 }
 
-TEST_F(CairoPdf, ClipsCutTextThatReachesPastThemAndOnlyThat) {
+TEST_P(PdfWriters, ClipsCutTextThatReachesPastThemAndOnlyThat) {
   // One run clipped half way through, one well inside its clip, one after a restored clip.
   TextOutOptions cut;
   cut.ClipToRect = true;
@@ -89,7 +95,7 @@ TEST_F(CairoPdf, ClipsCutTextThatReachesPastThemAndOnlyThat) {
   EXPECT_GT(Ink(page, 60, 280, 100, 330), 100);  // the restore took the narrow clip away
 }
 
-TEST_F(CairoPdf, ABlankLastPageIsStillAPageAndTheVisibleAreaIsThePagesClip) {
+TEST_P(PdfWriters, ABlankLastPageIsStillAPageAndTheVisibleAreaIsThePagesClip) {
   // The file's own grid is the point, three quarters of a pixel here.
   const auto near = [](const RectD& a, const RectD& b) {
     return std::abs(a.Left - b.Left) < 1 && std::abs(a.Top - b.Top) < 1 && std::abs(a.Right - b.Right) < 1 &&
@@ -111,7 +117,7 @@ TEST_F(CairoPdf, ABlankLastPageIsStillAPageAndTheVisibleAreaIsThePagesClip) {
   EXPECT_EQ(Render().pixel(0, 0), qRgb(255, 255, 255));
 }
 
-TEST_F(CairoPdf, RunsOfSeveralFontsAndColoursReadBackInOrder) {
+TEST_P(PdfWriters, RunsOfSeveralFontsAndColoursReadBackInOrder) {
   const char* words[] = {"alpha", "beta", "gamma", "delta"};
   for (int i = 0; i < 4; ++i) {
     canvas->Font().SetColor(i % 2 ? clRed : clBlack);
@@ -128,6 +134,42 @@ TEST_F(CairoPdf, RunsOfSeveralFontsAndColoursReadBackInOrder) {
   }
   EXPECT_NE(text.find("caf\xEF\xBF\xBD ok"), std::string::npos) << text;
 }
+
+TEST_P(PdfWriters, TextOfManyScriptsAndTurnedTextReadsBackFromEmbeddedSubsets) {
+  canvas->TextOut(20, 20, "Gr\xC3\xBC\xC3\x9F" "e \xE2\x80\x93 \xE2\x82\xAC" "5");
+  canvas->TextOut(20, 60, "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xCE\xA9");
+  canvas->Font().SetOrientation(900);
+  canvas->TextOut(40, 300, "Upward");
+  const std::string text = Text();
+  EXPECT_NE(text.find("Gr\xC3\xBC\xC3\x9F" "e \xE2\x80\x93 \xE2\x82\xAC" "5"), std::string::npos) << text;
+  EXPECT_NE(text.find("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xCE\xA9"), std::string::npos) << text;
+  EXPECT_NE(text.find("Upward"), std::string::npos) << text;
+  // Every font is embedded as a subset with its ToUnicode map.
+  const std::string fonts = RunTool("pdffonts", {folder.File("page.pdf")}).Output;
+  EXPECT_NE(fonts.find("Liberation"), std::string::npos) << fonts;
+  EXPECT_NE(fonts.find("yes yes yes"), std::string::npos) << fonts;
+  EXPECT_EQ(fonts.find(" no "), std::string::npos) << fonts;
+}
+
+TEST_P(PdfWriters, ACanvasGivenUpLeavesTheFileItWouldReplaceAsItWas) {
+  const std::string path = folder.File("kept.pdf");
+  WriteFileBytes(path, "old bytes");
+  {
+    std::unique_ptr<PdfDocumentCanvas> unfinished;
+    if (GetParam() == Writer::Cairo) unfinished = std::make_unique<CairoPdfCanvas>(path, kMm, kMm, 96);
+    else unfinished = std::make_unique<PdfCanvas>(path, kMm, kMm, 96);
+    unfinished->TextOut(10, 10, "never written");
+    unfinished->NewPage(kMm, kMm);
+  }
+  EXPECT_EQ(ReadFileBytes(path), "old bytes");
+  int kept = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+    kept += entry.path().filename().string().find("kept") != std::string::npos;
+  EXPECT_EQ(kept, 1) << "no file left beside it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, PdfWriters, ::testing::Values(Writer::Cairo, Writer::Own),
+                         [](const auto& info) { return info.param == Writer::Cairo ? "Cairo" : "Own"; });
 
 }  // namespace
 }  // namespace vqx::test
