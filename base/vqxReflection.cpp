@@ -62,6 +62,15 @@ Variant PropInfo::Get(const Persistent& obj) const {
   return GetFn(*this, obj);
 }
 
+bool PropInfo::SameValues(const Persistent& a, const Persistent& b) const {
+  return SameValuesFn ? SameValuesFn(*this, a, b) : SameVariants(Kind, Get(a), Get(b));
+}
+
+bool PropInfo::SameVariants(PropKind kind, const Variant& a, const Variant& b) {
+  if (kind == PropKind::Float || kind == PropKind::DateTime) return std::fabs(a.ToDouble() - b.ToDouble()) <= 0.000001;
+  return a == b;
+}
+
 void PropInfo::Set(Persistent& obj, const Variant& value) const {
   if (ReadOnly || !SetFn) throw EVqxError("Property " + std::string(Name) + " is read-only");
   SetFn(*this, obj, value);

@@ -58,6 +58,7 @@ struct PropInfo {
   using StringsGetter = StringList* (*)(const Persistent&);
   using StoredFn = bool (*)(const Persistent&);
   using ClassFn = const ClassInfo& (*)();
+  using SameFn = bool (*)(const PropInfo&, const Persistent&, const Persistent&);
 
   std::string_view Name;
   PropKind Kind = PropKind::Integer;
@@ -75,6 +76,7 @@ struct PropInfo {
   ObjectGetter GetObjectFn = nullptr;
   ObjectSetter SetObjectFn = nullptr;
   StringsGetter GetStringsFn = nullptr;
+  SameFn SameValuesFn = nullptr;
 
   bool IsObjectKind() const noexcept { return Kind == PropKind::Component || Kind == PropKind::Object; }
   std::string_view TypeName() const noexcept;
@@ -93,6 +95,12 @@ struct PropInfo {
   Persistent* GetObject(const Persistent& obj) const;
   void SetObject(Persistent& obj, Persistent* value) const;
   StringList* GetStrings(const Persistent& obj) const;  // StringList kind
+  // Value kinds: whether `a` and `b` (both of the declaring class or derived from it) hold the
+  // same value, compared as the values themselves (Float and DateTime within 0.000001), with
+  // no Variant made; what comparing Get(a) with Get(b) would answer.
+  bool SameValues(const Persistent& a, const Persistent& b) const;
+  // The same comparison of two values of a property of `kind` read as Variants.
+  static bool SameVariants(PropKind kind, const Variant& a, const Variant& b);
 };
 
 class ClassInfo {
