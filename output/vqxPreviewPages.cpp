@@ -357,12 +357,16 @@ void TvqxPreviewPages::AddPage(TvqxReportPage* page) {
   }
 }
 
-std::string TvqxPreviewPages::RecordOf(TvqxComponent& obj, TvqxComponent*& source, bool wholePage) {
+std::string TvqxPreviewPages::RecordOf(TvqxComponent& obj, TvqxComponent*& source, const std::string*& shortName,
+                                       bool wholePage) {
   source = nullptr;
   if (!wholePage) {
     auto it = FShortNames.find(&obj);
     if (it == FShortNames.end() && obj.OriginalComponent()) it = FShortNames.find(obj.OriginalComponent());
-    if (it != FShortNames.end()) source = FDictionary.GetObject(it->second);
+    if (it != FShortNames.end()) {
+      source = FDictionary.GetObject(it->second);
+      shortName = &it->second;  // the source's name as well: a short name stands for one object
+    }
   }
   // The first of two passes only counts pages: its records keep what places objects (the
   // second pass writes the pages anew), and its pictures wait for that pass.
@@ -388,10 +392,11 @@ void TvqxPreviewPages::AddObjectTo(TvqxXMLItem& parent, TvqxComponent& obj, bool
   if (auto* view = vqxAs<TvqxView>(&obj); view && view->IsPostProcessAllowed())
     view->SaveContentToDictionary(Report(), FPostProcessor);
   TvqxComponent* source = nullptr;
-  std::string record = RecordOf(obj, source, wholePage);
+  const std::string* shortName = nullptr;
+  std::string record = RecordOf(obj, source, shortName, wholePage);
   TvqxXMLItem* item = parent.Add();
   if (source) {
-    item->SetName(FShortNames[source]);
+    item->SetName(*shortName);
   } else {
     item->SetName(std::string(obj.ClassName()));
   }

@@ -335,9 +335,25 @@ struct TvqxCustomMemoView::ParsedExpression {
 
 struct TvqxCustomMemoView::ParsedText {
   std::string Source, Open, Close;
+  bool Expands = false;  // whether the opening delimiter occurs: the text is then filled in
   std::vector<ParsedExpression> Parts;
   size_t TailBegin = 0;  // the plain text after the last expression
 };
+
+namespace {
+
+// Whether `lines` hold `text`, read as their Text (each line ended by "\r\n").
+bool HoldText(const StringList& lines, std::string_view text) noexcept {
+  for (const std::string& line : lines.Lines()) {
+    if (text.size() < line.size() + 2 || text.compare(0, line.size(), line) != 0 ||
+        text.compare(line.size(), 2, "\r\n") != 0)
+      return false;
+    text.remove_prefix(line.size() + 2);
+  }
+  return text.empty();
+}
+
+}  // namespace
 
 void TvqxCustomMemoView::GetData() {
   TvqxStretcheable::GetData();
@@ -359,16 +375,15 @@ void TvqxCustomMemoView::GetData() {
     const size_t comma = delimiters.find(',');
     const std::string_view open = delimiters.substr(0, comma);
     const std::string_view close = comma == std::string_view::npos ? std::string_view() : delimiters.substr(comma + 1);
-    std::string text = Text();
-    if (!open.empty() && text.find(open) != std::string::npos) {
-      const std::shared_ptr<const ParsedText> parsed = ParseText(std::move(text), open, close);
+    const std::shared_ptr<const ParsedText> parsed = ParseText(open, close);
+    if (parsed->Expands) {
       const std::string_view source = parsed->Source;
       std::string out;
       out.reserve(source.size() + 16 * parsed->Parts.size());
       size_t index = 0;
       for (const ParsedExpression& part : parsed->Parts) {
         out.append(source.substr(part.LiteralBegin, part.LiteralEnd - part.LiteralBegin));
-        out.append(Evaluate(part, FFormats[index]));
+        out.append(Evaluate(report, part, FFormats[index]));
         if (index + 1 < FFormats.Count()) ++index;
       }
       out.append(source.substr(parsed->TailBegin));
@@ -417,15 +432,15 @@ bool TvqxCustomMemoView::ClosesFlowLoop() const {
   return false;
 }
 
-std::shared_ptr<const TvqxCustomMemoView::ParsedText> TvqxCustomMemoView::ParseText(std::string text,
-                                                                                   std::string_view open,
+std::shared_ptr<const TvqxCustomMemoView::ParsedText> TvqxCustomMemoView::ParseText(std::string_view open,
                                                                                    std::string_view close) {
-  if (FParsedText && FParsedText->Source == text && FParsedText->Open == open && FParsedText->Close == close)
+  if (FParsedText && FParsedText->Open == open && FParsedText->Close == close && HoldText(FMemo, FParsedText->Source))
     return FParsedText;
   auto parsed = std::make_shared<ParsedText>();
-  parsed->Source = std::move(text);
+  parsed->Source = Text();
   parsed->Open = open;
   parsed->Close = close;
+  parsed->Expands = !open.empty() && parsed->Source.find(open) != std::string::npos;
   const std::string_view source = parsed->Source;
   parsed->TailBegin = vqxScanBrackets(source, open, close, [&](size_t from, size_t to, std::string_view expr) {
     ParsedExpression& part = parsed->Parts.emplace_back();
@@ -462,9 +477,10 @@ void TvqxCustomMemoView::ParseExpression(std::string_view expr, ParsedExpression
   else if (SameText(trimmed, "COPYNAME#")) out.Macro = "[CopyName#]";
 }
 
-std::string TvqxCustomMemoView::Evaluate(const ParsedExpression& expr, const TvqxFormat& format) {
+std::string TvqxCustomMemoView::Evaluate(TvqxReport* report, const ParsedExpression& expr, const TvqxFormat& format) {
   if (!expr.Macro.empty()) return std::string(expr.Macro);
-  FValue = Report()->Calc(expr.Expr);
+  if (!report) return {};
+  FValue = report->Calc(expr.Expr);
   if (FHideZeros && IsZero(FValue)) return {};
   return FormatData(FValue, expr.Picture ? expr.Picture.get() : &format);
 }
@@ -472,7 +488,7 @@ std::string TvqxCustomMemoView::Evaluate(const ParsedExpression& expr, const Tvq
 std::string TvqxCustomMemoView::CalcAndFormat(std::string_view expr, const TvqxFormat& format) {
   ParsedExpression parsed;
   ParseExpression(expr, parsed);
-  return Evaluate(parsed, format);
+  return Evaluate(Report(), parsed, format);
 }
 
 std::string vqxExpandPageMacros(std::string_view text, int totalPages, int copyNo) {

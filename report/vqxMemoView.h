@@ -254,10 +254,11 @@ private:
   struct ParsedExpression;
   struct ParsedText;
   std::shared_ptr<const ParsedText> FParsedText;
-  std::shared_ptr<const ParsedText> ParseText(std::string text, std::string_view open, std::string_view close);
+  std::shared_ptr<const ParsedText> ParseText(std::string_view open, std::string_view close);
   // Splits off the picture written after " #" ("Price #n%2.2f") and recognises the page totals.
   static void ParseExpression(std::string_view expr, ParsedExpression& out);
-  std::string Evaluate(const ParsedExpression& expr, const TvqxFormat& format);
+  // The text of one expression, as CalcAndFormat describes; nothing without a report.
+  std::string Evaluate(TvqxReport* report, const ParsedExpression& expr, const TvqxFormat& format);
 };
 
 // `text` with the page-time macros filled in: every "[TotalPages#]" (in any letter case) by

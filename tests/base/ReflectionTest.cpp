@@ -124,6 +124,10 @@ TEST(Reflection, DeclarationOrderRunsThroughTheHierarchy) {
   EXPECT_EQ(Names(TPlainShape::StaticClass()).back(), "Lines");
   EXPECT_TRUE(TPlainShape::StaticClass().InheritsFrom(TNode::StaticClass()));
   EXPECT_FALSE(TNode::StaticClass().InheritsFrom(TShape::StaticClass()));
+  EXPECT_TRUE(TShape::StaticClass().InheritsFrom(TShape::StaticClass()));
+  EXPECT_TRUE(TShape::StaticClass().InheritsFrom(Persistent::StaticClass()));
+  EXPECT_FALSE(TBorder::StaticClass().InheritsFrom(TNode::StaticClass()));  // a sibling at the same depth
+  EXPECT_FALSE(TNode::StaticClass().InheritsFrom(TPlainShape::StaticClass()));
   EXPECT_EQ(TShape::StaticClass().Parent(), &TNode::StaticClass());
 }
 
