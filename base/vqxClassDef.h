@@ -16,6 +16,7 @@
 // pointers to components (references). Modifiers apply to the property declared last.
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -202,6 +203,14 @@ public:
     } else {
       p.GetFn = [](const PropInfo& info, const Persistent& o) {
         return reflect::ToVariant<V>(info, reflect::Read<T, G>(static_cast<const T&>(o)));
+      };
+      // Floats within the tolerance the serializer writes them with.
+      p.SameValuesFn = [](const PropInfo&, const Persistent& a, const Persistent& b) {
+        const auto& x = reflect::Read<T, G>(static_cast<const T&>(a));
+        const auto& y = reflect::Read<T, G>(static_cast<const T&>(b));
+        if constexpr (std::is_floating_point_v<V>) return std::fabs(static_cast<double>(x) - static_cast<double>(y)) <= 0.000001;
+        else if constexpr (reflect::IsSet<V>::value) return x.Bits() == y.Bits();
+        else return x == y;
       };
       if constexpr (hasSetter || isField) {
         p.SetFn = [](const PropInfo& info, Persistent& o, const Variant& v) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string_view>
 
 namespace vqx {
@@ -20,12 +21,21 @@ FormatDecimal FormatDecimal::FromDouble(double value) {
   FormatDecimal d;
   d.Negative = std::signbit(value);
   if (value == 0) return d;
-  // "d.dddddddddddddde+XX": the value correctly rounded to 15 significant digits.
+  // "d.dddddddddddddde+XX": the value correctly rounded to 15 significant digits. The shortest
+  // text that reads back as the value is that rounding whenever it has 15 digits or fewer (it
+  // lies within half a unit of the double's last bit, far inside half a unit of the 15th
+  // digit), and is much cheaper to find; longer ones, and the values below the normal range
+  // (with fewer bits), are rounded for themselves.
+  const double magnitude = std::fabs(value);
   char buf[40];
-  const auto res =
-      std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, kFloatDigits - 1);
-  const std::string_view sci(buf, static_cast<size_t>(res.ptr - buf));
-  const size_t e = sci.find('e');
+  auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
+  std::string_view sci(buf, static_cast<size_t>(res.ptr - buf));
+  size_t e = sci.find('e');
+  if ((e > 2 ? e - 1 : 1) > static_cast<size_t>(kFloatDigits) || magnitude < std::numeric_limits<double>::min()) {
+    res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, kFloatDigits - 1);
+    sci = std::string_view(buf, static_cast<size_t>(res.ptr - buf));
+    e = sci.find('e');
+  }
   d.Digits.reserve(kFloatDigits);
   d.Digits += sci[0];
   if (e > 2) d.Digits.append(sci.substr(2, e - 2));

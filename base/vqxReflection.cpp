@@ -47,11 +47,6 @@ std::string_view PropInfo::TypeName() const noexcept {
   }
 }
 
-bool PropInfo::IsStored(const Persistent& obj) const {
-  if (!StoredFlag) return false;
-  return Stored ? Stored(obj) : true;
-}
-
 bool PropInfo::IsDefault(const Persistent& obj) const {
   if (!HasDefault || !GetFn) return false;
   return GetFn(*this, obj) == Default;
@@ -60,6 +55,11 @@ bool PropInfo::IsDefault(const Persistent& obj) const {
 Variant PropInfo::Get(const Persistent& obj) const {
   if (!GetFn) throw EVqxError("Property " + std::string(Name) + " has no value of its own");
   return GetFn(*this, obj);
+}
+
+bool PropInfo::SameVariants(PropKind kind, const Variant& a, const Variant& b) {
+  if (kind == PropKind::Float || kind == PropKind::DateTime) return std::fabs(a.ToDouble() - b.ToDouble()) <= 0.000001;
+  return a == b;
 }
 
 void PropInfo::Set(Persistent& obj, const Variant& value) const {
@@ -108,18 +108,14 @@ Variant NormalizeDefault(PropKind kind, const Variant& v) {
 
 ClassInfo::ClassInfo(std::string_view name, const ClassInfo* parent, Factory factory, std::vector<PropInfo> props)
     : FName(name), FParent(parent), FFactory(factory), FProps(std::move(props)) {
+  if (parent) FLine = parent->FLine;
+  FLine.push_back(this);
   FLookup.reserve(FProps.size());
   for (size_t i = 0; i < FProps.size(); ++i) {
     FProps[i].Index = static_cast<int>(i);
     FLookup.emplace_back(AsciiLower(FProps[i].Name), static_cast<std::uint32_t>(i));
   }
   std::sort(FLookup.begin(), FLookup.end());
-}
-
-bool ClassInfo::InheritsFrom(const ClassInfo& base) const noexcept {
-  for (const ClassInfo* c = this; c; c = c->FParent)
-    if (c == &base) return true;
-  return false;
 }
 
 const PropInfo* ClassInfo::FindProperty(std::string_view name) const noexcept {

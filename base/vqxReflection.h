@@ -58,6 +58,7 @@ struct PropInfo {
   using StringsGetter = StringList* (*)(const Persistent&);
   using StoredFn = bool (*)(const Persistent&);
   using ClassFn = const ClassInfo& (*)();
+  using SameFn = bool (*)(const PropInfo&, const Persistent&, const Persistent&);
 
   std::string_view Name;
   PropKind Kind = PropKind::Integer;
@@ -75,10 +76,11 @@ struct PropInfo {
   ObjectGetter GetObjectFn = nullptr;
   ObjectSetter SetObjectFn = nullptr;
   StringsGetter GetStringsFn = nullptr;
+  SameFn SameValuesFn = nullptr;
 
   bool IsObjectKind() const noexcept { return Kind == PropKind::Component || Kind == PropKind::Object; }
   std::string_view TypeName() const noexcept;
-  bool IsStored(const Persistent& obj) const;
+  bool IsStored(const Persistent& obj) const { return StoredFlag && (!Stored || Stored(obj)); }
   // True when the property has a declared default and holds it.
   bool IsDefault(const Persistent& obj) const;
 
@@ -93,6 +95,14 @@ struct PropInfo {
   Persistent* GetObject(const Persistent& obj) const;
   void SetObject(Persistent& obj, Persistent* value) const;
   StringList* GetStrings(const Persistent& obj) const;  // StringList kind
+  // Value kinds: whether `a` and `b` (both of the declaring class or derived from it) hold the
+  // same value, compared as the values themselves (Float and DateTime within 0.000001), with
+  // no Variant made; what comparing Get(a) with Get(b) would answer.
+  bool SameValues(const Persistent& a, const Persistent& b) const {
+    return SameValuesFn ? SameValuesFn(*this, a, b) : SameVariants(Kind, Get(a), Get(b));
+  }
+  // The same comparison of two values of a property of `kind` read as Variants.
+  static bool SameVariants(PropKind kind, const Variant& a, const Variant& b);
 };
 
 class ClassInfo {
@@ -105,7 +115,11 @@ public:
 
   std::string_view Name() const noexcept { return FName; }
   const ClassInfo* Parent() const noexcept { return FParent; }
-  bool InheritsFrom(const ClassInfo& base) const noexcept;
+  // By position in the line of ancestors: casts by the class table ask for every object printed.
+  bool InheritsFrom(const ClassInfo& base) const noexcept {
+    const size_t depth = base.FLine.size() - 1;
+    return depth < FLine.size() && FLine[depth] == &base;
+  }
 
   // All published properties, base first, in declaration order.
   std::span<const PropInfo> Properties() const noexcept { return FProps; }
@@ -122,6 +136,7 @@ private:
   Factory FFactory;
   std::vector<PropInfo> FProps;
   std::vector<std::pair<std::string, std::uint32_t>> FLookup;  // lower-case name -> index
+  std::vector<const ClassInfo*> FLine;  // the root class first, this one last
 };
 
 class Persistent {

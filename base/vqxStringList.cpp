@@ -1,6 +1,7 @@
 #include "base/vqxStringList.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "base/vqxError.h"
 #include "base/vqxUtf8.h"
@@ -93,16 +94,30 @@ std::string StringList::JoinedText() const {
 }
 
 void StringList::SetText(std::string_view text) {
-  std::vector<std::string> lines;
+  // Text objects set their text for every row: the lines are written over the ones there
+  // (keeping their storage) unless the text lies in them.
+  const std::less<const char*> before;
+  const bool inOwnLines = !text.empty() && std::any_of(FLines.begin(), FLines.end(), [&](const std::string& l) {
+    return before(text.data(), l.data() + l.capacity()) && before(l.data(), text.data() + text.size());
+  });
+  std::vector<std::string> fresh;
+  std::vector<std::string>& lines = inOwnLines ? fresh : FLines;
+  size_t count = 0;
+  const auto line = [&](std::string_view l) {
+    if (count < lines.size()) lines[count].assign(l);
+    else lines.emplace_back(l);
+    ++count;
+  };
   size_t start = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '\r' && text[i] != '\n') continue;
-    lines.emplace_back(text.substr(start, i - start));
+    line(text.substr(start, i - start));
     if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
     start = i + 1;
   }
-  if (start < text.size()) lines.emplace_back(text.substr(start));
-  FLines = std::move(lines);
+  if (start < text.size()) line(text.substr(start));
+  lines.resize(count);
+  if (inOwnLines) FLines = std::move(fresh);
   if (FSorted) Sort();
 }
 

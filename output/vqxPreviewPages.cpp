@@ -71,19 +71,14 @@ std::unique_ptr<TvqxReportPage> NewPage(const ClassInfo& cls) {
   return std::unique_ptr<TvqxReportPage>(static_cast<TvqxReportPage*>(cls.Create(nullptr)));
 }
 
-// Values the serializer takes as equal: floats within its tolerance, anything else exactly.
-bool SameValue(const PropInfo& p, const Variant& a, const Variant& b) {
-  if (p.Kind == PropKind::Float || p.Kind == PropKind::DateTime) return std::fabs(a.ToDouble() - b.ToDouble()) <= 0.000001;
-  return a == b;
-}
-
 bool AnyMayBeWritten(const Persistent& obj, const Persistent& ancestor, int depth);
 
 // Whether the serializer may write `p` of `obj` against `ancestor`; false only when it surely
-// writes nothing, so answering true is always safe.
-bool MayBeWritten(const Persistent& obj, const PropInfo& p, const Persistent& ancestor, int depth) {
+// writes nothing, so answering true is always safe. `sameClass`: whether both are of one class,
+// whose table then answers for both.
+bool MayBeWritten(const Persistent& obj, const PropInfo& p, const Persistent& ancestor, bool sameClass, int depth) {
   if (!p.IsStored(obj)) return false;
-  const PropInfo* ap = &ancestor.ClassType() == &obj.ClassType() ? &p : ancestor.ClassType().FindProperty(p.Name);
+  const PropInfo* ap = sameClass ? &p : ancestor.ClassType().FindProperty(p.Name);
   if (!ap || ap->Kind != p.Kind) return true;
   switch (p.Kind) {
     case PropKind::Object: {
@@ -111,13 +106,16 @@ bool MayBeWritten(const Persistent& obj, const PropInfo& p, const Persistent& an
       return !(ref == theirs || (ref && theirs && SameText(ref->Name(), theirs->Name())));
     }
     default:
-      return !SameValue(p, p.Get(obj), ap->Get(ancestor));
+      // Values the serializer takes as equal: floats within its tolerance, anything else exactly.
+      return sameClass ? !p.SameValues(obj, ancestor) : !PropInfo::SameVariants(p.Kind, p.Get(obj), ap->Get(ancestor));
   }
 }
 
 bool AnyMayBeWritten(const Persistent& obj, const Persistent& ancestor, int depth) {
-  for (const PropInfo& p : obj.ClassType().Properties())
-    if (MayBeWritten(obj, p, ancestor, depth)) return true;
+  const ClassInfo& cls = obj.ClassType();
+  const bool sameClass = &ancestor.ClassType() == &cls;
+  for (const PropInfo& p : cls.Properties())
+    if (MayBeWritten(obj, p, ancestor, sameClass, depth)) return true;
   return false;
 }
 
@@ -142,8 +140,9 @@ std::string TvqxPreviewPages::DiffRecord(TvqxComponent& obj, const TvqxComponent
   // band's data set) are written one by one, as the serializer writes them among the rest.
   thread_local std::vector<const PropInfo*> differing;
   differing.clear();
+  const bool sameClass = &source.ClassType() == &obj.ClassType();
   for (const PropInfo* p : BelowDiffRule(obj)) {
-    if (p && !MayBeWritten(obj, *p, source, 0)) continue;
+    if (p && !MayBeWritten(obj, *p, source, sameClass, 0)) continue;
     if (!p || p->Kind == PropKind::Object) return obj.PreparedDiff(source);
     differing.push_back(p);
   }
@@ -358,12 +357,16 @@ void TvqxPreviewPages::AddPage(TvqxReportPage* page) {
   }
 }
 
-std::string TvqxPreviewPages::RecordOf(TvqxComponent& obj, TvqxComponent*& source, bool wholePage) {
+std::string TvqxPreviewPages::RecordOf(TvqxComponent& obj, TvqxComponent*& source, const std::string*& shortName,
+                                       bool wholePage) {
   source = nullptr;
   if (!wholePage) {
     auto it = FShortNames.find(&obj);
     if (it == FShortNames.end() && obj.OriginalComponent()) it = FShortNames.find(obj.OriginalComponent());
-    if (it != FShortNames.end()) source = FDictionary.GetObject(it->second);
+    if (it != FShortNames.end()) {
+      source = FDictionary.GetObject(it->second);
+      shortName = &it->second;  // the source's name as well: a short name stands for one object
+    }
   }
   // The first of two passes only counts pages: its records keep what places objects (the
   // second pass writes the pages anew), and its pictures wait for that pass.
@@ -389,10 +392,11 @@ void TvqxPreviewPages::AddObjectTo(TvqxXMLItem& parent, TvqxComponent& obj, bool
   if (auto* view = vqxAs<TvqxView>(&obj); view && view->IsPostProcessAllowed())
     view->SaveContentToDictionary(Report(), FPostProcessor);
   TvqxComponent* source = nullptr;
-  std::string record = RecordOf(obj, source, wholePage);
+  const std::string* shortName = nullptr;
+  std::string record = RecordOf(obj, source, shortName, wholePage);
   TvqxXMLItem* item = parent.Add();
   if (source) {
-    item->SetName(FShortNames[source]);
+    item->SetName(*shortName);
   } else {
     item->SetName(std::string(obj.ClassName()));
   }

@@ -212,7 +212,7 @@ private:
   // Building
   TvqxComponent* CopyForSource(TvqxComponent& obj, TvqxComponent* parent, int sourceIndex);
   void CopyChildren(TvqxComponent& from, TvqxComponent& to, int sourceIndex, int depth);
-  std::string RecordOf(TvqxComponent& obj, TvqxComponent*& source, bool wholePage);
+  std::string RecordOf(TvqxComponent& obj, TvqxComponent*& source, const std::string*& shortName, bool wholePage);
   // The record of `obj` against `source` (null: all its properties).
   std::string RecordAgainst(TvqxComponent& obj, TvqxComponent* source);
   // The element of `page` written whole, as an edited or appended page is kept.

@@ -325,6 +325,36 @@ bool ReplaceMacro(std::string& text, std::string_view macro, std::string_view va
 
 }  // namespace
 
+// One bracketed expression of a text, with what evaluating it reads off it beforehand.
+struct TvqxCustomMemoView::ParsedExpression {
+  size_t LiteralBegin = 0, LiteralEnd = 0;  // the plain text before it, in the source
+  std::string_view Expr;                    // without its picture, in the source
+  std::unique_ptr<TvqxFormat> Picture;      // the format written after " #", when there is one
+  std::string_view Macro;                   // a page total, left as a macro for the page
+};
+
+struct TvqxCustomMemoView::ParsedText {
+  std::string Source, Open, Close;
+  bool Expands = false;  // whether the opening delimiter occurs: the text is then filled in
+  std::vector<ParsedExpression> Parts;
+  size_t TailBegin = 0;  // the plain text after the last expression
+};
+
+namespace {
+
+// Whether `lines` hold `text`, read as their Text (each line ended by "\r\n").
+bool HoldText(const StringList& lines, std::string_view text) noexcept {
+  for (const std::string& line : lines.Lines()) {
+    if (text.size() < line.size() + 2 || text.compare(0, line.size(), line) != 0 ||
+        text.compare(line.size(), 2, "\r\n") != 0)
+      return false;
+    text.remove_prefix(line.size() + 2);
+  }
+  return text.empty();
+}
+
+}  // namespace
+
 void TvqxCustomMemoView::GetData() {
   TvqxStretcheable::GetData();
   TvqxReport* report = Report();
@@ -345,14 +375,19 @@ void TvqxCustomMemoView::GetData() {
     const size_t comma = delimiters.find(',');
     const std::string_view open = delimiters.substr(0, comma);
     const std::string_view close = comma == std::string_view::npos ? std::string_view() : delimiters.substr(comma + 1);
-    const std::string text = Text();
-    if (!open.empty() && text.find(open) != std::string::npos) {
+    const std::shared_ptr<const ParsedText> parsed = ParseText(open, close);
+    if (parsed->Expands) {
+      const std::string_view source = parsed->Source;
+      std::string out;
+      out.reserve(source.size() + 16 * parsed->Parts.size());
       size_t index = 0;
-      SetText(vqxExpandBrackets(text, open, close, [&](std::string_view expr) {
-        std::string value = CalcAndFormat(expr, FFormats[index]);
+      for (const ParsedExpression& part : parsed->Parts) {
+        out.append(source.substr(part.LiteralBegin, part.LiteralEnd - part.LiteralBegin));
+        out.append(Evaluate(report, part, FFormats[index]));
         if (index + 1 < FFormats.Count()) ++index;
-        return value;
-      }));
+      }
+      out.append(source.substr(parsed->TailBegin));
+      SetText(out);
     }
   }
   report->SetLocalValue(FValue);
@@ -397,13 +432,33 @@ bool TvqxCustomMemoView::ClosesFlowLoop() const {
   return false;
 }
 
-std::string TvqxCustomMemoView::CalcAndFormat(std::string_view expr, const TvqxFormat& format) {
-  const TvqxFormat* use = &format;
-  TvqxFormat own;
+std::shared_ptr<const TvqxCustomMemoView::ParsedText> TvqxCustomMemoView::ParseText(std::string_view open,
+                                                                                   std::string_view close) {
+  if (FParsedText && FParsedText->Open == open && FParsedText->Close == close && HoldText(FMemo, FParsedText->Source))
+    return FParsedText;
+  auto parsed = std::make_shared<ParsedText>();
+  parsed->Source = Text();
+  parsed->Open = open;
+  parsed->Close = close;
+  parsed->Expands = !open.empty() && parsed->Source.find(open) != std::string::npos;
+  const std::string_view source = parsed->Source;
+  parsed->TailBegin = vqxScanBrackets(source, open, close, [&](size_t from, size_t to, std::string_view expr) {
+    ParsedExpression& part = parsed->Parts.emplace_back();
+    part.LiteralBegin = from;
+    part.LiteralEnd = to;
+    ParseExpression(expr, part);
+  });
+  FParsedText = std::move(parsed);
+  return FParsedText;
+}
+
+void TvqxCustomMemoView::ParseExpression(std::string_view expr, ParsedExpression& out) {
   if (const size_t hash = expr.find(" #"); hash != std::string_view::npos &&
                                            expr.find(')', hash) == std::string_view::npos) {
     std::string_view picture = expr.substr(hash + 2);
     expr = expr.substr(0, hash);
+    out.Picture = std::make_unique<TvqxFormat>();
+    TvqxFormat& own = *out.Picture;
     own.Kind = picture.empty() ? fkText : FormatKindOf(picture[0]);
     own.FormatStr = utf8::Copy(picture.substr(picture.empty() ? 0 : 1), 1, 255);
     if (own.Kind == fkNumeric) {
@@ -415,14 +470,25 @@ std::string TvqxCustomMemoView::CalcAndFormat(std::string_view expr, const TvqxF
           c = '.';
         }
     }
-    use = &own;
   }
+  out.Expr = expr;
   const std::string_view trimmed = TrimView(expr);
-  if (SameText(trimmed, "TOTALPAGES#")) return "[TotalPages#]";
-  if (SameText(trimmed, "COPYNAME#")) return "[CopyName#]";
-  FValue = Report()->Calc(expr);
+  if (SameText(trimmed, "TOTALPAGES#")) out.Macro = "[TotalPages#]";
+  else if (SameText(trimmed, "COPYNAME#")) out.Macro = "[CopyName#]";
+}
+
+std::string TvqxCustomMemoView::Evaluate(TvqxReport* report, const ParsedExpression& expr, const TvqxFormat& format) {
+  if (!expr.Macro.empty()) return std::string(expr.Macro);
+  if (!report) return {};
+  FValue = report->Calc(expr.Expr);
   if (FHideZeros && IsZero(FValue)) return {};
-  return FormatData(FValue, use);
+  return FormatData(FValue, expr.Picture ? expr.Picture.get() : &format);
+}
+
+std::string TvqxCustomMemoView::CalcAndFormat(std::string_view expr, const TvqxFormat& format) {
+  ParsedExpression parsed;
+  ParseExpression(expr, parsed);
+  return Evaluate(Report(), parsed, format);
 }
 
 std::string vqxExpandPageMacros(std::string_view text, int totalPages, int copyNo) {

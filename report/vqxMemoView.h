@@ -248,6 +248,17 @@ private:
   bool FHighlightActivated = false;
   struct SavedLook;
   std::unique_ptr<SavedLook> FSavedLook;
+  // The text's bracketed expressions, split once for as long as the text and the delimiters
+  // stay (every row meets the same template text); shared so that an expression that makes
+  // this object evaluate again cannot pull the parts from under the row being filled.
+  struct ParsedExpression;
+  struct ParsedText;
+  std::shared_ptr<const ParsedText> FParsedText;
+  std::shared_ptr<const ParsedText> ParseText(std::string_view open, std::string_view close);
+  // Splits off the picture written after " #" ("Price #n%2.2f") and recognises the page totals.
+  static void ParseExpression(std::string_view expr, ParsedExpression& out);
+  // The text of one expression, as CalcAndFormat describes; nothing without a report.
+  std::string Evaluate(TvqxReport* report, const ParsedExpression& expr, const TvqxFormat& format);
 };
 
 // `text` with the page-time macros filled in: every "[TotalPages#]" (in any letter case) by

@@ -191,10 +191,10 @@ void TvqxXMLSerializer::AppendProperty(std::string& out, const Persistent& obj, 
       return;
     }
     case PropKind::Component: {
-      const auto* ref = dynamic_cast<const TComponent*>(p.GetObject(src));
+      const auto* ref = vqxAs<const TComponent>(p.GetObject(src));
       std::string value;
       if (ap) {
-        const auto* aref = dynamic_cast<const TComponent*>(ap->GetObject(*ancestor));
+        const auto* aref = vqxAs<const TComponent>(ap->GetObject(*ancestor));
         if (!SerializeDefaultValues && (ref == aref || (ref && aref && SameText(ref->Name(), aref->Name())))) return;
         value = ref ? vqxGetFullName(FOwner, ref) : "nil";
       } else {

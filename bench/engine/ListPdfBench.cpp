@@ -39,6 +39,22 @@
 //   100,000 rows CLI export           3.14 s, 91 MB   ->  1.42 s, 37 MB
 //   1,000,000 rows CLI prepare       15.7 s, 88 MB    ->  8.6 s, 75 MB, .vp3 868 -> 153 MB
 //   1,000,000 rows CLI export        34.5 s, 140 MB   -> 14.5 s, 43 MB
+//
+// Then the prepare path (a text object's expressions split once per text, printed copies
+// compared with their source through the class table's typed comparisons, casts by the
+// ancestor line, lines and field lookups that reuse what the last row made, a double's digits
+// from its shortest text), measured the same way, before -> after (ratio to the floor):
+//
+//   100,000 rows prepare only         0.81 s (2.45x)  ->  0.56 s (1.73x)
+//   100,000 rows template -> PDF      2.24 s (6.73x)  ->  1.92 s (5.90x)
+//   100,000 rows CLI prepare          0.90 s (2.71x)  ->  0.68 s (2.08x)
+//   100,000 rows CLI export           1.55 s (4.70x)  ->  1.42 s (4.33x)
+//   1,000,000 rows CLI prepare        8.6 s           ->  6.8 s (2.38x), 76 MB
+//   1,000,000 rows CLI export        14.5 s           -> 14.0 s (4.90x), 43 MB
+//
+// What prepare spends now, by a profile: the text objects' values (evaluating and formatting)
+// about a third, the records of the printed copies (their difference from the source) a
+// quarter, the pages swapped to the file cache a tenth, the rows read from SQLite 7 %.
 
 #include <cstdio>
 #include <cstdlib>

@@ -103,7 +103,7 @@ void TvqxDBDataset::Notification(TComponent* component, TOperation operation) {
     FHandlersInstalled = false;
     FSaveOpenEvent = FSaveCloseEvent = FSaveAfterRefresh = nullptr;
     FDS = nullptr;
-    FFields.clear();
+    ClearFields();
     FBookmark = TBookmark();
     FInitialized = false;
   }
@@ -147,7 +147,7 @@ void TvqxDBDataset::DropBookmark() noexcept {
   FBookmark = TBookmark();
   FInitialized = false;
   // The database's fields go away with the close.
-  FFields.clear();
+  ClearFields();
 }
 
 void TvqxDBDataset::EnsureOpen() {
@@ -183,7 +183,7 @@ void TvqxDBDataset::Finalize() {
 }
 
 void TvqxDBDataset::UpdateFields() {
-  FFields.clear();
+  ClearFields();
   if (!FDS) return;
   StringList names;
   GetFieldList(names);
@@ -225,12 +225,14 @@ std::int32_t TvqxDBDataset::RecordCount() {
 }
 
 TField* TvqxDBDataset::MappedField(const std::string& index, std::string* error) {
+  if (const auto known = FFieldsAsWritten.find(index); known != FFieldsAsWritten.end()) return known->second;
   const auto it = FFields.find(index);
   if (it == FFields.end()) {
     if (error) *error = FieldNotFound(index);
     return nullptr;
   }
   if (!it->second && error) *error = FieldNotFound(ConvertAlias(index));
+  if (it->second) FFieldsAsWritten.emplace(index, it->second);
   return it->second;
 }
 

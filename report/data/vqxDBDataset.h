@@ -6,6 +6,7 @@
 // destruction) puts the data set's handlers back.
 
 #include <map>
+#include <unordered_map>
 #include <string>
 
 #include "base/vqxStringList.h"
@@ -35,6 +36,12 @@ protected:
   StringList FAliases;
   // Visible name -> database field (null when the database has no such field).
   std::map<std::string, TField*, TextLess> FFields;
+  // The fields found so far by the names as written: every row looks up the same few.
+  std::unordered_map<std::string, TField*> FFieldsAsWritten;
+  void ClearFields() noexcept {
+    FFields.clear();
+    FFieldsAsWritten.clear();
+  }
 };
 
 class TvqxDBDataset : public TvqxCustomDBDataSet {

@@ -17,7 +17,7 @@ const ClassInfo& TvqxDataSetItem::StaticClass() {
 }
 
 TvqxDataSet* TvqxDataSetItem::DataSet() const noexcept {
-  return FSerial ? dynamic_cast<TvqxDataSet*>(TComponent::FromSerial(FSerial)) : nullptr;
+  return FSerial ? vqxAs<TvqxDataSet>(TComponent::FromSerial(FSerial)) : nullptr;
 }
 
 void TvqxDataSetItem::SetDataSet(TvqxDataSet* dataSet) {

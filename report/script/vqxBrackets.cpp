@@ -31,18 +31,26 @@ std::string_view vqxGetBrackedVariable(std::string_view str, std::string_view op
   return {};
 }
 
-std::string vqxExpandBrackets(std::string_view text, std::string_view openBracket, std::string_view closeBracket,
-                              const std::function<std::string(std::string_view expr)>& evaluate) {
-  std::string out;
-  size_t done = 0;  // text before this index is in `out`
+size_t vqxScanBrackets(std::string_view text, std::string_view openBracket, std::string_view closeBracket,
+                       const std::function<void(size_t from, size_t to, std::string_view expr)>& part) {
+  size_t done = 0;  // text before this index has been handed over
   for (size_t at = text.find(openBracket); at != std::string_view::npos; at = text.find(openBracket, at)) {
     size_t i = at, j = at;
     const std::string_view expr = vqxGetBrackedVariable(text, openBracket, closeBracket, i, j);
     if (i == j) break;
-    out.append(text.substr(done, i - done)).append(evaluate(expr));
+    part(done, i, expr);
     done = at = j + 1;
   }
-  return out.append(text.substr(done));
+  return done;
+}
+
+std::string vqxExpandBrackets(std::string_view text, std::string_view openBracket, std::string_view closeBracket,
+                              const std::function<std::string(std::string_view expr)>& evaluate) {
+  std::string out;
+  const size_t tail = vqxScanBrackets(text, openBracket, closeBracket, [&](size_t from, size_t to, std::string_view expr) {
+    out.append(text.substr(from, to - from)).append(evaluate(expr));
+  });
+  return out.append(text.substr(tail));
 }
 
 }  // namespace vqx

@@ -17,6 +17,13 @@ namespace vqx {
 std::string_view vqxGetBrackedVariable(std::string_view str, std::string_view openBracket,
                                        std::string_view closeBracket, size_t& i, size_t& j);
 
+// Calls `part` for each bracketed expression of `text`, in order, with the plain text before it
+// (the indices [from, to) of `text`) and the expression; answers the index where the plain text
+// after the last one begins. Scanning resumes after each expression, and an opening bracket that
+// is never closed ends the scan and stays plain text.
+size_t vqxScanBrackets(std::string_view text, std::string_view openBracket, std::string_view closeBracket,
+                       const std::function<void(size_t from, size_t to, std::string_view expr)>& part);
+
 // `text` with each bracketed expression replaced by what `evaluate` makes of it; scanning
 // resumes after the inserted text, so a value is never evaluated again. An opening bracket
 // that is never closed ends the scan and stays as it is.

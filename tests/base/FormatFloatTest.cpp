@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "base/vqxFormatDecimal.h"
 #include "base/vqxFormatFloat.h"
 #include "base/vqxFormatSettings.h"
 #include "base/vqxNumbers.h"
@@ -64,6 +71,36 @@ TEST(FormatFloat, RoundsHalfAwayFromZeroOnFifteenDigits) {
       {"#,##0.00", 999.999, "1,000.00"},
       {"0.00", -0.0, "0.00"},
   });
+}
+
+// The digits of a double are its value correctly rounded to 15 significant digits, whether the
+// shortest text that reads back has fewer digits or more.
+TEST(FormatFloat, DecimalDigitsAreTheValueRoundedToFifteen) {
+  const auto rounded = [](double v) {
+    char buf[40];
+    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 14);
+    std::string sci(buf, res.ptr), digits = sci.substr(0, 1) + sci.substr(2, sci.find('e') - 2);
+    while (!digits.empty() && digits.back() == '0') digits.pop_back();
+    return std::make_pair(digits, std::stoi(sci.substr(sci.find('e') + 1)) + 1);
+  };
+  std::vector<double> values = {0.1, 1.005, 2.675, 123.45, 1e-300, 5e-324, 1.7976931348623157e308, 0.3,
+                                1.0 / 3, 2.0 / 3, 999999999999999.9, 123456789012345.6, 9.9999999999999995,
+                                -42.125, 4.35, 1234.5678, 1e15, 1e16, 0.000123456789012345678};
+  std::uint64_t bits = 0x9E3779B97F4A7C15ULL;
+  for (int i = 0; i < 20000; ++i) {
+    bits ^= bits << 13, bits ^= bits >> 7, bits ^= bits << 17;
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    if (std::isfinite(v) && v != 0) values.push_back(v);
+    values.push_back(static_cast<double>(bits % 10000000) / 100.0);  // amounts of two decimals
+  }
+  for (const double v : values) {
+    const FormatDecimal d = FormatDecimal::FromDouble(v);
+    const auto [digits, exponent] = rounded(v);
+    ASSERT_EQ(d.Digits, digits) << v;
+    ASSERT_EQ(d.Exponent, exponent) << v;
+    ASSERT_EQ(d.Negative, std::signbit(v)) << v;
+  }
 }
 
 TEST(FormatFloat, SectionsForNegativeAndZero) {

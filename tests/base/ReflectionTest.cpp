@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "base/vqxClassDef.h"
@@ -123,6 +124,10 @@ TEST(Reflection, DeclarationOrderRunsThroughTheHierarchy) {
   EXPECT_EQ(Names(TPlainShape::StaticClass()).back(), "Lines");
   EXPECT_TRUE(TPlainShape::StaticClass().InheritsFrom(TNode::StaticClass()));
   EXPECT_FALSE(TNode::StaticClass().InheritsFrom(TShape::StaticClass()));
+  EXPECT_TRUE(TShape::StaticClass().InheritsFrom(TShape::StaticClass()));
+  EXPECT_TRUE(TShape::StaticClass().InheritsFrom(Persistent::StaticClass()));
+  EXPECT_FALSE(TBorder::StaticClass().InheritsFrom(TNode::StaticClass()));  // a sibling at the same depth
+  EXPECT_FALSE(TNode::StaticClass().InheritsFrom(TPlainShape::StaticClass()));
   EXPECT_EQ(TShape::StaticClass().Parent(), &TNode::StaticClass());
 }
 
@@ -188,6 +193,51 @@ TEST(Reflection, GetAndSetThroughVariantsUseSetters) {
   EXPECT_THROW(c.FindProperty("Caption")->Set(s, Variant("x")), EVqxError);
   EXPECT_THROW(c.FindProperty("Curve")->Set(s, Variant("abc")), EConvertError);
   EXPECT_EQ(s.FAlign, alRight);  // failed sets change nothing
+}
+
+// Comparing two objects' values through the table answers what comparing their Variants does,
+// with floats equal within the serializer's tolerance.
+TEST(Reflection, SameValuesAgreesWithTheVariantsOfEveryValueKind) {
+  const ClassInfo& c = TShape::StaticClass();
+  const struct {
+    const char* property;
+    std::function<void(TShape&)> change;
+    bool same;
+  } cases[] = {
+      {"Tag", [](TShape& s) { s.FTag = 1LL << 40; }, false},
+      {"Align", [](TShape& s) { s.FAlign = alRight; }, false},
+      {"Curve", [](TShape& s) { s.FCurve = 3; }, false},
+      {"Curve", [](TShape&) {}, true},
+      {"Left", [](TShape& s) { s.FLeft = 0.0000004; }, true},
+      {"Left", [](TShape& s) { s.FLeft = 0.00001; }, false},
+      {"Value", [](TShape& s) { s.FValue = Variant("x"); }, false},
+      {"Value", [](TShape& s) { s.FValue = Variant(); }, true},
+      {"Visible", [](TShape& s) { s.FVisible = false; }, false},
+      {"OnClick", [](TShape& s) { s.FOnClick = "ShapeClick"; }, false},
+      {"Caption", [](TShape& s) { s.FName = "Other"; }, false},
+      {"Name", [](TShape& s) { s.FName = std::string(40, 'n'); }, false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.property);
+    TShape a, b;
+    k.change(b);
+    const PropInfo* p = c.FindProperty(k.property);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->SameValues(a, b), k.same);
+    EXPECT_EQ(p->SameValues(b, a), k.same);
+    EXPECT_EQ(PropInfo::SameVariants(p->Kind, p->Get(a), p->Get(b)), k.same);
+  }
+  // A set compares bit for bit; a string list (no typed comparison) through its text.
+  TBorder x, y;
+  const PropInfo* sides = TBorder::StaticClass().FindProperty("Sides");
+  EXPECT_TRUE(sides->SameValues(x, y));
+  y.FSides.Include(sdTop);
+  EXPECT_FALSE(sides->SameValues(x, y));
+  TShape a, b;
+  const PropInfo* lines = c.FindProperty("Lines");
+  EXPECT_TRUE(lines->SameValues(a, b));
+  b.FLines.SetText("one");
+  EXPECT_FALSE(lines->SameValues(a, b));
 }
 
 TEST(Reflection, NestedObjectsSetsAndReferences) {

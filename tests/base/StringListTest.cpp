@@ -21,6 +21,30 @@ TEST(StringList, TextEndsEveryLineAndReadingDropsOneTrailingLineEnd) {
   EXPECT_EQ(l.Text(), "");
 }
 
+// Setting the text again writes over the lines there; a text that lies in those very lines
+// (a line of the list, or a part of one) still reads as it was before the set.
+TEST(StringList, SettingTextAgainFromItsOwnLinesOrOverLongerOnes) {
+  StringList l;
+  l.SetText("a long first line of the text\r\nsecond line, also long enough\r\nthird");
+  l.SetText("short\r\nlines");
+  ASSERT_EQ(l.Count(), 2u);
+  EXPECT_EQ(l.Text(), "short\r\nlines\r\n");
+
+  l.SetText("first line, long enough to be its own buffer\r\nsecond line, long enough as well");
+  l.SetText(l[1]);
+  EXPECT_EQ(l.Text(), "second line, long enough as well\r\n");
+  l.SetText("0123456789abcdefghij\r\nx");
+  l.Add("tail");
+  const std::string& first = l[0];
+  l.SetText(std::string_view(first).substr(5, 10));
+  EXPECT_EQ(l.Text(), "56789abcde\r\n");
+
+  // The line that ends inside the own text splits as any other.
+  l.SetText("one\ntwo\r\nthree");
+  l.SetText(std::string_view(l[2]));
+  EXPECT_EQ(l.Text(), "three\r\n");
+}
+
 TEST(StringList, SortedWithDuplicatesIgnoredKeepsOrderWithoutRegardToCase) {
   StringList errors;
   errors.SetSorted(true);

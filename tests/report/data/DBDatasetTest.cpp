@@ -69,6 +69,26 @@ TEST(DBDataset, AliasesRenameAndHideFields) {
   ds->Finalize();
 }
 
+// Names are found in any letter case, row after row, and a reopened data set reads through its
+// new aliases, not through the fields the names found before.
+TEST(DBDataset, FieldNamesFollowTheAliasesOfEachOpening) {
+  auto table = Customers();
+  auto ds = Wrap(table.get());
+  ds->Initialize();
+  ds->First();
+  for (const char* name : {"Company", "COMPANY", "company", "Company"})
+    EXPECT_EQ(ds->GetValue(name), Variant("Marlow Lampworks")) << name;
+  ds->Next();
+  EXPECT_EQ(ds->GetValue("company"), Variant("Tolvane"));
+  ds->Close();
+  ds->FieldAliases().SetText("Company=Firm\nCustNo=Company");
+  ds->First();
+  EXPECT_EQ(ds->GetValue("Firm"), Variant("Marlow Lampworks"));
+  EXPECT_EQ(ds->GetValue("Company"), Variant(7301));
+  EXPECT_EQ(ds->GetValue("COMPANY"), Variant(7301));
+  ds->Finalize();
+}
+
 TEST(DBDataset, NoAliasesShowEveryFieldEvenWhileClosed) {
   auto table = Customers();
   auto ds = Wrap(table.get());

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "report/data/vqxDataSetRegistration.h"
@@ -99,6 +100,35 @@ TEST_F(TextObject, OtherDelimitersAndNoExpressions) {
   EXPECT_EQ(Show("[x] <%2 * 3%>"), "[x] 6");
   memo->SetAllowExpressions(false);
   EXPECT_EQ(Show("<%2 * 3%>"), "<%2 * 3%>");
+}
+
+// The text is split into its expressions once; each row still computes every value, and a new
+// text, new delimiters or a text set by the script while the row is filled take effect.
+TEST_F(TextObject, TheSameTextOnEveryRowFollowsItsValuesAndChanges) {
+  const std::string text = "<%1%> [<Items.\"Price\"> #n%2.2f] [<Items.\"Name\">]";
+  for (const double price : {2.5, 3.0, 4.75}) {
+    Price = Variant(price);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "<%%1%%> %.2f Pen", price);
+    EXPECT_EQ(Show(text), expected);
+  }
+  memo->SetExpressionDelimiters("<%,%>");
+  EXPECT_EQ(Show(text), "1 [<Items.\"Price\"> #n%2.2f] [<Items.\"Name\">]");
+  memo->SetExpressionDelimiters("[,]");
+  EXPECT_EQ(Show(text), "<%1%> 4.75 Pen");
+  EXPECT_EQ(Show("[<Items.\"Name\">] [2 * 2]"), "Pen 4");
+
+  // A routine that gives the object another text while its expressions are computed: this row
+  // shows the text it began with, the next row the new one.
+  report.ScriptText().SetText(
+      "function Change: String; begin Memo1.Text := '[7] [8]'; Result := 'x'; end; begin end.");
+  ASSERT_TRUE(report.PrepareScript()) << report.Errors().Text();
+  memo->SetText("[Change] [1]");
+  memo->GetData();
+  EXPECT_EQ(memo->Text(), "x 1\r\n");
+  memo->SetText("[7] [8]");
+  memo->GetData();
+  EXPECT_EQ(memo->Text(), "7 8\r\n");
 }
 
 TEST_F(TextObject, ZerosHideAndRepeatsAreSuppressed) {
