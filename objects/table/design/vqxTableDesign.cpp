@@ -141,6 +141,10 @@ void vqxRegisterTableDesign() {
   vqxUnregisterPaletteObject(TvqxTableObject::StaticClass());
   vqxRegisterPaletteObject(TvqxTableObject::StaticClass(), "table", "Table");
   if (done) return;
+  // A table's parts are known to the designer but never on the palette: no page takes them.
+  vqxRegisterPaletteObject(TvqxTableRow::StaticClass(), "table", "Table row", {}, 0, {ctNone});
+  vqxRegisterPaletteObject(TvqxTableColumn::StaticClass(), "table", "Table column", {}, 0, {ctNone});
+  vqxRegisterPaletteObject(TvqxTableCell::StaticClass(), "memo", "Table cell", {}, 0, {ctNone});
   done = true;
   vqxRegisterTableDesigner();
   RegisterCellEditors();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QMouseEvent>
@@ -126,6 +127,13 @@ TEST_F(TableDesignerForm, CellsAreSelectedResizedAndEditedWithTheMouseAndKeys) {
   EXPECT_EQ(session.SelectedObjects().Count(), 4u);
   EXPECT_TRUE(session.SelectedObjects().Contains(Cell(1, 2)));
   EXPECT_EQ(Saved(), opened) << "selecting changes nothing";
+  QAction* table = form->findChild<QAction*>("Insert_TvqxTableObject");
+  ASSERT_NE(table, nullptr);
+  EXPECT_TRUE(table->isVisible());
+  for (const char* part : {"Insert_TvqxTableRow", "Insert_TvqxTableColumn", "Insert_TvqxTableCell"}) {
+    QAction* a = form->findChild<QAction*>(part);
+    EXPECT_TRUE(a && !a->isVisible()) << part << " is known to the designer but never on the palette";
+  }
   QApplication::processEvents();
   const QDir shots(VQX_SCREENSHOTS);
   QDir().mkpath(shots.path());
