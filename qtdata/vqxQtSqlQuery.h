@@ -3,44 +3,20 @@
 // Database component and hands the report's parameter values over before it opens; the
 // values are bound by the driver, never pasted into the SQL text.
 
-#include <cstdint>
-#include <memory>
 #include <string>
 
-#include "report/data/vqxCustomQuery.h"
+#include "report/data/vqxDatabaseQuery.h"
 
 namespace vqx {
 
 class TQtSqlQuery;
 class TvqxQtSqlDatabase;
+extern template class TvqxDatabaseQuery<TQtSqlQuery, TvqxQtSqlDatabase>;
 
-class TvqxQtSqlQuery : public TvqxCustomQuery {
+class TvqxQtSqlQuery : public TvqxDatabaseQuery<TQtSqlQuery, TvqxQtSqlDatabase> {
   VQX_CLASS(TvqxQtSqlQuery)
-  explicit TvqxQtSqlQuery(TComponent* owner);
-  ~TvqxQtSqlQuery() override;
+  using TvqxDatabaseQuery::TvqxDatabaseQuery;
   std::string GetDescription() const override { return "Qt SQL Query"; }
-
-  TQtSqlQuery& Query() const noexcept { return *FQuery; }
-  TvqxQtSqlDatabase* Database() const noexcept { return FDatabase; }
-  void SetDatabase(TvqxQtSqlDatabase* database);
-
-  std::string GetSQL() const override;
-  const StringList& SQL() const override;
-  void SetSQL(const std::string& text) override;
-  void UpdateParams() override;
-  // Inserted by the designer, it takes the report's first Qt SQL database.
-  void DesignCreated(std::uint16_t flags) override;
-  // Attaches the query to its database's connection again before the run.
-  void Initialize() override;
-
-protected:
-  void Notification(TComponent* component, TOperation operation) override;
-
-private:
-  void Attach();
-
-  std::unique_ptr<TQtSqlQuery> FQuery;
-  TvqxQtSqlDatabase* FDatabase = nullptr;
 };
 
 }  // namespace vqx
