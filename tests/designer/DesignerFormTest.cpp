@@ -75,6 +75,7 @@
 #include "report/vqxVariables.h"
 #include "report/vqxCustomPreviewPages.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/DesignerDriving.h"
 #include "tests/support/ToolRunner.h"
 
 namespace vqx::test {
@@ -97,15 +98,6 @@ public:
   std::unique_ptr<ProgressWindow> ShowProgress(std::string_view, bool) override { return nullptr; }
   void ProcessMessages() override {}
 };
-
-// A mouse event on the page view's viewport at report point (x, y).
-void Mouse(TvqxDesignPageView& view, QEvent::Type type, double x, double y, Qt::MouseButtons buttons = Qt::LeftButton,
-           Qt::KeyboardModifiers keys = {}) {
-  const QPointF at = view.ToScreen(x, y);
-  const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-  QMouseEvent event(type, at, view.viewport()->mapToGlobal(at), button, buttons, keys);
-  QApplication::sendEvent(view.viewport(), &event);
-}
 
 void Drag(TvqxDesignPageView& view, double x1, double y1, double x2, double y2) {
   Mouse(view, QEvent::MouseButtonPress, x1, y1);
@@ -150,20 +142,8 @@ protected:
   }
   void TearDown() override { SetUiService(previousUi); }
 
-  std::unique_ptr<TvqxDesignerForm> Open() {
-    auto form = std::make_unique<TvqxDesignerForm>(report);
-    EXPECT_TRUE(form->OpenFile(templ));
-    // The offscreen screen is small; a desktop's is not.
-    form->resize(1360, 900);
-    form->show();
-    QApplication::processEvents();
-    return form;
-  }
-  std::string Saved() {
-    MemoryStream m;
-    report.SaveSnapshot(m);
-    return std::string(m.View());
-  }
+  std::unique_ptr<TvqxDesignerForm> Open() { return OpenDesigner(report, templ); }
+  std::string Saved() { return SnapshotOf(report); }
 
   TempFolder folder;
   std::string templ;

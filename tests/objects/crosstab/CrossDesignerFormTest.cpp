@@ -33,18 +33,11 @@
 #include "report/vqxPage.h"
 #include "report/vqxRegistration.h"
 #include "report/vqxReport.h"
+#include "tests/support/DesignerDriving.h"
 #include "tests/support/ToolRunner.h"
 
 namespace vqx::test {
 namespace {
-
-// A mouse event on the page view's viewport at report point (x, y).
-void Mouse(TvqxDesignPageView& view, QEvent::Type type, double x, double y, Qt::MouseButtons buttons = Qt::LeftButton) {
-  const QPointF at = view.ToScreen(x, y);
-  const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-  QMouseEvent event(type, at, view.viewport()->mapToGlobal(at), button, buttons, {});
-  QApplication::sendEvent(view.viewport(), &event);
-}
 
 class CrossDesignerForm : public ::testing::Test {
 protected:
@@ -84,20 +77,8 @@ protected:
   }
   void TearDown() override { SetUiService(previousUi); }
 
-  std::unique_ptr<TvqxDesignerForm> Open() {
-    auto form = std::make_unique<TvqxDesignerForm>(report);
-    EXPECT_TRUE(form->OpenFile(templ));
-    form->resize(1360, 900);
-    form->show();
-    QApplication::processEvents();
-    form->PageView().Model().SetGridAlign(false);
-    return form;
-  }
-  std::string Saved() {
-    MemoryStream m;
-    report.SaveSnapshot(m);
-    return std::string(m.View());
-  }
+  std::unique_ptr<TvqxDesignerForm> Open() { return OpenDesigner(report, templ, false); }
+  std::string Saved() { return SnapshotOf(report); }
   TvqxDBCrossView* Cross() { return dynamic_cast<TvqxDBCrossView*>(report.FindObject("DBCross1")); }
   TvqxCrossSampleMemo Shown(const std::string& text) {
     const auto& memos = Cross()->SampleMemos();
